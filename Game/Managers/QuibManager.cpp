@@ -436,10 +436,64 @@ namespace
 // before, so the first count places come out as the whole sort leaves them, equal keys included.
 constexpr std::ptrdiff_t kInsertionSortSize = 16;
 
+// Whether no item of [first, last) goes before another: a crowd's quibs, which share one key.
+template <class tItem, class tLess> bool AllEquivalent(const tItem* first, const tItem* last, tLess less)
+{
+    // The median's three first, which settle most mixed parts at once.
+    const tItem* const middle = first + (last - first) / 2;
+    auto equivalent = [&](const tItem& item) { return !less(item, *first) && !less(*first, item); };
+    if (!equivalent(first[1]) || !equivalent(*middle) || !equivalent(last[-1]))
+        return false;
+    // clang-format off
+    _Pragma("GCC unroll 4")
+    for (const tItem* item = first + 1; item < last; ++item)
+    // clang-format on
+    {
+        if (!equivalent(*item))
+            return false;
+    }
+    return true;
+}
+
+// IntroSortLoopBefore's steps over a part none of whose items goes before another. Every
+// comparison is false: the median of three is the middle item, and each of the partition's
+// scans stops at its first step, so the partition swaps first + k with last - k for as long as
+// first + k < last - k, which reverses [first + 1, last), and its left part is the first half,
+// rounded up. Its parts are such parts again.
+template <class tItem, class tLess>
+tItem* IntroSortEquivalentBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished)
+{
+    while (last - first > kInsertionSortSize)
+    {
+        if (depth == 0)
+        {
+            std::make_heap(first, last, less);
+            std::sort_heap(first, last, less);
+            return finished;
+        }
+        --depth;
+        std::iter_swap(first, first + (last - first) / 2);
+        // std::reverse's swaps, unrolled.
+        // clang-format off
+        _Pragma("GCC unroll 4")
+        for (tItem *low = first + 1, *high = last - 1; low < high; ++low, --high)
+            std::iter_swap(low, high);
+        // clang-format on
+        tItem* const left = first + (last - first + 1) / 2;
+        if (left < limit)
+            finished = IntroSortEquivalentBefore(left, last, limit, depth, less, finished);
+        else
+            finished = std::min(finished, left);
+        last = left;
+    }
+    return finished;
+}
+
 // The smallest place a part that was left out starts at (last when none was): the part before it is
 // sorted but for the final insertion sort. The pivot never moves while its part is partitioned
 // (the left scan starts past it and the right one stops on it), so it is compared as a copy that
-// the scans keep in a register.
+// the scans keep in a register. A crowd's part, whose items all share a key, takes the same steps
+// without comparing them.
 template <class tItem, class tLess>
 tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished)
 {
@@ -451,6 +505,8 @@ tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, t
             std::sort_heap(first, last, less);
             return finished;
         }
+        if (AllEquivalent(first, last, less))
+            return IntroSortEquivalentBefore(first, last, limit, depth, less, finished);
         --depth;
         tItem* const a = first + 1;
         tItem* const b = first + (last - first) / 2;
@@ -2996,10 +3052,15 @@ bool CQuibManager::PackCellStrengthKeys(int cell, const SSlotRange& range)
     if (!listing.strengthKeysPacked)
     {
         bool notANumber = false;
+        const SQuibSearchKeys* const keys = m_SearchKeys.data();
+        uint64_t* const packed = m_SlotStrengthKeys.data();
+        // clang-format off
+        _Pragma("GCC unroll 4")
         for (uint32_t i = range.begin; i < range.end; ++i)
+        // clang-format on
         {
-            m_SlotStrengthKeys[i] = PackStrengthThenDistance(m_SearchKeys[i].rbe, m_SearchKeys[i].distance);
-            notANumber = notANumber || IsKeyOfNotANumber(m_SlotStrengthKeys[i]);
+            packed[i] = PackStrengthThenDistance(keys[i].rbe, keys[i].distance);
+            notANumber = notANumber | IsKeyOfNotANumber(packed[i]);
         }
         listing.strengthKeysPacked = true;
         listing.strengthKeyOfNotANumber = notANumber;
@@ -3086,7 +3147,11 @@ template <class TItem>
         for (uint32_t i = range.begin, end = range.end; i < end;)
         {
             const uint32_t runEnd = std::min(end, i + static_cast<uint32_t>(kBatch - batched));
+            // The loop's own count and test cost about as much as a slot's item: unrolled.
+            // clang-format off
+            _Pragma("GCC unroll 8")
             for (; i < runEnd; ++i)
+            // clang-format on
             {
                 bool taken = true;
                 if constexpr (!kEvery)
@@ -3124,8 +3189,12 @@ template <class TItem>
         if (exclusions.effects == 0)
             return true;
         uint64_t effects = 0;
+        // Unrolled, as the slots' walk is.
+        // clang-format off
+        _Pragma("GCC unroll 4")
         for (uint32_t i = range.begin; i < range.end; ++i)
             effects |= keys[i].statusEffects;
+        // clang-format on
         return (effects & exclusions.effects) == 0;
     };
     auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)

@@ -47,13 +47,19 @@ CBaseTower* TowerOf(const CWeapon* weapon)
 } // namespace
 
 // Inlined into the hits dealt at every quib in range.
-[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const
+[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, uint32_t damageTypes, CQuib* target,
+                                                            CBaseTower* tower)
 {
     // The stack's damage is a whole number, so the hit need not test it is finite.
-    target->TakeFiniteHit(dealt.damage, m_DamageType, dealt.canPopAll);
+    target->TakeFiniteHit(dealt.damage, damageTypes, dealt.canPopAll);
     // The pop counts for this task's tower only.
     if (target->IsPopped() && tower != nullptr)
         tower->IncPopCount(1);
+}
+
+[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const
+{
+    Strike(dealt, m_DamageType, target, tower);
 }
 
 void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const
@@ -108,9 +114,8 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
 // Inlined into the loops over the quibs in range, where a call per hit cost as much as the hit.
 // The reward reckoned last comes in a local of the loop's, so the loop keeps it in registers.
 template <bool kKnown>
-[[gnu::always_inline]] inline void CDealtHits::DealOne(const CApplyDamageTask& hit,
-                                                       const CApplyDamageTask::SDealt& dealt, CQuib* quib,
-                                                       CBaseTower* tower, SReward& reward) const
+[[gnu::always_inline]] inline void CDealtHits::DealOne(const CApplyDamageTask::SDealt& dealt, uint32_t damageTypes,
+                                                       CQuib* quib, CBaseTower* tower, SReward& reward) const
 {
     if (quib == nullptr)
         return;
@@ -122,7 +127,7 @@ template <bool kKnown>
         reward.value = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
         reward.known = true;
     }
-    hit.Strike(dealt, quib, tower);
+    CApplyDamageTask::Strike(dealt, damageTypes, quib, tower);
 }
 
 [[gnu::always_inline]] inline void CDealtHits::DealHitAtAll(const CApplyDamageTask& hit,
@@ -131,17 +136,25 @@ template <bool kKnown>
                                                             SReward& reward) const
 {
     // Once reckoned, a reward stays known: the quibs after the first one dealt at are walked
-    // without asking.
-    size_t i = 0;
-    for (; i < quibs.size() && !reward.known; ++i)
-        DealOne(hit, dealt, quibs[i], tower, reward);
-    for (; i < quibs.size(); ++i)
-        DealOne<true>(hit, dealt, quibs[i], tower, reward);
+    // without asking. The hit's terms are held in locals: the compiler cannot tell a write into a
+    // quib from one into the task, so it would read them again for every quib.
+    const CApplyDamageTask::SDealt terms = dealt;
+    const uint32_t damageTypes = hit.m_DamageType;
+    CQuib* const* at = quibs.data();
+    CQuib* const* const end = at + quibs.size();
+    for (; at != end && !reward.known; ++at)
+        DealOne(terms, damageTypes, *at, tower, reward);
+    // Unrolled: the loop's own count and test were a tenth of a hit.
+    // clang-format off
+    _Pragma("GCC unroll 4")
+    for (; at != end; ++at)
+        DealOne<true>(terms, damageTypes, *at, tower, reward);
+    // clang-format on
 }
 
 void CDealtHits::Deal(size_t i, CQuib* quib)
 {
-    DealOne(*m_Hits[i], m_Dealt[i], quib, TowerOf(m_pParent->GetWeapon()), m_Reward);
+    DealOne(m_Dealt[i], m_Hits[i]->m_DamageType, quib, TowerOf(m_pParent->GetWeapon()), m_Reward);
 }
 
 void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
@@ -160,7 +173,7 @@ void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
         for (CQuib* quib : quibs)
         {
             for (size_t i = 0; i < m_Count; ++i)
-                DealOne(*m_Hits[i], m_Dealt[i], quib, tower, reward);
+                DealOne(m_Dealt[i], m_Hits[i]->m_DamageType, quib, tower, reward);
         }
     }
     m_Reward = reward;

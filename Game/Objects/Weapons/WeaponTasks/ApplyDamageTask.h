@@ -45,6 +45,8 @@ private:
     void Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
     // The damage and the pop count of a hit whose reward the target has taken.
     void Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const;
+    // The same for a hit of the damage types given.
+    static void Strike(const SDealt& dealt, uint32_t damageTypes, CQuib* target, CBaseTower* tower);
 };
 
 // The plain hits a parent deals at many quibs, each asked once what the parent's stack makes of
@@ -81,7 +83,7 @@ private:
     // A hit at a quib, whose pop counts for the tower (when there is one). kKnown: the caller
     // knows a reward has been reckoned, so it need not be asked.
     template <bool kKnown = false>
-    void DealOne(const CApplyDamageTask& hit, const CApplyDamageTask::SDealt& dealt, CQuib* quib, CBaseTower* tower,
+    void DealOne(const CApplyDamageTask::SDealt& dealt, uint32_t damageTypes, CQuib* quib, CBaseTower* tower,
                  SReward& reward) const;
     // DealOne for one hit at each quib in turn.
     void DealHitAtAll(const CApplyDamageTask& hit, const CApplyDamageTask::SDealt& dealt, std::span<CQuib* const> quibs,

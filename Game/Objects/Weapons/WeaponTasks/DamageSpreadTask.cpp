@@ -1,6 +1,8 @@
 #include "Game/Objects/Weapons/WeaponTasks/DamageSpreadTask.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/WeaponFactory.h"
@@ -15,6 +17,39 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
+
+#include <emmintrin.h>
+
+static_assert(std::is_trivially_copyable_v<SStrengthKeyedQuib> && sizeof(SStrengthKeyedQuib) == sizeof(__m128i),
+              "a keyed quib is copied as one 16-byte lane");
+
+namespace
+{
+// A copy of a keyed list, four quibs a round. The library copies one at a time (the keyed quib's
+// empty constructor keeps it from copying the block whole), and a copy of the block as a whole
+// goes by the string instructions, which count as one instruction a byte or so.
+void CopyKeyed(const std::vector<SStrengthKeyedQuib>& from, std::vector<SStrengthKeyedQuib>& to)
+{
+    const size_t count = from.size();
+    to.resize(count);
+    const auto* source = reinterpret_cast<const __m128i*>(from.data());
+    auto* target = reinterpret_cast<__m128i*>(to.data());
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i a = _mm_loadu_si128(source + i);
+        const __m128i b = _mm_loadu_si128(source + i + 1);
+        const __m128i c = _mm_loadu_si128(source + i + 2);
+        const __m128i d = _mm_loadu_si128(source + i + 3);
+        _mm_storeu_si128(target + i, a);
+        _mm_storeu_si128(target + i + 1, b);
+        _mm_storeu_si128(target + i + 2, c);
+        _mm_storeu_si128(target + i + 3, d);
+    }
+    for (; i < count; ++i)
+        _mm_storeu_si128(target + i, _mm_loadu_si128(source + i));
+}
+} // namespace
 
 tWeaponTaskPtr CDamageSpreadTask::CloneInto(CWeaponTaskPool* pool) const
 {
@@ -93,7 +128,7 @@ void CDamageSpreadTask::SpreadOver(CQuibManager& manager, std::vector<SStrengthK
     // gave it.
     CQuibManager::CLentKeyedList lentFirst(manager);
     std::vector<SStrengthKeyedQuib>& first = lentFirst.Get();
-    first.assign(keyed.begin(), keyed.end());
+    CopyKeyed(keyed, first);
     OrderKeyedInto(first, keysUsable, kSettledPlaces, order);
 
     size_t place = 0;

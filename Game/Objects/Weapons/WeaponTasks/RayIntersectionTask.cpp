@@ -47,18 +47,34 @@ namespace
 // takes the solve's operations in the solve's order, so its answer is the one-circle test's bit
 // for bit; where that test stops at a negative discriminant, the lane's square root and roots are
 // not numbers, which no comparison passes.
-[[gnu::always_inline]] inline int SegmentTouchesCircles(const CLineCircleSolver& segment, __m128 x, __m128 y,
-                                                        __m128 radius)
+// The segment's terms, each in every lane, set up once for all the circles a firing tests.
+struct SSegmentLanes
 {
-    const __m128 fx = _mm_sub_ps(_mm_set1_ps(segment.GetStart().x), x);
-    const __m128 fy = _mm_sub_ps(_mm_set1_ps(segment.GetStart().y), y);
-    const __m128 offsetX = _mm_set1_ps(segment.GetOffset().x);
-    const __m128 offsetY = _mm_set1_ps(segment.GetOffset().y);
+    explicit SSegmentLanes(const CLineCircleSolver& segment)
+        : startX(_mm_set1_ps(segment.GetStart().x)), startY(_mm_set1_ps(segment.GetStart().y)),
+          offsetX(_mm_set1_ps(segment.GetOffset().x)), offsetY(_mm_set1_ps(segment.GetOffset().y)),
+          fourA(_mm_set1_ps(segment.GetFourA())), twoA(_mm_set1_ps(segment.GetTwoA()))
+    {
+    }
+    __m128 startX;
+    __m128 startY;
+    __m128 offsetX;
+    __m128 offsetY;
+    __m128 fourA;
+    __m128 twoA;
+};
+
+[[gnu::always_inline]] inline int SegmentTouchesCircles(const SSegmentLanes& segment, __m128 x, __m128 y, __m128 radius)
+{
+    const __m128 fx = _mm_sub_ps(segment.startX, x);
+    const __m128 fy = _mm_sub_ps(segment.startY, y);
+    const __m128 offsetX = segment.offsetX;
+    const __m128 offsetY = segment.offsetY;
     const __m128 b = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_add_ps(_mm_mul_ps(fx, offsetX), _mm_mul_ps(fy, offsetY)));
     const __m128 c = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy)), _mm_mul_ps(radius, radius));
-    const __m128 discriminant = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(_mm_set1_ps(segment.GetFourA()), c));
+    const __m128 discriminant = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(segment.fourA, c));
     const __m128 s = _mm_sqrt_ps(discriminant);
-    const __m128 twoA = _mm_set1_ps(segment.GetTwoA());
+    const __m128 twoA = segment.twoA;
     const __m128 t1 = _mm_div_ps(_mm_sub_ps(s, b), twoA);
     const __m128 negatedB = _mm_xor_ps(b, _mm_set1_ps(-0.0f));
     const __m128 t2 = _mm_div_ps(_mm_sub_ps(negatedB, s), twoA);
@@ -80,8 +96,9 @@ uint32_t CRayIntersectionTask::IntersectsFour(const CLineCircleSolver& segment, 
 {
     if (segment.GetA() == 0.0f)
         return 0;
-    return static_cast<uint32_t>(SegmentTouchesCircles(
-        segment, _mm_loadu_ps(circles.x.data()), _mm_loadu_ps(circles.y.data()), _mm_loadu_ps(circles.radius.data())));
+    return static_cast<uint32_t>(SegmentTouchesCircles(SSegmentLanes(segment), _mm_loadu_ps(circles.x.data()),
+                                                       _mm_loadu_ps(circles.y.data()),
+                                                       _mm_loadu_ps(circles.radius.data())));
 }
 
 void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
@@ -113,15 +130,30 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     size_t batched = 0;
     size_t kept = 0;
     CQuib** const listed = inRange.data();
-    // Only the lanes gathered are written back: the listing may have no room past its last quib.
+    // The four-circle test inlined, with its segment's terms set up once (the segment has length
+    // here, as nothing is tested otherwise). Only the lanes gathered are written back: the listing
+    // may have no room past its last quib. A full batch's four are written one after another.
+    const SSegmentLanes lanesOfSegment(segment);
+    auto keep = [&](size_t lane, uint32_t touched) __attribute__((always_inline))
+    {
+        listed[kept] = batch[lane];
+        kept += static_cast<size_t>(touched >> lane) & 1u;
+    };
     auto testBatch = [&](size_t lanes) __attribute__((always_inline))
     {
-        const uint32_t touched = IntersectsFour(segment, circles);
-        for (size_t lane = 0; lane < lanes; ++lane)
+        const uint32_t touched = static_cast<uint32_t>(
+            SegmentTouchesCircles(lanesOfSegment, _mm_loadu_ps(circles.x.data()), _mm_loadu_ps(circles.y.data()),
+                                  _mm_loadu_ps(circles.radius.data())));
+        if (lanes == batch.size())
         {
-            listed[kept] = batch[lane];
-            kept += static_cast<size_t>(touched >> lane) & 1u;
+            keep(0, touched);
+            keep(1, touched);
+            keep(2, touched);
+            keep(3, touched);
+            return;
         }
+        for (size_t lane = 0; lane < lanes; ++lane)
+            keep(lane, touched);
     };
     const size_t count = segment.GetA() != 0.0f ? inRange.size() : 0;
     for (size_t i = 0; i < count; ++i)

@@ -198,83 +198,88 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
     // strengths and distances tie often, budgets that end in the first places, at the end and
     // beyond it, and places up front that cost nothing, so that a sweep gets past those settled;
     // and a quib of the greatest strength moved along its path after the grid was built, to a
-    // distance or to one that is not a number, which the order must see as it is now.
-    constexpr int kQuibs = 40;
-    constexpr int kMoved = 5;
-    constexpr float kNotMoved = -1.0f;
-    const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    struct SCase
+    // distance or to one that is not a number, which the order must see as it is now. Lists of
+    // every length over a multiple of four, as the list is copied four quibs at a time.
+    for (const int quibCount : {40, 41, 42, 43})
     {
-        const char* name;
-        uint32_t amount;
-        int costFree; // popped by a hit that takes nothing from the budget, at the greatest strength
-        float moved = kNotMoved;
-    };
-    const SCase cases[] = {
-        {"no budget", 0, 0},
-        {"one unit", 1, 0},
-        {"a few units", 4, 0},
-        {"units ending among ties", 9, 0},
-        {"all but one place", kQuibs - 1, 0},
-        {"a unit a place", kQuibs, 0},
-        {"more than every quib holds", 5 * kQuibs, 0},
-        {"free places first", 5, 3},
-        {"only free places settled", 3, 6},
-        {"one moved ahead of all", 2, 0, 1000.0f},
-        {"one moved behind all", 12, 0, 0.5f},
-        {"one whose distance is not a number", 9, 0, notANumber},
-        {"one whose distance is not a number, the budget beyond the settled places", 30, 0, notANumber},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CQuibRangeWorld worlds[2];
-        std::vector<CQuib*> placed[2];
-        for (int w = 0; w < 2; ++w)
+        SCOPED_TRACE(quibCount);
+        constexpr int kMoved = 5;
+        constexpr float kNotMoved = -1.0f;
+        const float notANumber = std::numeric_limits<float>::quiet_NaN();
+        struct SCase
         {
-            for (int i = 0; i < kQuibs; ++i)
+            const char* name;
+            uint32_t amount;
+            int costFree; // popped by a hit that takes nothing from the budget, at the greatest strength
+            float moved = kNotMoved;
+        };
+        const SCase cases[] = {
+            {"no budget", 0, 0},
+            {"one unit", 1, 0},
+            {"a few units", 4, 0},
+            {"units ending among ties", 9, 0},
+            {"all but one place", static_cast<uint32_t>(quibCount - 1), 0},
+            {"a unit a place", static_cast<uint32_t>(quibCount), 0},
+            {"more than every quib holds", static_cast<uint32_t>(5 * quibCount), 0},
+            {"free places first", 5, 3},
+            {"only free places settled", 3, 6},
+            {"one moved ahead of all", 2, 0, 1000.0f},
+            {"one moved behind all", 12, 0, 0.5f},
+            {"one whose distance is not a number", 9, 0, notANumber},
+            {"one whose distance is not a number, the budget beyond the settled places", 30, 0, notANumber},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CQuibRangeWorld worlds[2];
+            std::vector<CQuib*> placed[2];
+            for (int w = 0; w < 2; ++w)
             {
-                const bool free = i < c.costFree;
-                const float health = free ? 0.0f : static_cast<float>(i % 4) + 1.0f;
-                const uint32_t rbe = free ? 9u : static_cast<uint32_t>(i % 3) + 1u;
-                const float distance = static_cast<float>((i * 7) % 5) * 10.0f;
-                placed[w].push_back(worlds[w].Place(CVec2(kCentre.x - 30.0f + 1.5f * static_cast<float>(i), kCentre.y),
-                                                    QT_Green, health, rbe, distance));
+                for (int i = 0; i < quibCount; ++i)
+                {
+                    const bool free = i < c.costFree;
+                    const float health = free ? 0.0f : static_cast<float>(i % 4) + 1.0f;
+                    const uint32_t rbe = free ? 9u : static_cast<uint32_t>(i % 3) + 1u;
+                    const float distance = static_cast<float>((i * 7) % 5) * 10.0f;
+                    placed[w].push_back(
+                        worlds[w].Place(CVec2(kCentre.x - 30.0f + 1.5f * static_cast<float>(i), kCentre.y), QT_Green,
+                                        health, rbe, distance));
+                }
+                worlds[w].Settle();
+                if (!(c.moved == kNotMoved))
+                    placed[w][kMoved]->SetDistanceOutsidePass(c.moved);
             }
-            worlds[w].Settle();
-            if (!(c.moved == kNotMoved))
-                placed[w][kMoved]->SetDistanceOutsidePass(c.moved);
-        }
-        const json definition = {{"Type", "DamageSpread"},
-                                 {"Range", 80},
-                                 {"MaxTargets", 1},
-                                 {"Amount", c.amount},
-                                 {"DamageType", "Piercing"}};
-        CDamageSpreadTask* spreads[2];
-        for (int w = 0; w < 2; ++w)
-        {
-            ASSERT_NE(worlds[w].Define(CWeaponTaskWorld::Weapon(definition)), nullptr);
-            spreads[w] = worlds[w].FireFirst<CDamageSpreadTask>();
-            ASSERT_NE(spreads[w], nullptr);
-        }
+            const json definition = {{"Type", "DamageSpread"},
+                                     {"Range", 80},
+                                     {"MaxTargets", 1},
+                                     {"Amount", c.amount},
+                                     {"DamageType", "Piercing"}};
+            CDamageSpreadTask* spreads[2];
+            for (int w = 0; w < 2; ++w)
+            {
+                ASSERT_NE(worlds[w].Define(CWeaponTaskWorld::Weapon(definition)), nullptr);
+                spreads[w] = worlds[w].FireFirst<CDamageSpreadTask>();
+                ASSERT_NE(spreads[w], nullptr);
+            }
 
-        spreads[0]->FireAt(nullptr, kCentre, CVec2());
-        std::vector<CQuib*> sorted;
-        worlds[1].quibs->GetQuibsInRange(sorted, kCentre, spreads[1]->m_Range);
-        ASSERT_EQ(sorted.size(), static_cast<size_t>(kQuibs));
-        SortByStrengthThenDistance(sorted);
-        spreads[1]->ApplyDamageWave(sorted);
+            spreads[0]->FireAt(nullptr, kCentre, CVec2());
+            std::vector<CQuib*> sorted;
+            worlds[1].quibs->GetQuibsInRange(sorted, kCentre, spreads[1]->m_Range);
+            ASSERT_EQ(sorted.size(), static_cast<size_t>(quibCount));
+            SortByStrengthThenDistance(sorted);
+            spreads[1]->ApplyDamageWave(sorted);
 
-        EXPECT_EQ(spreads[0]->m_Amount, spreads[1]->m_Amount);
-        EXPECT_EQ(worlds[0].world.tower.m_PopCount, worlds[1].world.tower.m_PopCount);
-        for (int i = 0; i < kQuibs; ++i)
-        {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
-            EXPECT_EQ(placed[0][i]->IsPopped(), placed[1][i]->IsPopped());
-            const float distances[2] = {placed[0][i]->m_Distance, placed[1][i]->m_Distance};
-            EXPECT_TRUE(distances[0] == distances[1] || (std::isnan(distances[0]) && std::isnan(distances[1])))
-                << distances[0] << " against " << distances[1];
+            EXPECT_EQ(spreads[0]->m_Amount, spreads[1]->m_Amount);
+            EXPECT_EQ(worlds[0].world.tower.m_PopCount, worlds[1].world.tower.m_PopCount);
+            for (int i = 0; i < quibCount; ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
+                EXPECT_EQ(placed[0][i]->IsPopped(), placed[1][i]->IsPopped());
+                const float distances[2] = {placed[0][i]->m_Distance, placed[1][i]->m_Distance};
+                EXPECT_TRUE(distances[0] == distances[1] || (std::isnan(distances[0]) && std::isnan(distances[1])))
+                    << distances[0] << " against " << distances[1];
+            }
         }
     }
 }
