@@ -522,6 +522,21 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
     }
 }
 
+void CQuib::AddBurn(CDamageOverTimeStatusEffect* burn, bool force)
+{
+    std::unique_ptr<CStatusEffect> owned(burn);
+    if (m_StatusEffectMap.count(QSE_DamageOverTime) != 0)
+        return;
+    if (!force && (QSE_DamageOverTime & m_StatusImmunity) != 0)
+        return;
+    burn->m_AttachSerial = ++m_LastAttachSerial;
+    m_StatusEffectMap.emplace(QSE_DamageOverTime, std::move(owned));
+    burn->m_pQuib = this;
+    burn->Apply();
+    m_StatusEffects |= QSE_DamageOverTime;
+    CopyStatusEffectsToKeys();
+}
+
 // Inlined where it is called: a lone effect, the common case, then costs no call of the walk,
 // whose batch of keys takes a large frame.
 template <class F> [[gnu::always_inline]] inline void CQuib::WalkStatusEffects(F&& visit)

@@ -23,6 +23,7 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Quibs/QuibWatcher.h"
 
+class CDamageOverTimeStatusEffect;
 class CGameSystemPointers;
 class CProjectile;
 class CSprite;
@@ -442,6 +443,9 @@ public:
     // Takes the effect; one of a type already held, or one the quib is immune to unless forced,
     // is deleted at once.
     void AddStatusEffect(CStatusEffect* effect, bool force);
+    // The same for a burn, the effect areas hand out by the thousand: a burn's Apply does nothing,
+    // so it needs no virtual calls and is still held once applied.
+    void AddBurn(CDamageOverTimeStatusEffect* burn, bool force);
     void RemoveStatusEffect(uint64_t mask);
     void MarkStatusEffectsForRemoval(uint64_t mask);
     // Popping keeps effects that last through pops and those with layers left; else all go.

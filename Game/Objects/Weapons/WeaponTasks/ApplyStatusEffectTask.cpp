@@ -157,6 +157,11 @@ CApplyStatusEffectTask::SEffectTerms CApplyStatusEffectTask::GetEffectTerms() co
 
 void CApplyStatusEffectTask::Attach(CQuib* quib, const SEffectTerms& terms)
 {
+    if (IsPlainBurn())
+    {
+        AttachBurn(quib, terms.popsAll);
+        return;
+    }
     CStatusEffect* effect = BuildEffect(quib, terms.duration, terms.speedScale);
     if (effect == nullptr)
         return;
@@ -171,6 +176,18 @@ void CApplyStatusEffectTask::Attach(CQuib* quib, const SEffectTerms& terms)
     const bool forced = (terms.popsAll && !quib->IsBlimp()) || m_bIgnoreImmunity;
 
     quib->AddStatusEffect(effect, forced);
+}
+
+void CApplyStatusEffectTask::AttachBurn(CQuib* quib, bool popsAll)
+{
+    // As the general road builds and attaches it: a burn takes neither the duration nor the speed
+    // factor, and there are no diminishing returns to weigh.
+    auto* burn =
+        new CDamageOverTimeStatusEffect(m_NumPersists, m_DamageRate, m_RangeFromTower, m_bUseTowerRangeModifier);
+    if (GetUserTower() != nullptr)
+        burn->SetUserTower(GetUserTower());
+    const bool forced = (popsAll && !quib->IsBlimp()) || m_bIgnoreImmunity;
+    quib->AddBurn(burn, forced);
 }
 
 CStatusEffect* CApplyStatusEffectTask::BuildEffect(CQuib* quib, float d, float s)
