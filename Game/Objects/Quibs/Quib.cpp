@@ -37,7 +37,18 @@ std::pair<CQuibStatusEffects::iterator, bool> CQuibStatusEffects::emplace(uint64
     const size_t place = LowerBound(type);
     if (place < m_Entries.size() && m_Entries[place].first == type)
         return {begin() + static_cast<std::ptrdiff_t>(place), false};
-    auto it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+    // Most effects join a quib that holds none, or behind those it holds: the general insertion,
+    // made to shift entries, then costs more than the rest of the add.
+    iterator it;
+    if (place == m_Entries.size())
+    {
+        m_Entries.emplace_back(type, std::move(effect));
+        it = end() - 1;
+    }
+    else
+    {
+        it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+    }
     if (IsSingleBit(type))
         m_SingleBitTypes |= type;
     return {it, true};

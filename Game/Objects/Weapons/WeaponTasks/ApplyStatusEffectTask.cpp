@@ -94,12 +94,22 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
         // passed over first: in a late game most quibs in range burn already.
         const bool plainBurn = IsPlainBurn();
         const SEffectTerms terms = GetEffectTerms();
-        for (CQuib* quib : inRange)
+        if (plainBurn)
         {
-            if (plainBurn && Burns(*quib))
-                continue;
-            if (quib != nullptr && m_QuibFilter.Filter(quib))
-                Attach(quib, terms);
+            // A loop of its own: its few tests for each burning quib are the whole of its cost.
+            for (CQuib* quib : inRange)
+            {
+                if (!Burns(*quib) && m_QuibFilter.Filter(quib))
+                    AttachBurn(quib, terms.popsAll);
+            }
+        }
+        else
+        {
+            for (CQuib* quib : inRange)
+            {
+                if (quib != nullptr && m_QuibFilter.Filter(quib))
+                    Attach(quib, terms);
+            }
         }
     }
     else if (!m_bTargetAll)
