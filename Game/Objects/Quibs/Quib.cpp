@@ -37,21 +37,28 @@ std::pair<CQuibStatusEffects::iterator, bool> CQuibStatusEffects::emplace(uint64
     const size_t place = LowerBound(type);
     if (place < m_Entries.size() && m_Entries[place].first == type)
         return {begin() + static_cast<std::ptrdiff_t>(place), false};
-    // Most effects join a quib that holds none, or behind those it holds: the general insertion,
-    // made to shift entries, then costs more than the rest of the add.
+    // Most effects join a quib that holds none, or behind those it holds, with room left: the
+    // general insertion, made to shift entries and to grow, is kept out of line so that this road
+    // takes no large frame.
     iterator it;
-    if (place == m_Entries.size())
+    if (place == m_Entries.size() && m_Entries.size() < m_Entries.capacity())
     {
         m_Entries.emplace_back(type, std::move(effect));
         it = end() - 1;
     }
     else
     {
-        it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+        it = Insert(place, type, std::move(effect));
     }
     if (IsSingleBit(type))
         m_SingleBitTypes |= type;
     return {it, true};
+}
+
+CQuibStatusEffects::iterator CQuibStatusEffects::Insert(size_t place, uint64_t type,
+                                                        std::unique_ptr<CStatusEffect> effect)
+{
+    return m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
 }
 
 CQuibStatusEffects::iterator CQuibStatusEffects::erase(iterator it)

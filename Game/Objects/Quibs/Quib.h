@@ -272,6 +272,8 @@ public:
 
 private:
     static bool IsSingleBit(uint64_t type) { return type != 0 && (type & (type - 1)) == 0; }
+    // emplace's insertion of a new entry at the place, shifting those after it or growing.
+    [[gnu::noinline]] iterator Insert(size_t place, uint64_t type, std::unique_ptr<CStatusEffect> effect);
 
     // The first entry of a type not below the given one; the index of end when none.
     size_t LowerBound(uint64_t type) const
