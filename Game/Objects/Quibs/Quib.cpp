@@ -37,10 +37,28 @@ std::pair<CQuibStatusEffects::iterator, bool> CQuibStatusEffects::emplace(uint64
     const size_t place = LowerBound(type);
     if (place < m_Entries.size() && m_Entries[place].first == type)
         return {begin() + static_cast<std::ptrdiff_t>(place), false};
-    auto it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+    // Most effects join a quib that holds none, or behind those it holds, with room left: the
+    // general insertion, made to shift entries and to grow, is kept out of line so that this road
+    // takes no large frame.
+    iterator it;
+    if (place == m_Entries.size() && m_Entries.size() < m_Entries.capacity())
+    {
+        m_Entries.emplace_back(type, std::move(effect));
+        it = end() - 1;
+    }
+    else
+    {
+        it = Insert(place, type, std::move(effect));
+    }
     if (IsSingleBit(type))
         m_SingleBitTypes |= type;
     return {it, true};
+}
+
+CQuibStatusEffects::iterator CQuibStatusEffects::Insert(size_t place, uint64_t type,
+                                                        std::unique_ptr<CStatusEffect> effect)
+{
+    return m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
 }
 
 CQuibStatusEffects::iterator CQuibStatusEffects::erase(iterator it)
@@ -539,6 +557,21 @@ SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corros
         m_StatusEffects |= type;
         CopyStatusEffectsToKeys();
     }
+}
+
+void CQuib::AddBurn(CDamageOverTimeStatusEffect* burn, bool force)
+{
+    std::unique_ptr<CStatusEffect> owned(burn);
+    if (m_StatusEffectMap.count(QSE_DamageOverTime) != 0)
+        return;
+    if (!force && (QSE_DamageOverTime & m_StatusImmunity) != 0)
+        return;
+    burn->m_AttachSerial = ++m_LastAttachSerial;
+    m_StatusEffectMap.emplace(QSE_DamageOverTime, std::move(owned));
+    burn->m_pQuib = this;
+    burn->Apply();
+    m_StatusEffects |= QSE_DamageOverTime;
+    CopyStatusEffectsToKeys();
 }
 
 // Inlined where it is called: a lone effect, the common case, then costs no call of the walk,

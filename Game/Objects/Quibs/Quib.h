@@ -23,6 +23,7 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Quibs/QuibWatcher.h"
 
+class CDamageOverTimeStatusEffect;
 class CGameSystemPointers;
 class CProjectile;
 class CSprite;
@@ -271,6 +272,8 @@ public:
 
 private:
     static bool IsSingleBit(uint64_t type) { return type != 0 && (type & (type - 1)) == 0; }
+    // emplace's insertion of a new entry at the place, shifting those after it or growing.
+    [[gnu::noinline]] iterator Insert(size_t place, uint64_t type, std::unique_ptr<CStatusEffect> effect);
 
     // The first entry of a type not below the given one; the index of end when none.
     size_t LowerBound(uint64_t type) const
@@ -446,6 +449,9 @@ public:
     // Takes the effect; one of a type already held, or one the quib is immune to unless forced,
     // is deleted at once.
     void AddStatusEffect(CStatusEffect* effect, bool force);
+    // The same for a burn, the effect areas hand out by the thousand: a burn's Apply does nothing,
+    // so it needs no virtual calls and is still held once applied.
+    void AddBurn(CDamageOverTimeStatusEffect* burn, bool force);
     void RemoveStatusEffect(uint64_t mask);
     void MarkStatusEffectsForRemoval(uint64_t mask);
     // Popping keeps effects that last through pops and those with layers left; else all go.

@@ -4,13 +4,6 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
-CDamageOverTimeStatusEffect::CDamageOverTimeStatusEffect(int depth, float tickInterval, float range,
-                                                         bool useTowerRangeModifier)
-    : CStatusEffect(depth, SBurnMark{}), m_TickInterval(tickInterval), m_Range(range),
-      m_bUseTowerRangeModifier(useTowerRangeModifier)
-{
-}
-
 CStatusEffect* CDamageOverTimeStatusEffect::GetCopy()
 {
     auto* copy = new CDamageOverTimeStatusEffect(m_RemainingDepth, m_TickInterval, m_Range, m_bUseTowerRangeModifier);

@@ -7,7 +7,12 @@
 class CDamageOverTimeStatusEffect final : public CStatusEffect
 {
 public:
-    CDamageOverTimeStatusEffect(int depth, float tickInterval, float range, bool useTowerRangeModifier);
+    // Inline: areas build burns for every quib they reach.
+    CDamageOverTimeStatusEffect(int depth, float tickInterval, float range, bool useTowerRangeModifier)
+        : CStatusEffect(depth, SBurnMark{}), m_TickInterval(tickInterval), m_Range(range),
+          m_bUseTowerRangeModifier(useTowerRangeModifier)
+    {
+    }
 
     CStatusEffect* GetCopy() override;
     uint64_t GetType() override { return QSE_DamageOverTime; }

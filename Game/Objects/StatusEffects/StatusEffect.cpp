@@ -9,8 +9,6 @@ CStatusEffect::CStatusEffect(int depth, const CQuibTargetingFilter& filter)
 
 CStatusEffect::CStatusEffect(int depth) : m_Depth(depth), m_RemainingDepth(depth) {}
 
-CStatusEffect::CStatusEffect(int depth, SBurnMark) : m_Depth(depth), m_RemainingDepth(depth), m_bBurn(true) {}
-
 CStatusEffect::~CStatusEffect()
 {
     SetUserTower(nullptr);

@@ -107,7 +107,7 @@ protected:
     struct SBurnMark
     {
     };
-    CStatusEffect(int depth, SBurnMark);
+    CStatusEffect(int depth, SBurnMark) : m_Depth(depth), m_RemainingDepth(depth), m_bBurn(true) {}
 
 private:
     CBaseTower* m_pUserTower = nullptr; // not owned; holds a reference

@@ -94,12 +94,22 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
         // passed over first: in a late game most quibs in range burn already.
         const bool plainBurn = IsPlainBurn();
         const SEffectTerms terms = GetEffectTerms();
-        for (CQuib* quib : inRange)
+        if (plainBurn)
         {
-            if (plainBurn && Burns(*quib))
-                continue;
-            if (quib != nullptr && m_QuibFilter.Filter(quib))
-                Attach(quib, terms);
+            // A loop of its own: its few tests for each burning quib are the whole of its cost.
+            for (CQuib* quib : inRange)
+            {
+                if (!Burns(*quib) && m_QuibFilter.Filter(quib))
+                    AttachBurn(quib, terms.popsAll);
+            }
+        }
+        else
+        {
+            for (CQuib* quib : inRange)
+            {
+                if (quib != nullptr && m_QuibFilter.Filter(quib))
+                    Attach(quib, terms);
+            }
         }
     }
     else if (!m_bTargetAll)
@@ -157,6 +167,11 @@ CApplyStatusEffectTask::SEffectTerms CApplyStatusEffectTask::GetEffectTerms() co
 
 void CApplyStatusEffectTask::Attach(CQuib* quib, const SEffectTerms& terms)
 {
+    if (IsPlainBurn())
+    {
+        AttachBurn(quib, terms.popsAll);
+        return;
+    }
     CStatusEffect* effect = BuildEffect(quib, terms.duration, terms.speedScale);
     if (effect == nullptr)
         return;
@@ -171,6 +186,18 @@ void CApplyStatusEffectTask::Attach(CQuib* quib, const SEffectTerms& terms)
     const bool forced = (terms.popsAll && !quib->IsBlimp()) || m_bIgnoreImmunity;
 
     quib->AddStatusEffect(effect, forced);
+}
+
+void CApplyStatusEffectTask::AttachBurn(CQuib* quib, bool popsAll)
+{
+    // As the general road builds and attaches it: a burn takes neither the duration nor the speed
+    // factor, and there are no diminishing returns to weigh.
+    auto* burn =
+        new CDamageOverTimeStatusEffect(m_NumPersists, m_DamageRate, m_RangeFromTower, m_bUseTowerRangeModifier);
+    if (GetUserTower() != nullptr)
+        burn->SetUserTower(GetUserTower());
+    const bool forced = (popsAll && !quib->IsBlimp()) || m_bIgnoreImmunity;
+    quib->AddBurn(burn, forced);
 }
 
 CStatusEffect* CApplyStatusEffectTask::BuildEffect(CQuib* quib, float d, float s)

@@ -85,6 +85,8 @@ private:
     SEffectTerms GetEffectTerms() const;
     // Apply's building and attaching, for a quib the filter and the burn test let through.
     void Attach(CQuib* quib, const SEffectTerms& terms);
+    // Attach for a plain burn, built straight and handed over without virtual calls.
+    void AttachBurn(CQuib* quib, bool popsAll);
     // The effect the "Status" value names, with duration d and speed factor s; null when the
     // value names no kind built here, or when a chance fails.
     CStatusEffect* BuildEffect(CQuib* quib, float d, float s);

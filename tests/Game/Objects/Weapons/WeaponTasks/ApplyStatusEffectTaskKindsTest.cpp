@@ -6,6 +6,7 @@
 #include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/ShredQuib.h"
 #include "Game/Objects/StatusEffects/WeaponStatusEffect.h"
+#include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "tests/Game/Objects/StatusEffects/StatusEffectWorld.h"
@@ -55,6 +56,85 @@ TEST_F(StatusTaskKindsTest, EachStatusNameBuildsItsKindWithTheTasksSettings)
     ASSERT_NE(burn, nullptr);
     EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.5f);
     EXPECT_FLOAT_EQ(burn->m_Range, 40.0f);
+}
+
+TEST_F(StatusTaskKindsTest, ABurnIsTakenWithTheTasksSettingsUnlessImmunityOrABurnHeldRefusesIt)
+{
+    CTowerStatModifier popAll;
+    popAll.m_CanPopAllQuibs = {true, true};
+    const struct
+    {
+        bool immune;
+        bool ignoreImmunity;
+        bool canPopAll;
+        uint32_t quibType;
+        uint64_t heldBefore; // effects the quib holds before the burn comes
+        bool taken;
+    } cases[] = {{false, false, false, QT_Red, 0, true},
+                 {true, false, false, QT_Red, 0, false},
+                 {true, true, false, QT_Red, 0, true},
+                 {true, false, true, QT_Red, 0, true},
+                 {true, false, true, QT_ZUD, 0, false},
+                 {true, true, true, QT_ZUD, 0, true},
+                 {false, false, false, QT_Red, QSE_Ice, true},
+                 {false, false, false, QT_Red, QSE_DamageOverTime, false},
+                 {false, true, true, QT_Red, QSE_DamageOverTime, false}};
+    SProbeEffectLog log;
+    for (const auto& c : cases)
+    {
+        CApplyStatusEffectTask subject;
+        subject.m_pGameSystemPointers = world.bag.get();
+        subject.SetUserTower(&world.tower);
+        subject.m_Status = QSE_DamageOverTime;
+        subject.m_NumPersists = 2;
+        subject.m_DamageRate = 0.75f;
+        subject.m_RangeFromTower = 30.0f;
+        subject.m_bUseTowerRangeModifier = true;
+        subject.m_bIgnoreImmunity = c.ignoreImmunity;
+        if (c.canPopAll)
+            subject.m_ModifierStack.AddModifier(popAll, 0);
+        CQuib* quib = world.Quib(c.quibType);
+        if (c.immune)
+            quib->m_StatusImmunity = QSE_DamageOverTime;
+        CStatusEffect* first = nullptr;
+        if (c.heldBefore == QSE_DamageOverTime)
+            first = new CDamageOverTimeStatusEffect(1, 0.25f, -1.0f, false);
+        else if (c.heldBefore != 0)
+            first = new CProbeStatusEffect(c.heldBefore, 1, log);
+        if (first != nullptr)
+            quib->AddStatusEffect(first, true);
+        const uint32_t serial = quib->GetStatusEffects().empty() ? 0 : first->m_AttachSerial;
+        const int32_t references = world.tower.GetRefCount();
+
+        subject.FireAt(quib, quib->GetXY(), CVec2(1.0f, 0.0f));
+
+        const auto* burn = static_cast<const CDamageOverTimeStatusEffect*>(quib->GetStatusEffect(QSE_DamageOverTime));
+        const bool heldBurn = c.heldBefore == QSE_DamageOverTime;
+        EXPECT_EQ(quib->GetStatusEffects().size(), (c.heldBefore != 0 ? 1u : 0u) + (c.taken ? 1u : 0u))
+            << c.immune << c.ignoreImmunity << c.canPopAll << " " << c.quibType;
+        EXPECT_EQ(world.tower.GetRefCount(), references + (c.taken ? 1 : 0));
+        EXPECT_EQ((quib->m_StatusEffects & QSE_DamageOverTime) != 0, c.taken || heldBurn);
+        if (heldBurn)
+        {
+            EXPECT_EQ(burn, first) << "the burn it had stays";
+            continue;
+        }
+        if (!c.taken)
+        {
+            EXPECT_EQ(burn, nullptr);
+            continue;
+        }
+        ASSERT_NE(burn, nullptr);
+        EXPECT_EQ(burn->m_pQuib, quib);
+        EXPECT_EQ(burn->GetUserTower(), &world.tower);
+        EXPECT_EQ(burn->m_Depth, 2);
+        EXPECT_EQ(burn->m_RemainingDepth, 2);
+        EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.75f);
+        EXPECT_FLOAT_EQ(burn->m_Range, 30.0f);
+        EXPECT_TRUE(burn->m_bUseTowerRangeModifier);
+        EXPECT_TRUE(burn->IsBurn());
+        EXPECT_EQ(burn->m_AttachSerial, serial + 1) << "the next serial the quib hands out";
+    }
 }
 
 TEST_F(StatusTaskKindsTest, ABurnOnAQuibThatBurnsAlreadyLeavesTheFirstBurnAndTheTowersReferencesAsTheyWere)
