@@ -941,7 +941,10 @@ const SKnownFinding kKnown[] = {
      "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"GuildInfoScreen", "*", "text-outside-window",
      "the leader's name is a ticker scrolling in a window 25 points narrower than its header inset and clipped to "
-     "that window by a scissor, as the hub's header places it; the walker reads both scrolling copies whole"},
+     "that window by a scissor, as the hub's header places it; the walker reads both scrolling copies whole. Not "
+     "in every walk: in full runs beside other builds (load about 12) it was missed once in each of three runs, and "
+     "seen in every run alone; the ticker moves on the machine's clock, as the walk's frames do",
+     true},
     {"GuildLeaderboardsScreen", "Top_Overall", "no-answer",
      "OVERALL is the board shown on opening: pressing the shown board's button only asks for the same board again "
      "(the boards' press rule), which shows the same rows"},
