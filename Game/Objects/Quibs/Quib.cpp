@@ -535,20 +535,28 @@ SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corros
 
 // --- Status effects ---
 
+[[gnu::always_inline]] inline bool CQuib::TakeStatusEffect(std::unique_ptr<CStatusEffect> owned, uint64_t type,
+                                                           bool force)
+{
+    if (m_StatusEffectMap.count(type) != 0)
+        return false;
+    if (!force && (type & m_StatusImmunity) != 0)
+        return false;
+    CStatusEffect* effect = owned.get();
+    effect->m_AttachSerial = ++m_LastAttachSerial;
+    m_StatusEffectMap.emplace(type, std::move(owned));
+    effect->m_pQuib = this;
+    return true;
+}
+
 // The entry's insert and lookups are inlined: late in a game hundreds of burns are attached a step.
 [[gnu::flatten]] void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
 {
     if (effect == nullptr)
         return;
-    std::unique_ptr<CStatusEffect> owned(effect);
     const uint64_t type = effect->GetType();
-    if (m_StatusEffectMap.count(type) != 0)
+    if (!TakeStatusEffect(std::unique_ptr<CStatusEffect>(effect), type, force))
         return;
-    if (!force && (type & m_StatusImmunity) != 0)
-        return;
-    effect->m_AttachSerial = ++m_LastAttachSerial;
-    m_StatusEffectMap.emplace(type, std::move(owned));
-    effect->m_pQuib = this;
     effect->Apply();
     // Apply may have taken the effect off again; its bit joins only while it is held.
     auto current = m_StatusEffectMap.find(type);
@@ -561,14 +569,8 @@ SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corros
 
 void CQuib::AddBurn(CDamageOverTimeStatusEffect* burn, bool force)
 {
-    std::unique_ptr<CStatusEffect> owned(burn);
-    if (m_StatusEffectMap.count(QSE_DamageOverTime) != 0)
+    if (!TakeStatusEffect(std::unique_ptr<CStatusEffect>(burn), QSE_DamageOverTime, force))
         return;
-    if (!force && (QSE_DamageOverTime & m_StatusImmunity) != 0)
-        return;
-    burn->m_AttachSerial = ++m_LastAttachSerial;
-    m_StatusEffectMap.emplace(QSE_DamageOverTime, std::move(owned));
-    burn->m_pQuib = this;
     burn->Apply();
     m_StatusEffects |= QSE_DamageOverTime;
     CopyStatusEffectsToKeys();

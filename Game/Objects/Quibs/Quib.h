@@ -593,6 +593,9 @@ private:
 
     // GetQuibSpeed from the rules' term.
     float SpeedWith(float rulesTerm) const;
+    // AddStatusEffect's and AddBurn's rule before the effect applies: holds the effect of that type
+    // and hands it its serial and quib, or deletes it (held already, or immune unless forced).
+    bool TakeStatusEffect(std::unique_ptr<CStatusEffect> owned, uint64_t type, bool force);
     // The step's walk over the effects, which fold the speed; true when one holds the quib still.
     bool ProcessStatusEffects(const SGameTime& time, float& speed);
     // The walk's visit of one effect: its Process, then its factor unless it left; true when it

@@ -1558,6 +1558,25 @@ public:
     bool Accepts(const CQuib& /*quib*/) const override { return true; }
 };
 
+// The seekers' searches for the furthest and the closest quib, with every third quib refused and
+// with none, and the closest quib of the range, each against what the ranged list chooses.
+void ExpectSearchesChooseAsTheListing(CQuibManager& manager, const CVec2& point, float radius, const std::string& where)
+{
+    const CEveryThirdRefused everyThird;
+    const CEveryQuibTaken every;
+    for (const IQuibAcceptor* accept :
+         {static_cast<const IQuibAcceptor*>(&everyThird), static_cast<const IQuibAcceptor*>(&every)})
+    {
+        for (const uint32_t mode : {1u, 4u})
+        {
+            EXPECT_EQ(manager.FindPreferredInRange(mode, point, radius, *accept),
+                      PreferredByListing(manager, mode, point, radius, *accept))
+                << where << ", mode " << mode;
+        }
+    }
+    EXPECT_EQ(manager.GetClosestQuib(point, radius), PreferredByListing(manager, 4, point, radius, every)) << where;
+}
+
 // Once a distance moved after the rebuild, the cells' orders and their first and last distances
 // mislead: a seeker's search must then read every quib in reach, whatever its mode, and still
 // choose as a pass over the ranged list does.
@@ -1721,8 +1740,6 @@ TEST_F(QuibManagerTest, SearchesOverCrowdsAtOnePlaceChooseAsAPassOverTheRangedLi
         *std::find_if(losing.rbegin(), losing.rend(), [](const CQuib* quib) { return quib->GetRBE() == 1; })));
     handedOver.push_back(manager.ReleaseQuib(members[4][10]));
 
-    const CEveryThirdRefused everyThird;
-    const CEveryQuibTaken every;
     auto compareAll = [&](const char* when)
     {
         for (const auto& crowd : crowds)
@@ -1748,19 +1765,7 @@ TEST_F(QuibManagerTest, SearchesOverCrowdsAtOnePlaceChooseAsAPassOverTheRangedLi
                     const std::string where = std::string(when) + ", crowd " + crowd.name + ", at " +
                                               std::to_string(search.point.x) + ", " + std::to_string(search.point.y) +
                                               " within " + std::to_string(radius);
-                    for (const IQuibAcceptor* accept :
-                         {static_cast<const IQuibAcceptor*>(&everyThird), static_cast<const IQuibAcceptor*>(&every)})
-                    {
-                        for (const uint32_t mode : {1u, 4u})
-                        {
-                            EXPECT_EQ(manager.FindPreferredInRange(mode, search.point, radius, *accept),
-                                      PreferredByListing(manager, mode, search.point, radius, *accept))
-                                << where << ", mode " << mode;
-                        }
-                    }
-                    EXPECT_EQ(manager.GetClosestQuib(search.point, radius),
-                              PreferredByListing(manager, 4, search.point, radius, every))
-                        << where;
+                    ExpectSearchesChooseAsTheListing(manager, search.point, radius, where);
                 }
             }
         }
@@ -1826,8 +1831,6 @@ TEST_F(QuibManagerTest, CrowdsWithOneMemberAsideOrTheWidestAnywhereAreSearchedAs
         Place({400.0f, 20.0f + 40.0f * static_cast<float>(c)}, 100.0f + 10.0f * static_cast<float>(c), 2, 5.0f, 1.0f);
     manager.RebuildGrid();
 
-    const CEveryThirdRefused everyThird;
-    const CEveryQuibTaken every;
     for (size_t c = 0; c < std::size(crowds); ++c)
     {
         const CVec2 at = points[c];
@@ -1849,19 +1852,7 @@ TEST_F(QuibManagerTest, CrowdsWithOneMemberAsideOrTheWidestAnywhereAreSearchedAs
             {
                 const std::string where = std::string(crowds[c].name) + ", at " + std::to_string(search.point.x) +
                                           ", " + std::to_string(search.point.y) + " within " + std::to_string(radius);
-                for (const IQuibAcceptor* accept :
-                     {static_cast<const IQuibAcceptor*>(&everyThird), static_cast<const IQuibAcceptor*>(&every)})
-                {
-                    for (const uint32_t mode : {1u, 4u})
-                    {
-                        EXPECT_EQ(manager.FindPreferredInRange(mode, search.point, radius, *accept),
-                                  PreferredByListing(manager, mode, search.point, radius, *accept))
-                            << where << ", mode " << mode;
-                    }
-                }
-                EXPECT_EQ(manager.GetClosestQuib(search.point, radius),
-                          PreferredByListing(manager, 4, search.point, radius, every))
-                    << where;
+                ExpectSearchesChooseAsTheListing(manager, search.point, radius, where);
             }
         }
     }
