@@ -25,10 +25,9 @@ namespace
 constexpr size_t kPrefetchBaseAhead = 12;
 constexpr size_t kPrefetchStepAhead = 6;
 static_assert(kPrefetchStepAhead < kPrefetchBaseAhead, "a task's step data is asked for after its base");
-// The same for the clean-up's slots: the slot's line first, then the quib it names.
+// The same for the clean-up's slots. The quibs they name are not asked for: GCC dropped that
+// prefetch as a call without effects, and made inline it measured no faster for its instructions.
 constexpr size_t kPrefetchSlotAhead = 16;
-constexpr size_t kPrefetchQuibAhead = 8;
-static_assert(kPrefetchQuibAhead < kPrefetchSlotAhead, "a quib is asked for after its slot's line");
 
 // Moves a run of tasks and their slots down the lists by their bytes: thousands are moved a step,
 // and one at a time each move tested and cleared its source. A task pointer holds the task and a
@@ -270,20 +269,11 @@ void CleanTargetSlots(const tWeaponTaskPtr& task, const CWeaponTaskManager::STar
     CleanTargetSlot(task, slots.movement);
 }
 
-// The lines of a task's slots; then, once they have come, of the quibs they name.
-void PrefetchSlots(const CWeaponTaskManager::STargetSlots& slots)
+// The lines of a task's slots. Inline: GCC drops a plain call that only prefetches.
+[[gnu::always_inline]] inline void PrefetchSlots(const CWeaponTaskManager::STargetSlots& slots)
 {
     __builtin_prefetch(slots.own);
     __builtin_prefetch(slots.movement);
-}
-
-void PrefetchTargets(const CWeaponTaskManager::STargetSlots& slots)
-{
-    for (CQuib** slot : {slots.own, slots.movement})
-    {
-        if (slot != nullptr && *slot != nullptr)
-            (*slot)->PrefetchTargetState();
-    }
 }
 } // namespace
 
@@ -291,8 +281,8 @@ void CWeaponTaskManager::CleanTargets() const
 {
     if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
         return;
-    // Most slots are empty: the walk is mostly its prefetches, so the tasks that have both still
-    // ahead of them are walked apart from the last few, with no bounds to test.
+    // Most slots are empty: the walk is mostly its prefetches, so the tasks whose slots are still
+    // asked for ahead are walked apart from the last few, with no bounds to test.
     // The slots and their tasks are walked side by side, each by a pointer of its own.
     const size_t count = m_TargetSlots.size();
     const size_t bothAhead = count > kPrefetchSlotAhead ? count - kPrefetchSlotAhead : 0;
@@ -302,15 +292,10 @@ void CWeaponTaskManager::CleanTargets() const
     for (const STargetSlots* const lastBothAhead = slot + bothAhead; slot < lastBothAhead; ++slot, ++task)
     {
         PrefetchSlots(slot[kPrefetchSlotAhead]);
-        PrefetchTargets(slot[kPrefetchQuibAhead]);
         CleanTargetSlots(*task, *slot);
     }
     for (; slot < end; ++slot, ++task)
-    {
-        if (end - slot > static_cast<std::ptrdiff_t>(kPrefetchQuibAhead))
-            PrefetchTargets(slot[kPrefetchQuibAhead]);
         CleanTargetSlots(*task, *slot);
-    }
 }
 
 void CWeaponTaskManager::FindDanglingPointer(CQuib* /*quib*/) const

@@ -511,12 +511,6 @@ public:
         m_bTargetable = targetable;
         CopyTargetableToSlot();
     }
-    // Asks early for the lines a target's checks read: its path and its states.
-    void PrefetchTargetState() const
-    {
-        __builtin_prefetch(&m_pPath);
-        __builtin_prefetch(&m_bPopped);
-    }
 
     static std::atomic<uint32_t> iIDPool;
 

@@ -29,6 +29,8 @@ protected:
         task.FireAt(quib, quib->GetXY(), CVec2(1.0f, 0.0f));
     }
 
+    // Before the world: the probe effects its quibs hold write to it until the quibs go.
+    SProbeEffectLog probes;
     CStatusEffectWorld world;
     CApplyStatusEffectTask task;
 };
@@ -79,7 +81,6 @@ TEST_F(StatusTaskKindsTest, ABurnIsTakenWithTheTasksSettingsUnlessImmunityOrABur
                  {false, false, false, QT_Red, QSE_Ice, true},
                  {false, false, false, QT_Red, QSE_DamageOverTime, false},
                  {false, true, true, QT_Red, QSE_DamageOverTime, false}};
-    SProbeEffectLog log;
     for (const auto& c : cases)
     {
         CApplyStatusEffectTask subject;
@@ -100,7 +101,7 @@ TEST_F(StatusTaskKindsTest, ABurnIsTakenWithTheTasksSettingsUnlessImmunityOrABur
         if (c.heldBefore == QSE_DamageOverTime)
             first = new CDamageOverTimeStatusEffect(1, 0.25f, -1.0f, false);
         else if (c.heldBefore != 0)
-            first = new CProbeStatusEffect(c.heldBefore, 1, log);
+            first = new CProbeStatusEffect(c.heldBefore, 1, probes);
         if (first != nullptr)
             quib->AddStatusEffect(first, true);
         const uint32_t serial = quib->GetStatusEffects().empty() ? 0 : first->m_AttachSerial;
