@@ -15,7 +15,12 @@
 #define TASK_POOL_UNPOISON(block, size) ((void)(block), (void)(size))
 #endif
 
-CWeaponTaskPool::CWeaponTaskPool() = default;
+// Room for more stretches than fourfold growth from the first can ever need, so that a new
+// stretch in the middle of a match allocates its memory alone.
+CWeaponTaskPool::CWeaponTaskPool()
+{
+    m_Stretches.reserve(24);
+}
 
 CWeaponTaskPool::~CWeaponTaskPool()
 {
@@ -32,7 +37,9 @@ unsigned char* CWeaponTaskPool::CutBlock(size_t total)
         m_Stretches.push_back({std::make_unique_for_overwrite<unsigned char[]>(size), size});
         m_pStretchNext = m_Stretches.back().memory.get();
         m_StretchLeft = size;
-        m_NextStretchSize = size * 2;
+        // Fourfold, as the task lists grow: the live tasks creep up through a match, and each
+        // new stretch is taken in a step.
+        m_NextStretchSize = size * 4;
     }
     unsigned char* block = m_pStretchNext;
     m_pStretchNext += total;

@@ -46,7 +46,7 @@ private:
     // ones come from the heap and go back to it.
     static constexpr size_t kLargestBlock = 16384;
     static constexpr size_t kClassCount = kLargestBlock / kHeaderSize;
-    static constexpr size_t kFirstStretch = 64 * 1024;
+    static constexpr size_t kFirstStretch = 256 * 1024;
 
     // A listed block holds the link to the next one of its size.
     struct SFreeBlock
