@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "Framework/NewFramework/Utilities/PrefetchForWrite.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -35,7 +37,11 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
                 ASAN_UNPOISON_MEMORY_REGION(block, BlockBytes(sizeClass));
 #endif
-                t_Lists.heads[sizeClass] = block->next;
+                SFreeBlock* next = block->next;
+                t_Lists.heads[sizeClass] = next;
+                // The next block of the class mostly goes to the next object made of this size, a
+                // moment later: its lines are fetched while this one is filled.
+                PrefetchForWrite(next, BlockBytes(sizeClass));
                 return block;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Framework/NewFramework/Utilities/PrefetchForWrite.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -62,6 +63,9 @@ void* CWeaponTaskPool::Allocate(size_t size)
         TASK_POOL_UNPOISON(listed, total);
         head = listed->next;
         raw = reinterpret_cast<unsigned char*>(listed);
+        // Tasks of a size come in runs (a volley's shots): the next one's block is fetched while
+        // this one is built.
+        PrefetchForWrite(head, total);
     }
     else
     {
