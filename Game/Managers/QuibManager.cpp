@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
@@ -1327,11 +1328,79 @@ std::unique_ptr<CQuib> CQuibManager::ReleaseQuib(CQuib* quib)
     return released;
 }
 
+namespace
+{
+// Emptying the trash is the first touch of each quib since the step it left in, and of the
+// objects it owns, each on the heap of its own: the lines of a quib some places ahead that its
+// deletion reads are asked for, and the parts and animation of one nearer, read from the lines
+// asked for before. Inlined where they are called: a function that only prefetches is taken for
+// one without effects.
+constexpr size_t kTrashQuibAhead = 8;
+constexpr size_t kTrashOwnedAhead = 4;
+
+template <size_t kBytes> [[gnu::always_inline]] inline void PrefetchForDelete(const void* object)
+{
+    const char* first = static_cast<const char*>(object);
+    // clang-format off
+    _Pragma("GCC unroll 8")
+    for (size_t offset = 0; offset < kBytes; offset += 64)
+        __builtin_prefetch(first + offset, 1, 3);
+    // clang-format on
+}
+
+[[gnu::always_inline]] inline void PrefetchQuibForDelete(const CQuib* quib)
+{
+    const char* first = reinterpret_cast<const char*>(quib);
+    // The recycled block's start, kept just before the quib, which the delete reads.
+    __builtin_prefetch(first - sizeof(void*), 1);
+    // The sprite's lines its delete reads: its links to its parent and children, its vertices and
+    // the root of its parts (the fourth to sixth lines), then the parts and the animation.
+    __builtin_prefetch(first, 1);
+    __builtin_prefetch(first + 3 * 64, 1);
+    __builtin_prefetch(first + 4 * 64, 1);
+    __builtin_prefetch(first + 5 * 64, 1);
+    __builtin_prefetch(&quib->GetParts(), 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&quib->GetParts()) + 64, 1);
+    // The quib's own fields with destructors or links.
+    __builtin_prefetch(&static_cast<const tQuibNotSummonedHook&>(*quib), 1);
+    __builtin_prefetch(&quib->m_Watchers, 1);
+    __builtin_prefetch(&quib->m_CorrosiveGlueSpritesAtDamageLevels, 1);
+    __builtin_prefetch(&quib->m_pInfo, 1);
+    __builtin_prefetch(&quib->m_SpritesAtDamageLevels, 1);
+    __builtin_prefetch(&quib->GetStatusEffects(), 1);
+    __builtin_prefetch(&quib->GetStatusEffects() + 1, 1);
+}
+
+[[gnu::always_inline]] inline void PrefetchOwnedForDelete(const CQuib* quib)
+{
+    // A quib's graphic has one part, rarely more.
+    const CCompoundSprite::tParts& parts = quib->GetParts();
+    if (!parts.empty())
+        PrefetchForDelete<sizeof(CSprite)>(parts.front());
+    if (const CAnimationSystem* animation = quib->GetAnimationSystem(); animation != nullptr)
+        PrefetchForDelete<sizeof(CAnimationSystem)>(animation);
+}
+} // namespace
+
 void CQuibManager::EmptyTrash()
 {
+    if (m_Trash.empty())
+        return;
     // The runs noted at the last rebuild may name quibs of the trash.
-    if (!m_Trash.empty())
-        ForgetDistanceRuns();
+    ForgetDistanceRuns();
+    // Deleted first to last, as clear would; the last few, with nothing left to ask for ahead,
+    // apart.
+    const size_t count = m_Trash.size();
+    const size_t bothAhead = count > kTrashQuibAhead ? count - kTrashQuibAhead : 0;
+    size_t i = 0;
+    for (; i < bothAhead; ++i)
+    {
+        PrefetchQuibForDelete(m_Trash[i + kTrashQuibAhead].get());
+        PrefetchOwnedForDelete(m_Trash[i + kTrashOwnedAhead].get());
+        m_Trash[i].reset();
+    }
+    for (; i < count; ++i)
+        m_Trash[i].reset();
     m_Trash.clear();
 }
 
