@@ -20,6 +20,12 @@ void CQuibWatcherList::NotifyPopped(const CQuibPoppedEvent& event)
     {
         CQuibWatcher& watcher = *it++;
         const bool wasLast = &watcher == last;
+        // The watchers lie apart in memory, each in a task of its own: the next one's links and
+        // the fields after them (what it compares with the quib) are asked for while this one is
+        // told. Past the last, the list's own node is asked for, which is at hand.
+        const char* next = reinterpret_cast<const char*>(it.pointed_node());
+        __builtin_prefetch(next, 1);
+        __builtin_prefetch(next + 64, 1);
         watcher.OnWatchedQuibPopped(event);
         if (wasLast)
             return;
