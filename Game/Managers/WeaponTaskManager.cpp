@@ -252,21 +252,23 @@ namespace
 {
 // Clears a live task's target slot whose quib is no longer valid. The quib manager's rule is
 // asked of a copy, so the task, even its place in memory, is read only for a target gone invalid:
-// a terminated task keeps its target.
-void CleanTargetSlot(const tWeaponTaskPtr& task, CQuib** slot)
+// a terminated task keeps its target. The task is found from its slots' place for that rare case
+// alone, so the walk over thousands of slots carries no pointer to the tasks.
+using tTargetSlots = CWeaponTaskManager::STargetSlots;
+void CleanTargetSlot(const tWeaponTaskPtr* tasks, const tTargetSlots* first, const tTargetSlots* slots, CQuib** slot)
 {
     if (slot == nullptr || *slot == nullptr)
         return;
     CQuib* target = *slot;
     CQuibManager::NullifyTargetIfInvalid(&target);
-    if (target == nullptr && !task->m_bTerminated)
+    if (target == nullptr && !tasks[slots - first]->m_bTerminated)
         *slot = nullptr;
 }
 
-void CleanTargetSlots(const tWeaponTaskPtr& task, const CWeaponTaskManager::STargetSlots& slots)
+void CleanTargetSlots(const tWeaponTaskPtr* tasks, const tTargetSlots* first, const tTargetSlots* slots)
 {
-    CleanTargetSlot(task, slots.own);
-    CleanTargetSlot(task, slots.movement);
+    CleanTargetSlot(tasks, first, slots, slots->own);
+    CleanTargetSlot(tasks, first, slots, slots->movement);
 }
 
 // The lines of a task's slots. Inline: GCC drops a plain call that only prefetches.
@@ -283,19 +285,23 @@ void CWeaponTaskManager::CleanTargets() const
         return;
     // Most slots are empty: the walk is mostly its prefetches, so the tasks whose slots are still
     // asked for ahead are walked apart from the last few, with no bounds to test.
-    // The slots and their tasks are walked side by side, each by a pointer of its own.
     const size_t count = m_TargetSlots.size();
     const size_t bothAhead = count > kPrefetchSlotAhead ? count - kPrefetchSlotAhead : 0;
-    const STargetSlots* slot = m_TargetSlots.data();
-    const STargetSlots* const end = slot + count;
-    const tWeaponTaskPtr* task = m_Objects.data();
-    for (const STargetSlots* const lastBothAhead = slot + bothAhead; slot < lastBothAhead; ++slot, ++task)
+    const STargetSlots* const first = m_TargetSlots.data();
+    const STargetSlots* const end = first + count;
+    const tWeaponTaskPtr* const tasks = m_Objects.data();
+    const STargetSlots* slot = first;
+    // Two tasks a turn: the loop's own count and test are a good part of a walk over empty slots.
+    // clang-format off
+    _Pragma("GCC unroll 2")
+    for (const STargetSlots* const lastBothAhead = first + bothAhead; slot < lastBothAhead; ++slot)
+    // clang-format on
     {
         PrefetchSlots(slot[kPrefetchSlotAhead]);
-        CleanTargetSlots(*task, *slot);
+        CleanTargetSlots(tasks, first, slot);
     }
-    for (; slot < end; ++slot, ++task)
-        CleanTargetSlots(*task, *slot);
+    for (; slot < end; ++slot)
+        CleanTargetSlots(tasks, first, slot);
 }
 
 void CWeaponTaskManager::FindDanglingPointer(CQuib* /*quib*/) const
