@@ -16,6 +16,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 namespace
@@ -50,6 +51,29 @@ RelocateTasks(tWeaponTaskPtr* tasks, CWeaponTaskManager::STargetSlots* slots, si
                     sizeof(tWeaponTaskPtr));
         slots[to + i] = slots[from + i];
     }
+}
+
+// The ended tasks are deleted after the rest of the pass has stepped, which pushed them out of the
+// cache: the lines of a task some places ahead of the one deleted are asked for, a projectile's
+// worth, and its movement's once they have come. Inlined where they are called: a function that
+// only prefetches is taken for one without effects.
+constexpr size_t kDeleteTaskAhead = 8;
+constexpr size_t kDeleteMovementAhead = 4;
+[[gnu::always_inline]] inline void PrefetchTaskForDelete(const CWeaponTask* task)
+{
+    const char* first = reinterpret_cast<const char*>(task);
+    // clang-format off
+    _Pragma("GCC unroll 24")
+    for (size_t offset = 0; offset < sizeof(CProjectile); offset += 64)
+        __builtin_prefetch(first + offset, 1);
+    // clang-format on
+}
+[[gnu::always_inline]] inline void PrefetchMovementForDelete(const CWeaponTask* task)
+{
+    // Without a movement the null page is asked for, which a prefetch may name without a fault.
+    const char* movement = reinterpret_cast<const char*>(task->m_pMovement.get());
+    __builtin_prefetch(movement, 1);
+    __builtin_prefetch(movement + 64, 1);
 }
 
 // A side's task lists start with room for a busy match's tasks: the count creeps up through the
@@ -198,8 +222,14 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     // slots move with them.
     if (!m_TerminatedPlaces.empty())
     {
-        for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
-            m_Objects[*place].reset();
+        for (size_t ended = m_TerminatedPlaces.size(); ended-- > 0;)
+        {
+            if (ended >= kDeleteTaskAhead)
+                PrefetchTaskForDelete(m_Objects[m_TerminatedPlaces[ended - kDeleteTaskAhead]].get());
+            if (ended >= kDeleteMovementAhead)
+                PrefetchMovementForDelete(m_Objects[m_TerminatedPlaces[ended - kDeleteMovementAhead]].get());
+            m_Objects[m_TerminatedPlaces[ended]].reset();
+        }
         // The tasks before the first noted place all stay: the close-up starts there. The noted
         // places rise, and they are the only empty ones (Add lists no empty task, and the walk
         // read every one), so the tasks kept are the runs between them, each moved down whole.
