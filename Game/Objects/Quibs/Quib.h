@@ -348,22 +348,19 @@ public:
     // overrides GetXY.
     const CVec2& GetXYInline() const { return m_vPosition; }
 
-    // Asks early for the lines a step reads of the quib: the sprite's header, its position and
-    // dirty flag, and the lines of the stepped data, from m_pInfo to the end of the status effects.
+    // Asks early for the lines a step reads and writes of the quib: the sprite's header (its
+    // visibility), its position with the dirty flag beside it, and of the stepped data all but the
+    // hit line, which the step writes only for quibs that go underground (the draw layer). Each is
+    // named by a field on it, so that a field moved to another line takes its prefetch along.
     void PrefetchStepLines() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
-        __builtin_prefetch(&m_bDirty);
-        // The stepped data starts a line of its own. Its lines are asked for one by one, without
-        // a loop's count and test for each quib.
-        const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
-        const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
-        // clang-format off
-        _Pragma("GCC unroll 8")
-        for (const char* line = stepped; line < end; line += 64)
-            __builtin_prefetch(line);
-        // clang-format on
+        __builtin_prefetch(&m_pInfo);
+        __builtin_prefetch(&m_pGameSystemPointers);
+        __builtin_prefetch(&m_MoveState);
+        __builtin_prefetch(&m_pSearchKeys);
+        __builtin_prefetch(&m_UnplayedAnimationTime);
     }
 
     // The id counter, which the game never resets; tests may.
