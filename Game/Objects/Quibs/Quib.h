@@ -352,7 +352,9 @@ public:
     // visibility), its position with the dirty flag beside it, and of the stepped data all but the
     // hit line, which the step writes only for quibs that go underground (the draw layer). Each is
     // named by a field on it, so that a field moved to another line takes its prefetch along.
-    void PrefetchStepLines() const
+    // Always inline: a call of it has no effect the compiler sees, and is dropped where the pass
+    // does not inline it.
+    [[gnu::always_inline]] void PrefetchStepLines() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
