@@ -537,7 +537,8 @@ public:
     // thousands of quibs misses on as few lines of each as it can. The first line holds all that
     // the searches, the projectiles' collisions and the targets' checks read of a quib (its
     // definition, effect bits, distance, move flags and states) and all that a hit reads and
-    // writes, so that one line serves a hit; what only the step and the grid rebuild read follows.
+    // writes, so that one line serves a hit; the lines after it hold what the step, the grid
+    // rebuild, the filters and the effects read besides.
     alignas(64) SQuibInfo* m_pInfo = nullptr; // not owned
     SQuibGridSlot* m_pGridSlot = nullptr;     // its entry in the manager's compact grid, or none
     uint64_t m_StatusEffects = 0;             // the OR of its effects' types
