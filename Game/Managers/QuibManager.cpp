@@ -97,15 +97,26 @@ void ReserveStatusEffectEntries(size_t count)
 // is called: a function that only prefetches is taken for one without effects, and its calls are
 // dropped.
 constexpr size_t kPrefetchDistance = 4;
-[[gnu::always_inline]] inline void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+
+// The quib pass asks for a quib's own lines twice as far ahead, and for the lines of its first
+// status effect, through the link read from those, at the common distance: late in a game most
+// quibs burn, and the burn's own object is as cold as the quib. One test of the list's end
+// serves both while the farther quib lies within it.
+constexpr size_t kStepPrefetchDistance = 2 * kPrefetchDistance;
+[[gnu::always_inline]] inline void PrefetchStepAhead(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
 {
-    if (index >= quibs.size())
+    const size_t count = quibs.size();
+    if (index + kStepPrefetchDistance < count)
+        quibs[index + kStepPrefetchDistance]->PrefetchStepLines();
+    else if (index + kPrefetchDistance >= count)
         return;
-    quibs[index]->PrefetchStepLines();
+    const CQuib::tStatusEffectMap& effects = quibs[index + kPrefetchDistance]->GetStatusEffects();
+    if (!effects.empty())
+        effects.begin()->second->PrefetchStepLines();
 }
 
 // The lines of a quib some places ahead that the grid rebuild reads: its position, and the first
-// line of its stepped data (from m_pInfo). Inlined where it is called, as PrefetchQuib is.
+// line of its stepped data (from m_pInfo). Inlined where it is called, as PrefetchStepAhead is.
 // The list is passed as its storage and count, which the rebuild holds: its own writes through the
 // quibs would otherwise have the list's bounds read again for every quib.
 [[gnu::always_inline]] inline void PrefetchGridKeys(const std::unique_ptr<CQuib>* quibs, size_t count, size_t index)
@@ -1021,7 +1032,7 @@ void CQuibManager::Process(const SGameTime& time)
     CQuib::SSpeedTerms speedTerms = CQuib::GetSpeedTerms(termsPointers);
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        PrefetchQuib(m_Objects, i + kPrefetchDistance);
+        PrefetchStepAhead(m_Objects, i);
         CQuib* quib = m_Objects[i].get();
         if (quib->IsAtPathEnd())
         {

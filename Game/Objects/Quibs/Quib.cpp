@@ -84,8 +84,8 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
     : CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr), m_Id(++iIDPool), m_MaxHealth(info->initialHealth),
       m_pCompound(prototype.m_pCompound), m_BoundsMin(prototype.m_BoundsMin), m_BoundsMax(prototype.m_BoundsMax),
       m_Scale(prototype.m_Scale), m_pInfo(info), m_DamageImmunity(prototype.m_DamageImmunity),
-      m_Health(info->initialHealth), m_DrawLayer(prototype.m_DrawLayer), m_StatusImmunity(prototype.m_StatusImmunity),
-      m_pGameSystemPointers(pointers)
+      m_Health(info->initialHealth), m_StatusImmunity(prototype.m_StatusImmunity), m_pGameSystemPointers(pointers),
+      m_DrawLayer(prototype.m_DrawLayer)
 {
     // LoadSpriteLike's graphic.
     if (m_pCompound != nullptr)

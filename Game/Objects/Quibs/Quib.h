@@ -348,22 +348,21 @@ public:
     // overrides GetXY.
     const CVec2& GetXYInline() const { return m_vPosition; }
 
-    // Asks early for the lines a step reads of the quib: the sprite's header, its position and
-    // dirty flag, and the lines of the stepped data, from m_pInfo to the end of the status effects.
-    void PrefetchStepLines() const
+    // Asks early for the lines a step reads and writes of the quib: the sprite's header (its
+    // visibility), its position with the dirty flag beside it, and of the stepped data all but the
+    // hit line, which the step writes only for quibs that go underground (the draw layer). Each is
+    // named by a field on it, so that a field moved to another line takes its prefetch along.
+    // Always inline: a call of it has no effect the compiler sees, and is dropped where the pass
+    // does not inline it.
+    [[gnu::always_inline]] void PrefetchStepLines() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
-        __builtin_prefetch(&m_bDirty);
-        // The stepped data starts a line of its own. Its lines are asked for one by one, without
-        // a loop's count and test for each quib.
-        const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
-        const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
-        // clang-format off
-        _Pragma("GCC unroll 8")
-        for (const char* line = stepped; line < end; line += 64)
-            __builtin_prefetch(line);
-        // clang-format on
+        __builtin_prefetch(&m_pInfo);
+        __builtin_prefetch(&m_pGameSystemPointers);
+        __builtin_prefetch(&m_MoveState);
+        __builtin_prefetch(&m_pSearchKeys);
+        __builtin_prefetch(&m_UnplayedAnimationTime);
     }
 
     // The id counter, which the game never resets; tests may.
@@ -533,21 +532,24 @@ public:
     CVec2 m_Scale{1.0f, 1.0f};
 
     // What every step reads and writes of the quib (its pass, its move, the grid rebuild, the
-    // searches), kept together and just before the status effects, so that a pass over thousands of
-    // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
-    // searches, the projectiles' collisions and the targets' checks read of a quib (its
-    // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
-    // in the 64 bytes of one cache line; then, in the next line, what a hit reads and writes beside
-    // the effect bits; then the filters' other immunity, and the move's own state.
+    // searches, the hits), kept together and ending with the status effects, so that a pass over
+    // thousands of quibs misses on as few lines of each as it can. The first line holds all that
+    // the searches, the projectiles' collisions and the targets' checks read of a quib (its
+    // definition, effect bits, distance, move flags and states) and all that a hit reads and
+    // writes, so that one line serves a hit; the lines after it hold what the step, the grid
+    // rebuild, the filters and the effects read besides.
     alignas(64) SQuibInfo* m_pInfo = nullptr; // not owned
-    CPath* m_pPath = nullptr;                 // not owned
-    SQuibGridReach* m_pGridReach = nullptr;   // the quib manager's entry of its cell, or none
     SQuibGridSlot* m_pGridSlot = nullptr;     // its entry in the manager's compact grid, or none
     uint64_t m_StatusEffects = 0;             // the OR of its effects' types
     float m_Distance = 0.0f;                  // along the path
     uint32_t m_GridRank = UINT32_MAX;         // its place in the manager's last order, or its last slot
-    uint32_t m_PendingUpgradeType = 0;        // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
+    // A hit tests the immunity, takes the health and sets the pop reward.
+    uint32_t m_DamageImmunity = 0;
+    float m_Health = 1.0f; // below 0 is overkill
+    uint32_t m_LastDamageTypes = 0;
+    uint32_t m_CashPerPopBase = 1;
+    float m_LastPopReward = 1.0f;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
     bool m_bDeleted = false;
@@ -562,24 +564,35 @@ private:
     bool m_bMayHaveDamageLook = true;
 
 public:
-    // A hit tests the immunity, takes the health and asks whether the look has damage levels.
-    alignas(64) uint32_t m_DamageImmunity = 0;
-    float m_Health = 1.0f; // below 0 is overkill
-    uint32_t m_LastDamageTypes = 0;
-    uint32_t m_DrawLayer = 1;
-    tSpriteMap m_SpritesAtDamageLevels;
+    // The step's next line: the path and grid links, the filters' other immunity, what the side's
+    // pass compares, the keys, and the move's small state.
+    alignas(64) CPath* m_pPath = nullptr;   // not owned
+    SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
     uint64_t m_StatusImmunity = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    uint32_t m_CashPerPopBase = 1;
-    float m_LastPopReward = 1.0f;
-    SMoveResult m_MoveState; // the last move along the path
+    // The keys beside the quib's grid slot, or none; written with the move.
+    SQuibSearchKeys* m_pSearchKeys = nullptr;
+    uint32_t m_PendingUpgradeType = 0; // replaced by this type in the next step
+
+private:
+    float m_UnplayedAnimationTime = 0.0f; // seconds of steps not yet shown
+    uint32_t m_LastAttachSerial = 0;      // the serial of the effect attached last
+
+public:
+    uint32_t m_DrawLayer = 1;
     // The heading of a quib that turns with the path, and the bits of the direction it was worked
     // out from, once there is one.
-    uint64_t m_HeadingDirection = 0;
     float m_Heading = 0.0f;
     bool m_bHeadingKnown = false;
-    // The keys beside the quib's grid slot, or none; written with the move, beside its state.
-    SQuibSearchKeys* m_pSearchKeys = nullptr;
+    SMoveResult m_MoveState; // the last move along the path
+    uint64_t m_HeadingDirection = 0;
+    // Read only by a quib that may have a damage look.
+    tSpriteMap m_SpritesAtDamageLevels;
+
+private:
+    std::unique_ptr<CSprite> m_pDecal;
+    // The last line of the stepped data, of its own.
+    alignas(64) tStatusEffectMap m_StatusEffectMap;
 
 private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.
@@ -644,9 +657,4 @@ private:
     template <class F> void WalkSeveralStatusEffects(F& visit);
     // Plays a named sound effect of the game, when sounds are on.
     static void PlaySound(const char* name);
-
-    tStatusEffectMap m_StatusEffectMap;
-    float m_UnplayedAnimationTime = 0.0f; // seconds of steps not yet shown
-    uint32_t m_LastAttachSerial = 0;      // the serial of the effect attached last
-    std::unique_ptr<CSprite> m_pDecal;
 };

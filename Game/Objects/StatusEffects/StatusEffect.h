@@ -88,6 +88,16 @@ public:
     CBaseTower* GetUserTower() const { return m_pUserTower; }
     // A CDamageOverTimeStatusEffect, which the quib's step then calls without virtual calls.
     bool IsBurn() const { return m_bBurn; }
+    // Asks early for the lines a step reads of the effect: the header with its quib, and the fields
+    // from the finished flag over the tower and the burn mark to those a burn adds after them. The
+    // flag and the end of a burn's fields lie less than a line apart, so their two lines hold all
+    // of them however the block lies. Always inline: a call of it has no effect the compiler sees.
+    [[gnu::always_inline]] void PrefetchStepLines() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_bFinished);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_bBurn) + 16);
+    }
 
     CQuib* m_pQuib = nullptr; // set by the quib that takes the effect; not owned
     bool m_bStopsMotion = false;

@@ -1,5 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 
+#include <bit>
+
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -119,12 +121,14 @@ template <bool kKnown>
 {
     if (quib == nullptr)
         return;
-    if ((kKnown || reward.known) && quib->m_CashPerPopBase == reward.base)
-        quib->m_LastPopReward = reward.value;
+    // Most quibs of a list share the base reckoned last: their reward is stored in the loop's own
+    // path, and the reckoning of another kept out of it.
+    if ((kKnown || reward.known) && quib->m_CashPerPopBase == reward.base) [[likely]]
+        quib->m_LastPopReward = std::bit_cast<float>(reward.valueBits);
     else
     {
         reward.base = quib->m_CashPerPopBase;
-        reward.value = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
+        reward.valueBits = std::bit_cast<uint32_t>(quib->CalculatePopReward(&m_pParent->m_ModifierStack));
         reward.known = true;
     }
     CApplyDamageTask::Strike(dealt, damageTypes, quib, tower);

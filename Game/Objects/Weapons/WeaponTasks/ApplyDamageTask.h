@@ -78,7 +78,9 @@ private:
     {
         bool known = false;
         uint32_t base = 0;
-        float value = 0.0f;
+        // The reward's bits: a loop keeps them in a general register, which a pop's call leaves
+        // as it was, rather than reading a float back from its frame for every quib.
+        uint32_t valueBits = 0;
     };
     // A hit at a quib, whose pop counts for the tower (when there is one). kKnown: the caller
     // knows a reward has been reckoned, so it need not be asked.

@@ -62,9 +62,10 @@ tWeaponTaskPtr CApplyStatusEffectTask::CloneInto(CWeaponTaskPool* pool) const
 // Inlined into the firing's loop over every quib in range.
 [[gnu::always_inline]] inline bool CApplyStatusEffectTask::Burns(const CQuib& quib)
 {
-    // A burn's bit is set whenever the quib holds one: its Apply and Remove do nothing, so
-    // nothing runs while the two disagree.
-    return (quib.m_StatusEffects & QSE_DamageOverTime) != 0 && quib.GetStatusEffects().count(QSE_DamageOverTime) != 0;
+    // Exactly the test by which the quib refuses a burn before anything else, so nothing a burn
+    // built and refused would do is missed. The effects' held bits answer it alone, in the line of
+    // the effects: the quib's effect bits, in another line, need not be read too.
+    return quib.GetStatusEffects().count(QSE_DamageOverTime) != 0;
 }
 
 void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)

@@ -725,8 +725,29 @@ TEST(QuibMemoryTest, QuibsFromTheHeapStartTheirSteppedDataOnACacheLine)
     {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(quib.get()) % alignof(CQuib), 0u);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->m_pInfo) % 64, 0u);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->m_DamageImmunity) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->m_pPath) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->GetStatusEffects()) % 64, 0u);
     }
+}
+
+TEST(QuibMemoryTest, AHitReadsAndWritesOneLineOfTheQuib)
+{
+    auto quib = std::make_unique<CQuib>();
+    const auto line = [&](const void* field)
+    { return (reinterpret_cast<std::uintptr_t>(field) - reinterpret_cast<std::uintptr_t>(&quib->m_pInfo)) / 64; };
+    // What a hit reads and writes, and what the searches and the targets' checks read beside it.
+    for (const void* field :
+         {static_cast<const void*>(&quib->m_StatusEffects), static_cast<const void*>(&quib->m_pGridSlot),
+          static_cast<const void*>(&quib->m_DamageImmunity), static_cast<const void*>(&quib->m_Health),
+          static_cast<const void*>(&quib->m_LastDamageTypes), static_cast<const void*>(&quib->m_CashPerPopBase),
+          static_cast<const void*>(&quib->m_LastPopReward), static_cast<const void*>(&quib->m_Distance),
+          static_cast<const void*>(&quib->m_LastMoveFlags), static_cast<const void*>(&quib->m_bDeleted)})
+    {
+        EXPECT_GE(reinterpret_cast<std::uintptr_t>(field), reinterpret_cast<std::uintptr_t>(&quib->m_pInfo));
+        EXPECT_EQ(line(field), 0u);
+    }
+    // The status effects fill one line of their own, which an area's burn asks of a burning quib.
+    EXPECT_LE(sizeof(CQuib::tStatusEffectMap), 64u);
 }
 
 TEST(QuibGridReachTest, QuibsWidenTheHitBoxByTheirAddonsAndTheBodyBoxByTheirRadii)

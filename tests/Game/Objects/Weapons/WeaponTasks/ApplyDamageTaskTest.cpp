@@ -577,3 +577,56 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListMatchOneByOneWhateverTheListStarts
         }
     }
 }
+
+// The walks over a list run in stretches (up to the first reward reckoned, then four quibs at a
+// time): lists of every length up to several stretches, with a missing quib at the front, in the
+// middle or at the end, reach each quib once for each hit.
+TEST_F(ApplyDamageTaskTest, HitsDealtOverListsOfAnyLengthReachEveryQuibOnceForEachHit)
+{
+    constexpr float kHealth = 100.0f;
+    for (const size_t hits : {size_t{1}, size_t{3}})
+    {
+        for (const bool quibByQuib : {true, false})
+        {
+            for (size_t length = 0; length <= 24; ++length)
+            {
+                for (const size_t missingAt : {size_t{0}, length / 2, length - 1, length})
+                {
+                    SCOPED_TRACE(::testing::Message() << hits << " hits, " << length << " quibs, missing at "
+                                                      << missingAt << (quibByQuib ? ", quib by quib" : ", hit by hit"));
+                    CWeaponTaskWorld side;
+                    CApplyDamageTask parent;
+                    PrepareParent(parent, side, CTowerStatModifier());
+                    tWeaponTaskList children;
+                    for (size_t i = 0; i < hits; ++i)
+                    {
+                        CApplyDamageTask hit;
+                        hit.m_Amount = static_cast<uint32_t>(i + 1);
+                        hit.m_DamageType = kPiercing;
+                        children.push_back(hit.Clone());
+                    }
+                    std::vector<CQuib*> listed;
+                    for (size_t q = 0; q < length; ++q)
+                        listed.push_back(q == missingAt ? nullptr : side.Quib(QT_Red, kHealth, 0));
+                    CDealtHits dealt;
+                    ASSERT_TRUE(dealt.Take(parent, {children.data(), children.size()}));
+                    const uint32_t popsBefore = side.tower.m_PopCount;
+                    if (quibByQuib)
+                        dealt.DealAtEach(listed);
+                    else
+                        dealt.DealEachAtAll(listed);
+                    // Each hit takes its own amount: 1, or 1 + 2 + 3.
+                    const float taken = hits == 1 ? 1.0f : 6.0f;
+                    for (size_t q = 0; q < listed.size(); ++q)
+                    {
+                        if (listed[q] != nullptr)
+                        {
+                            EXPECT_EQ(listed[q]->m_Health, kHealth - taken) << q;
+                        }
+                    }
+                    EXPECT_EQ(side.tower.m_PopCount, popsBefore) << "no quib pops";
+                }
+            }
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyStatusEffectTask.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
@@ -279,4 +281,61 @@ TEST(ApplyStatusEffectTaskRangeTest, ABurnForEveryQuibInRangeSkipsOnlyThoseThatB
     EXPECT_EQ(lead->GetStatusEffect(QSE_DamageOverTime), nullptr) << "the filter leaves lead out";
     EXPECT_EQ(far->GetStatusEffect(QSE_DamageOverTime), nullptr) << "out of range";
     EXPECT_TRUE(task.IsTerminated());
+}
+
+// A burning area reaches every quib of a listing of any length once. A quib holding a burn keeps
+// it, even one whose burn bit went with another effect's, and every other quib takes one burn.
+TEST(ApplyStatusEffectTaskRangeTest, ABurnReachesEveryQuibOfAListingOfAnyLengthOnce)
+{
+    for (size_t length = 0; length <= 24; ++length)
+    {
+        SCOPED_TRACE(::testing::Message() << length << " quibs");
+        CQuibRangeWorld world;
+        world.world.weapon->m_TargetRange = 500.0f;
+        const CVec2 centre(300.0f, 300.0f);
+        std::vector<CQuib*> placed;
+        std::vector<CStatusEffect*> held;
+        for (size_t q = 0; q < length; ++q)
+        {
+            CQuib* quib = world.Place(CVec2(centre.x - 100.0f + 8.0f * static_cast<float>(q), centre.y));
+            CStatusEffect* burn = nullptr;
+            if (q % 3 != 0)
+            {
+                burn = new CDamageOverTimeStatusEffect(1, 0.5f, -1.0f, false);
+                quib->AddStatusEffect(burn, false);
+                if (q % 3 == 2)
+                    quib->m_StatusEffects &= ~QSE_DamageOverTime;
+            }
+            placed.push_back(quib);
+            held.push_back(burn);
+        }
+        world.Settle();
+
+        CApplyStatusEffectTask task;
+        task.m_pGameSystemPointers = world.world.side.bag.get();
+        task.SetWeapon(world.world.weapon);
+        task.SetUserTower(&world.world.tower);
+        task.m_Status = QSE_DamageOverTime;
+        task.m_DamageRate = 0.25f;
+        task.m_bTargetAll = true;
+        task.FireAt(nullptr, centre, CVec2(1.0f, 0.0f));
+
+        for (size_t q = 0; q < length; ++q)
+        {
+            const auto* burn =
+                dynamic_cast<const CDamageOverTimeStatusEffect*>(placed[q]->GetStatusEffect(QSE_DamageOverTime));
+            ASSERT_NE(burn, nullptr) << q;
+            EXPECT_EQ(placed[q]->GetStatusEffects().size(), 1u) << q;
+            if (held[q] != nullptr)
+            {
+                EXPECT_EQ(burn, held[q]) << q << ": the burn it had stays";
+                EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.5f) << q;
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.25f) << q << ": a new burn";
+                EXPECT_NE((placed[q]->m_StatusEffects & QSE_DamageOverTime), 0u) << q;
+            }
+        }
+    }
 }
