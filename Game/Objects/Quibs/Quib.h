@@ -349,20 +349,20 @@ public:
     const CVec2& GetXYInline() const { return m_vPosition; }
 
     // Asks early for the lines a step reads and writes of the quib: the sprite's header (its
-    // visibility), its position with the dirty flag beside it, and of the stepped data all but the
-    // hit line, which the step writes only for quibs that go underground (the draw layer). Each is
-    // named by a field on it, so that a field moved to another line takes its prefetch along.
-    // Always inline: a call of it has no effect the compiler sees, and is dropped where the pass
-    // does not inline it.
+    // visibility), its position with the dirty flag beside it, and of the stepped data the line of
+    // the flags and the hit, the line of the path and the grid links, the move state and the status
+    // effects. The line of the heading and the damage looks is left out: a plain quib's step reads
+    // neither. Each is named by a field on it, so that a field moved to another line takes its
+    // prefetch along. Always inline: a call of it has no effect the compiler sees, and is dropped
+    // where the pass does not inline it.
     [[gnu::always_inline]] void PrefetchStepLines() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
         __builtin_prefetch(&m_pInfo);
-        __builtin_prefetch(&m_pGameSystemPointers);
+        __builtin_prefetch(&m_pPath);
         __builtin_prefetch(&m_MoveState);
-        __builtin_prefetch(&m_pSearchKeys);
-        __builtin_prefetch(&m_UnplayedAnimationTime);
+        __builtin_prefetch(&m_StatusEffectMap);
     }
 
     // The id counter, which the game never resets; tests may.
