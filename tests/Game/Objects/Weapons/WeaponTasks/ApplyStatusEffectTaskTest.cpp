@@ -239,6 +239,21 @@ TEST_F(ApplyStatusEffectTaskTest, RemoveTaskTakesOffTheNamedKindsAndEnds)
     EXPECT_TRUE(none.IsTerminated());
 }
 
+namespace
+{
+// A burning area of the world's weapon and tower, a tick every quarter second, over every quib in
+// its range.
+void MakeBurningArea(CApplyStatusEffectTask& task, CQuibRangeWorld& world)
+{
+    task.m_pGameSystemPointers = world.world.side.bag.get();
+    task.SetWeapon(world.world.weapon);
+    task.SetUserTower(&world.world.tower);
+    task.m_Status = QSE_DamageOverTime;
+    task.m_DamageRate = 0.25f;
+    task.m_bTargetAll = true;
+}
+} // namespace
+
 TEST(ApplyStatusEffectTaskRangeTest, ABurnForEveryQuibInRangeSkipsOnlyThoseThatBurnAlready)
 {
     CQuibRangeWorld world;
@@ -259,12 +274,7 @@ TEST(ApplyStatusEffectTaskRangeTest, ABurnForEveryQuibInRangeSkipsOnlyThoseThatB
     world.Settle();
 
     CApplyStatusEffectTask task;
-    task.m_pGameSystemPointers = world.world.side.bag.get();
-    task.SetWeapon(world.world.weapon);
-    task.SetUserTower(&world.world.tower);
-    task.m_Status = QSE_DamageOverTime;
-    task.m_DamageRate = 0.25f;
-    task.m_bTargetAll = true;
+    MakeBurningArea(task, world);
     task.m_QuibFilter.AddFilterTerm(CTargetingFilter::eList_Terms,
                                     {.attribute = CQuibTargetingFilter::eAttribute_Type, .mask = QT_Lead, .mode = 1});
     task.FireAt(nullptr, centre, CVec2(1.0f, 0.0f));
@@ -312,12 +322,7 @@ TEST(ApplyStatusEffectTaskRangeTest, ABurnReachesEveryQuibOfAListingOfAnyLengthO
         world.Settle();
 
         CApplyStatusEffectTask task;
-        task.m_pGameSystemPointers = world.world.side.bag.get();
-        task.SetWeapon(world.world.weapon);
-        task.SetUserTower(&world.world.tower);
-        task.m_Status = QSE_DamageOverTime;
-        task.m_DamageRate = 0.25f;
-        task.m_bTargetAll = true;
+        MakeBurningArea(task, world);
         task.FireAt(nullptr, centre, CVec2(1.0f, 0.0f));
 
         for (size_t q = 0; q < length; ++q)
