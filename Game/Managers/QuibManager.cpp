@@ -467,47 +467,72 @@ template <class tItem, class tLess> bool AllEquivalent(const tItem* first, const
     return true;
 }
 
-// IntroSortLoopBefore's steps over a part none of whose items goes before another. Every
-// comparison is false: the median of three is the middle item, and each of the partition's
-// scans stops at its first step, so the partition swaps first + k with last - k for as long as
-// first + k < last - k, which reverses [first + 1, last), and its left part is the first half,
-// rounded up. Its parts are such parts again.
-template <class tItem, class tLess>
-tItem* IntroSortEquivalentBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished)
+// The partition of IntroSortLoopBefore over a part none of whose items goes before another, taken
+// without comparing: every comparison is false, so the median of three is the middle item, and
+// each of the partition's scans stops at its first step. The partition then swaps first + k with
+// last - k for as long as first + k < last - k, which reverses [first + 1, last), and its left
+// part is the first half, rounded up. Its parts are such parts again.
+template <class tItem> tItem* PartitionCrowd(tItem* first, tItem* last)
 {
-    while (last - first > kInsertionSortSize)
+    std::iter_swap(first, first + (last - first) / 2);
+    // std::reverse's swaps, unrolled.
+    // clang-format off
+    _Pragma("GCC unroll 4")
+    for (tItem *low = first + 1, *high = last - 1; low < high; ++low, --high)
+        std::iter_swap(low, high);
+    // clang-format on
+    return first + (last - first + 1) / 2;
+}
+
+// The median of three moved to the front, then the unguarded partition around it; the start of
+// the part after the pivot's. The pivot never moves while its part is partitioned (the left scan
+// starts past it and the right one stops on it), so it is compared as a copy that the scans keep
+// in a register.
+template <class tItem, class tLess> tItem* PartitionAroundMedian(tItem* first, tItem* last, tLess less)
+{
+    tItem* const a = first + 1;
+    tItem* const b = first + (last - first) / 2;
+    tItem* const c = last - 1;
+    if (less(*a, *b))
     {
-        if (depth == 0)
-        {
-            std::make_heap(first, last, less);
-            std::sort_heap(first, last, less);
-            return finished;
-        }
-        --depth;
-        std::iter_swap(first, first + (last - first) / 2);
-        // std::reverse's swaps, unrolled.
-        // clang-format off
-        _Pragma("GCC unroll 4")
-        for (tItem *low = first + 1, *high = last - 1; low < high; ++low, --high)
-            std::iter_swap(low, high);
-        // clang-format on
-        tItem* const left = first + (last - first + 1) / 2;
-        if (left < limit)
-            finished = IntroSortEquivalentBefore(left, last, limit, depth, less, finished);
+        if (less(*b, *c))
+            std::iter_swap(first, b);
+        else if (less(*a, *c))
+            std::iter_swap(first, c);
         else
-            finished = std::min(finished, left);
-        last = left;
+            std::iter_swap(first, a);
     }
-    return finished;
+    else if (less(*a, *c))
+        std::iter_swap(first, a);
+    else if (less(*b, *c))
+        std::iter_swap(first, c);
+    else
+        std::iter_swap(first, b);
+    // The scans step before they test, as the unguarded partition's do after each swap.
+    const tItem pivot = *first;
+    tItem* left = first;
+    tItem* right = last;
+    for (;;)
+    {
+        do
+            ++left;
+        while (less(*left, pivot));
+        do
+            --right;
+        while (less(pivot, *right));
+        if (!(left < right))
+            break;
+        std::iter_swap(left, right);
+    }
+    return left;
 }
 
 // The smallest place a part that was left out starts at (last when none was): the part before it is
-// sorted but for the final insertion sort. The pivot never moves while its part is partitioned
-// (the left scan starts past it and the right one stops on it), so it is compared as a copy that
-// the scans keep in a register. A crowd's part, whose items all share a key, takes the same steps
-// without comparing them.
+// sorted but for the final insertion sort. A crowd's part, whose items all share a key, takes the
+// same steps without comparing them, and so do its parts.
 template <class tItem, class tLess>
-tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished)
+tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished,
+                           bool crowd = false)
 {
     while (last - first > kInsertionSortSize)
     {
@@ -517,45 +542,11 @@ tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, t
             std::sort_heap(first, last, less);
             return finished;
         }
-        if (AllEquivalent(first, last, less))
-            return IntroSortEquivalentBefore(first, last, limit, depth, less, finished);
+        crowd = crowd || AllEquivalent(first, last, less);
         --depth;
-        tItem* const a = first + 1;
-        tItem* const b = first + (last - first) / 2;
-        tItem* const c = last - 1;
-        if (less(*a, *b))
-        {
-            if (less(*b, *c))
-                std::iter_swap(first, b);
-            else if (less(*a, *c))
-                std::iter_swap(first, c);
-            else
-                std::iter_swap(first, a);
-        }
-        else if (less(*a, *c))
-            std::iter_swap(first, a);
-        else if (less(*b, *c))
-            std::iter_swap(first, c);
-        else
-            std::iter_swap(first, b);
-        // The scans step before they test, as the unguarded partition's do after each swap.
-        const tItem pivot = *first;
-        tItem* left = first;
-        tItem* right = last;
-        for (;;)
-        {
-            do
-                ++left;
-            while (less(*left, pivot));
-            do
-                --right;
-            while (less(pivot, *right));
-            if (!(left < right))
-                break;
-            std::iter_swap(left, right);
-        }
+        tItem* const left = crowd ? PartitionCrowd(first, last) : PartitionAroundMedian(first, last, less);
         if (left < limit)
-            finished = IntroSortLoopBefore(left, last, limit, depth, less, finished);
+            finished = IntroSortLoopBefore(left, last, limit, depth, less, finished, crowd);
         else
             finished = std::min(finished, left);
         last = left;
