@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Utilities/PrefetchForWrite.h"
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
@@ -1340,16 +1341,6 @@ namespace
 constexpr size_t kTrashQuibAhead = 8;
 constexpr size_t kTrashOwnedAhead = 4;
 
-template <size_t kBytes> [[gnu::always_inline]] inline void PrefetchForDelete(const void* object)
-{
-    const char* first = static_cast<const char*>(object);
-    // clang-format off
-    _Pragma("GCC unroll 8")
-    for (size_t offset = 0; offset < kBytes; offset += 64)
-        __builtin_prefetch(first + offset, 1, 3);
-    // clang-format on
-}
-
 [[gnu::always_inline]] inline void PrefetchQuibForDelete(const CQuib* quib)
 {
     const char* first = reinterpret_cast<const char*>(quib);
@@ -1378,9 +1369,9 @@ template <size_t kBytes> [[gnu::always_inline]] inline void PrefetchForDelete(co
     // A quib's graphic has one part, rarely more.
     const CCompoundSprite::tParts& parts = quib->GetParts();
     if (!parts.empty())
-        PrefetchForDelete<sizeof(CSprite)>(parts.front());
+        PrefetchForWrite(parts.front(), sizeof(CSprite));
     if (const CAnimationSystem* animation = quib->GetAnimationSystem(); animation != nullptr)
-        PrefetchForDelete<sizeof(CAnimationSystem)>(animation);
+        PrefetchForWrite(animation, sizeof(CAnimationSystem));
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Utilities/PrefetchForWrite.h"
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -59,15 +60,6 @@ RelocateTasks(tWeaponTaskPtr* tasks, CWeaponTaskManager::STargetSlots* slots, si
 // only prefetches is taken for one without effects.
 constexpr size_t kDeleteTaskAhead = 8;
 constexpr size_t kDeleteMovementAhead = 4;
-[[gnu::always_inline]] inline void PrefetchTaskForDelete(const CWeaponTask* task)
-{
-    const char* first = reinterpret_cast<const char*>(task);
-    // clang-format off
-    _Pragma("GCC unroll 24")
-    for (size_t offset = 0; offset < sizeof(CProjectile); offset += 64)
-        __builtin_prefetch(first + offset, 1);
-    // clang-format on
-}
 [[gnu::always_inline]] inline void PrefetchMovementForDelete(const CWeaponTask* task)
 {
     // Without a movement the null page is asked for, which a prefetch may name without a fault.
@@ -225,7 +217,7 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         for (size_t ended = m_TerminatedPlaces.size(); ended-- > 0;)
         {
             if (ended >= kDeleteTaskAhead)
-                PrefetchTaskForDelete(m_Objects[m_TerminatedPlaces[ended - kDeleteTaskAhead]].get());
+                PrefetchForWrite(m_Objects[m_TerminatedPlaces[ended - kDeleteTaskAhead]].get(), sizeof(CProjectile));
             if (ended >= kDeleteMovementAhead)
                 PrefetchMovementForDelete(m_Objects[m_TerminatedPlaces[ended - kDeleteMovementAhead]].get());
             m_Objects[m_TerminatedPlaces[ended]].reset();

@@ -15,6 +15,9 @@
     const char* first = static_cast<const char*>(block);
     // A block need not start a line: its last byte's line is asked for too.
     const std::size_t lines = bytes >= kLines * kLine ? kLines : (bytes + kLine - 1) / kLine + 1;
+    // clang-format off
+    _Pragma("GCC unroll 8")
     for (std::size_t line = 0; line < lines; ++line)
         __builtin_prefetch(first + line * kLine, 1, 3);
+    // clang-format on
 }
