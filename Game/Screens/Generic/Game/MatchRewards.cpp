@@ -401,6 +401,12 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
             const BRSession* session = BRSession::GetActiveSession();
             if (session != nullptr && session->GetState() == BRSessionStateOpen)
                 ++profile->PrivatePlayedZelk;
+            // The lobby booked a loss when the match was entered: the result as it ended takes
+            // its place, or a won private match would stand as lost.
+            profile->RemovePregameLoss(mode, tournament);
+            profile->AddWins(won ? 1 : 0, "GiveGameCompletedReward", mode, tournament, false);
+            profile->AddLosses(won ? 0 : 1, "GiveGameCompletedReward", mode, tournament);
+            SaveProfileAfterMatch(*profile);
         }
         return;
     }

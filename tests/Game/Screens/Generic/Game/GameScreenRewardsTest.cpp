@@ -535,6 +535,40 @@ TEST_F(GameScreenRewards, APlayedMatchReportsBattleScoreAndWinsToThePlatformAndA
     }
 }
 
+TEST_F(GameScreenRewards, APrivateMatchCountsItsResultInPlaceOfTheLossBookedAtEntryAndPaysNothing)
+{
+    struct SCase
+    {
+        const char* name;
+        bool won;
+        uint64_t wins;
+        uint64_t losses;
+    };
+    for (const SCase row : {SCase{"the winner", true, 1, 0}, SCase{"the loser", false, 0, 1}})
+    {
+        SCOPED_TRACE(row.name);
+        world.profile.Wins = world.profile.Losses = world.profile.WinsStandard = world.profile.LossesStandard = 0;
+        SGameScreenPacket packet = RoomPacket();
+        packet.privateMatch = true;
+        CGameScreen* screen = Open(packet);
+        ASSERT_NE(screen, nullptr);
+        // What the lobby does when the match is entered.
+        const auto mode = static_cast<uint32_t>(packet.gameMode);
+        world.profile.AddLosses(1, "TemporaryLoss", mode, false);
+        const uint64_t medallions = world.profile.Medallions;
+        if (row.won)
+            Win();
+        else
+            Lose();
+        EXPECT_EQ(world.profile.Wins, row.wins);
+        EXPECT_EQ(world.profile.Losses, row.losses);
+        EXPECT_EQ(world.profile.Medallions, medallions) << "a private match pays nothing";
+        EXPECT_EQ(screen->GetMedallionsEarned(), 0u);
+        delete world.screen;
+        world.screen = nullptr;
+    }
+}
+
 TEST(GameScreenRewardRules, TokensAreGivenOnlyWhenPositiveAndOnlyWithABank)
 {
     CGameSystemPointers bag{IBasePointers()};
