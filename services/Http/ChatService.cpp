@@ -96,6 +96,12 @@ void CChatService::SetIdentity(tSessionUser sessionUser, tClanMember isMember)
     m_isMember = std::move(isMember);
 }
 
+void CChatService::SetClock(std::function<int64_t()> nowMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nowMs = std::move(nowMs);
+}
+
 CChatService::~CChatService()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -318,9 +324,17 @@ bool CChatService::TakeBuffer(const std::string& room, const std::string& speake
     const uint64_t clock = m_clock;
     // Only the new lines, and those they push out, are written.
     CServiceWrite write;
+    int64_t now = 0;
+    if (m_nowMs)
+        now = m_nowMs();
+    else
+        now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     for (SChatLine& line : lines)
     {
-        line.time = ++m_clock;
+        // Lines of one moment, or of a clock set back, still follow each other.
+        m_clock = std::max<uint64_t>(m_clock + 1, static_cast<uint64_t>(std::max<int64_t>(now, 0)));
+        line.time = m_clock;
         write.Put(kLineKind, LineKey(room, line), StoredLine(line));
     }
     const size_t total = kept.size() + lines.size();

@@ -23,10 +23,11 @@ class CServiceDatabase;
 //   POST /chat/<namespace>/send/<room>/<address>/<user>
 // Posted bodies are {"buffer":[messages]} signed in the header "sig" with md5(key + ":" + body);
 // a bad signature is refused with 401. A poll is held until a message at or after its cursor
-// arrives or its wait (10 s at most) runs out, then answered with the messages, or 204. Times are
-// a counter of the room's own. Rooms keep their latest lines in the service database, a row a line.
-// Tests make polls fail through POST /_double/chat/faults {"failPolls": n}, a route made only for
-// tests. Any thread.
+// arrives or its wait (10 s at most) runs out, then answered with the messages, or 204. A line's
+// time is when it was posted, in milliseconds since 1970 (the game dates lines by it), and grows
+// by at least one a line, so it is the clients' cursor too. Rooms keep their latest lines in the service database, a
+// row a line. Tests make polls fail through POST /_double/chat/faults {"failPolls": n}, a route made only for tests.
+// Any thread.
 //
 // Who speaks is the services' word, not the client's: with the accounts wired in (SetIdentity),
 // every request carries the player's session in the header "session" (401 without a live one),
@@ -62,6 +63,8 @@ public:
     void Load();
     // The services' accounts and clans, by which the rooms are guarded.
     void SetIdentity(tSessionUser sessionUser, tClanMember isMember);
+    // The services' clock in milliseconds since 1970; the system's until one is given.
+    void SetClock(std::function<int64_t()> nowMs);
 
 private:
     struct SChatLine
@@ -94,7 +97,8 @@ private:
     std::mutex m_mutex;                                    // guards everything below
     std::condition_variable m_arrived;                     // a message was posted, or the server stops
     std::map<std::string, std::vector<SChatLine>> m_rooms; // by namespace, room and address
-    uint64_t m_clock = 1000;
+    uint64_t m_clock = 1000;                               // the newest line's time
+    std::function<int64_t()> m_nowMs;
     tSessionUser m_sessionUser;
     tClanMember m_isMember;
     int m_failPolls = 0;

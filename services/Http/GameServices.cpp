@@ -151,6 +151,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
         });
     m_pChat = std::make_unique<CChatService>(server.Database(), CChatService::SigningKeyFromEnvironment());
     m_pChat->Register(server.Server(), server.HasTestControls());
+    m_pChat->SetClock(nowMs);
     // Clan rooms: only a signed-in member reads or speaks, as itself.
     m_pChat->SetIdentity([&users = server.Users()](const std::string& session) { return users.SessionUserID(session); },
                          [guilds = m_pGuild.get()](const std::string& clan, const std::string& player)

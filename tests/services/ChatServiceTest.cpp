@@ -121,6 +121,34 @@ TEST_F(ChatServiceTest, MessagesPostedByOneMemberReachTheOtherThroughTheLongPoll
     EXPECT_EQ(std::count(annSaw.begin(), annSaw.end(), "hello:bob"), 1) << "each message arrives once";
 }
 
+TEST_F(ChatServiceTest, ALineIsDatedWhenItWasPostedAndEachLaterLineLater)
+{
+    // 2 January 2026, 12:00 UTC: the game shows a line's time as a calendar date.
+    constexpr uint64_t kPostedMs = 1767355200000;
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", kPostedMs}}));
+    const SClan clan = MakeClan("Daters", {"Ann", "Bob"});
+    auto ann = ClientOf(clan, 0, Settings());
+    auto bob = ClientOf(clan, 1, Settings());
+    ann->SendChatMessage("first");
+    ann->SendChatMessage("second");
+
+    std::vector<CChatMessage> seen;
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            std::list<CChatMessage> out;
+            bob->Poll(out);
+            for (const CChatMessage& message : out)
+                if (message.GetBody() == "first" || message.GetBody() == "second")
+                    seen.push_back(message);
+        },
+        [&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen[0].GetBody(), "first");
+    EXPECT_EQ(seen[0].GetReceiveTime(), kPostedMs);
+    EXPECT_GT(seen[1].GetReceiveTime(), seen[0].GetReceiveTime()) << "lines of one moment keep their order";
+    EXPECT_LT(seen[1].GetReceiveTime(), kPostedMs + 1000);
+}
+
 TEST_F(ChatServiceTest, WrongKeyIsRefusedAndTheClientGivesUpAfterItsRetries)
 {
     const SClan clan = MakeClan("Keyed", {"Mallory"});
