@@ -288,6 +288,14 @@ void CChatService::Send(const httplib::Request& request, httplib::Response& resp
 
 bool CChatService::Admit(const httplib::Request& request, httplib::Response& response, std::string& speaker)
 {
+    // A room's key joins its parts with line breaks: a part holding one would name another clan's
+    // rooms, or rooms of no clan at all.
+    for (size_t part = 1; part <= 4 && part < request.matches.size(); ++part)
+        if (request.matches[part].str().find('\n') != std::string::npos)
+        {
+            response.status = 400;
+            return false;
+        }
     tSessionUser sessionUser;
     tClanMember isMember;
     {

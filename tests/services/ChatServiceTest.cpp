@@ -340,6 +340,8 @@ TEST(ChatFloodServiceTest, AMembersFloodIsBoundedInRoomsLinesAndDiskAcrossAResta
     for (const std::string& room : rooms)
         EXPECT_EQ(post(room, flooder, flooderSession, 1, 10), 200) << room;
     EXPECT_EQ(post(clan + ":one-too-many", flooder, flooderSession, 1, 10), 429);
+    EXPECT_EQ(post(clan + "%0Aone-too-many", flooder, flooderSession, 1, 10), 400)
+        << "a line break in a part would name a room outside the clan's";
 
     // Past the member's share its own oldest lines go: more lines than the share, in every room.
     const size_t perPost = CChatService::kMaxLinesPerPost;
