@@ -39,6 +39,10 @@ void CChatService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rooms.clear();
+    m_lines.clear();
+    m_linesBySpeaker.clear();
+    m_roomLineCounts.clear();
+    m_roomsByClan.clear();
     const auto readLine = [this](const nlohmann::json& entry)
     {
         SChatLine line{entry.at("time").get<uint64_t>(), entry.at("id").get<std::string>(),
@@ -48,13 +52,17 @@ void CChatService::Load()
         m_clock = std::max(m_clock, line.time);
         return line;
     };
+    // Only where each line is stays in memory; its text waits in the database until read.
     for (const auto& [key, text] : m_database.Records(kLineKind))
     {
         const size_t split = key.rfind('\n');
         try
         {
             if (split != std::string::npos)
-                m_rooms[key.substr(0, split)].push_back(readLine(nlohmann::json::parse(text)));
+            {
+                const SChatLine line = readLine(nlohmann::json::parse(text));
+                IndexLocked(key.substr(0, split), line.from, line.time);
+            }
         }
         catch (const nlohmann::json::exception&)
         {
@@ -74,8 +82,8 @@ void CChatService::Load()
             for (const nlohmann::json& entry : record)
             {
                 const SChatLine line = readLine(entry);
-                write.Put(kLineKind, LineKey(room, line), StoredLine(line));
-                m_rooms[room].push_back(line);
+                write.Put(kLineKind, LineKey(room, line.time), StoredLine(line));
+                IndexLocked(room, line.from, line.time);
             }
         }
         catch (const nlohmann::json::exception&)
@@ -85,8 +93,89 @@ void CChatService::Load()
     }
     if (!write.IsEmpty())
         m_database.Commit(write);
-    for (auto& [room, lines] : m_rooms)
-        std::sort(lines.begin(), lines.end(), [](const SChatLine& a, const SChatLine& b) { return a.time < b.time; });
+}
+
+void CChatService::IndexLocked(const std::string& room, const std::string& from, uint64_t time)
+{
+    if (!m_lines.emplace(time, SLineRef{room, from}).second)
+        return;
+    m_linesBySpeaker[from].insert(time);
+    if (m_roomLineCounts[room]++ == 0)
+        m_roomsByClan[RoomClan(room)].insert(room);
+}
+
+void CChatService::ForgetLocked(uint64_t time)
+{
+    auto found = m_lines.find(time);
+    if (found == m_lines.end())
+        return;
+    const SLineRef ref = std::move(found->second);
+    m_lines.erase(found);
+    auto speaker = m_linesBySpeaker.find(ref.from);
+    if (speaker != m_linesBySpeaker.end())
+    {
+        speaker->second.erase(time);
+        if (speaker->second.empty())
+            m_linesBySpeaker.erase(speaker);
+    }
+    auto loaded = m_rooms.find(ref.room);
+    if (loaded != m_rooms.end())
+    {
+        std::vector<SChatLine>& lines = loaded->second;
+        auto line = std::lower_bound(lines.begin(), lines.end(), time,
+                                     [](const SChatLine& a, uint64_t t) { return a.time < t; });
+        if (line != lines.end() && line->time == time)
+            lines.erase(line);
+    }
+    auto count = m_roomLineCounts.find(ref.room);
+    if (count != m_roomLineCounts.end() && --count->second == 0)
+    {
+        m_roomLineCounts.erase(count);
+        m_rooms.erase(ref.room);
+        auto clan = m_roomsByClan.find(RoomClan(ref.room));
+        if (clan != m_roomsByClan.end())
+        {
+            clan->second.erase(ref.room);
+            if (clan->second.empty())
+                m_roomsByClan.erase(clan);
+        }
+    }
+}
+
+std::vector<CChatService::SChatLine>* CChatService::FindRoomLocked(const std::string& room)
+{
+    if (m_roomLineCounts.count(room) == 0)
+        return nullptr;
+    auto loaded = m_rooms.find(room);
+    if (loaded != m_rooms.end())
+        return &loaded->second;
+    std::vector<SChatLine>& lines = m_rooms[room];
+    for (const auto& [key, text] : m_database.RecordsWithPrefix(kLineKind, room + "\n"))
+    {
+        const nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+        try
+        {
+            if (entry.is_object() && key.rfind('\n') == room.size())
+                lines.push_back(SChatLine{entry.at("time").get<uint64_t>(), entry.at("id").get<std::string>(),
+                                          entry.at("from").get<std::string>(), entry.at("addr").get<std::string>(),
+                                          entry.at("body").get<std::string>()});
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped an unreadable chat line\n");
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const SChatLine& a, const SChatLine& b) { return a.time < b.time; });
+    return &lines;
+}
+
+std::string CChatService::RoomClan(const std::string& room)
+{
+    const size_t first = room.find('\n');
+    if (first == std::string::npos)
+        return room;
+    const size_t second = room.find('\n', first + 1);
+    return room.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 void CChatService::SetIdentity(tSessionUser sessionUser, tClanMember isMember)
@@ -183,10 +272,8 @@ void CChatService::Poll(const httplib::Request& request, httplib::Response& resp
     {
         if (m_bStopping)
             return true;
-        for (const SChatLine& line : m_rooms[room])
-            if (line.time >= cursor)
-                return true;
-        return false;
+        const std::vector<SChatLine>* lines = FindRoomLocked(room);
+        return lines && !lines->empty() && lines->back().time >= cursor;
     };
     m_arrived.wait_for(lock, std::chrono::milliseconds(waitMs), hasNews);
     const std::string lines = LinesAfterLocked(room, cursor);
@@ -207,6 +294,14 @@ void CChatService::Send(const httplib::Request& request, httplib::Response& resp
 
 bool CChatService::Admit(const httplib::Request& request, httplib::Response& response, std::string& speaker)
 {
+    // A room's key joins its parts with line breaks: a part holding one would name another clan's
+    // rooms, or rooms of no clan at all.
+    for (size_t part = 1; part <= 4 && part < request.matches.size(); ++part)
+        if (request.matches[part].str().find('\n') != std::string::npos)
+        {
+            response.status = 400;
+            return false;
+        }
     tSessionUser sessionUser;
     tClanMember isMember;
     {
@@ -319,8 +414,41 @@ bool CChatService::TakeBuffer(const std::string& room, const std::string& speake
         response.status = 403;
         return false;
     }
+    if (lines.empty())
+        return true;
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<SChatLine>& kept = m_rooms[room];
+    std::vector<SChatLine>* found = FindRoomLocked(room);
+    if (!found)
+    {
+        // A clan's rooms are few: the path names a room, and rooms are not the way to more lines.
+        auto clan = m_roomsByClan.find(RoomClan(room));
+        if (clan != m_roomsByClan.end() && clan->second.size() >= kMaxRoomsPerClan)
+        {
+            response.status = 429;
+            return false;
+        }
+    }
+    // The lines pushed out: the room's oldest past its cap, then the speaker's own oldest past the
+    // member's share, then the oldest of all past the total.
+    std::set<uint64_t> dropped;
+    const size_t added = lines.size();
+    if (found)
+        for (auto it = found->begin(); it != found->end() && found->size() + added - dropped.size() > kMaxRoomLines;
+             ++it)
+            dropped.insert(it->time);
+    auto own = m_linesBySpeaker.find(speaker);
+    if (own != m_linesBySpeaker.end())
+    {
+        size_t ownKept = own->second.size();
+        for (const uint64_t time : own->second)
+            ownKept -= dropped.count(time);
+        for (auto it = own->second.begin(); it != own->second.end() && ownKept + added > kMaxLinesPerMember; ++it)
+            if (dropped.insert(*it).second)
+                --ownKept;
+    }
+    for (auto it = m_lines.begin(); it != m_lines.end() && m_lines.size() + added - dropped.size() > kMaxLines; ++it)
+        dropped.insert(it->first);
+
     const uint64_t clock = m_clock;
     // Only the new lines, and those they push out, are written.
     CServiceWrite write;
@@ -335,30 +463,35 @@ bool CChatService::TakeBuffer(const std::string& room, const std::string& speake
         // Lines of one moment, or of a clock set back, still follow each other.
         m_clock = std::max<uint64_t>(m_clock + 1, static_cast<uint64_t>(std::max<int64_t>(now, 0)));
         line.time = m_clock;
-        write.Put(kLineKind, LineKey(room, line), StoredLine(line));
+        write.Put(kLineKind, LineKey(room, line.time), StoredLine(line));
     }
-    const size_t total = kept.size() + lines.size();
-    const size_t dropped = total > kMaxRoomLines ? std::min(kept.size(), total - kMaxRoomLines) : 0;
-    for (size_t i = 0; i < dropped; ++i)
-        write.Erase(kLineKind, LineKey(room, kept[i]));
-    if (!write.IsEmpty() && !m_database.Commit(write))
+    for (const uint64_t time : dropped)
+        write.Erase(kLineKind, LineKey(m_lines.at(time).room, time));
+    if (!m_database.Commit(write))
     {
         m_clock = clock;
         response.status = 503;
         return false;
     }
-    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(dropped));
+    for (const uint64_t time : dropped)
+        ForgetLocked(time);
+    // The room may have emptied and gone: it is read again (now without lines) and refilled.
+    if (!FindRoomLocked(room))
+        m_rooms[room];
+    std::vector<SChatLine>& kept = m_rooms[room];
     for (SChatLine& line : lines)
+    {
+        IndexLocked(room, line.from, line.time);
         kept.push_back(std::move(line));
-    if (!lines.empty())
-        m_arrived.notify_all();
+    }
+    m_arrived.notify_all();
     return true;
 }
 
-std::string CChatService::LineKey(const std::string& room, const SChatLine& line)
+std::string CChatService::LineKey(const std::string& room, uint64_t lineTime)
 {
     char time[32];
-    std::snprintf(time, sizeof(time), "%020llu", static_cast<unsigned long long>(line.time));
+    std::snprintf(time, sizeof(time), "%020llu", static_cast<unsigned long long>(lineTime));
     return room + "\n" + time;
 }
 
@@ -374,13 +507,13 @@ std::string CChatService::RoomKey(const httplib::Request& request) const
     return request.matches[1].str() + "\n" + request.matches[2].str() + "\n" + request.matches[3].str();
 }
 
-std::string CChatService::LinesAfterLocked(const std::string& room, uint64_t cursor) const
+std::string CChatService::LinesAfterLocked(const std::string& room, uint64_t cursor)
 {
     nlohmann::json lines = nlohmann::json::array();
-    auto found = m_rooms.find(room);
-    if (found == m_rooms.end())
+    const std::vector<SChatLine>* found = FindRoomLocked(room);
+    if (!found)
         return lines.dump();
-    for (const SChatLine& line : found->second)
+    for (const SChatLine& line : *found)
         if (line.time >= cursor)
             lines.push_back({{"time", line.time},
                              {"eventID", "rooms:message"},

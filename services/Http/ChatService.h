@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     static constexpr int64_t kMaxWaitMs = 10000;
     // The most lines a room keeps; the oldest go first.
     static constexpr size_t kMaxRoomLines = 500;
+    // The most rooms (namespace and address) of one clan that hold lines; a post opening another
+    // is refused (429).
+    static constexpr size_t kMaxRoomsPerClan = 4;
+    // The most lines one member keeps in all rooms, and all members together; past either the
+    // member's own oldest, or the oldest of all, go first.
+    static constexpr size_t kMaxLinesPerMember = 500;
+    static constexpr size_t kMaxLines = 20000;
     // How deeply a posted body may nest.
     static constexpr int kMaxJsonDepth = 32;
     // The most lines one post carries, and the longest id, address and text of a line.
@@ -59,7 +67,8 @@ public:
     CChatService(CServiceDatabase& database, std::string signingKey);
     ~CChatService();
     void Register(httplib::Server& server, bool testControls);
-    // Takes the rooms from the database.
+    // Takes the index of the rooms' lines from the database; a room's lines are read when the
+    // room is first read or posted to.
     void Load();
     // The services' accounts and clans, by which the rooms are guarded.
     void SetIdentity(tSessionUser sessionUser, tClanMember isMember);
@@ -87,16 +96,35 @@ private:
                     httplib::Response& response);
     // Whether the game could read the line's text as a system line.
     static bool IsSystemLine(const std::string& body);
-    static std::string LineKey(const std::string& room, const SChatLine& line);
+    // Where a kept line is, whether its room has been read or not.
+    struct SLineRef
+    {
+        std::string room;
+        std::string from;
+    };
+
+    static std::string LineKey(const std::string& room, uint64_t time);
+    // The clan of a room key.
+    static std::string RoomClan(const std::string& room);
+    // The room's lines, read from the database at the first need; null for a room without lines.
+    std::vector<SChatLine>* FindRoomLocked(const std::string& room);
+    // Adds a kept line to the index.
+    void IndexLocked(const std::string& room, const std::string& from, uint64_t time);
+    // Takes a kept line out of the index and, when its room was read, out of the room.
+    void ForgetLocked(uint64_t time);
     static std::string StoredLine(const SChatLine& line);
     std::string RoomKey(const httplib::Request& request) const;
-    std::string LinesAfterLocked(const std::string& room, uint64_t cursor) const;
+    std::string LinesAfterLocked(const std::string& room, uint64_t cursor);
 
     CServiceDatabase& m_database;
     std::string m_sSigningKey;
     std::mutex m_mutex;                                    // guards everything below
     std::condition_variable m_arrived;                     // a message was posted, or the server stops
-    std::map<std::string, std::vector<SChatLine>> m_rooms; // by namespace, room and address
+    std::map<std::string, std::vector<SChatLine>> m_rooms; // rooms read so far, by namespace, room and address
+    std::map<uint64_t, SLineRef> m_lines;                  // every kept line by its time (times are unique)
+    std::map<std::string, std::set<uint64_t>> m_linesBySpeaker;
+    std::map<std::string, size_t> m_roomLineCounts;             // rooms holding lines
+    std::map<std::string, std::set<std::string>> m_roomsByClan; // rooms holding lines, by clan
     uint64_t m_clock = 1000;                               // the newest line's time
     std::function<int64_t()> m_nowMs;
     tSessionUser m_sessionUser;

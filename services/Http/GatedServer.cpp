@@ -189,8 +189,11 @@ bool CGatedServer::process_and_close_socket(socket_t sock)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Past the total, a new connection is closed at once rather than let it crowd the others.
-        if (m_bStopping || m_connections >= m_limits.maxConnections)
+        // Past the total a newcomer is let in only while the gate holds an unfinished connection
+        // that it closes in its stead (the oldest, EvictOldest); with every connection at a worker
+        // the newcomer goes.
+        if (m_bStopping ||
+            (m_connections >= m_limits.maxConnections && m_connections - m_limits.maxConnections >= m_atGate.size()))
         {
             ::close(sock);
             return false;
@@ -228,8 +231,10 @@ void CGatedServer::RunGate()
             SConnection& connection = m_atGate[fd];
             connection.fd = fd;
             connection.admittedMs = now;
+            m_atGateByAge.emplace(now, fd);
             epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
         }
+        EvictOldest();
         // 2. Read what arrived; a complete request goes to a worker.
         for (int i = 0; i < count; ++i)
         {
@@ -259,12 +264,20 @@ void CGatedServer::RunGate()
             }
             if (!open)
             {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ForgetAtGateLocked(connection);
+                }
                 Close(connection);
                 continue;
             }
             if (IsReadyForWork(connection))
             {
                 epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ForgetAtGateLocked(connection);
+                }
                 HandOver(std::move(connection));
                 continue;
             }
@@ -282,6 +295,7 @@ void CGatedServer::RunGate()
                 if ((connection.headerEnd == 0 && waited > m_limits.headerDeadlineMs) ||
                     waited > m_limits.requestDeadlineMs)
                 {
+                    m_atGateByAge.erase({connection.admittedMs, connection.fd});
                     late.push_back(std::move(it->second));
                     it = m_atGate.erase(it);
                     continue;
@@ -299,8 +313,13 @@ void CGatedServer::RunGate()
         for (auto& [fd, connection] : m_atGate)
             left.push_back(std::move(connection));
         m_atGate.clear();
+        m_atGateByAge.clear();
         for (const int fd : m_arrivals)
-            left.push_back(SConnection{fd, 0, {}, 0, 0, false});
+        {
+            SConnection arrival;
+            arrival.fd = fd;
+            left.push_back(std::move(arrival));
+        }
         m_arrivals.clear();
     }
     for (SConnection& connection : left)
@@ -347,6 +366,8 @@ bool CGatedServer::ReadArrived(SConnection& connection)
             std::string path = header.substr(space + 1, second - space - 1);
             path = path.substr(0, path.find('?'));
             connection.poll = m_isLongPoll(header.substr(0, space), path);
+            if (connection.poll)
+                connection.pollSession = HeaderValue(header, "session");
         }
         // A body sent in chunks, one too large, or one the client sends only when told to
         // continue, is the worker's to read or refuse.
@@ -365,14 +386,32 @@ void CGatedServer::HandOver(SConnection connection)
 {
     SWorkQueue& queue = connection.poll ? m_polls : m_plain;
     SConnection unserved;
+    bool pastShare = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        queue.waiting.push_back(std::move(connection));
-        if (!GrowFor(queue))
+        size_t* polls = connection.poll ? &m_pollsBySession[connection.pollSession] : nullptr;
+        if (polls && *polls >= m_limits.pollsPerSession)
         {
-            unserved = std::move(queue.waiting.back());
-            queue.waiting.pop_back();
+            pastShare = true;
+            unserved = std::move(connection);
         }
+        else
+        {
+            if (polls)
+                ++*polls;
+            queue.waiting.push_back(std::move(connection));
+            if (!GrowFor(queue))
+            {
+                unserved = std::move(queue.waiting.back());
+                queue.waiting.pop_back();
+                ReleasePollLocked(unserved);
+            }
+        }
+    }
+    if (pastShare)
+    {
+        RefusePoll(unserved);
+        return;
     }
     if (unserved.fd >= 0)
     {
@@ -380,6 +419,48 @@ void CGatedServer::HandOver(SConnection connection)
         return;
     }
     queue.ready.notify_one();
+}
+
+void CGatedServer::RefusePoll(SConnection& connection)
+{
+    static const char kTooMany[] = "HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    // The socket is still the gate's non-blocking one: what does not fit at once is not waited for.
+    [[maybe_unused]] const ssize_t sent = ::send(connection.fd, kTooMany, sizeof(kTooMany) - 1, MSG_NOSIGNAL);
+    Close(connection);
+}
+
+void CGatedServer::ReleasePollLocked(const SConnection& connection)
+{
+    if (!connection.poll)
+        return;
+    auto found = m_pollsBySession.find(connection.pollSession);
+    if (found != m_pollsBySession.end() && --found->second == 0)
+        m_pollsBySession.erase(found);
+}
+
+void CGatedServer::ForgetAtGateLocked(const SConnection& connection)
+{
+    m_atGateByAge.erase({connection.admittedMs, connection.fd});
+}
+
+void CGatedServer::EvictOldest()
+{
+    std::vector<SConnection> evicted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_connections - evicted.size() > m_limits.maxConnections && !m_atGateByAge.empty())
+        {
+            const int fd = m_atGateByAge.begin()->second;
+            m_atGateByAge.erase(m_atGateByAge.begin());
+            auto found = m_atGate.find(fd);
+            if (found == m_atGate.end())
+                continue;
+            evicted.push_back(std::move(found->second));
+            m_atGate.erase(found);
+        }
+    }
+    for (SConnection& connection : evicted)
+        Close(connection);
 }
 
 bool CGatedServer::GrowFor(SWorkQueue& queue)
@@ -418,6 +499,10 @@ void CGatedServer::RunWorker(SWorkQueue& queue)
             queue.waiting.pop_front();
         }
         Serve(connection);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ReleasePollLocked(connection);
+        }
         Close(connection);
     }
 }

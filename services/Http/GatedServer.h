@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +21,16 @@ struct SGateLimits
     int64_t requestDeadlineMs = 8000; // the whole request (header and body) within this
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxBodyBytes = 4 * 1024 * 1024;
-    size_t maxConnections = 2048;                 // at the gate, queued and being served
+    // At the gate, queued and being served; past it a newcomer closes the oldest connection that
+    // has not earned a worker, so connections that never finish cannot keep a request out.
+    size_t maxConnections = 2048;
     size_t maxBufferedBytes = 256u * 1024 * 1024; // of all requests read at the gate
     // Workers at most, each started when a request finds none free and kept from then on.
     size_t workers = 64;      // for plain requests
     size_t pollWorkers = 256; // for long polls, apart from the plain ones
+    // Polls of one session (the "session" header) queued or held at once; one past it is answered
+    // 429 at the gate, so one session's polls never take the workers another's need.
+    size_t pollsPerSession = 4;
 };
 
 // The HTTP server behind a gate: a connection reaches a worker only once its whole request has
@@ -62,6 +68,7 @@ private:
         size_t headerEnd = 0; // 0 until the blank line that ends the header has come
         size_t wanted = 0;    // header and body, once the header is read
         bool poll = false;
+        std::string pollSession; // the "session" header of a poll
     };
     struct SWorkQueue
     {
@@ -87,6 +94,14 @@ private:
     void RunWorker(SWorkQueue& queue);
     void Serve(SConnection& connection);
     void Close(SConnection& connection);
+    // Takes the connection off the gate's lists (under m_mutex).
+    void ForgetAtGateLocked(const SConnection& connection);
+    // Closes the oldest connections at the gate until the total holds again.
+    void EvictOldest();
+    // Answers a poll past its session's share and closes it.
+    void RefusePoll(SConnection& connection);
+    // A poll leaves its session's count (under m_mutex).
+    void ReleasePollLocked(const SConnection& connection);
     static int64_t NowMs();
 
     SGateLimits m_limits;
@@ -95,9 +110,11 @@ private:
     int m_wake = -1; // an eventfd that wakes the gate
     std::thread m_gate;
 
-    std::mutex m_mutex;                  // guards everything below
-    std::vector<int> m_arrivals;         // accepted, not yet adopted by the gate
-    std::map<int, SConnection> m_atGate; // waiting for the rest of their request
+    std::mutex m_mutex;                              // guards everything below
+    std::vector<int> m_arrivals;                     // accepted, not yet adopted by the gate
+    std::map<int, SConnection> m_atGate;             // waiting for the rest of their request
+    std::set<std::pair<int64_t, int>> m_atGateByAge; // (admitted, fd) of m_atGate, oldest first
+    std::map<std::string, size_t> m_pollsBySession;  // polls queued or held, by session
     SWorkQueue m_plain;
     SWorkQueue m_polls;
     size_t m_connections = 0;

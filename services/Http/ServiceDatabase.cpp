@@ -209,6 +209,25 @@ std::vector<std::pair<std::string, std::string>> CServiceDatabase::Records(const
     return records;
 }
 
+std::vector<std::pair<std::string, std::string>> CServiceDatabase::RecordsWithPrefix(const std::string& kind,
+                                                                                     const std::string& prefix)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::pair<std::string, std::string>> records;
+    // Keys compare byte by byte: those with the prefix lie from it up to its end past every byte.
+    CStatement select(m_pDb, "SELECT key, value FROM records WHERE kind = ?1 AND key >= ?2 ORDER BY key");
+    select.Bind(1, kind);
+    select.Bind(2, prefix);
+    while (select.Step() == SQLITE_ROW)
+    {
+        std::string key = select.Text(0);
+        if (key.compare(0, prefix.size(), prefix) != 0)
+            break;
+        records.emplace_back(std::move(key), select.Text(1));
+    }
+    return records;
+}
+
 std::string CServiceDatabase::Record(const std::string& kind, const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

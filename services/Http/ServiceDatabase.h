@@ -64,6 +64,9 @@ public:
     bool Commit(const CServiceWrite& write);
     // Every record of a kind, ordered by key.
     std::vector<std::pair<std::string, std::string>> Records(const std::string& kind);
+    // The records of a kind whose key starts with the prefix, ordered by key.
+    std::vector<std::pair<std::string, std::string>> RecordsWithPrefix(const std::string& kind,
+                                                                       const std::string& prefix);
     // One record's text; empty when there is none.
     std::string Record(const std::string& kind, const std::string& key);
     // The ledger's entries for a holder, oldest first (the global wallet's with an empty holder).

@@ -51,17 +51,29 @@ void CUserStore::Load()
         const nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
         try
         {
-            m_users[id] =
-                SUser{id, entry.at("shortcode").get<std::string>(), entry.at("displayName").get<std::string>(),
-                      entry.at("providers").get<std::vector<std::string>>()};
+            SUser user{id, entry.at("shortcode").get<std::string>(), entry.at("displayName").get<std::string>(),
+                       entry.at("providers").get<std::vector<std::string>>()};
+            const auto signedIn = entry.find("signedIn");
+            if (signedIn != entry.end() && signedIn->is_boolean() && !signedIn->get<bool>())
+            {
+                user.signedIn = false;
+                user.createdMs = entry.value("createdMs", int64_t{0});
+            }
+            m_users[id] = std::move(user);
         }
         catch (const nlohmann::json::exception&)
         {
             std::fprintf(stderr, "kesh5-services: skipped the unreadable user %s\n", id.c_str());
         }
     }
+    m_unclaimed.clear();
     for (const auto& [identity, brapiID] : m_database.Records("identity"))
+    {
         m_identities[identity] = brapiID;
+        auto user = m_users.find(brapiID);
+        if (user != m_users.end() && !user->second.signedIn)
+            m_unclaimed.emplace(user->second.createdMs, brapiID, identity);
+    }
     m_proofs.clear();
     for (const auto& [identity, digest] : m_database.Records(kProofKind))
         m_proofs[identity] = digest;
@@ -153,14 +165,22 @@ SUserReply CUserStore::LoginSteam(const nlohmann::json& request)
     const std::string sessionID = RandomHex(32);
     const int64_t expires = m_now() + kSessionLifetimeMs;
     PruneSessionsLocked(identity->second, write);
+    // The first login claims the account: from then on it is a player's, kept in the total.
+    SUser& user = m_users[identity->second];
+    SUser claimed = user;
+    claimed.signedIn = true;
+    if (!user.signedIn)
+        write.Put("user", claimed.brapiID, StoredUser(claimed));
     write.Put("session", sessionID, nlohmann::json{{"brapiID", identity->second}, {"expires", expires}}.dump());
     if (!m_database.Commit(write))
         return Refused("ERR_SERVICE_UNAVAILABLE", "The session could not be stored", "Try again shortly");
     if (!bound.empty())
         m_proofs[identity->first] = bound;
     m_sessions[sessionID] = SSession{identity->second, expires};
-    reply.data = {{"session", {{"sessionID", sessionID}, {"expires", expires}}},
-                  {"user", UserJson(m_users[identity->second])}};
+    if (!user.signedIn)
+        m_unclaimed.erase(tUnclaimed{user.createdMs, user.brapiID, identity->first});
+    user = std::move(claimed);
+    reply.data = {{"session", {{"sessionID", sessionID}, {"expires", expires}}}, {"user", UserJson(user)}};
     return reply;
 }
 
@@ -178,18 +198,27 @@ SUserReply CUserStore::CreateSteam(const nlohmann::json& request)
     if (m_identities.count(kSteamPrefix + identifier) != 0)
         return Refused("ERR_USER_ALREADY_EXISTS", "An account is already joined to this Steam account",
                        "Log in instead");
-    if (m_users.size() >= m_maxUsers)
-        return Refused("ERR_USER_LIMIT_REACHED", "The services keep no more accounts", std::string());
-    SUser user{RandomHex(24), RandomHex(6), username->get<std::string>(), {"steam"}};
-    const std::string digest = ProofDigest(confirmation);
     CServiceWrite write;
+    // Room for the new account among the unclaimed, and in the total when only unclaimed ones fill it.
+    std::vector<tUnclaimed> dropped = PruneUnclaimedLocked(kMaxUnclaimedUsers - 1, write);
+    if (m_users.size() - dropped.size() >= m_maxUsers)
+    {
+        write = CServiceWrite();
+        dropped = PruneUnclaimedLocked(m_unclaimed.empty() ? 0 : m_unclaimed.size() - 1, write);
+    }
+    if (m_users.size() - dropped.size() >= m_maxUsers)
+        return Refused("ERR_USER_LIMIT_REACHED", "The services keep no more accounts", std::string());
+    SUser user{RandomHex(24), RandomHex(6), username->get<std::string>(), {"steam"}, false, m_now()};
+    const std::string digest = ProofDigest(confirmation);
     write.Put("user", user.brapiID, StoredUser(user));
     write.Put("identity", kSteamPrefix + identifier, user.brapiID);
     write.Put(kProofKind, kSteamPrefix + identifier, digest);
     if (!m_database.Commit(write))
         return Refused("ERR_SERVICE_UNAVAILABLE", "The account could not be stored", "Try again shortly");
+    ForgetUnclaimedLocked(dropped);
     m_identities[kSteamPrefix + identifier] = user.brapiID;
     m_proofs[kSteamPrefix + identifier] = digest;
+    m_unclaimed.emplace(user.createdMs, user.brapiID, kSteamPrefix + identifier);
     m_users[user.brapiID] = user;
     reply.data = {{"user", UserJson(user)}};
     return reply;
@@ -284,6 +313,7 @@ void CUserStore::Clear()
     m_identities.clear();
     m_sessions.clear();
     m_proofs.clear();
+    m_unclaimed.clear();
 }
 
 size_t CUserStore::GetUserCount() const
@@ -377,9 +407,43 @@ std::string CUserStore::RandomHex(size_t digits)
 
 std::string CUserStore::StoredUser(const SUser& user)
 {
-    return nlohmann::json{
-        {"shortcode", user.shortcode}, {"displayName", user.displayName}, {"providers", user.providers}}
-        .dump();
+    nlohmann::json stored = {
+        {"shortcode", user.shortcode}, {"displayName", user.displayName}, {"providers", user.providers}};
+    if (!user.signedIn)
+    {
+        stored["signedIn"] = false;
+        stored["createdMs"] = user.createdMs;
+    }
+    return stored.dump();
+}
+
+std::vector<CUserStore::tUnclaimed> CUserStore::PruneUnclaimedLocked(size_t keep, CServiceWrite& write) const
+{
+    std::vector<tUnclaimed> dropped;
+    const int64_t now = m_now();
+    size_t left = m_unclaimed.size();
+    for (const tUnclaimed& entry : m_unclaimed)
+    {
+        if (left <= keep && now - std::get<0>(entry) <= kUnclaimedLifetimeMs)
+            break;
+        write.Erase("user", std::get<1>(entry));
+        write.Erase("identity", std::get<2>(entry));
+        write.Erase(kProofKind, std::get<2>(entry));
+        dropped.push_back(entry);
+        --left;
+    }
+    return dropped;
+}
+
+void CUserStore::ForgetUnclaimedLocked(const std::vector<tUnclaimed>& dropped)
+{
+    for (const tUnclaimed& entry : dropped)
+    {
+        m_unclaimed.erase(entry);
+        m_users.erase(std::get<1>(entry));
+        m_identities.erase(std::get<2>(entry));
+        m_proofs.erase(std::get<2>(entry));
+    }
 }
 
 void CUserStore::PruneSessionsLocked(const std::string& brapiID, CServiceWrite& write)

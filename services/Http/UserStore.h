@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 #include <string>
 
@@ -38,6 +40,11 @@ public:
     static constexpr size_t kMaxConfirmationLength = 128;
     // The most accounts the double keeps: it stands in for the players of one machine.
     static constexpr size_t kMaxUsers = 10000;
+    // Accounts made but never signed in to are the unsigned create's small share: at most this
+    // many are kept, each for at most an hour; past either the oldest goes, so made-up identities
+    // never fill the total that players' accounts need.
+    static constexpr size_t kMaxUnclaimedUsers = 256;
+    static constexpr int64_t kUnclaimedLifetimeMs = 60LL * 60 * 1000;
 
     // `now` gives the service's clock in milliseconds since 1970.
     CUserStore(CServiceDatabase& database, std::function<int64_t()> now);
@@ -82,7 +89,11 @@ private:
         std::string shortcode;
         std::string displayName;
         std::vector<std::string> providers;
+        bool signedIn = true; // false until its first login (an older double's accounts count as signed in)
+        int64_t createdMs = 0;
     };
+    // An account never signed in to, oldest first: (made at, account, its identity).
+    using tUnclaimed = std::tuple<int64_t, std::string, std::string>;
     struct SSession
     {
         std::string brapiID;
@@ -106,6 +117,10 @@ private:
     static std::string StoredUser(const SUser& user);
     // Drops expired sessions, and the oldest of the user's beyond the cap, into the write.
     void PruneSessionsLocked(const std::string& brapiID, CServiceWrite& write);
+    // Drops, into the write, the unclaimed accounts past their hour and the oldest beyond `keep`;
+    // the dropped ones' records leave memory once the write is committed (ForgetUnclaimedLocked).
+    std::vector<tUnclaimed> PruneUnclaimedLocked(size_t keep, CServiceWrite& write) const;
+    void ForgetUnclaimedLocked(const std::vector<tUnclaimed>& dropped);
 
     CServiceDatabase& m_database;
     std::function<int64_t()> m_now;
@@ -114,5 +129,6 @@ private:
     std::map<std::string, std::string> m_identities; // "steam:<identifier>" to brapiID
     std::map<std::string, SSession> m_sessions;      // by session id
     std::map<std::string, std::string> m_proofs;     // "steam:<identifier>" to its proof's digest
+    std::set<tUnclaimed> m_unclaimed;
     size_t m_maxUsers = kMaxUsers;
 };

@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Http/ChatService.h"
 #include "Http/Signing.h"
 #include "PublishedGameSettings.h"
 #include "ServicesDouble.h"
 #include "SignedCalls.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/TempDir.h"
 
 using BRChat::CChatClient;
 using BRChat::CChatMessage;
@@ -309,4 +313,93 @@ TEST(ChatPublishedSettings, ClientsConfiguredOnlyFromThePublishedPackTalkThrough
     EXPECT_FALSE(bob.HasGivenUp());
     CLogging::DestroySingleton();
     CCore::ResetForTests();
+}
+
+// One member's flood is bounded: a clan's rooms are few, the member's lines are a share of its own
+// (its oldest go first, never another member's), and a restart finds the same bounded rooms.
+TEST(ChatFloodServiceTest, AMembersFloodIsBoundedInRoomsLinesAndDiskAcrossARestart)
+{
+    CTempDir data;
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(data.Path().string()));
+    CSignedCalls calls(services.HttpPort());
+    const auto [flooder, flooderSession] = calls.MakePlayer("Flood", "5601");
+    const auto [other, otherSession] = calls.MakePlayer("Other", "5602");
+    auto [madeStatus, made] =
+        calls.Call("/guild/create", {{"name", "Flooded"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                   flooderSession);
+    ASSERT_EQ(madeStatus, 200) << made.dump();
+    const std::string clan = made["guild"].value("guildID", std::string());
+    ASSERT_EQ(calls.Call("/guild/members/join", {{"guildID", clan}}, otherSession).first, 200);
+
+    const auto post = [&](const std::string& address, const std::string& as, const std::string& session, size_t lines,
+                          size_t textBytes)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const nlohmann::json line = {{"id", "1"},
+                                     {"from", as},
+                                     {"addr", "x"},
+                                     {"body", R"({"type":"text","text":")" + std::string(textBytes, 'x') + "\"}"}};
+        const std::string body = nlohmann::json{{"buffer", std::vector<nlohmann::json>(lines, line)}}.dump();
+        const httplib::Headers headers = {{"sig", ServicesSigning::Md5Hex(std::string(kChatKey) + ":" + body)},
+                                          {"session", session}};
+        auto result = client.Post("/chat/kesh5/send/" + clan + "/" + address + "/" + as, headers, body, "text/plain");
+        return result ? result->status : 0;
+    };
+    // Each sender's lines in a room, as its history reads them.
+    const auto linesBy = [&](const std::string& address, const std::string& sender)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Get("/chat/kesh5/history/" + clan + "/" + address + "/" + other + "/1",
+                                 httplib::Headers{{"session", otherSession}});
+        size_t count = 0;
+        if (result && result->status == 200)
+            for (const nlohmann::json& entry : nlohmann::json::parse(result->body))
+                count += entry.value("eventID", std::string()) == "rooms:message" && entry["from"] == sender ? 1 : 0;
+        return count;
+    };
+
+    const std::string main = clan + ":main";
+    ASSERT_EQ(post(main, other, otherSession, 1, 10), 200);
+    // The flood names rooms of its own; a clan keeps a few rooms, and the one past them is refused.
+    std::vector<std::string> rooms = {main};
+    for (size_t i = 1; i < CChatService::kMaxRoomsPerClan; ++i)
+        rooms.push_back(clan + ":flood" + std::to_string(i));
+    for (const std::string& room : rooms)
+        EXPECT_EQ(post(room, flooder, flooderSession, 1, 10), 200) << room;
+    EXPECT_EQ(post(clan + ":one-too-many", flooder, flooderSession, 1, 10), 429);
+    EXPECT_EQ(post(clan + "%0Aone-too-many", flooder, flooderSession, 1, 10), 400)
+        << "a line break in a part would name a room outside the clan's";
+
+    // Past the member's share its own oldest lines go: more lines than the share, in every room.
+    const size_t perPost = CChatService::kMaxLinesPerPost;
+    const size_t posts = CChatService::kMaxLinesPerMember * 3 / perPost + 1;
+    for (size_t i = 0; i < posts; ++i)
+        ASSERT_EQ(post(rooms[i % rooms.size()], flooder, flooderSession, perPost, 4000), 200) << i;
+    const auto flooderLines = [&]
+    {
+        size_t total = 0;
+        for (const std::string& room : rooms)
+            total += linesBy(room, flooder);
+        return total;
+    };
+    EXPECT_EQ(flooderLines(), CChatService::kMaxLinesPerMember);
+    EXPECT_EQ(linesBy(main, other), 1u) << "another member's line is never pushed out by the flood";
+    // The disk holds the share, not the flood: the lines of one member's share and little more.
+    services.Stop();
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    const uintmax_t flooded = posts * perPost * 4000;
+    EXPECT_LT(bytes, flooded / 2) << "kept " << bytes << " bytes of the " << flooded << " flooded";
+
+    // A restart finds the same bounded rooms, and the bounds still hold.
+    ASSERT_TRUE(services.Start(data.Path().string()));
+    calls.SetPort(services.HttpPort());
+    EXPECT_EQ(flooderLines(), CChatService::kMaxLinesPerMember);
+    EXPECT_EQ(linesBy(main, other), 1u);
+    EXPECT_EQ(post(clan + ":one-too-many", flooder, flooderSession, 1, 10), 429);
+    EXPECT_EQ(post(main, flooder, flooderSession, perPost, 10), 200);
+    EXPECT_EQ(flooderLines(), CChatService::kMaxLinesPerMember);
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -515,4 +516,42 @@ TEST_F(ServicesLimitsTest, ACreatorListsABoundedNumberOfTournaments)
         calls.Call("/utility/es/create", {{"index", "tournaments"}, {"payload", {{"creator", bob}}}}, bobSession).first,
         200)
         << "another creator's share is its own";
+}
+
+// A total filled by one caller still lets another player in: each row fills one store's total as
+// a single process can (unsigned where the route is unsigned), then another player uses it.
+TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
+{
+    struct SRow
+    {
+        const char* store;
+        std::vector<std::string> arguments;
+        std::function<void(CSignedCalls&)> fill;
+        std::function<std::string(CSignedCalls&)> enter; // empty when the other player got in
+    };
+    const std::vector<SRow> rows = {
+        {"accounts, by unsigned creates never signed in to",
+         {"--max-accounts", "8"},
+         [](CSignedCalls& flood)
+         {
+             for (int i = 0; i < 40; ++i)
+                 flood.Call("/user/create/steam", {{"identifier", "77" + std::to_string(i)},
+                                                   {"confirmation", ServicesSigning::Md5Hex("x")},
+                                                   {"username", "Flood"}});
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7800");
+             return session.empty() ? std::string("the late player has no account") : std::string();
+         }},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.store);
+        services.Stop();
+        Start(std::string(), row.arguments);
+        // One client for both: its nonces never repeat (the flood is unsigned where the route is).
+        row.fill(calls);
+        EXPECT_EQ(row.enter(calls), std::string());
+    }
 }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -100,27 +101,41 @@ protected:
 
 TEST_F(ApiGateTest, AWellFormedRequestGoesAroundSilentSlowAndHeldConnections)
 {
-    // A clan's member holds chat polls: they wait for a line that never comes.
-    const auto [member, session] = calls.MakePlayer("Holder", "9100");
-    auto [madeStatus, made] = calls.Call(
-        "/guild/create", {{"name", "Holders"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}}, session);
+    // A clan's members hold chat polls, each session its share: they wait for a line that never
+    // comes.
+    const size_t perSession = SGateLimits{}.pollsPerSession;
+    std::vector<std::pair<std::string, std::string>> holders; // member and session, 200 polls' worth
+    const auto [founder, founderSession] = calls.MakePlayer("Holder", "9100");
+    auto [madeStatus, made] =
+        calls.Call("/guild/create", {{"name", "Holders"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                   founderSession);
     ASSERT_EQ(madeStatus, 200) << made.dump();
     const std::string clan = made["guild"]["guildID"];
+    for (int member = 0; member < 5; ++member)
+    {
+        const std::string steamID = "91" + std::to_string(10 + member);
+        const std::string id = calls.MakePlayer("Holder" + std::to_string(member), steamID).first;
+        ASSERT_EQ(calls.Call("/guild/members/join", {{"guildID", clan}}, calls.LogIn(steamID).second).first, 200);
+        while (holders.size() * perSession < 200 && holders.size() < (static_cast<size_t>(member) + 1) * 10)
+            holders.emplace_back(id, calls.LogIn(steamID).second);
+    }
+    ASSERT_EQ(holders.size() * perSession, 200u);
     const std::string body = R"({"buffer":[]})";
     const std::string sig = ServicesSigning::Md5Hex(std::string("chat-placeholder-key:") + body);
-    const std::string pollRequest =
-        "POST /chat/kesh5/poll/" + clan + "/" + clan + ":main/" + member +
-        "/999999/10000 HTTP/1.1\r\nHost: 127.0.0.1\r\nsig: " + sig + "\r\nsession: " + session +
-        "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     std::vector<int> polls;
-    for (int i = 0; i < 200; ++i)
-    {
-        const int fd = Connect(services.HttpPort());
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::send(fd, pollRequest.data(), pollRequest.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(pollRequest.size()));
-        polls.push_back(fd);
-    }
+    for (const auto& [member, session] : holders)
+        for (size_t i = 0; i < perSession; ++i)
+        {
+            const std::string pollRequest =
+                "POST /chat/kesh5/poll/" + clan + "/" + clan + ":main/" + member +
+                "/999999/10000 HTTP/1.1\r\nHost: 127.0.0.1\r\nsig: " + sig + "\r\nsession: " + session +
+                "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            const int fd = Connect(services.HttpPort());
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::send(fd, pollRequest.data(), pollRequest.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(pollRequest.size()));
+            polls.push_back(fd);
+        }
 
     // 500 silent connections, and 200 that drip a header that never ends.
     OpenSilent(500);
@@ -230,4 +245,152 @@ TEST_F(ApiGateTest, ADoubleThatHasServedNothingRunsAHandfulOfThreadsAndAWorkerPe
     EXPECT_EQ(status, 200);
     EXPECT_TRUE(time.contains("date"));
     EXPECT_EQ(ProcessThreads::Count(services.Pid(), CGatedServer::kWorkerName), 1u);
+}
+
+TEST_F(ApiGateTest, AWellFormedRequestIsServedBesideMoreUnfinishedConnectionsThanTheGateHolds)
+{
+    // One process holds more connections than the gate's total, each announcing a body it never
+    // finishes, and opens a new one for each the gate closes.
+    const std::string unfinished =
+        "POST /utility/time HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: 100000\r\n\r\n{\"data\":";
+    const size_t kHeld = SGateLimits{}.maxConnections + 52;
+    std::vector<int> flood;
+    const auto openOne = [&]
+    {
+        const int fd = Connect(services.HttpPort());
+        if (fd >= 0)
+            ::send(fd, unfinished.data(), unfinished.size(), MSG_NOSIGNAL);
+        return fd;
+    };
+    for (size_t i = 0; i < kHeld; ++i)
+    {
+        const int fd = openOne();
+        ASSERT_GE(fd, 0);
+        flood.push_back(fd);
+    }
+    std::atomic<bool> flooding{true};
+    std::atomic<size_t> reopened{0};
+    std::thread refill(
+        [&]
+        {
+            std::vector<pollfd> entries(flood.size());
+            while (flooding)
+            {
+                for (size_t i = 0; i < flood.size(); ++i)
+                    entries[i] = pollfd{flood[i], POLLIN | POLLRDHUP, 0};
+                if (::poll(entries.data(), entries.size(), 20) <= 0)
+                    continue;
+                for (size_t i = 0; i < flood.size() && flooding; ++i)
+                {
+                    if (entries[i].revents == 0)
+                        continue;
+                    ::close(flood[i]);
+                    flood[i] = openOne();
+                    if (flood[i] < 0)
+                        flood[i] = openOne();
+                    ++reopened;
+                }
+            }
+        });
+
+    // Every well-formed request is served while the flood runs.
+    int served = 0;
+    int64_t slowestMs = 0;
+    const int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        auto [status, time] = calls.Call("/utility/time", nlohmann::json::object());
+        slowestMs = std::max<int64_t>(
+            slowestMs,
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+        served += status == 200 && time.contains("date") ? 1 : 0;
+    }
+    const size_t reopenedWhileServing = reopened;
+    flooding = false;
+    refill.join();
+    for (const int fd : flood)
+        if (fd >= 0)
+            ::close(fd);
+    RecordProperty("slowestAnswerMs", static_cast<int>(slowestMs));
+    EXPECT_EQ(served, kRequests) << "slowest " << slowestMs << " ms";
+    EXPECT_GT(reopenedWhileServing, 0u) << "each request closed an unfinished connection in its stead";
+}
+
+TEST_F(ApiGateTest, AnotherMembersPollIsAnsweredBesideOneSessionsHeldPolls)
+{
+    const auto [holder, holderSession] = calls.MakePlayer("Holder", "9200");
+    const auto [reader, readerSession] = calls.MakePlayer("Reader", "9201");
+    auto [madeStatus, made] =
+        calls.Call("/guild/create", {{"name", "Pollers"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                   holderSession);
+    ASSERT_EQ(madeStatus, 200) << made.dump();
+    const std::string clan = made["guild"]["guildID"];
+    ASSERT_EQ(calls.Call("/guild/members/join", {{"guildID", clan}}, readerSession).first, 200);
+    const auto pollRequest =
+        [&](const std::string& member, const std::string& session, const std::string& cursor, const std::string& body)
+    {
+        const std::string sig = ServicesSigning::Md5Hex(std::string("chat-placeholder-key:") + body);
+        return "POST /chat/kesh5/poll/" + clan + "/" + clan + ":main/" + member + "/" + cursor +
+               "/10000 HTTP/1.1\r\nHost: 127.0.0.1\r\nsig: " + sig + "\r\nsession: " + session +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+
+    // One session holds 300 polls for a line that never comes.
+    const std::string held = pollRequest(holder, holderSession, "999999", R"({"buffer":[]})");
+    std::vector<int> polls;
+    for (int i = 0; i < 300; ++i)
+    {
+        const int fd = Connect(services.HttpPort());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, held.data(), held.size(), MSG_NOSIGNAL), static_cast<ssize_t>(held.size()));
+        polls.push_back(fd);
+    }
+
+    // Another member posts a line with its poll: the poll finds it at once, as if alone.
+    const std::string line =
+        nlohmann::json{
+            {"buffer", {{{"id", "1"}, {"from", reader}, {"addr", "x"}, {"body", R"({"type":"text","text":"hi"})"}}}}}
+            .dump();
+    const std::string own = pollRequest(reader, readerSession, "0", line);
+    const int fd = Connect(services.HttpPort());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, own.data(), own.size(), MSG_NOSIGNAL), static_cast<ssize_t>(own.size()));
+    std::string answer;
+    char chunk[4096];
+    for (;;)
+    {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 30000) <= 0)
+            break;
+        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (got <= 0)
+            break;
+        answer.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("hi"), std::string::npos);
+
+    // It was answered while the holder's polls were still held: none of them had run out, and the
+    // polls past the session's share were answered at once.
+    size_t ranOut = 0;
+    size_t refused = 0;
+    // The refusals may still be on their way; the held polls run out only after 10 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (const int pollFd : polls)
+    {
+        pollfd entry{pollFd, POLLIN, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        ::poll(&entry, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
+        const ssize_t got = ::recv(pollFd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        const std::string text = got > 0 ? std::string(chunk, static_cast<size_t>(got)) : std::string();
+        ranOut += text.rfind("HTTP/1.1 204", 0) == 0 ? 1 : 0;
+        refused += text.rfind("HTTP/1.1 429", 0) == 0 ? 1 : 0;
+        ::close(pollFd);
+    }
+    EXPECT_EQ(ranOut, 0u) << "the reader's poll waited for the holder's polls to run out";
+    EXPECT_EQ(refused, polls.size() - SGateLimits{}.pollsPerSession);
 }
