@@ -43,6 +43,8 @@ const char* const kFrameTowerTypes[] = {"RodoDiridi", "TackTower", "BombTower"};
 constexpr int kFrameTowers = 80;
 constexpr size_t kFrameQuibs = 2000;
 constexpr int kFrameSettleFrames = 300;
+// The steps a side of a catch-up frame: the fixed-step loop's most a frame.
+constexpr int kCatchUpSteps = 6;
 // The late game's buffs and quib health, as the side-step benchmark's.
 constexpr float kLateGameBoost = 15.0f;
 constexpr float kLateGameQuibHealth = 24.0f;
@@ -278,7 +280,7 @@ void BM_MatchFrameNoAllocationsOverALongRun(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MatchFrame)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatchFrameCatchUp)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameCatchUp)->Apply(StepsFromEnvironment<kCatchUpSteps>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameLateGame)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatchFrameLateGameCatchUp)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameLateGameCatchUp)->Apply(StepsFromEnvironment<kCatchUpSteps>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameNoAllocationsOverALongRun)->Iterations(1)->Unit(benchmark::kSecond);

@@ -33,3 +33,12 @@ inline void IterationsFromEnvironment(benchmark::internal::Benchmark* benchmark)
     if (iterations != nullptr && std::atoi(iterations) > 0)
         benchmark->Iterations(std::atoi(iterations));
 }
+
+// The same for a benchmark whose iteration runs several steps (a catch-up frame runs six a side):
+// N steps are N / steps iterations, so every tier counts over the same steps.
+template <int tSteps> void StepsFromEnvironment(benchmark::internal::Benchmark* benchmark)
+{
+    const char* steps = std::getenv("KESH5_BENCH_ITERATIONS");
+    if (steps != nullptr && std::atoi(steps) >= tSteps)
+        benchmark->Iterations(std::atoi(steps) / tSteps);
+}

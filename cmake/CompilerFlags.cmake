@@ -53,8 +53,15 @@ elseif(KESH5_SANITIZE STREQUAL "fuzzer")
            -fno-omit-frame-pointer)
   add_compile_options(${_san})
   add_link_options(${_san})
+elseif(KESH5_SANITIZE STREQUAL "undefined")
+  # clang's UndefinedBehaviorSanitizer alone, for the replays and match-digest that ./test runs
+  # beside the GCC tree: it checks what GCC's leaves out (an offset applied to a null pointer, a
+  # call through a mistyped function pointer). -O1 keeps its compile and its runs short.
+  set(_san -fsanitize=undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_san} -O1)
+  add_link_options(${_san})
 elseif(NOT KESH5_SANITIZE STREQUAL "none")
-  message(FATAL_ERROR "KESH5_SANITIZE must be none, address, thread or fuzzer")
+  message(FATAL_ERROR "KESH5_SANITIZE must be none, address, undefined, thread or fuzzer")
 endif()
 
 # The AddressSanitizer programs are linked at a fixed address. As position-independent

@@ -1806,6 +1806,10 @@ void CQuibManager::SortCellEntries()
     // overtook too many others is sorted whole, which the order being total makes the same.
     auto sortRange = [order](const SSlotRange& range)
     {
+        // A range of one entry is sorted; with no quib on the grid the order has no storage at all,
+        // and a pointer past its first entry would be an offset from null.
+        if (range.end - range.begin < 2)
+            return;
         SCellEntry* const first = order + range.begin;
         SCellEntry* const last = order + range.end;
         size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;

@@ -63,9 +63,11 @@ constexpr size_t kDeleteMovementAhead = 4;
 [[gnu::always_inline]] inline void PrefetchMovementForDelete(const CWeaponTask* task)
 {
     // Without a movement the null page is asked for, which a prefetch may name without a fault.
-    const char* movement = reinterpret_cast<const char*>(task->m_pMovement.get());
-    __builtin_prefetch(movement, 1);
-    __builtin_prefetch(movement + 64, 1);
+    // The second line's address is reckoned as a number: an offset applied to a null pointer is
+    // undefined even where nothing reads through it.
+    const uintptr_t movement = reinterpret_cast<uintptr_t>(task->m_pMovement.get());
+    __builtin_prefetch(reinterpret_cast<const void*>(movement), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(movement + 64), 1);
 }
 
 // A side's task lists start with room for a busy match's tasks: the count creeps up through the

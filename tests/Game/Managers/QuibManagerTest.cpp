@@ -351,6 +351,26 @@ TEST_F(QuibManagerTest, ACellIsTheFloorOfThePositionOverTheCellSizeClampedToTheG
             << c.position.x << ", " << c.position.y;
 }
 
+// A match's first frames rebuild the grid before any quib enters: its lists have no storage yet.
+// (The sort's walk over such a list once offset a null pointer, which clang's sanitizer reports in
+// the scripted matches that ./test runs under it.)
+TEST_F(QuibManagerTest, AGridRebuiltWithNoQuibsFindsNoneThenFindsTheFirstToEnter)
+{
+    manager.RebuildGrid();
+    manager.RebuildGrid();
+    EXPECT_TRUE(manager.GetDistanceList(5, 8).empty());
+    EXPECT_EQ(manager.GetClosestQuib(CVec2(105.0f, 200.0f), 1000.0f), nullptr);
+    std::vector<CQuib*> found;
+    manager.GetQuibsInRange(found, CVec2(105.0f, 200.0f), 1000.0f);
+    EXPECT_TRUE(found.empty());
+
+    CQuib* quib = Place(CVec2(105.0f, 200.0f), 10.0f);
+    manager.RebuildGrid();
+    EXPECT_EQ(manager.GetClosestQuib(CVec2(105.0f, 200.0f), 1000.0f), quib);
+    manager.GetQuibsInRange(found, CVec2(105.0f, 200.0f), 1000.0f);
+    EXPECT_EQ(found, std::vector<CQuib*>{quib});
+}
+
 TEST_F(QuibManagerTest, QuibsFallIntoTheCellOfTheirPositionOrTheBorderCell)
 {
     const struct
