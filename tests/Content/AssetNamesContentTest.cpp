@@ -369,3 +369,34 @@ TEST_F(AssetNamesContentTest, EveryStoreItemIconIsALayoutOfCellsInThePack)
     }
     EXPECT_GT(icons, 100u);
 }
+
+// The store button's badges: each layout it loads for a sale, a club member's medallions, a
+// medallion boost and an energy boost is in the pack and draws cells of the pack.
+TEST_F(AssetNamesContentTest, EveryStoreButtonBadgeIsALayoutOfCellsInThePack)
+{
+    const fs::path folder = fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON/UILayout/Promotional Boosts";
+    for (const char* badge : {"frontend_boost_sale.json", "frontend_boost_club_medallions.json",
+                              "frontend_boost_medallions.json", "frontend_boost_energy.json"})
+    {
+        const nlohmann::json layout = ReadJson(folder / badge);
+        if (!layout.is_object() || !layout.contains("SpriteInfo") || !layout.contains("actors"))
+        {
+            ADD_FAILURE() << "the store button loads Promotional Boosts/" << badge << ", which the pack lacks";
+            continue;
+        }
+        std::map<std::string, std::string> sheetOf;
+        for (const nlohmann::json& info : layout["SpriteInfo"])
+            sheetOf[info.value("SpriteInfo", std::string())] = info.value("Texture", std::string());
+        size_t drawn = 0;
+        for (const nlohmann::json& actor : layout["actors"])
+        {
+            const std::string sprite = actor.value("sprite", std::string());
+            if (sprite.empty())
+                continue;
+            ASSERT_EQ(sheetOf.count(sprite), 1u) << badge << " names no sheet for " << sprite;
+            ExpectCell({std::string("store button (") + badge + ")", sheetOf[sprite], sprite});
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 0u) << badge << " draws nothing";
+    }
+}

@@ -117,6 +117,24 @@ int CurrentAppID()
     BRManager* manager = BRManager::GetManager();
     return manager != nullptr ? manager->GetAppID() : 0;
 }
+
+// What the match screen plays a recorded match from: its mode and both players' loadouts, so a
+// challenge's player defends with the recorded host's towers against the recorded guest's.
+::SMatchMetadata GameScreenMetadata(const Replays::SMatchMetadata& record)
+{
+    ::SMatchMetadata metadata;
+    metadata.modeName = record.gameModeName;
+    metadata.tournamentId = record.tournamentID;
+    metadata.rulesIcon = record.rulesIcon;
+    metadata.rules = record.rules;
+    metadata.durationMS = record.duration;
+    for (size_t side = 0; side < metadata.playerTowers.size(); ++side)
+    {
+        metadata.playerTowers[side] = record.players[side].loadout;
+        metadata.playerPowers[side] = record.players[side].powers;
+    }
+    return metadata;
+}
 } // namespace
 
 Replays::CReplayManager::CReplayManager(CBaseFileIO* fileIO)
@@ -493,6 +511,8 @@ bool Replays::CReplayManager::ReadChallengeFile(const std::string& text, CReplay
     }
     // f. Only the metadata and the recording are filled.
     out.matchMetadata = std::move(read);
+    out.metadata = GameScreenMetadata(out.matchMetadata);
+    out.hostTowers = out.matchMetadata.players[0].loadout;
     out.mapName = out.matchMetadata.map;
     out.rulesIcon = out.matchMetadata.rulesIcon;
     out.bytes = std::move(bytes);

@@ -18,6 +18,8 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -275,6 +277,16 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->IsGhostMatch(); }, 1800))
         << "OK opened no ghost match";
     CGameScreen* match = Match();
+    // The player defends with the recorded host's towers and its own powers.
+    ASSERT_NE(match->GetSidePointers(0), nullptr);
+    ASSERT_NE(match->GetSidePointers(0)->m_pGameProfile, nullptr);
+    const std::vector<std::string>& towers = match->GetSidePointers(0)->m_pGameProfile->m_Towers;
+    for (const char* recorded : {"RodoDiridi", "TackTower", "BombTower"})
+        EXPECT_NE(std::find(towers.begin(), towers.end(), recorded), towers.end())
+            << recorded << ": the player has none of the recorded host's towers to defend with";
+    EXPECT_FALSE(match->GetSidePointers(0)->m_pGameProfile->m_Powers.empty()) << "the player has no powers";
+    RunForGameSeconds(3.0, 600);
+    Screenshot("challenge_match_playing");
 
     // 4. It plays to its end: the player outlives the round the recorded player reached.
     ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 60 * 100))

@@ -13,6 +13,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/MatchSides.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -131,9 +132,11 @@ SGameScreenPacket CMatchEntry::BuildGhostPacket(const std::string& matchId,
     SPlayerPacket& local = packet.players[0];
     const CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr)
+    {
         local.stats = profile->GetPlayerStats(false);
+        local.powers = CLobbyDataBuilder::SetupPowerLoadouts(pointers, nullptr, nullptr).powers;
+    }
     local.towers = metadata.playerTowers[0];
-    local.powers = metadata.playerPowers[0];
 
     // The rules: the recorded mode and its further modes, the ghost's own last.
     SetRecordedModes(packet, metadata, matchId, "Ghost match", "playing", true);

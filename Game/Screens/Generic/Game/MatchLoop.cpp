@@ -38,6 +38,9 @@ void CMatchLoop::StepSides(const Sides& sides, const SGameTime& step)
 {
     for (const SSide& side : sides)
     {
+        // A paused side's clock stands still, its income timer with it.
+        if (side.game != nullptr && side.game->m_bPaused)
+            continue;
         if (side.game != nullptr)
             side.game->Process(step);
         if (side.controller != nullptr)

@@ -429,6 +429,20 @@ TEST_F(ReplayManagerTest, AChallengeFileGivesItsMetadataAndRecordingOrNothing)
     EXPECT_EQ(read.matchMetadata.likes, 3u);
     EXPECT_TRUE(read.matchID.empty());
 
+    // The match screen's record names the mode and both players' loadouts: a challenge's player
+    // defends with the recorded host's towers.
+    const std::string players =
+        R"({"metadata":{"metadata":{"map":"park","match_game_mode_string":"Assault","players":{)"
+        R"("host":{"name":"Ann","loadout":["RodoDiridi","TackTower"],"powers":["TowerPower_Boost"]},)"
+        R"("guest":{"name":"Bob","loadout":["BombTower"]}}}},"replay":)" +
+        packed("bytes") + "}";
+    ASSERT_TRUE(CReplayManager::ReadChallengeFile(players, read, failure)) << failure;
+    EXPECT_EQ(read.metadata.modeName, "Assault");
+    EXPECT_EQ(read.metadata.playerTowers[0], (std::vector<std::string>{"RodoDiridi", "TackTower"}));
+    EXPECT_EQ(read.metadata.playerTowers[1], std::vector<std::string>{"BombTower"});
+    EXPECT_EQ(read.metadata.playerPowers[0], std::vector<std::string>{"TowerPower_Boost"});
+    EXPECT_EQ(read.hostTowers, read.metadata.playerTowers[0]);
+
     // Far more zeros than any recording holds, in a few kilobytes.
     const std::string bomb(CReplayManager::kMaxInflatedChallengeBytes + 1, '\0');
     struct SCase

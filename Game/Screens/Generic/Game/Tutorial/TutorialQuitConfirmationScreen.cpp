@@ -26,6 +26,8 @@ namespace
 constexpr const char* kQuitLayout = "played_before_popup.json";
 constexpr const char* kPlayedBeforeLayout = "played_before_button.json";
 constexpr int kQuitSurrendered = 2;
+// Points between a button and the panel's side, and between the two rows of buttons.
+constexpr float kButtonInset = 12.0f;
 } // namespace
 
 CTutorialQuitConfirmationScreen::CTutorialQuitConfirmationScreen(CGameSystemPointers* pointers)
@@ -67,13 +69,17 @@ void CTutorialQuitConfirmationScreen::Init(IScreenData* data)
     // 3. The buttons.
     m_pYesButton = MakeButton("QuitYes", PopupLayouts::kInGameOkButton, panel);
     const float yes = m_pYesButton->GetW() * m_pYesButton->GetScale().x;
-    m_pYesButton->SetXY(std::round(pw - yes + 40.0f), std::round(ph));
+    // The panel's art is centred on its position, so its edges lie half its size away: each button
+    // stands on the panel's lower edge, its outer end inside the panel's side.
+    const float hw = 0.5f * pw;
+    const float hh = 0.5f * ph;
+    m_pYesButton->SetXY(std::round(hw - 0.5f * yes - kButtonInset), std::round(hh));
     m_pYesButton->SetButtonAreaMargin({24.0f, 0.0f, 0.0f, 5.0f});
     PopupLayouts::MakeText(titleFont, "YES", CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
                            m_pYesButton);
     m_pNoButton = MakeButton("QuitNo", PopupLayouts::kInGameNoButton, panel);
     const float no = m_pNoButton->GetW() * m_pNoButton->GetScale().x;
-    m_pNoButton->SetXY(std::round(no - pw - 40.0f), std::round(ph));
+    m_pNoButton->SetXY(std::round(0.5f * no + kButtonInset - hw), std::round(hh));
     m_pNoButton->SetButtonAreaMargin({0.0f, 24.0f, 0.0f, 5.0f});
     PopupLayouts::MakeText(titleFont, "NO", CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
                            m_pNoButton);
@@ -84,7 +90,10 @@ void CTutorialQuitConfirmationScreen::Init(IScreenData* data)
     if (!loggedIn && !finished)
     {
         m_pPlayedBeforeButton = MakeButton("Cloud", kPlayedBeforeLayout, panel);
-        m_pPlayedBeforeButton->SetXY(0.0f, std::round(ph));
+        // Below the YES and NO row, clear of both.
+        const float rowBottom = hh + 0.5f * m_pYesButton->GetH() * m_pYesButton->GetScale().y;
+        const float cloudHalf = 0.5f * m_pPlayedBeforeButton->GetH() * m_pPlayedBeforeButton->GetScale().y;
+        m_pPlayedBeforeButton->SetXY(0.0f, std::round(rowBottom + kButtonInset + cloudHalf));
         m_pPlayedBeforeButton->SetButtonAreaMargin({24.0f, 24.0f, 0.0f, 0.0f});
         PopupLayouts::MakeText(titleFont, "I'VE PLAYED BEFORE", CVec2(0.0f, 42.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_BOTTOM, m_pPlayedBeforeButton);

@@ -666,3 +666,18 @@ TEST_F(GameScreenLifecycle, ASpectatorOfALiveMatchWhoseConnectionDropsIsPausedAn
         EXPECT_EQ(alerts, 1u) << "the second drop tells nothing more";
     }
 }
+
+TEST_F(GameScreenLifecycle, APausedMatchPaysNoIncomeUntilItResumes)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    world.Frames(1); // the start
+    screen->PauseGame(false);
+    ASSERT_TRUE(screen->IsGamePaused());
+    const double paused = world.Profile(0)->GetMoney();
+    world.Frames(60 * 20); // past three income intervals
+    EXPECT_EQ(world.Profile(0)->GetMoney(), paused) << "income was paid while a tip stopped the clock";
+    screen->ResumeGame();
+    world.Frames(60 * 8);
+    EXPECT_GT(world.Profile(0)->GetMoney(), paused) << "a resumed match earns again";
+}

@@ -1,5 +1,6 @@
 // The in-game screen and recorded or watched streams: a challenge played against a recorded ghost
 // to its end, and the pace a watched match is played at to stay behind its live streams.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
@@ -187,6 +189,7 @@ TEST_F(GameScreenStreams, AGhostPacketPutsThePlayerOnSideZeroAgainstTheRecordedG
         DigestForScreen(PreGameOfBoth(), Replays::CSpectateClient::eSpectateMode_Replay);
     SMatchMetadata metadata = AssaultMetadata();
     metadata.extraModes = {"NoPowers", ""};
+    metadata.playerPowers[0] = {"RecordedHostsOwnPower"};
     world.profile.Name = "Local Hero";
     const SGameScreenPacket packet =
         CGameScreen::BuildGhostPacket("challenge-9", clients, metadata, &world.bag, 14, 150, 1000, 250, true, false);
@@ -212,7 +215,12 @@ TEST_F(GameScreenStreams, AGhostPacketPutsThePlayerOnSideZeroAgainstTheRecordedG
     EXPECT_EQ(packet.players[1].stats.BRID, "recorded-guest");
     EXPECT_EQ(packet.players[1].towers, metadata.playerTowers[1]);
     EXPECT_EQ(packet.players[0].stats.Name, "Local Hero");
-    EXPECT_EQ(packet.players[0].powers, metadata.playerPowers[0]);
+    // The player's powers are its own, never the recorded host's.
+    for (const std::string& recorded : metadata.playerPowers[0])
+        EXPECT_EQ(std::count(packet.players[0].powers.begin(), packet.players[0].powers.end(), recorded), 0)
+            << recorded;
+    EXPECT_EQ(packet.players[0].powers, CLobbyDataBuilder::SetupPowerLoadouts(&world.bag, nullptr, nullptr).powers);
+    EXPECT_EQ(packet.players[0].towers, metadata.playerTowers[0]);
 }
 
 TEST_F(GameScreenStreams, AGhostWithoutARecordingReadIntoBothPlayersIsRefused)

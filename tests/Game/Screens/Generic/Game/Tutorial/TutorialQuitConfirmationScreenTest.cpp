@@ -1,6 +1,9 @@
 // The tutorial's own quit question.
 #include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 
+#include <cmath>
+#include <utility>
+
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -102,4 +105,39 @@ TEST_F(TutorialQuitConfirmation, TheBackKeyClosesAsNoButNotDuringAFlash)
     CTutorialQuitConfirmationScreen* second = Ask();
     EXPECT_TRUE(second->HandleBackButton());
     EXPECT_EQ(second->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(TutorialQuitConfirmation, TheButtonsStandInsideThePanelAndTheScreenApart)
+{
+    CTutorialQuitConfirmationScreen* popup = Ask();
+    ASSERT_NE(popup->GetPlayedBeforeButton(), nullptr);
+    struct SBox
+    {
+        float left, right, top, bottom;
+    };
+    // Every piece is centred on its position.
+    const auto box = [](const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const CVec2 scale = node.GetScaleConcat();
+        const float w = 0.5f * node.GetW() * std::abs(scale.x) / std::abs(node.GetScale().x);
+        const float h = 0.5f * node.GetH() * std::abs(scale.y) / std::abs(node.GetScale().y);
+        return SBox{at.x - w, at.x + w, at.y - h, at.y + h};
+    };
+    ASSERT_NE(popup->GetYesButton()->GetParent(), nullptr);
+    const SBox panel = box(*popup->GetYesButton()->GetParent());
+    const SBox yes = box(*popup->GetYesButton());
+    const SBox no = box(*popup->GetNoButton());
+    const SBox cloud = box(*popup->GetPlayedBeforeButton());
+    for (const auto& [name, button] : {std::pair<const char*, SBox>{"YES", yes}, {"NO", no}})
+    {
+        EXPECT_GE(button.left, panel.left) << name << " leaves the panel's left side";
+        EXPECT_LE(button.right, panel.right) << name << " leaves the panel's right side";
+        EXPECT_GE(button.left, 0.0f) << name << " is cut at the screen's edge";
+        EXPECT_LE(button.right, 512.0f) << name << " is cut at the screen's edge";
+        EXPECT_TRUE(button.right <= cloud.left || cloud.right <= button.left || button.bottom <= cloud.top)
+            << name << " lies over I'VE PLAYED BEFORE";
+    }
+    EXPECT_LT(no.right, yes.left);
+    EXPECT_LE(cloud.bottom, 384.0f);
 }
