@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -108,6 +110,12 @@ TEST_F(DailySpinPopupDoubleTest, TheServicesPrizeIsAddedOnceAndARefusedSpinGrant
         EXPECT_EQ(saved->m_uEnergy, Profile()->m_uEnergy);
         EXPECT_EQ(saved->LastDailySpin, Profile()->LastDailySpin);
     }
+    // And so is the account's cloud copy at the services.
+    ASSERT_TRUE(online.RunUntil([] { return CProfileServicesWorld::Client()->GetRunningTransferCount() == 0; }));
+    const nlohmann::json cloud =
+        nlohmann::json::parse(LocalDataFormatText(online.ServerCopy("Profile.save")), nullptr, false);
+    ASSERT_TRUE(cloud.is_object()) << "the spin's save did not reach the services";
+    EXPECT_EQ(cloud["Levels"].value("Medallions", int64_t{-1}), static_cast<int64_t>(Profile()->Medallions));
 
     // A profile whose clock says the spin is due again: the services know better.
     Profile()->LastDailySpin = 0;
