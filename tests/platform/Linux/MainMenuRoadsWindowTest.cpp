@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Advertising/AdHandler.h"
@@ -35,6 +36,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
@@ -755,6 +757,34 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
         << wheel->GetMessageText()->GetText();
     ExpectTextsInside(*wheel->GetContainer(), DrawnBoxOf(*panel), "the daily spin");
     Screenshot("roads_daily_spin_sign_in");
+
+    // The services' answer to a spin: the prize is announced and the balance over the menu reads it.
+    auto* overlay = dynamic_cast<CPlayerStatsOverlayScreen*>(Find("PlayerStatsOverlayScreen"));
+    ASSERT_NE(overlay, nullptr) << "the menu shows no balances";
+    CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
+    const uint64_t before = profile->Medallions;
+    BRResponseBankDailySpinPrize prize;
+    prize.prize = "spin_medallions_medium";
+    prize.type = "Medallions";
+    prize.quantity = 50;
+    prize.spunMs = static_cast<int64_t>(BRManager::GetTimeMS());
+    wheel->SpinAnswered(prize, nullptr);
+    RunForGameSeconds(0.2, 100);
+    EXPECT_EQ(wheel->GetMessageText()->GetText(), "You won 50 MEDALLIONS!");
+    EXPECT_EQ(profile->Medallions, before + 50);
+    EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS),
+              "Medallions " + std::to_string(before + 50));
+    Screenshot("roads_daily_spin_won");
+
+    // A prize of a kind the game cannot add is not announced, and the balance stays.
+    prize.type = "Spins";
+    prize.quantity = 1;
+    wheel->SpinAnswered(prize, nullptr);
+    RunForGameSeconds(0.2, 100);
+    EXPECT_EQ(wheel->GetMessageText()->GetText(), "This prize could not be added.");
+    EXPECT_EQ(profile->Medallions, before + 50);
+    ExpectTextsInside(*wheel->GetContainer(), DrawnBoxOf(*panel), "the daily spin");
+    Screenshot("roads_daily_spin_refused");
 
     // CLOSE brings the menu home.
     ClickAt(*dynamic_cast<CBasePositionableObject*>(wheel->GetNoButton()));

@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -12,6 +13,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/EnergyUpdated.h"
+#include "Game/Events/MedallionsUpdated.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
@@ -112,21 +115,43 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
                      : "The wheel could not be spun.\nPlease try again later.");
         return;
     }
-    // 3. The services' time of the spin starts the wait for the next; their prize goes into
-    // the profile, and both reach the file in one save.
+    // 3. The services' time of the spin starts the wait for the next, whatever it gave: the
+    // services have spent this period's spin.
     profile->LastDailySpin = static_cast<uint64_t>(std::max<int64_t>(prize.spunMs, 0));
-    const uint64_t quantity = static_cast<uint64_t>(std::max<int64_t>(prize.quantity, 0));
-    if (prize.type == "Medallions")
+    const bool medallions = prize.type == "Medallions";
+    const bool energy = prize.type == "Energy";
+    if ((!medallions && !energy) || prize.quantity <= 0)
+    {
+        // A prize the game cannot add is not announced as won.
+        LOG_ERROR("DailySpinPopup: the prize '%s' was refused: the game cannot add %lld of the kind '%s'",
+                  prize.prize.c_str(), static_cast<long long>(prize.quantity), prize.type.c_str());
+        SaveProfile(*profile);
+        ShowText("This prize could not be added.");
+        return;
+    }
+    // 4. Their prize goes into the profile, and with the spin's time reaches the file in one save;
+    // the balances on show read it again.
+    const uint64_t quantity = static_cast<uint64_t>(prize.quantity);
+    CEventManager* events = m_pGamePointers->m_pEventManager;
+    if (medallions)
+    {
         profile->AddMedallions(quantity, kSpinSource, false);
-    else if (prize.type == "Energy")
-        profile->AddEnergy(quantity, kSpinSource, false);
+        CEventManager::SendEvent(events, new CMedallionsUpdated(profile->Medallions));
+    }
     else
-        LOG_ERROR("DailySpinPopup: the prize '%s' is of a kind the game cannot add (%s)", prize.prize.c_str(),
-                  prize.type.c_str());
-    profile->SetUploadMethod(eUpload_Buffered);
-    profile->Save(m_pGamePointers->m_pFileIO, {});
+    {
+        profile->AddEnergy(quantity, kSpinSource, false);
+        CEventManager::SendEvent(events, new CEnergyUpdated(profile->m_uEnergy));
+    }
+    SaveProfile(*profile);
     ShowText(StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),
-                                  prize.type == "Energy" ? "ENERGY" : "MEDALLIONS"));
+                                  energy ? "ENERGY" : "MEDALLIONS"));
+}
+
+void DailySpinPopup::SaveProfile(CPlayerProfileV1& profile)
+{
+    profile.SetUploadMethod(eUpload_Buffered);
+    profile.Save(m_pGamePointers->m_pFileIO, {});
 }
 
 std::string DailySpinPopup::ReadyText() const

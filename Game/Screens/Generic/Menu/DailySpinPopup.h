@@ -8,12 +8,14 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 class CGameSystemPointers;
+class CPlayerProfileV1;
 struct BRError;
 struct BRResponseBankDailySpinPrize;
 
 // The daily prize wheel popup "DailySpinPopup", opened by the main menu's daily-spin button: SPIN!
 // asks the services to spin the wheel, which draw the prize and keep the spin's time, and the
-// popup adds what they answer to the profile and saves it; CLOSE (or the back key) leaves. A spin
+// popup adds what they answer to the profile, tells the balances on show and saves it (a prize of
+// a kind it cannot add is refused, logged and not announced); CLOSE (or the back key) leaves. A spin
 // waits at most kSpinDeadline for its answer. Main thread only.
 class DailySpinPopup : public CConfirmationScreen
 {
@@ -43,6 +45,7 @@ public:
 private:
     // The line shown before a spin: due now, or the time to wait.
     std::string ReadyText() const;
+    void SaveProfile(CPlayerProfileV1& profile);
     void ShowText(const std::string& text);
 
     bool m_bSpinning = false;
