@@ -175,7 +175,7 @@ TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndEachPlayerCountsALik
         }
         else
         {
-            EXPECT_EQ(reply["type"], c.error);
+            EXPECT_EQ(reply.value("type", std::string()), c.error);
         }
     }
     const nlohmann::json stored = Document(id);
@@ -216,7 +216,7 @@ TEST_F(TournamentIndexServiceTest, ACreatorsNameIsBoundedInCharacters)
         EXPECT_EQ(status == 200, row.listed) << reply.dump();
         if (!row.listed)
         {
-            EXPECT_EQ(reply["type"], "ERR_INVALID_REQUEST");
+            EXPECT_EQ(reply.value("type", std::string()), "ERR_INVALID_REQUEST");
         }
     }
 }
