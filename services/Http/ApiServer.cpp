@@ -298,8 +298,8 @@ void CApiServer::AddSessionOperation(const std::string& path, SessionOperation o
 
 void CApiServer::AddUserRoutes()
 {
-    AddSessionOperation("/user/login/steam",
-                        [this](const nlohmann::json& data, const std::string&) { return m_users.LoginSteam(data); });
+    AddSessionOperation("/user/login/steam", [this](const nlohmann::json& data, const std::string& session)
+                        { return m_users.LoginSteam(data, session); });
     AddSessionOperation("/user/create/steam",
                         [this](const nlohmann::json& data, const std::string&) { return m_users.CreateSteam(data); });
     AddSessionOperation("/user/zelk/steam/session", [this](const nlohmann::json& data, const std::string& session)

@@ -259,7 +259,8 @@ void CMatchmakingService::Register(CApiServer& server)
     server.AddSessionOperation("/matchmaking/start", changing(&CMatchmakingService::Start));
     server.AddSessionOperation("/matchmaking/update", changing(&CMatchmakingService::Update));
     server.AddSessionOperation("/matchmaking/remove", changing(&CMatchmakingService::Remove));
-    server.AddSessionOperation("/matchmaking/get", anonymous(&CMatchmakingService::Get));
+    // A private match shows its whole record only to its players.
+    server.AddSessionOperation("/matchmaking/get", changing(&CMatchmakingService::Get));
     server.AddSessionOperation("/matchmaking/migrate", changing(&CMatchmakingService::Migrate));
     server.AddSessionOperation("/matchmaking/play", [this](const Json& request, const std::string& session)
                                { return Play(request, m_users.SessionUserID(session)); });
@@ -452,7 +453,8 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
         uint64_t oldestSerial = 0;
         for (const auto& [matchID, match] : m_matches)
         {
-            if (match.bucket != bucket || match.started ||
+            // A private match is entered only by its code, which a search never hands out.
+            if (match.bucket != bucket || match.started || IsEnteredByCode(match) ||
                 static_cast<int64_t>(match.players.size()) >= match.maxPlayers ||
                 std::find(excluded.begin(), excluded.end(), matchID) != excluded.end() ||
                 !MatchesFilter(match.metadata, *filter))
@@ -538,6 +540,16 @@ SUserReply CMatchmakingService::Update(const nlohmann::json& request, const std:
         if (!applied)
             return ServiceReply::BadRequest("Cannot apply " + path);
     }
+    // Moving a match into a club room enters it: the caller needs what a joiner needs.
+    if (metadata.value("match_room_name", nlohmann::json()) !=
+        match->metadata.value("match_room_name", nlohmann::json()))
+    {
+        SMatch probe;
+        probe.metadata = metadata;
+        SUserReply clubRefusal;
+        if (!MayEnterClubMatchLocked(probe, callerID, clubRefusal))
+            return clubRefusal;
+    }
     // The metadata lives as long as the match: updates hold it to what a new match may keep (the
     // services' own relay fields may sit past it, so only growth is refused there).
     const size_t bytes = metadata.dump().size();
@@ -606,7 +618,7 @@ SUserReply CMatchmakingService::LeaveAnonymously(const nlohmann::json& request, 
     return Leave(request, std::string());
 }
 
-SUserReply CMatchmakingService::Get(const nlohmann::json& request)
+SUserReply CMatchmakingService::Get(const nlohmann::json& request, const std::string& callerID)
 {
     std::string matchID;
     if (!ServiceReply::ReadText(request, "matchID", matchID))
@@ -615,8 +627,17 @@ SUserReply CMatchmakingService::Get(const nlohmann::json& request)
     SMatch* match = FindLiveLocked(matchID);
     if (!match)
         return MatchNotFound();
+    // A private match is seen whole only by its players: a friend holding the code learns the
+    // room it is played in, which the game checks before joining, and nothing else.
+    nlohmann::json metadata = match->metadata;
+    if (IsEnteredByCode(*match) && !MayChange(*match, callerID))
+    {
+        metadata = nlohmann::json::object();
+        if (const auto room = match->metadata.find("match_room_crc"); room != match->metadata.end())
+            metadata["match_room_crc"] = *room;
+    }
     return ServiceReply::Ok(
-        {{"match", {{"matchID", matchID}, {"playerCount", match->players.size()}, {"metadata", match->metadata}}}});
+        {{"match", {{"matchID", matchID}, {"playerCount", match->players.size()}, {"metadata", std::move(metadata)}}}});
 }
 
 SUserReply CMatchmakingService::Migrate(const nlohmann::json& request, const std::string& callerID)
@@ -858,6 +879,11 @@ bool CMatchmakingService::HasAllItsMatchesLocked(const std::string& accountID) c
                     ? 1
                     : 0;
     return open >= kMaxOpenMatchesPerAccount;
+}
+
+bool CMatchmakingService::IsEnteredByCode(const SMatch& match)
+{
+    return match.bucket == "private" || !match.openToSpectators || !IsOpenToSpectators(match.metadata);
 }
 
 bool CMatchmakingService::IsAnonymousPlayer(const std::string& globalID)

@@ -91,7 +91,8 @@ public:
     // Takes a player named by id out; only a player of the match may. An empty match goes.
     SUserReply LeaveAnonymously(const nlohmann::json& request, const std::string& callerID);
     SUserReply Remove(const nlohmann::json& request, const std::string& callerID);
-    SUserReply Get(const nlohmann::json& request);
+    // The match's record; a private one's metadata only for its players (others see its room).
+    SUserReply Get(const nlohmann::json& request, const std::string& callerID = std::string());
     SUserReply Migrate(const nlohmann::json& request, const std::string& callerID);
     SUserReply Play(const nlohmann::json& request, const std::string& playerID);
     SUserReply Purge(const nlohmann::json& request, const std::string& callerID);
@@ -171,6 +172,8 @@ private:
     bool MayEnterClubMatchLocked(const SMatch& match, const std::string& accountID, SUserReply& refusal);
     // Whether the account is a player of as many matches as it may have open.
     bool HasAllItsMatchesLocked(const std::string& accountID) const;
+    // Whether the match is private: found only by its id, which is its code.
+    static bool IsEnteredByCode(const SMatch& match);
     static bool IsAnonymousPlayer(const std::string& globalID);
     static bool MayChange(const SMatch& match, const std::string& callerID);
     void DropExpiredLocked();

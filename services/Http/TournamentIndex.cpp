@@ -18,6 +18,8 @@
 namespace
 {
 constexpr char kKind[] = "tournament_index";
+// What each player has counted on a tournament: {"liked": bool, "viewed": bool} by "<id>#<account>".
+constexpr char kCountedKind[] = "tournament_counted";
 
 // Keys the creator may set, and counters anyone may move.
 bool IsSettableKey(const std::string& key)
@@ -28,6 +30,13 @@ bool IsSettableKey(const std::string& key)
 bool IsCounterKey(const std::string& key)
 {
     return key == "likes" || key == "views";
+}
+
+// The characters of a UTF-8 text (bytes that do not continue one).
+size_t CountCharacters(const std::string& text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Digits only, after an optional sign where one is allowed.
@@ -137,6 +146,13 @@ void CTournamentIndex::Load()
         }
         m_documents[id] = std::move(document);
     }
+    m_counted.clear();
+    for (const auto& [key, text] : m_database.Records(kCountedKind))
+    {
+        const nlohmann::json counted = nlohmann::json::parse(text, nullptr, false);
+        if (counted.is_object())
+            m_counted[key] = {counted.value("liked", false), counted.value("viewed", false)};
+    }
 }
 
 std::vector<nlohmann::json> CTournamentIndex::Documents()
@@ -191,6 +207,10 @@ SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::st
     std::string creator;
     if (!ServiceReply::ReadText(*payload, "creator", creator) || creator != caller)
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A tournament is listed only by its creator");
+    // Every browser that lists the tournament shows its creator's name: as long as an account's.
+    if (const auto name = payload->find("creatorName");
+        name != payload->end() && (!name->is_string() || CountCharacters(name->get<std::string>()) > kMaxCreatorName))
+        return ServiceReply::BadRequest("The creator's name is a text of at most 64 characters");
     // An open's stage tournaments are the services' own: a player's names no open.
     const auto open = payload->find("open");
     if (open != payload->end() && open->is_object() &&
@@ -254,6 +274,9 @@ SUserReply CTournamentIndex::Update(const nlohmann::json& request, const std::st
 
     // Every operation is checked before any is applied.
     nlohmann::json changed = found->second;
+    const std::string countedKey = id + "#" + caller;
+    const auto before = m_counted.find(countedKey);
+    SCounted counted = before == m_counted.end() ? SCounted() : before->second;
     for (const auto& [key, operation] : modify->items())
     {
         if (!operation.is_string())
@@ -263,21 +286,22 @@ SUserReply CTournamentIndex::Update(const nlohmann::json& request, const std::st
         const std::string amount = text.size() > 4 ? text.substr(4) : std::string();
         if (verb == "inc:" && IsCounterKey(key))
         {
+            // Each player likes a tournament once (and may take it back) and counts a view once:
+            // a step of one, up (or down for a like it gave); a repeat changes nothing.
             int64_t delta = 0;
-            if (!ReadSigned(amount, delta))
-                return ServiceReply::BadRequest("An increment is a whole number");
+            if (!ReadSigned(amount, delta) || (delta != 1 && !(delta == -1 && key == "likes")))
+                return ServiceReply::BadRequest("A player counts a like or a view by one");
+            bool& mark = key == "likes" ? counted.liked : counted.viewed;
+            if (mark == (delta > 0))
+                continue;
+            mark = delta > 0;
             const nlohmann::json& current = changed[key];
             const int64_t before =
                 current.is_number_unsigned() && current.get<uint64_t>() <= std::numeric_limits<uint32_t>::max()
                     ? current.get<int64_t>()
                     : 0;
             // A counter stays within what a summary holds: never below 0, never past 32 bits.
-            if (delta > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()) ||
-                delta < -static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
-                return ServiceReply::BadRequest("The counter would leave its range");
-            const int64_t after = before + delta;
-            if (after < 0 || after > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
-                return ServiceReply::BadRequest("The counter would leave its range");
+            const int64_t after = std::clamp<int64_t>(before + delta, 0, std::numeric_limits<uint32_t>::max());
             changed[key] = static_cast<uint64_t>(after);
             continue;
         }
@@ -302,8 +326,10 @@ SUserReply CTournamentIndex::Update(const nlohmann::json& request, const std::st
     }
     CServiceWrite write;
     write.Put(kKind, id, changed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    write.Put(kCountedKind, countedKey, nlohmann::json{{"liked", counted.liked}, {"viewed", counted.viewed}}.dump());
     if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
     found->second = std::move(changed);
+    m_counted[countedKey] = counted;
     return ServiceReply::Ok({{"success", true}});
 }

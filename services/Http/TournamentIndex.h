@@ -17,9 +17,9 @@ class CServiceDatabase;
 // The search index "tournaments": one public summary per player-made tournament, created by
 // "/utility/es/create" and changed key by key by "/utility/es/update". The double names each new
 // document. Only its creator makes a document (its "creator" is the caller) and sets its keys;
-// anyone counts a like or a view; no player lists one under an open (an "open" with an "openId"
-// or "seasonId"), whose stage tournaments are the services' own. Documents are kept in the service
-// database, a bounded number per creator and in all. With test controls, GET
+// each signed-in player likes one once (and may take it back) and counts a view once; no player lists one under an open
+// (an "open" with an "openId" or "seasonId"), whose stage tournaments are the services' own. Documents are kept in the
+// service database, a bounded number per creator and in all. With test controls, GET
 // "/_double/es/tournaments/<id>" answers a document as stored and POST "/_double/es/tournaments"
 // lists one as the services would. Ids are drawn at random, so that no one can post on the channel
 // of a tournament before its creator has listed it. The keys that follow the tournament's channel
@@ -33,6 +33,8 @@ public:
     // The most documents one creator, and all creators, keep listed.
     static constexpr size_t kMaxDocumentsPerCreator = 200;
     static constexpr size_t kMaxDocuments = 20000;
+    // The longest creator's name a summary carries, in characters: an account's name.
+    static constexpr size_t kMaxCreatorName = CUserStore::kMaxNameLength;
 
     CTournamentIndex(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
@@ -56,4 +58,11 @@ private:
     CServiceDatabase& m_database;
     std::mutex m_mutex;                                // guards the members below
     std::map<std::string, nlohmann::json> m_documents; // by tournament id
+    // What one player has counted on one tournament.
+    struct SCounted
+    {
+        bool liked = false;
+        bool viewed = false;
+    };
+    std::map<std::string, SCounted> m_counted; // by "<tournament id>#<account>"
 };

@@ -145,7 +145,7 @@ bool CUserStore::MigrateUsersFile(const std::string& path, std::string& error)
     return true;
 }
 
-SUserReply CUserStore::LoginSteam(const nlohmann::json& request)
+SUserReply CUserStore::LoginSteam(const nlohmann::json& request, const std::string& session)
 {
     SUserReply reply;
     std::string identifier;
@@ -159,9 +159,12 @@ SUserReply CUserStore::LoginSteam(const nlohmann::json& request)
                        "Create an account first");
     CServiceWrite write;
     std::string bound;
-    if (!CheckProofLocked(identity->first, confirmation, write, bound))
+    const SUser* signedIn = FindSessionUser(session);
+    const bool holdsItsSession = signedIn != nullptr && signedIn->brapiID == identity->second;
+    if (!CheckProofLocked(identity->first, confirmation, holdsItsSession, write, bound))
         return Refused("ERR_INVALID_CONFIRMATION", "The confirmation is not the one the account was made with",
-                       std::string());
+                       m_proofs.count(identity->first) == 0 ? "Sign in from a session of the account to bind it"
+                                                            : std::string());
     const std::string sessionID = RandomHex(32);
     const int64_t expires = m_now() + kSessionLifetimeMs;
     PruneSessionsLocked(identity->second, write);
@@ -242,7 +245,7 @@ SUserReply CUserStore::ZelkSteamSession(const nlohmann::json& request, const std
     CServiceWrite write;
     std::string bound;
     // An identity joined already keeps its proof; a new one is bound to this one.
-    if (identity != m_identities.end() && !CheckProofLocked(key, confirmation, write, bound))
+    if (identity != m_identities.end() && !CheckProofLocked(key, confirmation, true, write, bound))
         return Refused("ERR_INVALID_CONFIRMATION", "The confirmation is not the one the account was made with",
                        std::string());
     if (identity == m_identities.end())
@@ -339,8 +342,8 @@ bool CUserStore::ReadSteamIdentity(const nlohmann::json& request, std::string& i
     return true;
 }
 
-bool CUserStore::CheckProofLocked(const std::string& identity, const std::string& confirmation, CServiceWrite& write,
-                                  std::string& bound) const
+bool CUserStore::CheckProofLocked(const std::string& identity, const std::string& confirmation, bool holdsItsSession,
+                                  CServiceWrite& write, std::string& bound) const
 {
     const std::string digest = ProofDigest(confirmation);
     if (digest.empty())
@@ -348,7 +351,11 @@ bool CUserStore::CheckProofLocked(const std::string& identity, const std::string
     auto found = m_proofs.find(identity);
     if (found != m_proofs.end())
         return ServicesSigning::EqualInConstantTime(found->second, digest);
-    // An account an older double made was bound to nothing: its first login binds it.
+    // An account an older double made was bound to nothing. Its number is no proof, so only its
+    // owner binds it: a request that carries one of the account's own live sessions, as the
+    // owner's game does with the session it kept.
+    if (!holdsItsSession)
+        return false;
     bound = digest;
     write.Put(kProofKind, identity, digest);
     return true;

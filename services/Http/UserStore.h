@@ -59,7 +59,9 @@ public:
     // The confirmation is the local account's proof, which only its own machine user can make:
     // the account is bound to it when the identity is joined, and every later login must bring it.
     // Opens a session for the account joined to the identity.
-    SUserReply LoginSteam(const nlohmann::json& request);
+    // The envelope's session binds an identity an older double made to this confirmation, when it
+    // is one of that account's own.
+    SUserReply LoginSteam(const nlohmann::json& request, const std::string& session = std::string());
     // Makes an account for an identity joined to none.
     SUserReply CreateSteam(const nlohmann::json& request);
     // Joins the identity to the session's account.
@@ -104,9 +106,10 @@ private:
     bool ReadSteamIdentity(const nlohmann::json& request, std::string& identifier, std::string& confirmation,
                            SUserReply& refusal) const;
     // Whether the confirmation is the one the identity is bound to; an identity bound to none (an
-    // older double's) is bound to it now, into the write.
-    bool CheckProofLocked(const std::string& identity, const std::string& confirmation, CServiceWrite& write,
-                          std::string& bound) const;
+    // older double's) is bound to it now, into the write, when the caller holds one of the
+    // account's own sessions.
+    bool CheckProofLocked(const std::string& identity, const std::string& confirmation, bool holdsItsSession,
+                          CServiceWrite& write, std::string& bound) const;
     // What the database keeps of a confirmation: its SHA-256, never the proof itself.
     static std::string ProofDigest(const std::string& confirmation);
     // The user of a live session, or null.

@@ -204,6 +204,7 @@ TEST_F(ServiceDatabaseTest, UsersOfAnOlderUsersFileMoveInOnce)
     auto current = calls.Call("/user/current", nlohmann::json::object(), "s-old");
     ASSERT_EQ(current.first, 200);
     EXPECT_EQ(current.second["user"]["displayName"], "Olga");
-    EXPECT_EQ(calls.LogIn("7652009").first, "u-old");
+    EXPECT_EQ(calls.LogIn("7652009").first, "") << "an account bound to no proof is bound only by its owner";
+    EXPECT_EQ(calls.LogIn("7652009", "s-old").first, "u-old");
     EXPECT_FALSE(std::filesystem::exists(fresh / "users.json")) << "read once, then set aside";
 }

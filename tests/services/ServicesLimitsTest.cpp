@@ -182,7 +182,8 @@ TEST_F(ServicesLimitsTest, UpdatesCannotGrowAMatchsMetadataPastItsCap)
     };
     const auto storedBytes = [&]
     {
-        auto [status, got] = calls.Call("/matchmaking/get", {{"matchID", matchID}});
+        // A private match's whole metadata is read by its players.
+        auto [status, got] = calls.Call("/matchmaking/get", {{"matchID", matchID}}, session);
         EXPECT_EQ(status, 200) << got.dump();
         return got["match"]["metadata"].dump().size();
     };

@@ -78,10 +78,12 @@ public:
         Call("/user/create/steam", create);
         return LogIn(steamID);
     }
-    std::pair<std::string, std::string> LogIn(const std::string& steamID)
+    // The account and a new session; `session`, one of the account's, binds an older double's
+    // account to the proof.
+    std::pair<std::string, std::string> LogIn(const std::string& steamID, const std::string& session = std::string())
     {
         const nlohmann::json identity = {{"identifier", steamID}, {"confirmation", ServicesSigning::Md5Hex(steamID)}};
-        auto [status, login] = Call("/user/login/steam", identity);
+        auto [status, login] = Call("/user/login/steam", identity, session);
         if (status != 200 || !login.is_object() || !login.contains("session"))
             return {};
         return {login["user"]["brapiID"].get<std::string>(), login["session"]["sessionID"].get<std::string>()};

@@ -1,5 +1,5 @@
 // The search index "tournaments" of the double: documents made by their creator, keys set by the
-// creator alone, counters moved by anyone within their range, and all of it kept across a restart.
+// creator alone, a like and a view counted once per player, and all of it kept across a restart.
 #include <string>
 #include <vector>
 
@@ -123,7 +123,7 @@ TEST_F(TournamentIndexServiceTest, OnlyTheCreatorListsATournamentAndOnlyInTheTou
     EXPECT_EQ(reply["document"]["creator"], ann.brapiID);
 }
 
-TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndCountersMovedByAnyoneWithinTheirRange)
+TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndEachPlayerCountsALikeAndAViewOnce)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
@@ -141,8 +141,16 @@ TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndCountersMovedByAnyon
          {{"startAt", "set:5000"}, {"expiresIn", "set:604800000"}, {"isPublic", "set:1"}},
          ""},
         {"someone else may not", false, {{"startAt", "set:1"}}, "ERR_PERMISSION_DENIED"},
-        {"a like from anyone", false, {{"likes", "inc:1"}}, ""},
-        {"a view from anyone", false, {{"views", "inc:3"}}, ""},
+        {"a like from another player", false, {{"likes", "inc:1"}}, ""},
+        {"the same like again counts nothing", false, {{"likes", "inc:1"}}, ""},
+        {"the creator's own like", true, {{"likes", "inc:1"}}, ""},
+        {"a like taken back", false, {{"likes", "inc:-1"}}, ""},
+        {"and taken back again counts nothing", false, {{"likes", "inc:-1"}}, ""},
+        {"a view", false, {{"views", "inc:1"}}, ""},
+        {"the same view again counts nothing", false, {{"views", "inc:1"}}, ""},
+        {"a like is counted by one", false, {{"likes", "inc:2"}}, "ERR_INVALID_REQUEST"},
+        {"a view too", false, {{"views", "inc:3"}}, "ERR_INVALID_REQUEST"},
+        {"a view is never taken back", true, {{"views", "inc:-1"}}, "ERR_INVALID_REQUEST"},
         {"a counter is not set", true, {{"likes", "set:100"}}, "ERR_INVALID_REQUEST"},
         {"nor taken below zero", false, {{"likes", "inc:-2"}}, "ERR_INVALID_REQUEST"},
         {"nor past 32 bits", false, {{"views", "inc:4294967295"}}, "ERR_INVALID_REQUEST"},
@@ -153,7 +161,7 @@ TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndCountersMovedByAnyon
         {"other keys keep their value", true, {{"creator", "set:1"}}, "ERR_INVALID_REQUEST"},
         {"one bad key refuses the whole change",
          true,
-         {{"startAt", "set:1"}, {"views", "inc:x"}},
+         {{"startAt", "set:1"}, {"views", "inc:1"}, {"likes", "inc:x"}},
          "ERR_INVALID_REQUEST"},
     };
     for (const SCase& c : cases)
@@ -167,16 +175,50 @@ TEST_F(TournamentIndexServiceTest, KeysAreSetByTheCreatorAndCountersMovedByAnyon
         }
         else
         {
-            EXPECT_EQ(reply["type"], c.error);
+            EXPECT_EQ(reply.value("type", std::string()), c.error);
         }
     }
     const nlohmann::json stored = Document(id);
     EXPECT_EQ(stored["startAt"], 5000);
     EXPECT_EQ(stored["expiresIn"], 604800000);
     EXPECT_EQ(stored["isPublic"], true);
-    EXPECT_EQ(stored["likes"], 1);
-    EXPECT_EQ(stored["views"], 3);
+    EXPECT_EQ(stored["likes"], 1) << "Ann's; Bob took his back";
+    EXPECT_EQ(stored["views"], 1) << "Bob's, once; the refused change counted none of Ann's";
     EXPECT_EQ(Update(ann, "T404", {{"likes", "inc:1"}}).second["type"], "ERR_ES_DOCUMENT_NOT_FOUND");
+}
+
+TEST_F(TournamentIndexServiceTest, ACreatorsNameIsBoundedInCharacters)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    std::string accented;
+    for (int i = 0; i < 64; ++i)
+        accented += "\xC3\xA9";
+    struct SCase
+    {
+        const char* name;
+        nlohmann::json creatorName;
+        bool listed;
+    };
+    const SCase cases[] = {
+        {"an account's longest name", std::string(64, 'A'), true},
+        {"64 characters of two bytes each", accented, true},
+        {"one character more", std::string(65, 'A'), false},
+        {"a name of 16,000 characters", std::string(16000, 'W'), false},
+        {"a name that is not a text", 12, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        nlohmann::json payload = Summary(ann.brapiID);
+        payload["creatorName"] = row.creatorName;
+        const auto [status, reply] =
+            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
+        EXPECT_EQ(status == 200, row.listed) << reply.dump();
+        if (!row.listed)
+        {
+            EXPECT_EQ(reply.value("type", std::string()), "ERR_INVALID_REQUEST");
+        }
+    }
 }
 
 TEST_F(TournamentIndexServiceTest, DocumentsSurviveARestartOfTheDouble)
@@ -189,7 +231,7 @@ TEST_F(TournamentIndexServiceTest, DocumentsSurviveARestartOfTheDouble)
     BREndpoints::SetSettings(endpoints);
     const SDoublePlayer ann = MakePlayer("Ann");
     const std::string id = CreateAs(ann);
-    ASSERT_EQ(Update(ann, id, {{"views", "inc:2"}}).first, 200);
+    ASSERT_EQ(Update(ann, id, {{"views", "inc:1"}}).first, 200);
 
     services.Stop();
     ASSERT_TRUE(services.Start(folder.Path(), DoubleArguments()));
@@ -197,7 +239,10 @@ TEST_F(TournamentIndexServiceTest, DocumentsSurviveARestartOfTheDouble)
     BREndpoints::SetSettings(endpoints);
     const nlohmann::json stored = Document(id);
     ASSERT_TRUE(stored.is_object());
-    EXPECT_EQ(stored["views"], 2);
+    EXPECT_EQ(stored["views"], 1);
+    // Who counted what is kept too: Ann's view is not counted again.
+    ASSERT_EQ(Update(ann, id, {{"views", "inc:1"}}).first, 200);
+    EXPECT_EQ(Document(id)["views"], 1);
     const std::string next = CreateAs(ann);
     EXPECT_NE(next, id) << "a new document never reuses a stored name";
 }
@@ -235,7 +280,7 @@ TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThe
     const std::string liked = create(500, true, "");
     create(3000, false, "");
     create(3000, true, "open-1");
-    ASSERT_EQ(Update(ann, liked, {{"likes", "inc:3"}}).first, 200);
+    ASSERT_EQ(Update(ann, liked, {{"likes", "inc:1"}}).first, 200);
 
     const std::string query = "((NOT _exists_:cancelled) OR cancelled:false) AND tournamentVersion:1.4 AND "
                               "isPublic:true AND createdAt:>100 AND (open.openId:\"\")";

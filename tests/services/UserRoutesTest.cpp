@@ -229,6 +229,60 @@ TEST_F(UserRoutesTest, UsersInTheDataFolderOutliveARestartAndOnlyTheOwnerReadsTh
     EXPECT_EQ(text, kGarbage);
 }
 
+TEST_F(UserRoutesTest, AnOlderDoublesAccountIsBoundOnlyFromOneOfItsOwnSessions)
+{
+    // An older double kept its accounts in users.json, joined to identities bound to no proof.
+    services.Stop();
+    CTempDir folder;
+    const nlohmann::json older = {
+        {"users",
+         {{{"brapiID", "owner-id"}, {"shortcode", "AAAAAA"}, {"displayName", "Owner"}, {"providers", {"steam"}}},
+          {{"brapiID", "other-id"}, {"shortcode", "BBBBBB"}, {"displayName", "Other"}, {"providers", {"steam"}}}}},
+        {"identities", {{"steam:555", "owner-id"}, {"steam:556", "other-id"}}},
+        {"sessions",
+         {{"owner-session", {{"brapiID", "owner-id"}, {"expires", 4102444800000LL}}},
+          {"other-session", {{"brapiID", "other-id"}, {"expires", 4102444800000LL}}}}}};
+    std::ofstream(folder.Path() / "users.json") << older.dump();
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+
+    const nlohmann::json owner = {{"identifier", "555"}, {"confirmation", std::string(64, 'a')}};
+    const nlohmann::json stranger = {{"identifier", "555"}, {"confirmation", std::string(64, 'e')}};
+    struct SCase
+    {
+        const char* name;
+        nlohmann::json identity;
+        const char* session;
+        const char* refusal; // empty: signed in
+    };
+    const SCase cases[] = {
+        {"the first login without a session binds nothing", stranger, "", "ERR_INVALID_CONFIRMATION"},
+        {"nor with another account's session", stranger, "other-session", "ERR_INVALID_CONFIRMATION"},
+        {"nor with a session nobody holds", stranger, "made-up", "ERR_INVALID_CONFIRMATION"},
+        {"the owner's game, with the session it kept, binds it", owner, "owner-session", ""},
+        {"from then on the bound proof signs in alone", owner, "", ""},
+        {"and another proof never does, even with the session", stranger, "owner-session", "ERR_INVALID_CONFIRMATION"},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        auto [status, reply] = Call("/user/login/steam", row.identity, row.session);
+        if (*row.refusal == '\0')
+        {
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(reply["user"]["displayName"], "Owner");
+        }
+        else
+        {
+            EXPECT_EQ(reply["type"], row.refusal);
+        }
+    }
+    // The binding is kept across a restart.
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+    EXPECT_EQ(Call("/user/login/steam", owner).first, 200);
+    EXPECT_EQ(Call("/user/login/steam", stranger, "owner-session").second["type"], "ERR_INVALID_CONFIRMATION");
+}
+
 TEST_F(UserRoutesTest, AnOnlineCheckTellsOnlyThePlayerThemselfTheSessionTheyMarked)
 {
     std::array<std::string, 2> sessions;

@@ -166,3 +166,42 @@ TEST_F(MatchmakingClubCheck, CreateAndPlayEnterAClubRoomOnlyAsAJoinWould)
     EXPECT_EQ(member.data["matchID"], clubMatch) << "a member is paired into it";
     EXPECT_EQ(other.data["matchID"], bob.data["matchID"]) << "non-members pair with each other";
 }
+
+// An update that names a club room moves the match into it: only those who may join it may.
+TEST_F(MatchmakingClubCheck, AnUpdateMovesAMatchIntoAClubRoomOnlyAsAJoinWould)
+{
+    m_service.SetFreeClubEntryPeriod(0);
+    m_members = {"member"};
+    const nlohmann::json plain = {
+        {"bucket", "private"}, {"maxPlayers", 2}, {"metadata", {{"match_room_name", "Arena_Free"}}}};
+    const std::string bobs = m_service.Create(plain, std::string(), "bob").data.value("matchID", std::string());
+    const std::string members = m_service.Create(plain, std::string(), "member").data.value("matchID", std::string());
+    ASSERT_FALSE(bobs.empty());
+    ASSERT_FALSE(members.empty());
+    struct SCase
+    {
+        const char* path;
+        const char* operation;
+        const char* refusal; // for bob; the member's own match always moves
+    };
+    const SCase cases[] = {
+        {"metadata.match_room_name", "setraw:Arena_Club", CMatchmakingService::kClubRefusal},
+        {"metadata.match_room_name", "set:\"Assault_Custom_Club\"", CMatchmakingService::kClubRefusal},
+        // Another plain room, and other fields, stay open to him.
+        {"metadata.match_room_name", "setraw:Somewhere_Else", ""},
+        {"metadata.likes", "inc:1", ""},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(std::string(row.path) + " " + row.operation);
+        const nlohmann::json update = {{"modify", {{row.path, row.operation}}}};
+        nlohmann::json own = update;
+        own["matchID"] = bobs;
+        EXPECT_EQ(m_service.Update(own, "bob").errorType, row.refusal);
+        own["matchID"] = members;
+        EXPECT_EQ(m_service.Update(own, "member").errorType, "");
+    }
+    // A refused move left the match where it was: a join is answered as in the plain room.
+    EXPECT_EQ(m_service.Get({{"matchID", bobs}}, "bob").data["match"]["metadata"]["match_room_name"], "Somewhere_Else");
+    EXPECT_EQ(JoinAs(bobs, "cid"), "");
+}

@@ -256,25 +256,31 @@ std::string CTournamentCardListItem::FitName(const std::string& name, float room
     if (width(name) <= room)
         return name;
     // Whole characters; a broken name is cut by bytes no further than its valid start.
-    std::vector<std::string> characters;
+    std::vector<size_t> ends;
     auto it = name.begin();
     const auto end = utf8::find_invalid(name.begin(), name.end());
     while (it != end)
     {
-        auto start = it;
         utf8::unchecked::next(it);
-        characters.emplace_back(start, it);
+        ends.push_back(static_cast<size_t>(it - name.begin()));
     }
-    for (size_t kept = characters.size(); kept >= 1; --kept)
+    if (ends.empty())
+        return "...";
+    // A longer prefix is never narrower, so the longest that fits is found by halving: a few
+    // layouts whatever the name's length, where trying each prefix from the longest down laid
+    // out a long name once per character.
+    const auto shortened = [&](size_t kept) { return name.substr(0, ends[kept - 1]) + "..."; };
+    size_t fits = 1; // at least one character is kept, fitting or not
+    size_t tooLong = ends.size() + 1;
+    while (tooLong - fits > 1)
     {
-        std::string shortened;
-        for (size_t i = 0; i < kept; ++i)
-            shortened += characters[i];
-        shortened += "...";
-        if (kept == 1 || width(shortened) <= room)
-            return shortened;
+        const size_t middle = fits + (tooLong - fits) / 2;
+        if (width(shortened(middle)) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
     }
-    return "...";
+    return shortened(fits);
 }
 
 void CTournamentCardListItem::SetTournamentData(const std::shared_ptr<Tournament::STournamentPublicData>& summary,

@@ -63,8 +63,8 @@ public:
     static std::string OpenLineText(const Tournament::STournamentOpenInfo& open, const std::string& stageText);
     // "Expired", or "Expires in: " and what is left, for a tournament created at that time.
     static std::string ExpiryText(uint64_t createdAtMS, uint64_t nowMS, const CLoc* loc);
-    // The name with "..." cut to fit: whole characters only, at least one kept, the loop
-    // bounded by the name's length.
+    // The name with "..." cut to fit: whole characters only, at least one kept; the longest
+    // prefix that fits is found by halving, so a name is measured about log2 of its length times.
     static std::string FitName(const std::string& name, float room,
                                const std::function<float(const std::string&)>& width);
 

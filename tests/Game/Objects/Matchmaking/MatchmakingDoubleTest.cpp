@@ -423,6 +423,43 @@ TEST_F(MatchmakingDoubleTest, AnInvitedPlayerLeavesAPrivateMatchWhichGoesWhenEmp
               "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1");
 }
 
+TEST_F(MatchmakingDoubleTest, APrivateMatchIsFoundOnlyByItsCodeAndSeenWholeOnlyByItsPlayers)
+{
+    SMatchmakingClient& host = AddClient("Ann");
+    SMatchmakingClient& guest = AddClient("Bob");
+    SMatchmakingClient& stranger = AddClient("Eve");
+    CMatchmakingBlueprint blueprint;
+    blueprint.privateMatch = true;
+    blueprint.creator = true;
+    host.manager.CreatePrivateMatch(blueprint);
+    ASSERT_TRUE(FramesUntil(host, MatchmakingState::eConnectToRelay));
+    const CMatchData hostMatch = Handover(host)->GetMatchData();
+
+    // A search of the private bucket, signed or not, hands out no code.
+    BRMessageMatchmakingFindMatch find;
+    find.buckets = {"private"};
+    find.maxPlayers = 2;
+    const auto found = Call(stranger, &BRModuleMatchmaker::FindMatch, find);
+    EXPECT_EQ(found.first, "");
+    EXPECT_FALSE(found.second.foundMatch);
+    EXPECT_NE(found.second.matchID, hostMatch.m_MatchID);
+    // A look-up by the code shows a stranger the room it is played in, nothing else.
+    const auto seen = Call(stranger, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{hostMatch.m_MatchID});
+    ASSERT_EQ(seen.first, "");
+    const nlohmann::json strangersView = seen.second.match.metadata;
+    EXPECT_TRUE(strangersView.contains("match_room_crc")) << "the guest checks the room before joining";
+    EXPECT_EQ(strangersView.size(), 1u) << strangersView.dump();
+    const auto whole = Call(host, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{hostMatch.m_MatchID});
+    EXPECT_TRUE(nlohmann::json(whole.second.match.metadata).contains("relay_server_port"));
+
+    // The invited friend joins by the code and reaches the relay as the guest.
+    blueprint.creator = false;
+    guest.manager.JoinPrivateMatch(hostMatch.m_MatchID, blueprint);
+    ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
+    EXPECT_EQ(Handover(guest)->GetLocalPlayerID(), 2u);
+    EXPECT_EQ(Handover(guest)->GetMatchData().m_MatchID, hostMatch.m_MatchID);
+}
+
 namespace
 {
 // Hears that the match is ready.

@@ -354,6 +354,30 @@ TEST(TournamentCardTextsTest, NamesAreCutOnWholeCharactersWithDots)
     // Broken text is cut no further than its valid start.
     EXPECT_EQ(CTournamentCardListItem::FitName("ab\xFF\xFEzzzzzzzz", 4.0f, width), "a...");
 }
+
+TEST(TournamentCardFitNameTest, ALongNameIsFittedInAFewLayoutsWhateverItsLength)
+{
+    // Each layout is counted; a card's title holds about twenty characters.
+    struct SCase
+    {
+        size_t length;
+        size_t maxLayouts; // the whole name once, then about log2 of its length
+    };
+    const SCase cases[] = {{30, 7}, {1000, 12}, {16000, 16}, {64000, 18}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.length);
+        size_t layouts = 0;
+        auto width = [&layouts](const std::string& text)
+        {
+            ++layouts;
+            return static_cast<float>(text.size());
+        };
+        const std::string fitted = CTournamentCardListItem::FitName(std::string(row.length, 'W'), 23.0f, width);
+        EXPECT_EQ(fitted, std::string(20, 'W') + "...") << "the longest prefix that fits";
+        EXPECT_LE(layouts, row.maxLayouts);
+    }
+}
 } // namespace
 
 TEST_F(TournamentSelectScreenTest, MyTournamentsSignedOutPromptsAndItsSignInAsksTheMenuForTheLogin)
