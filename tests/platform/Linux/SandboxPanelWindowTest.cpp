@@ -12,6 +12,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Managers/PathManager.h"
@@ -83,15 +84,17 @@ protected:
         RunForGameSeconds(0.5, 300);
         return sandbox;
     }
-    // A spot of the side's map where the type may stand, within reach of a path.
-    static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
+    // A spot of the side's map where the type may stand, within reach of a path: the first from
+    // the top, or from the bottom, where the paths' first stretch runs.
+    static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type, bool fromBottom = false)
     {
         std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
         if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
             return {};
         const RectStruct bounds = side.m_pMap->GetBounds();
-        for (float y = bounds.minY + 40.0f; y < bounds.maxY - 40.0f; y += 5.0f)
+        for (float row = bounds.minY + 40.0f; row < bounds.maxY - 40.0f; row += 5.0f)
         {
+            const float y = fromBottom ? bounds.maxY + bounds.minY - row : row;
             for (float x = bounds.minX + 40.0f; x < bounds.maxX - 40.0f; x += 5.0f)
             {
                 probe->SetXY(CVec2(x, y));
@@ -364,4 +367,79 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
         EXPECT_LT(ShareNear(*shot, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}}), 0.0002)
             << "check squares in the window";
     }
+}
+
+// Both agents of the list's second page, each pulled off its tile steeply downwards and carried to
+// the map in one jump, as a hurried hand drags: each stands there, and the Red quibs the grid sends
+// down the player's paths are popped by them.
+TEST_F(SandboxPanelWindowTest, EachAgentDraggedSteeplyStandsAndPopsTheGridsQuibs)
+{
+    CSandboxHud* sandbox = OpenSandbox();
+    ASSERT_NE(sandbox, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+
+    // The second page of the list.
+    ASSERT_NE(sandbox->GetTowersRight(), nullptr);
+    const CColouredButton& right = *sandbox->GetTowersRight();
+    ClickSandboxAt(right.GetXYConcat() + CVec2(right.GetW() * right.GetScale().x * 0.5f, 0.0f));
+
+    std::vector<const CBaseTower*> agents;
+    for (const int index : {22, 23})
+    {
+        auto* item = dynamic_cast<CSandboxTowerItem*>(sandbox->GetTowerList()->GetItem(index));
+        ASSERT_NE(item, nullptr);
+        const std::string name = item->GetTile()->m_TowerName;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(item->IsInListArea()) << "the page button did not show the agents";
+        const CVec2 from = item->GetXYConcat();
+        const CVec2 spot = FreeSpot(*local, name, true);
+        ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
+        const size_t before = local->m_pTowerManager->GetTowers().size();
+        PushPointer(SDL_MOUSEMOTION, from);
+        RunUntil([] { return false; }, 2);
+        PushPointer(SDL_MOUSEBUTTONDOWN, from);
+        RunUntil([] { return false; }, 2);
+        // Off the tile steeply, 60 degrees below the list's axis, then straight to the spot.
+        PushPointer(SDL_MOUSEMOTION, from + CVec2(8.0f, 14.0f), true);
+        RunUntil([] { return false; }, 3);
+        ASSERT_NE(Match()->GetScreenRecursive("TowerPlacementScreen"), nullptr) << "the drag picked up no agent";
+        PushPointer(SDL_MOUSEMOTION, spot, true);
+        RunUntil([] { return false; }, 3);
+        PushPointer(SDL_MOUSEBUTTONUP, spot);
+        RunUntil([] { return false; }, 4);
+        ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "no agent stands on the map";
+        const CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
+        EXPECT_TRUE(placed->m_bIsAgent);
+        EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
+        EXPECT_NEAR(placed->GetY(), spot.y, 1.0f);
+        agents.push_back(placed);
+        // An open upgrade menu closes before the next drag, as the player's click beside it would.
+        RunForGameSeconds(0.2, 120);
+    }
+    SandboxFrame("sandbox_agents_placed");
+
+    // A wave of Red quibs from the grid, a moment apart.
+    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
+    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
+    ClickSandboxAt(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
+                         quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
+    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
+    for (int sent = 0; sent < 12; ++sent)
+    {
+        ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
+        RunForGameSeconds(0.25, 150);
+    }
+    unsigned int pops = 0;
+    const bool popped = RunUntil(
+        [&]
+        {
+            pops = 0;
+            for (const CBaseTower* agent : agents)
+                pops += agent->GetPopCount();
+            return pops > 0;
+        },
+        3000);
+    SandboxFrame("sandbox_agents_firing");
+    EXPECT_TRUE(popped) << "the agents popped none of the grid's quibs";
 }

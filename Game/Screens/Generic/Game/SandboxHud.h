@@ -148,6 +148,7 @@ public:
     CTextObject* GetRoundText() const { return m_pRoundText; }
     bool IsAutoSending() const { return m_Repeater.IsHolding(); }
     CUIList* GetTowerList() const { return m_pTowerList; }
+    CColouredButton* GetTowersRight() const { return m_pTowersRight; }
     const std::vector<CQuibButton*>& GetQuibButtons() const { return m_QuibButtons; }
     CToggleButton* GetCamoToggle() const { return m_pCamoToggle; }
     CToggleButton* GetRegrowToggle() const { return m_pRegrowToggle; }

@@ -55,6 +55,10 @@ constexpr float kSandboxPlacementDepth = -2.0f;
 constexpr int kSandboxQuibColumns = 5;
 constexpr float kSandboxQuibSpacing = 40.0f;
 constexpr float kSandboxToggleLabelRoom = 40.0f;
+// A drag off the tower list in any direction carries its tower: the list moves only by its page
+// buttons, so no other gesture wants the drag, and the player's map lies right of the panel, above
+// or below the tile as often as level with it.
+constexpr float kSandboxDragOffAngle = 91.0f;
 
 void ShowSandboxPart(CBasePositionableObject* node, bool shown)
 {
@@ -205,7 +209,7 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
     m_pTowerScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pTowerScroller->m_bDragSuspended = true;
     m_pTowerList->AddController(m_pTowerScroller);
-    auto dragOff = std::make_shared<CUIListController_DragOff>(this, CVec2(1.0f, 0.0f), 45.0f, 10.0f);
+    auto dragOff = std::make_shared<CUIListController_DragOff>(this, CVec2(1.0f, 0.0f), kSandboxDragOffAngle, 10.0f);
     dragOff->AddListener(this);
     m_pTowerList->AddController(dragOff);
     auto click = std::make_shared<CUIListController_Click>(this, true, 10.0f);
@@ -599,8 +603,10 @@ void CSandboxHud::StartPlacement(CTowerSelectionButtons* tile, bool followMouse)
         delete placement;
         return;
     }
-    game->Load(placement, &data, kSandboxPlacementDepth, {});
+    // Placing is set before the load: a placement refused while it loads reports its end at once,
+    // and that report must clear the flag, or every later drag would be ignored.
     m_bPlacing = true;
+    game->Load(placement, &data, kSandboxPlacementDepth, {});
 }
 
 void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)

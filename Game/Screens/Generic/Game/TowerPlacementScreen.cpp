@@ -10,14 +10,18 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
@@ -25,12 +29,17 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/HudEffect.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace
 {
 constexpr unsigned int kPlacementAnalyticsDestination = 2;
 constexpr float kTrashLift = 30.0f;
+// The refusal of a tower that cannot be made: its font, how long it shows and how far it rises.
+constexpr const char* kRefusalFont = "vudadure_30_black_stroke";
+constexpr float kRefusalSeconds = 2.0f;
+constexpr float kRefusalDrift = 20.0f;
 
 // The trash can takes touches over a narrow strip of its width only.
 class CTrashCanButton : public CSpriteButton
@@ -86,8 +95,8 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     m_pMap = m_pGamePointers != nullptr ? m_pGamePointers->m_pMap : nullptr;
     BuildTrashButton();
 
-    // The tower to carry. Without one (no definition, as for a power's host that its opener
-    // answers itself through Finish) the screen waits to be finished or cancelled.
+    // The tower to carry. Without one the drag is refused at once: a screen left open with
+    // nothing to carry would hold every input beneath it.
     CTowerFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     CTowerManager* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerManager : nullptr;
     m_pDefinition = factory != nullptr ? factory->GetInfo(m_Data.towerName + ".tower") : nullptr;
@@ -97,12 +106,14 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     if (m_pDefinition == nullptr || towers == nullptr)
     {
         LOG_ERROR("TowerPlacementScreen: no tower can be made for \"%s\"", m_Data.towerName.c_str());
+        RefuseTower();
         return;
     }
     m_pTower = tower_placement::make_tower(*m_pDefinition, *factory, *towers, m_Data.pointerPosition, m_ForcedLevels);
     if (m_pTower == nullptr)
     {
         LOG_ERROR("TowerPlacementScreen: the factory made no \"%s\"", m_Data.towerName.c_str());
+        RefuseTower();
         return;
     }
 
@@ -263,6 +274,46 @@ void CTowerPlacementScreen::CancelPlacement()
     m_pTower = nullptr;
     m_bMoved = false;
     Close();
+}
+
+std::string CTowerPlacementScreen::RefusalText(const std::string& shownName)
+{
+    return (shownName.empty() || shownName == "INVALID" ? std::string("This tower") : shownName) + " can't be placed";
+}
+
+void CTowerPlacementScreen::RefuseTower()
+{
+    // 1. The line the player reads, over the middle of the side's map, which no panel covers.
+    std::string shown;
+    CTowerFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
+    if (factory != nullptr)
+        shown = factory->FlagToString(CTowerFactory::eCategory_DisplayName,
+                                      factory->StringToFlag(CTowerFactory::eCategory_TowerType, m_Data.towerName));
+    m_sRefusal = RefusalText(shown);
+    CVec2 at = m_Data.pointerPosition;
+    if (m_pMap != nullptr)
+    {
+        const RectStruct bounds = m_pMap->GetBounds();
+        at = CVec2((bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.5f);
+    }
+    // 2. It drifts up on the HUD's effect layer for two seconds and goes.
+    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kRefusalFont) : nullptr;
+    if (font != nullptr && m_pEventManager != nullptr)
+    {
+        auto* text = new CTextObject(at, font, m_sRefusal);
+        text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        text->SetColour(g_UIRedText, 0);
+        NHud::HudEffect effect;
+        effect.object = text;
+        effect.tween = m_pTransitions != nullptr
+                           ? m_pTransitions->CreateTransition(0.0f, 1.0f, kRefusalSeconds, TRANSITION_QUAD_OUT, 0, true)
+                           : -1;
+        effect.startPosition = at;
+        effect.endPosition = at + CVec2(0.0f, -kRefusalDrift);
+        m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+    }
+    // 3. The opener hears that nothing was placed, and the screen goes.
+    CancelPlacement();
 }
 
 void CTowerPlacementScreen::TryPlaceTower(bool allowed, CMapMaskModifier* modifier)

@@ -69,7 +69,6 @@ public:
     void HandleEvent(CDisableUIFeatureEvent* event, bool& handled) override;
 
     // Reports the tower handled (null when none) and whether it stands; closes unless keepPlacing.
-    // The opener of a placement without a definition (a power's host) answers through it.
     void Finish(CBaseTower* tower, bool placed, bool keepPlacing);
     // Nothing placed; closes.
     void Cancel() { CancelPlacement(); }
@@ -81,6 +80,9 @@ public:
     static float AdvanceWarningPhase(float phase, float delta, bool overOpponent);
     // The warning overlay's alpha for a phase: full (0.5) after half a second over the opponent.
     static float WarningAlpha(float phase);
+    // What the player reads when a type with no tower to make is dragged: its shown name (or
+    // "This tower" when it has none) and "can't be placed".
+    static std::string RefusalText(const std::string& shownName);
     // The pairs of "usedPowerUp" for a "DodaRerozo" or "RazeviFarmer" drop, in order.
     std::vector<std::pair<std::string, std::string>> UsedPowerUpPairs(const CBaseTower& tower, int useCount,
                                                                       bool fromShow) const;
@@ -95,8 +97,12 @@ public:
     bool IsClosed() const { return m_bClosed; }
     CColouredQuad* GetWarningOverlay() const { return m_pWarningOverlay; }
     float GetWarningPhase() const { return m_fWarningPhase; }
+    // The refusal shown when no tower could be made; empty otherwise.
+    const std::string& GetRefusal() const { return m_sRefusal; }
 
 private:
+    // No tower to carry: tells the player, reports nothing placed and closes.
+    void RefuseTower();
     // Buys at once where the tower stands (place-at-once).
     void PlaceAtOnce();
     // Whether another power placeholder of the type may follow the one just dropped.
@@ -127,6 +133,7 @@ private:
     int m_RazeviFarmerUses = 0;
     int m_DodaRerozoUses = 0;
     bool m_bClosed = false;
+    std::string m_sRefusal;
     // Power placeholders handed to the power that uses them; they never join the side.
     std::vector<std::unique_ptr<CBaseTower>> m_HandedOver;
 };

@@ -19,7 +19,10 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/LockedCaptureLog.h"
 
 namespace
 {
@@ -38,6 +41,18 @@ protected:
         ASSERT_NE(hud, nullptr) << "a sandbox match loads the sandbox HUD";
     }
     virtual void BeforeOpen() {}
+    // The placement still carrying a tower: a closed one stays among the in-game screen's children
+    // until the screens' next pass.
+    CTowerPlacementScreen* OpenPlacement() const
+    {
+        for (CBaseScreen* child : game->GetChildren())
+        {
+            auto* placement = dynamic_cast<CTowerPlacementScreen*>(child);
+            if (placement != nullptr && !placement->IsClosed())
+                return placement;
+        }
+        return nullptr;
+    }
     int SecondSideRound() const { return game->GetSidePointers(1)->m_pRoundManager->GetCurrentRound(); }
     size_t LocalQuibs() const { return world.quibManager.GetQuibs().size(); }
     void Frames(int count, float delta)
@@ -289,4 +304,70 @@ TEST_F(SandboxHudMatch, ATowerDraggedOffTheListOpensAPlacementUntilItIsDone)
     EXPECT_EQ(placement->GetData().towerName, "TackTower");
     placement->CancelPlacement();
     EXPECT_FALSE(hud->IsPlacing());
+}
+
+// The two agents the panel lists have towers to make: a drag of either carries an agent, which the
+// free sandbox drop puts on the board.
+TEST_F(SandboxHudMatch, BothAgentsOfTheListAreCarriedAndPlacedForNothing)
+{
+    CUIList* towers = hud->GetTowerList();
+    ASSERT_NE(towers, nullptr);
+    for (const int index : {22, 23})
+    {
+        auto* item = dynamic_cast<CSandboxTowerItem*>(towers->GetItem(index));
+        ASSERT_NE(item, nullptr);
+        const std::string name = item->GetTile()->m_TowerName;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(item->GetTile()->m_Availability, CTowerTileTexts::eAvailable);
+        hud->UIListDraggedOffItem(towers, index);
+        CTowerPlacementScreen* placement = OpenPlacement();
+        ASSERT_NE(placement, nullptr) << "the drag opened no placement";
+        ASSERT_NE(placement->GetTower(), nullptr) << "no tower can be made for the agent";
+        EXPECT_TRUE(placement->GetTower()->m_bIsAgent);
+        EXPECT_TRUE(placement->GetRefusal().empty());
+        const size_t before = world.towerManager.GetTowers().size();
+        placement->TryPlaceTower(true, nullptr);
+        EXPECT_EQ(world.towerManager.GetTowers().size(), before + 1) << "the free drop placed nothing";
+        EXPECT_FALSE(hud->IsPlacing());
+    }
+}
+
+// A drag of a type with no tower to make is refused with a line the player reads; the placement
+// closes at once, so the panel and the screens beneath take the next drag.
+TEST_F(SandboxHudMatchWithoutIceTower, ADragWithNoTowerToMakeIsRefusedAndTheNextDragIsCarried)
+{
+    CUIList* towers = hud->GetTowerList();
+    ASSERT_NE(towers, nullptr);
+    auto* ice = dynamic_cast<CSandboxTowerItem*>(towers->GetItem(10));
+    ASSERT_NE(ice, nullptr);
+    ASSERT_EQ(ice->GetTile()->m_TowerName, "IceTower");
+    CLockedCaptureLog log;
+    hud->StartPlacement(ice->GetTile(), false);
+    EXPECT_FALSE(hud->IsPlacing()) << "the refused drag left the panel placing";
+    EXPECT_EQ(OpenPlacement(), nullptr) << "the refused placement stays open over the match";
+    auto* refused = game->GetScreenRecursive<CTowerPlacementScreen>("TowerPlacementScreen");
+    if (refused != nullptr)
+    {
+        EXPECT_EQ(refused->GetRefusal(), "Ice Tower can't be placed");
+    }
+    bool logged = false;
+    for (const std::string& line : log.Lines())
+        logged = logged || line.find("no tower can be made for \"IceTower\"") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // The next drag is carried.
+    Frames(2, 1.0f / 60.0f);
+    hud->UIListDraggedOffItem(towers, 1);
+    CTowerPlacementScreen* placement = OpenPlacement();
+    ASSERT_NE(placement, nullptr) << "the drag after a refusal opens no placement";
+    ASSERT_NE(placement->GetTower(), nullptr) << "the drag after a refusal carries nothing";
+    EXPECT_EQ(placement->GetData().towerName, "TackTower");
+    EXPECT_TRUE(hud->IsPlacing());
+}
+
+TEST(TowerPlacementRefusal, NamesTheTypeItRefuses)
+{
+    EXPECT_EQ(CTowerPlacementScreen::RefusalText("Robo Farmer"), "Robo Farmer can't be placed");
+    EXPECT_EQ(CTowerPlacementScreen::RefusalText(""), "This tower can't be placed");
+    EXPECT_EQ(CTowerPlacementScreen::RefusalText("INVALID"), "This tower can't be placed");
 }

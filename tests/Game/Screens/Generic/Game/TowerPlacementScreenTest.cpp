@@ -686,7 +686,9 @@ TEST_F(TowerPlacementScreenTest, APowerOpenedWhilePowersAreLockedIsCancelledAtOn
     CleanUp(tower);
 }
 
-TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionWaitsToBeFinishedOrCancelled)
+// A type with no tower to make is refused as the screen opens: it reports nothing placed and
+// closes at once, without waiting for a key, so nothing beneath it is left without input.
+TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionIsRefusedAndClosesAtOnce)
 {
     CEventRecorder<CTowerPlacementDone> done(&world.events);
     CCaptureLog log;
@@ -695,13 +697,16 @@ TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionWaitsToBeFinishedOrCan
     EXPECT_EQ(screen->GetTower(), nullptr);
     EXPECT_TRUE(log.HasLineContaining("NoSuchTower"));
 
-    input.KeyPressed(SPECIAL_KEY_ESCAPE);
-    Frame(screen);
-
     ASSERT_EQ(done.seen.size(), 1u);
     EXPECT_EQ(done.seen[0].m_pTower, nullptr);
     EXPECT_FALSE(done.seen[0].m_bPlaced);
     EXPECT_TRUE(screen->IsClosed());
+    EXPECT_EQ(screen->GetRefusal(), "This tower can't be placed");
+
+    // A later Escape finds nothing more to end.
+    input.KeyPressed(SPECIAL_KEY_ESCAPE);
+    Frame(screen);
+    EXPECT_EQ(done.seen.size(), 1u);
 }
 
 // --- The warning over the opponent's half ---
