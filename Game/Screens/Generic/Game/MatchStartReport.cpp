@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
@@ -81,10 +82,11 @@ void CMatchStartReport::SendStartAnalytics() const
     start.AddPair("tower_one", towerAt(0));
     start.AddPair("tower_two", towerAt(1));
     start.AddPair("tower_three", towerAt(2));
-    start.AddPair("tower_random",
-                  m_Screen.m_Packet.lotteryTower == 0 || towers == nullptr
-                      ? std::string("none")
-                      : towers->FlagToString(CTowerFactory::eCategory_TowerType, m_Screen.m_Packet.lotteryTower));
+    const std::string randomTower =
+        m_Screen.m_Packet.lotteryTower == 0 || towers == nullptr
+            ? std::string("none")
+            : towers->FlagToString(CTowerFactory::eCategory_TowerType, m_Screen.m_Packet.lotteryTower);
+    start.AddPair("tower_random", randomTower);
     start.AddPair("spy_used", m_Screen.m_Packet.spyUsed ? 1 : 0);
     start.AddPair("tower_rerolls", m_Screen.m_Packet.towerRerolls);
     start.AddPair("map_rerolls", static_cast<unsigned long long>(m_Screen.m_Packet.mapRerolls));
@@ -95,6 +97,8 @@ void CMatchStartReport::SendStartAnalytics() const
     start.AddPair("club", profile != nullptr && profile->HasCurrentClubRoomMembership() ? 1 : 0);
     start.AddPair("tournament", m_Screen.m_Packet.tournament.HasId() ? m_Screen.m_Packet.tournament.id : std::string());
     REZodedudad::Instance()->SendDataEvent(start, true, AnalyticsEventGroups::Global, 2);
+    LOG_WARNING("StartGame. Map:%s | Towers:%s, %s, %s, %s | Ruleset: %s", m_Screen.m_Packet.mapName.c_str(),
+                towerAt(0).c_str(), towerAt(1).c_str(), towerAt(2).c_str(), randomTower.c_str(), ruleSet.c_str());
 
     // The powers the player brought, by category.
     std::string powers;

@@ -262,7 +262,7 @@ void CRoomSelectScreen::Init(IScreenData* data)
     for (const char* font : {"vudadure_36", kRoomTextFont, "vudadure_30_black_stroke", "vudadure_24", kRoomSmallFont,
                              kRoomNameFont, "banner_red_stroke", "info_gold_stroke", "info_white_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "lobby_screen", "championship", "rule_icons"})
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "championship", "rule_icons", "daily_spin"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
     // 5. The slide.
@@ -992,6 +992,16 @@ void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& 
     item.m_pLabelText = PopupLayouts::MakeText(CardFont(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
                                                SPRITE_ALIGNMENT_CENTRE, button);
     UIHelpers::FitLabelInButton(item.m_pLabelText);
+    // A free entry shows the arena token the player spends on it.
+    if (label == "Use Free\nEntry!" && m_pTextureManager != nullptr)
+    {
+        if (SSpriteInfo* art = m_pTextureManager->FindSpriteInfoPtr("daily_spin", "arena_token"))
+        {
+            auto* token = new CSprite(CVec2(-42.0f, 0.0f), art, false);
+            token->SetScale(0.7f, 0.7f);
+            button->AddChild(token);
+        }
+    }
     if (label == "Entry Cost" || label == "Get More")
     {
         CTextObject* cost =

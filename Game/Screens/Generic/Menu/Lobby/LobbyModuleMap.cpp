@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UI/SparkleBurst.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
@@ -233,8 +234,23 @@ CLobbyModule_MapSelect::CLobbyModule_MapSelect(eLobbyState state, eLobbyState ne
         }
     }
 
-    // 2. The message line; 4.-5. the quit button, and the host's confirm button.
+    // 2. The message line.
     SetMessageLine(m_sData, host ? "Select map, then hit CONFIRM" : "Awaiting host confirming options");
+
+    // 3. The joining player waits on a spinner under the message.
+    CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+    if (!host && m_sData.pBottomPanel != nullptr)
+    {
+        const SSpriteInfo* wheel = textures != nullptr && textures->GetSpriteInfoExists("lobby_screen", "loading_wheel")
+                                       ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel")
+                                       : nullptr;
+        const CVec2 message = m_sData.pMessageText != nullptr ? m_sData.pMessageText->GetXY() : CVec2(0.0f, 0.0f);
+        m_pSpinner = new CSpinner(wheel);
+        m_pSpinner->SetXY(message.x, message.y + 50.0f);
+        m_pSpinner->SetParent(m_sData.pBottomPanel);
+    }
+
+    // 4.-5. The quit button, and the host's confirm button.
     m_pQuitButton = AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     if (host)
         m_pConfirmButton = AddCornerButton(m_sData, "Confirm", "CONFIRM", "ready_button_active.json", false);
@@ -252,6 +268,7 @@ CLobbyModule_MapSelect::~CLobbyModule_MapSelect()
     }
     delete m_pPrevButton;
     delete m_pNextButton;
+    delete m_pSpinner;
 }
 
 bool CLobbyModule_MapSelect::HandleBackButton()
@@ -286,6 +303,8 @@ void CLobbyModule_MapSelect::Exit()
 {
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
+    delete m_pSpinner;
+    m_pSpinner = nullptr;
     SetMessageLine(m_sData, "");
     // The arrows go at once: the map is settled and the next step has its own buttons.
     for (CSpriteChangeButton* arrow : {m_pPrevButton, m_pNextButton})

@@ -12,6 +12,7 @@ class CParticleEmitterObject;
 class CTextureManager;
 class CTextObject;
 struct SSpriteInfo;
+class CSpinner;
 class CSpriteChangeButton;
 
 // The base of the two map steps: the list of maps the lobby may offer, and showing, storing and
@@ -76,6 +77,8 @@ public:
     // Asks before leaving: the entry may already be paid.
     bool HandleBackButton() override;
     CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
+    // The joining player's spinner while the host chooses, else null.
+    const CSpinner* GetSpinner() const { return m_pSpinner; }
     // Moves the shown map by step with wrap-around, storing and sending it.
     void ChangeMap(int step);
 
@@ -84,6 +87,7 @@ private:
     CFlashingButton* m_pConfirmButton = nullptr;
     CSpriteChangeButton* m_pPrevButton = nullptr;
     CSpriteChangeButton* m_pNextButton = nullptr;
+    CSpinner* m_pSpinner = nullptr; // the joining player's, on the bottom panel; owned here
 };
 
 // The host flicks through random maps and settles on the last; the guest flicks until the host's

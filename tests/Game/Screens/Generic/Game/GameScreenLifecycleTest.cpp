@@ -34,6 +34,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Game/Audio/FakeAudio.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
@@ -390,8 +391,11 @@ TEST_F(GameScreenLifecycle, APlayedMatchReportsItsStartItsPowersItsRoundsAndItsD
     Analytics::Settings::ResetToDefaults();
     SGameScreenPacket packet = LifecyclePacket();
     packet.players[1].stats.BRID = "opponent-id";
+    CCaptureLog log;
     CGameScreen* screen = world.Open(packet);
     ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(log.HasLineContaining("StartGame. Map:park | Towers:RodoDiridi, ")) << "the start is not logged";
+    EXPECT_TRUE(log.HasLineContaining(", BombTower, none | Ruleset: ")) << "the start's towers are not logged";
 
     const auto start = analytics.Named("startGame");
     ASSERT_EQ(start.size(), 1u);

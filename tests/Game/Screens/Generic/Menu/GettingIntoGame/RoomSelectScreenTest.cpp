@@ -549,6 +549,29 @@ TEST_F(RoomSelectScreenTest, ACardWithTicketsOffersAFreeEntry)
     CRoomScrollerItem* silver = screen->GetCard(1);
     ASSERT_NE(silver, nullptr);
     EXPECT_EQ(silver->m_pLabelText->GetText(), "Use Free\nEntry!");
+    // The arena token stands beside the label, on the card with tickets only.
+    const SSpriteInfo* token = textures->FindSpriteInfoPtr("daily_spin", "arena_token");
+    ASSERT_NE(token, nullptr) << "the pack has no arena token";
+    const auto tokenOn = [token](CRoomScrollerItem* card) -> CSprite*
+    {
+        auto* button = dynamic_cast<CBasePositionableObject*>(card->m_pMainButton);
+        if (button == nullptr)
+            return nullptr;
+        for (const CBasePositionableObject& child : button->GetChildren())
+        {
+            // The card owns its children; the lookup of a sprite's cell is not a const call.
+            auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&child));
+            if (sprite != nullptr && sprite->GetSpriteInfoStruct() == token)
+                return sprite;
+        }
+        return nullptr;
+    };
+    CSprite* shown = tokenOn(silver);
+    ASSERT_NE(shown, nullptr) << "the free entry shows no arena token";
+    EXPECT_FLOAT_EQ(shown->GetXY().x, -42.0f);
+    EXPECT_FLOAT_EQ(shown->GetScale().x, 0.7f);
+    ASSERT_NE(screen->GetCard(0), nullptr);
+    EXPECT_EQ(tokenOn(screen->GetCard(0)), nullptr) << "a card without tickets shows the token";
     PressRoom("Arena_Silver");
     Slide();
     ASSERT_EQ(screen->opened.size(), 1u);

@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -87,7 +88,11 @@ TEST_F(LobbyModuleMapTest, PagingWrapsAtBothEnds)
 TEST_F(LobbyModuleMapTest, WithThreeMapsNextFromTheThirdShowsTheFirstAndEachPressSendsOneChange)
 {
     auto side = Side(1, {"Glade", "Dunes", "Harbour"});
-    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    CBasePositionableObject bottomPanel;
+    SLobbyModuleData data = Data(*side);
+    data.pBottomPanel = &bottomPanel;
+    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+    EXPECT_EQ(step.GetSpinner(), nullptr) << "the host chooses; only the guest waits";
     step.Enter();
     Step(step, 1.0f);
     ASSERT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
@@ -113,7 +118,13 @@ TEST_F(LobbyModuleMapTest, WithThreeMapsNextFromTheThirdShowsTheFirstAndEachPres
 TEST_F(LobbyModuleMapTest, TheGuestFollowsTheHostsMapAndLeavesOnlyAfterTheConfirmation)
 {
     auto side = Side(0, {"Glade", "Dunes", "Harbour"});
-    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    CBasePositionableObject bottomPanel;
+    SLobbyModuleData data = Data(*side);
+    data.pBottomPanel = &bottomPanel;
+    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+    ASSERT_NE(step.GetSpinner(), nullptr) << "the guest waits without a spinner";
+    EXPECT_EQ(step.GetSpinner()->GetParent(), &bottomPanel);
+    EXPECT_FLOAT_EQ(step.GetSpinner()->GetXY().y, 50.0f) << "50 below the message line";
     step.Enter();
     Step(step, 1.0f);
     Press(step, "NextMap");
@@ -122,9 +133,11 @@ TEST_F(LobbyModuleMapTest, TheGuestFollowsTheHostsMapAndLeavesOnlyAfterTheConfir
     Step(step, 0.1f);
     EXPECT_EQ(step.GetMaps()[static_cast<size_t>(step.GetShownMap())], "Dunes");
     EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_NE(step.GetSpinner(), nullptr);
     side->lobby->hostOptionsPending = false;
     Step(step, 0.1f);
     EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(step.GetSpinner(), nullptr) << "the spinner outlives the wait";
 }
 
 TEST_F(LobbyModuleMapTest, AHostWithFiveMapsMakesFifteenPicksAndEndsASecondAfterTheLast)
