@@ -554,6 +554,7 @@ bool CGameScreen::OpenTowerPlacement(CGameSystemPointers* own, const std::string
     data.pointerPosition = pointer;
     data.side = side;
     data.followMouse = followMouse;
+    data.answeredByOpener = true;
     // The narrow phone's tower panel covers the map: it steps aside until this placement ends.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;

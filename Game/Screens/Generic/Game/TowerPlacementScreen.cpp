@@ -96,7 +96,8 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     BuildTrashButton();
 
     // The tower to carry. Without one the drag is refused at once: a screen left open with
-    // nothing to carry would hold every input beneath it.
+    // nothing to carry would hold every input beneath it. A power's placement is the exception:
+    // its opener answers it through Finish.
     CTowerFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     CTowerManager* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerManager : nullptr;
     m_pDefinition = factory != nullptr ? factory->GetInfo(m_Data.towerName + ".tower") : nullptr;
@@ -106,7 +107,8 @@ void CTowerPlacementScreen::Init(IScreenData* data)
     if (m_pDefinition == nullptr || towers == nullptr)
     {
         LOG_ERROR("TowerPlacementScreen: no tower can be made for \"%s\"", m_Data.towerName.c_str());
-        RefuseTower();
+        if (!m_Data.answeredByOpener)
+            RefuseTower();
         return;
     }
     m_pTower = tower_placement::make_tower(*m_pDefinition, *factory, *towers, m_Data.pointerPosition, m_ForcedLevels);
