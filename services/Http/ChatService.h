@@ -125,7 +125,7 @@ private:
     std::map<std::string, std::set<uint64_t>> m_linesBySpeaker;
     std::map<std::string, size_t> m_roomLineCounts;             // rooms holding lines
     std::map<std::string, std::set<std::string>> m_roomsByClan; // rooms holding lines, by clan
-    uint64_t m_clock = 1000;                               // the newest line's time
+    uint64_t m_clock = 1000;                                    // the newest line's time
     std::function<int64_t()> m_nowMs;
     tSessionUser m_sessionUser;
     tClanMember m_isMember;

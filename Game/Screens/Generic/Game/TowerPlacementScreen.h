@@ -34,7 +34,8 @@ struct STowerPlacementData : public IScreenData
     bool placeAtOnce = false;   // bought and placed when shown, where it stands
     bool payWithEnergy = false;
     bool waitForPress = false; // the tower does not follow the pointer until a press begins
-    bool answeredByOpener = false; // a power's placement: its opener ends it through Finish, even with no tower to carry
+    bool answeredByOpener =
+        false; // a power's placement: its opener ends it through Finish, even with no tower to carry
 };
 
 // The player places one tower (or a run of towers of one type). The tower follows the pointer,
