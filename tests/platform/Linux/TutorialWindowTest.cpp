@@ -505,13 +505,13 @@ TEST_F(TutorialWindowTest, AClickOnYesInTheQuitQuestionLeavesTheTutorial)
     ASSERT_NE(popup->GetYesButton(), nullptr);
     RunUntilStill(*popup->GetYesButton(), 300);
     // The drawn YES stands inside the window, which is half the default one, and a press on it
-    // lands on it.
+    // lands on it: near its left edge too, where a player's presses were lost.
     CFlashingButton& button = *popup->GetYesButton();
     const float half = 0.5f * button.GetW() * button.GetScaleConcat().x / button.GetScale().x;
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     EXPECT_GE(button.GetXYConcat().x - half, 0.0f);
     EXPECT_LE(button.GetXYConcat().x + half, width) << "YES is cut at the window's edge";
-    const CVec2 yes = button.GetXYConcat();
+    const CVec2 yes = button.GetXYConcat() - CVec2(0.75f * half, 0.0f);
     PushTutorialMouse(SDL_MOUSEMOTION, yes);
     RunUntil([] { return false; }, 2);
     PushTutorialMouse(SDL_MOUSEBUTTONDOWN, yes);

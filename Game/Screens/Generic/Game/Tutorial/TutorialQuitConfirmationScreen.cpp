@@ -70,17 +70,17 @@ void CTutorialQuitConfirmationScreen::Init(IScreenData* data)
     m_pYesButton = MakeButton("QuitYes", PopupLayouts::kInGameOkButton, panel);
     const float yes = m_pYesButton->GetW() * m_pYesButton->GetScale().x;
     // The panel's art is centred on its position, so its edges lie half its size away: each button
-    // stands on the panel's lower edge, its outer end inside the panel's side.
+    // stands on the panel's lower edge, its outer end inside the panel's side. The buttons stand
+    // apart, so each takes presses over all of its drawn art (a trimmed hit area lost presses on
+    // the drawn YES).
     const float hw = 0.5f * pw;
     const float hh = 0.5f * ph;
     m_pYesButton->SetXY(std::round(hw - 0.5f * yes - kButtonInset), std::round(hh));
-    m_pYesButton->SetButtonAreaMargin({24.0f, 0.0f, 0.0f, 5.0f});
     PopupLayouts::MakeText(titleFont, "YES", CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
                            m_pYesButton);
     m_pNoButton = MakeButton("QuitNo", PopupLayouts::kInGameNoButton, panel);
     const float no = m_pNoButton->GetW() * m_pNoButton->GetScale().x;
     m_pNoButton->SetXY(std::round(0.5f * no + kButtonInset - hw), std::round(hh));
-    m_pNoButton->SetButtonAreaMargin({0.0f, 24.0f, 0.0f, 5.0f});
     PopupLayouts::MakeText(titleFont, "NO", CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
                            m_pNoButton);
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -94,7 +94,6 @@ void CTutorialQuitConfirmationScreen::Init(IScreenData* data)
         const float rowBottom = hh + 0.5f * m_pYesButton->GetH() * m_pYesButton->GetScale().y;
         const float cloudHalf = 0.5f * m_pPlayedBeforeButton->GetH() * m_pPlayedBeforeButton->GetScale().y;
         m_pPlayedBeforeButton->SetXY(0.0f, std::round(rowBottom + kButtonInset + cloudHalf));
-        m_pPlayedBeforeButton->SetButtonAreaMargin({24.0f, 24.0f, 0.0f, 0.0f});
         PopupLayouts::MakeText(titleFont, "I'VE PLAYED BEFORE", CVec2(0.0f, 42.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_BOTTOM, m_pPlayedBeforeButton);
     }
