@@ -56,6 +56,7 @@
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Factories/GameRuleFactory.h"
 #include "Game/Factories/GuildSymbolComponentDataList.h"
 #include "Game/Factories/GameSetupFactory.h"
@@ -2027,9 +2028,12 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
                        modeRounds.push_back({file, setup->StartRound, setup->RoundFiles});
                });
     }
-    // A command file that plays a side: every command a time and an event this game plays.
+    // A command file that plays a side: every command a time and an event this game plays, every
+    // wave it sends of a send set this game knows.
+    CQuibSetFactory sets;
+    sets.SetGameSystemPointers(&bag);
     for (const std::string& file : commandFiles)
-        Logged(file, [&] { CheckCommandFile(file); });
+        Logged(file, [&] { CheckCommandFile(file, sets); });
 
     CGameRules defaultRules;
     bag.m_pGameRules = &defaultRules;
@@ -2076,8 +2080,6 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
     }
 
     // Send sets: one readable file per type.
-    CQuibSetFactory sets;
-    sets.SetGameSystemPointers(&bag);
     for (unsigned int bit = 1; bit < 26; ++bit)
     {
         const std::string file = "Assets/JSON/QuibSetDefinitions/" + sets.FlagToString(0, 1u << bit) + ".quibset";
@@ -2109,6 +2111,12 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
                catch (const JSON_PropertyException& error)
                {
                    Problem("Assets/JSON/hints.json", error.what());
+               }
+               // The tips a match start offers by its rules' "TipsScreen" ("Defense", "Practice").
+               for (const unsigned int id : {28u, 29u})
+               {
+                   if (hints->GetTipForID(id).empty() || hints->GetTipTitleForID(id).empty())
+                       Problem("Assets/JSON/hints.json", "has no text or title for tip " + std::to_string(id));
                }
                // A tip names a tower as the tower panel does, never by its type.
                if (CTowerFactory* towers = bag.m_pTowerFactory)
@@ -2143,7 +2151,7 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
     bag.m_pRuleSetDataList = nullptr;
 }
 
-void CContentCheck::CheckCommandFile(const std::string& file)
+void CContentCheck::CheckCommandFile(const std::string& file, CQuibSetFactory& sets)
 {
     CJSONWrapper json(m_pFileIO.get());
     const JSONObject commands = json.ReadObject(file, false);
@@ -2172,6 +2180,12 @@ void CContentCheck::CheckCommandFile(const std::string& file)
         const std::unique_ptr<SNetworkEventData> payload(NetworkMessageTranslator(reader));
         if (payload == nullptr)
             Problem(file, where + " is no event this game plays");
+        // A wave of a set the receiving side cannot look up is dropped there.
+        const auto* wave = dynamic_cast<const SOpponentSentQuibWave*>(payload.get());
+        const bool named = wave != nullptr && !sets.FlagToString(0, wave->setType).empty();
+        const SQuibSetInfo* set = named ? sets.GetQuibSetInfo(wave->setType) : nullptr;
+        if (wave != nullptr && (set == nullptr || set->Type != wave->setType))
+            Problem(file, where + " sends a wave of unknown send set " + std::to_string(wave->setType));
     }
 }
 

@@ -16,6 +16,7 @@ class CCannedChatDataList;
 class CGameSystemPointers;
 class CMap;
 class CProfileSkinDataList;
+class CQuibSetFactory;
 class CSparseGraph;
 class CTextureManager;
 struct SBattleCardInfo;
@@ -157,7 +158,7 @@ private:
     // The tutorial's spots on the park's left half hold the land towers it places there.
     void CheckTutorialSpots(const std::string& file, const CMap& map);
     // A side's command file: each command reads to an event this game plays.
-    void CheckCommandFile(const std::string& file);
+    void CheckCommandFile(const std::string& file, CQuibSetFactory& sets);
     void CheckMapFitsItsHalf(const std::string& file, const CMap& map, const RectStruct& bounds,
                              const CSparseGraph& graph);
     void CheckSheetDescription(const std::string& file);
