@@ -9,6 +9,8 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TipScreenClosedEvent.h"
+#include "Game/Events/TutorialEvent.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -258,6 +260,62 @@ TEST_F(TutorialWindowTest, TheTutorialShowsItsTipsThenPointsAtTheFirstSpot)
     const double green = ShareNear(frame, spot.x - 14.0f, spot.x + 14.0f, spot.y - 14.0f, spot.y + 14.0f,
                                    {{0x2e, 0xe8, 0x6b}, {0x0b, 0x5a, 0x22}});
     EXPECT_GT(green, 0.2) << "the spot's marker is not drawn";
+}
+
+// The Tack Shooter's spot, the highest of the tutorial's, keeps clear of the round's banner at
+// the top of the window: as drawn, the ring and the banner share no point.
+TEST_F(TutorialWindowTest, TheTackShootersSpotKeepsClearOfTheRoundBanner)
+{
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    auto* overlay = Match()->GetScreenRecursive<CTutorialOverlayScreen>("TutorialOverlayScreen");
+    ASSERT_NE(overlay, nullptr);
+    auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->GetRoundText(), nullptr);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(2) && overlay->GetTowerPlacer() != nullptr; }, 300));
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    // The script's order up to the Tack Shooter's lesson: the first tower's steps end, then its.
+    for (const int step : {0, 1, 2})
+        CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(step, false));
+    CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(14, true));
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(14); }, 120));
+    std::unique_ptr<CDrawnFrame> drawn = std::make_unique<CDrawnFrame>();
+    RunForGameSeconds(0.5, 300);
+    Frame("tutorial_tack_spot");
+    ASSERT_TRUE(overlay->GetTowerPlacer()->m_bVisible);
+    const ::SDrawnBox ring = DrawnUnder(*drawn, overlay->GetTowerPlacer());
+    ASSERT_FALSE(ring.IsEmpty()) << "the spot was not drawn";
+    // The banner: the smallest of the HUD's pictures round the round's title.
+    const ::SDrawnBox title = DrawnUnder(*drawn, hud->GetRoundText());
+    ASSERT_FALSE(title.IsEmpty());
+    const CBasePositionableObject* hudRoot = hud->GetRoundText();
+    while (hudRoot->GetParent() != nullptr)
+        hudRoot = hudRoot->GetParent();
+    ::SDrawnBox banner;
+    for (const SDrawnObject& object : drawn->Objects())
+    {
+        if (!object.visible || object.sprite == nullptr || !object.box.Holds(title, 0.0f))
+            continue;
+        const CBasePositionableObject* top = object.node;
+        while (top->GetParent() != nullptr)
+            top = top->GetParent();
+        if (top != hudRoot)
+            continue;
+        if (banner.IsEmpty() || object.box.Width() * object.box.Height() < banner.Width() * banner.Height())
+            banner = object.box;
+    }
+    drawn.reset();
+    ASSERT_FALSE(banner.IsEmpty()) << "no banner is drawn behind the round's title";
+    const ::SDrawnBox shared = ring.Intersection(banner);
+    EXPECT_TRUE(shared.IsEmpty()) << "the spot (" << ring.min.x << ".." << ring.max.x << ", " << ring.min.y << ".."
+                                  << ring.max.y << ") lies under the banner (" << banner.min.x << ".." << banner.max.x
+                                  << ", " << banner.min.y << ".." << banner.max.y << ")";
 }
 
 TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)

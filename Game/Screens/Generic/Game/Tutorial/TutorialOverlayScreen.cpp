@@ -47,7 +47,8 @@ CVec2 TutorialRoundedVec(float x, float y)
 const CVec2 CTutorialOverlayScreen::kRodoDiridiSpot = TutorialRoundedVec(35.0f, 60.0f);
 const CVec2 CTutorialOverlayScreen::kRodoDiridiSpot2 = TutorialRoundedVec(30.0f, 40.0f);
 const CVec2 CTutorialOverlayScreen::kBombTowerSpot = TutorialRoundedVec(-38.0f, 0.0f);
-const CVec2 CTutorialOverlayScreen::kTackTowerSpot = TutorialRoundedVec(20.0f, -110.0f);
+// The Tack Shooter's spot, the highest, sits left of the round's banner at the top of the window.
+const CVec2 CTutorialOverlayScreen::kTackTowerSpot = TutorialRoundedVec(-5.0f, -110.0f);
 
 int CTutorialOverlayScreen::s_OpponentLeakCount = 0;
 
