@@ -662,7 +662,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     // come). What the tutorial asks is read from its log: the tip on screen, the steps on and the
     // rounds; the clicks go where the HUD, the send strip and the tower menu draw their buttons.
     const SPoint secondSpot = layout.TutorialSpot(30.0f, 40.0f);
-    const SPoint tackSpot = layout.TutorialSpot(20.0f, -110.0f);
+    const SPoint tackSpot = layout.TutorialSpot(-5.0f, -110.0f);
     const std::optional<std::string> tackIcon = layout.TowerIcon("TackTower");
     const std::optional<std::string> tackFill =
         tackIcon ? layout.CellColour("in_game_hud", *tackIcon) : std::optional<std::string>();
