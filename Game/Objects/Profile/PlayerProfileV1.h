@@ -510,6 +510,8 @@ public:
     int32_t StoredHigherVersion = 0;
     bool IsNewProfile = true;
     std::string Name;
+    // The side this profile plays in the open match: 0 or 1, 2 while watching one.
+    int SideIndex = 0;
     uint32_t Avatar = 0;
     bool UseSocialAvatar = true;
     int64_t DateTime = 0;

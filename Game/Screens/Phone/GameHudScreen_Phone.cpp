@@ -16,7 +16,7 @@
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/CashDisplay.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -68,8 +68,8 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
 
     // 2. Power buttons in card matches, unless spectating or the rules turn them off.
     const CGameSystemPointers* local = GetSidePointers(GetLocalSide());
-    const CGameProfile* profile = local != nullptr ? local->m_pGameProfile : nullptr;
-    const bool spectating = profile != nullptr && profile->m_PlayerIndex == 2;
+    const CPlayerProfileV1* profile = local != nullptr ? local->m_pPlayerProfile : nullptr;
+    const bool spectating = profile != nullptr && profile->SideIndex == 2;
     if (!spectating && UsesCards() && rules != nullptr && !rules->GetInfo().DisablePowers)
     {
         auto* node = new CBasePositionableObject();

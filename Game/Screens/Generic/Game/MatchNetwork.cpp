@@ -365,9 +365,19 @@ void CMatchNetwork::ApplicationWillTerminate()
 
 CDisconnectScreen* CMatchNetwork::FindOpenDisconnectPopup()
 {
-    CBaseScreen* hud = m_Screen.GetScreenRoot()->GetScreenRecursive("GameHudScreen");
-    auto* popup =
-        hud != nullptr ? dynamic_cast<CDisconnectScreen*>(hud->GetScreenRecursive("DisconnectScreen")) : nullptr;
+    // The HUD's pause overlay goes, so the popup that follows takes the presses.
+    CBaseScreen* root = m_Screen.GetScreenRoot();
+    if (root == nullptr)
+    {
+        LOG_ERROR("Screen manager is not available - screen is not initialised yet");
+        return nullptr;
+    }
+    CBaseScreen* hud = root->GetScreenRecursive("GameHudScreen");
+    if (!BR_ASSERT(hud != nullptr, "Can't find hud screen"))
+        return nullptr;
+    if (auto* blank = dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")))
+        hud->Unload(blank);
+    auto* popup = dynamic_cast<CDisconnectScreen*>(hud->GetScreenRecursive("DisconnectScreen"));
     if (popup == nullptr || popup->GetState() == SCREEN_HIDDEN || popup->GetState() == SCREEN_UNINITIALISED ||
         popup->GetSubState() == SUBSTATE_HIDING)
         return nullptr;

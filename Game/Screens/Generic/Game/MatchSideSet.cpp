@@ -35,6 +35,8 @@ constexpr float kMapHeight = 320.0f;
 constexpr int kMaxPlayWidth = 480;
 // The layers a side's game draws, from the map up.
 constexpr int kTopDrawLayer = 8;
+// A profile's side while its player watches the match.
+constexpr int kWatchingSideIndex = 2;
 } // namespace
 
 CMatchSideSet::CMatchSideSet(CGameScreen& screen) : m_Screen(screen) {}
@@ -73,7 +75,9 @@ void CMatchSideSet::InitSide(int side, CGameSystemPointers* bag)
     if (bag->m_pQuibManager != nullptr)
         bag->m_pQuibManager->Load();
 
-    // A remote side's profile goes by its player's name.
+    // The profile knows its side (2 when watching); a remote side's goes by its player's name.
+    if (bag->m_pPlayerProfile != nullptr)
+        bag->m_pPlayerProfile->SideIndex = m_Screen.IsSpectating() ? kWatchingSideIndex : side;
     if (side != m_Screen.GetLocalSideIndex() && bag->m_pPlayerProfile != nullptr)
         bag->m_pPlayerProfile->Name = player.stats.Name;
 

@@ -171,8 +171,8 @@ CGameHudScreen* CTowerSelectionScreen::FindHud()
 
 bool CTowerSelectionScreen::IsWatching() const
 {
-    const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
-    if (profile != nullptr && profile->m_PlayerIndex == kNoSideIndex)
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile != nullptr && profile->SideIndex == kNoSideIndex)
         return true;
     const CGameScreen* game = m_pGameScreen;
     if (game == nullptr)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -435,6 +436,26 @@ void CMainMenuScreen::ResetRunFlags()
     s_bBackupNotificationDue = false;
     s_bFirstUploadSeen = false;
     s_bFirstUploadHandled = false;
+}
+
+void CMainMenuScreen::SetupWidget()
+{
+    // The achievements' progress again: the test reports it to the achievements service itself.
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile != nullptr)
+        profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
+}
+
+void CMainMenuScreen::AuthenticateAchievementsOnce()
+{
+    // One sign-in try a run, not one each time the menu slides in.
+    CAchievementScoreInterface* achievements =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pAchievementInterface : nullptr;
+    if (s_bTriedAuthenticateAchievementScoreInterface || achievements == nullptr ||
+        achievements->GetUserAuthenticated())
+        return;
+    s_bTriedAuthenticateAchievementScoreInterface = true;
+    achievements->AuthenticateUser(true);
 }
 
 void CMainMenuScreen::ProcessBackupNotification()

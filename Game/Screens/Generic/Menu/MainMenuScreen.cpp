@@ -846,6 +846,8 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         PlaceMainButtons(true, false);
         if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
         {
+            AuthenticateAchievementsOnce();
+            SetupWidget();
             RegisterNotifications();
             ChangeState(eMM_Idle);
         }

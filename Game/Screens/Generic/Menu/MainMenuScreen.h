@@ -287,6 +287,12 @@ public:
     static inline bool s_bFirstUploadHandled = false;
     // "BACKING UP DATA", with the support address.
     void ShowBackupNotification();
+    // The achievements sign-in was tried in this run.
+    static inline bool s_bTriedAuthenticateAchievementScoreInterface = false;
+    // Once the menu has slid in: the achievements sign-in, once a run, while signed out of it.
+    void AuthenticateAchievementsOnce();
+    // The achievements' progress tested again.
+    void SetupWidget();
     // Once per run, after the first successful upload: the game marks the player online, which
     // makes the signed-in profile valid for its saves again.
     void ProcessFirstUpload();

@@ -548,6 +548,34 @@ TEST_F(GameScreenMatch, ASpectatorShowsTheCountdownButSendsNothing)
     EXPECT_TRUE(world.sent.empty());
 }
 
+TEST_F(GameScreenMatch, EachSidesProfileKnowsItsSideAndBothSayTheyAreWatchedWhenSpectating)
+{
+    struct SCase
+    {
+        int localSide;
+        std::array<int, 2> sideIndex;
+    };
+    for (const SCase& row : {SCase{0, {0, 1}}, SCase{1, {0, 1}}, SCase{CGameScreen::kNoLocalSide, {2, 2}}})
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
+        if (row.localSide == CGameScreen::kNoLocalSide)
+        {
+            packet.spectateClients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+            for (Replays::CSpectateClient& client : *packet.spectateClients)
+                client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        }
+        CGameScreen* screen = world.Open(packet);
+        for (int side = 0; side < 2; ++side)
+        {
+            const CGameSystemPointers* bag = screen->GetSidePointers(side);
+            ASSERT_NE(bag, nullptr);
+            ASSERT_NE(bag->m_pPlayerProfile, nullptr);
+            EXPECT_EQ(bag->m_pPlayerProfile->SideIndex, row.sideIndex[static_cast<size_t>(side)])
+                << "local side " << row.localSide << ", side " << side;
+        }
+    }
+}
+
 TEST_F(GameScreenMatch, ALocalGameAheadOfTheOpponentsTickIsSlowed)
 {
     struct SCase

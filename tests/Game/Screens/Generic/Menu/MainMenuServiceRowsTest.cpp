@@ -386,3 +386,41 @@ TEST_F(MainMenuServiceRowsTest, AGameModeWaitsForTheAdvertOfferAndOpensOnceItIsD
     EXPECT_TRUE(menu->m_sHitButton.empty());
     Bag()->m_pAdHandler = kept;
 }
+
+TEST_F(MainMenuServiceRowsTest, TheAchievementsSignInIsTriedOnceARunWhenTheMenuHasSlidInSignedOut)
+{
+    CAchievementsWithViews achievements;
+    CAchievementScoreInterface* kept = Bag()->m_pAchievementInterface;
+    Bag()->m_pAchievementInterface = &achievements;
+    const bool triedBefore = CMainMenuScreen::s_bTriedAuthenticateAchievementScoreInterface;
+    auto step = [this]
+    {
+        FinishAssetLoads(*game);
+        Frame(1.0f / 60.0f);
+    };
+    for (int frame = 0; frame < 600 && static_cast<CBaseScreen*>(menu)->GetState() != SCREEN_RUNNING; ++frame)
+        step();
+    auto slideIn = [&]
+    {
+        menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
+        for (int frame = 0; frame < 600 && menu->GetState() != CMainMenuScreen::eMM_Idle; ++frame)
+            step();
+        ASSERT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    };
+
+    // Signed in already: nothing is asked, and the try stays for later.
+    CMainMenuScreen::s_bTriedAuthenticateAchievementScoreInterface = false;
+    achievements.authenticated = true;
+    ASSERT_NO_FATAL_FAILURE(slideIn());
+    EXPECT_TRUE(achievements.calls.empty());
+
+    // Signed out: one sign-in with its interface, and none the next time the menu slides in.
+    achievements.authenticated = false;
+    ASSERT_NO_FATAL_FAILURE(slideIn());
+    EXPECT_EQ(achievements.calls, std::vector<std::string>{"auth(ui)"});
+    ASSERT_NO_FATAL_FAILURE(slideIn());
+    EXPECT_EQ(achievements.calls, std::vector<std::string>{"auth(ui)"});
+
+    CMainMenuScreen::s_bTriedAuthenticateAchievementScoreInterface = triedBefore;
+    Bag()->m_pAchievementInterface = kept;
+}
