@@ -25,6 +25,7 @@ enum : uint64_t
     kCancel = 1098,
     kComplete = 1099,
     kMapMatching = 1102,
+    kMapInGame = 1103,
     kMapOtherState = 1105,
     kRelayResult = 1107,
     kRelayResultAgain = 1108,
@@ -62,6 +63,14 @@ template <typename T> T Member(const nlohmann::json& object, const char* key, T 
         return found->is_string() ? found->get<std::string>() : fallback;
     else
         return found->is_number_integer() ? found->get<T>() : fallback;
+}
+
+// The round, matchup and map a map state's body names; -1 each where it names none.
+CTournamentBracketOutcome::tPosition MapOfChange(const nlohmann::json& change)
+{
+    const nlohmann::json position = change.is_object() ? change.value("position", nlohmann::json()) : nlohmann::json();
+    return {Member<int32_t>(position, "round", -1), Member<int32_t>(position, "match", -1),
+            Member<int32_t>(position, "map", -1)};
 }
 } // namespace
 
@@ -145,6 +154,14 @@ std::string CTournamentChannels::Admit(const SPost& post)
             return "A player leaves only as itself";
         return std::string();
     }
+    case kMapMatching:
+        if (!fromPlayer && !fromService)
+            return "Only the tournament's players post here";
+        // A map once in game is not matched again: its players would meet in a second match
+        // for a map already played, unless a decision sent it back to be played again.
+        if (tournament.mapsInGame.contains(MapOfChange(nlohmann::json::parse(post.payload, nullptr, false))))
+            return "The map is in game already";
+        return std::string();
     default:
         return fromPlayer || fromService ? std::string() : "Only the tournament's players post here";
     }
@@ -264,6 +281,9 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         const std::string matchId = Member(body, "matchId", std::string());
         const nlohmann::json position = body.is_object() ? body.value("position", nlohmann::json()) : nlohmann::json();
         const int32_t side = Member<int32_t>(position, "side", -1);
+        const CTournamentBracketOutcome::tPosition map = MapOfChange(body);
+        if (post.type == kMapInGame && std::get<0>(map) >= 0 && std::get<1>(map) >= 0 && std::get<2>(map) >= 0)
+            tournament.mapsInGame.insert(map);
         if (!matchId.empty() && (side == 0 || side == 1))
         {
             SMatch& match = m_matches[matchId];
@@ -337,6 +357,7 @@ bool CTournamentChannels::TallyVerdictLocked(STournament& tournament, const SPos
         if (value == kResetMap)
         {
             tournament.mapResults.erase({round, matchup, map});
+            tournament.mapsInGame.erase({round, matchup, map});
             return false;
         }
         if (value < CTournamentBracketOutcome::kLost || value > CTournamentBracketOutcome::kBye)

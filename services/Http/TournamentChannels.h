@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,7 +23,8 @@ class CUserStore;
 //   - the services' own (join by object 1051, complete 1099, relay results 1107 and 1108), and
 //     a double forfeit's notice and decision (1201, 1301) from the services or the creator;
 //   - everything else (leave, ready, presence, map states and results) from its players, a leave
-//     also from the creator, who kicks so.
+//     also from the creator, who kicks so; a map's matching (1102) only while no player has
+//     posted that map in game (1103) since the start or since a decision reset it.
 // The index's "playerIds", "playerNames", "playerCount", "isFull", "startAt", "completed" and
 // "cancelled" follow what the channel took. The player's "tournament_inbox" hears of a create, a
 // join and a leave (type 1999). When the relay decides a match that a player posted as a map of
@@ -102,6 +104,8 @@ private:
         // What the verdicts and the leaves after the start did to the bracket.
         std::map<CTournamentBracketOutcome::tPosition, std::array<int32_t, 2>> mapResults;
         std::vector<CTournamentBracketOutcome::tMatchupSide> forfeits;
+        // The maps a player posted as in game (1103), until a decision resets one.
+        std::set<CTournamentBracketOutcome::tPosition> mapsInGame;
     };
 
     static std::string IdOf(const std::string& channel);

@@ -7,10 +7,12 @@
 // TOURNAMENT, takes the tournament's code in its field and JOINs on the tournament's page; ann
 // presses START, and when the start's time comes both pages turn to the live bracket and both
 // programs find their first-round match in it: the double stamps the start so that ann and bob
-// meet. Both play that match through the relay to its end and see its result on the bracket.
+// meet. Both play that match through the relay to its end and see its result on the bracket; the
+// map, posted in game by both as the match began, is not started again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -91,6 +93,8 @@ const char* const kOneRoadMaps[] = {"Harbour", "Meadow", "Canyon"};
 constexpr uint64_t kCreateMessage = 1001;
 constexpr uint64_t kJoinMessage = 1002;
 constexpr uint64_t kStartMessage = 1004;
+// A map's state posted as in game.
+constexpr uint64_t kMapInGameMessage = 1103;
 
 // The round and match of a tournament's log line ("[Tournament <id> - round, match, map, side]: …"),
 // as "round, match"; empty when the line is not of that form.
@@ -512,4 +516,27 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
                                  why = "the tournament's page still sliding in";
                                  return Clock::now() - shown >= 3s;
                              }));
+
+    // Each program posted the map in game as its match began, from its own side, and the double
+    // kept both; so neither service started that map again on the tournament's page once HOME
+    // had taken its player back there, while the map waited for its verdict: one match made by the
+    // host and one joined by the guest.
+    std::vector<int> sides;
+    for (const auto& [channel, payload] : ChannelPosts(kMapInGameMessage))
+    {
+        const nlohmann::json change = nlohmann::json::parse(payload, nullptr, false);
+        if (channel == id && change.is_object() && change.contains("position") && change["position"].is_object())
+            sides.push_back(change["position"].value("side", -1));
+    }
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (std::vector<int>{0, 1})) << "the map's in-game posts of the two programs";
+    size_t starts = 0;
+    size_t joins = 0;
+    for (CPlayerMachine* player : {&ann, &bob})
+    {
+        starts += CountLogged(*player, "STARTING MATCH, ID:", 0);
+        joins += CountLogged(*player, "JOINING MATCH, ID:", 0);
+    }
+    EXPECT_EQ(starts, 1u) << "the host started the played map again";
+    EXPECT_EQ(joins, 1u) << "the guest joined a second match for the played map";
 }

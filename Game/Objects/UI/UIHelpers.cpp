@@ -155,6 +155,27 @@ void FitTextWithEllipsis(CTextObject* text, const std::string& content, float ro
     }
 }
 
+void FitTextToRoom(CTextObject* text, const std::string& content, float room, float scale, float smallestScale)
+{
+    if (text == nullptr)
+        return;
+    text->SetScale(scale, scale);
+    text->SetText(content);
+    text->RefreshVertices();
+    const float width = std::abs(text->GetW());
+    if (content.empty() || width <= room)
+        return;
+    // The width follows the scale: the scale that makes it the room's, unless that is too small.
+    const float fitted = room > 0.0f ? scale * room / width : 0.0f;
+    if (fitted >= smallestScale)
+    {
+        text->SetScale(fitted, fitted);
+        return;
+    }
+    text->SetScale(smallestScale, smallestScale);
+    FitTextWithEllipsis(text, content, room);
+}
+
 void FitLabelInButton(CTextObject* label)
 {
     const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;

@@ -31,6 +31,11 @@ CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text
 // Sets the text and, when it is wider than the room, cuts it one code point at a time before
 // "..." until it fits; at least its first character and "..." stay, whatever the font measures.
 void FitTextWithEllipsis(CTextObject* text, const std::string& content, float room);
+// Sets the text at the scale and, when it is wider than the room, shrinks it to the room, no
+// smaller than the smallest scale; only a text still too wide at that scale is cut with "..."
+// (FitTextWithEllipsis). Names stay whole where they fit: names that differ only at their end
+// ("Player 1A2B…") cut to the same beginning could not be told apart.
+void FitTextToRoom(CTextObject* text, const std::string& content, float room, float scale, float smallestScale);
 // A label on a button (its parent) shrinks to the room between its position and the button's
 // nearer side edge, less a margin, when it is wider: our font is wider than the faces were drawn
 // for. A label with no parent, or placed past the edge, is left as it is.

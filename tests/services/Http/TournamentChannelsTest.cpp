@@ -546,3 +546,51 @@ TEST_F(TournamentChannelsTest, AStartAfterATestsWishSeatsTheWishedPairInOneFirst
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
 }
+
+TEST_F(TournamentChannelsTest, AMapInGameIsNotMatchedAgainUntilADecisionResetsItAndThatHoldsAcrossARestart)
+{
+    CTempDir folder;
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), {"--test-controls"}));
+    calls.SetPort(services.HttpPort());
+    const STournamentChannelPlayer ann = Player("Ann");
+    const STournamentChannelPlayer bob = Player("Bob");
+    const std::string id = Create(ann, 2, true, 3);
+    ASSERT_EQ(Post(bob, id, 1002, bob.id), "");
+    ASSERT_EQ(Post(ann, id, 1004, "0"), "");
+    const auto change = [](int32_t map, const std::string& matchId, const char* state)
+    {
+        return nlohmann::json{{"position", {{"round", 0}, {"match", 0}, {"map", map}, {"side", 0}}},
+                              {"matchId", matchId},
+                              {"state", state}}
+            .dump();
+    };
+
+    // 1. The host's match for the first map, matched and then in game for both.
+    ASSERT_EQ(Post(ann, id, 1102, change(0, "first", "TMS_Matching")), "");
+    ASSERT_EQ(Post(ann, id, 1103, change(0, "first", "TMS_InGame")), "");
+    ASSERT_EQ(Post(bob, id, 1103, change(0, "first", "TMS_InGame")), "");
+
+    // 2. A second match for that map is refused; the next map is matched as before.
+    EXPECT_EQ(Post(ann, id, 1102, change(0, "second", "TMS_Matching")), "ERR_PUBSUB_PERMISSION_DENIED");
+    EXPECT_EQ(Post(ann, id, 1102, change(1, "other", "TMS_Matching")), "");
+
+    // 3. The services, restarted, read the map's state back from the channel.
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), {"--test-controls"}));
+    calls.SetPort(services.HttpPort());
+    EXPECT_EQ(Post(ann, id, 1102, change(0, "second", "TMS_Matching")), "ERR_PUBSUB_PERMISSION_DENIED");
+
+    // 4. The creator's decision sends the map back to be played; then it is matched again.
+    const nlohmann::json reset = {
+        {"position", {{"round", 0}, {"match", 0}, {"map", 0}, {"side", 0}}}, {"matchId", "first"}, {"results", {4, 4}}};
+    ASSERT_EQ(Post(ann, id, 1301, reset.dump()), "");
+    EXPECT_EQ(Post(ann, id, 1102, change(0, "second", "TMS_Matching")), "");
+    int32_t refused = 0;
+    for (const nlohmann::json& message : Channel(bob, id))
+        refused += message["type"] == 1102 &&
+                           message["messageData"]["payload"].get<std::string>().find("second") != std::string::npos
+                       ? 1
+                       : 0;
+    EXPECT_EQ(refused, 1) << "only the match after the reset is on the channel";
+}

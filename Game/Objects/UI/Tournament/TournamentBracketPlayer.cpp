@@ -34,27 +34,8 @@ namespace
 {
 constexpr float kSlotWidth = 50.0f;
 constexpr float kSlotHeight = 16.0f;
-
-// The text split into whole UTF-8 characters; a stray byte counts as one character, so a broken
-// name is still cut without reading past its end.
-std::vector<std::string> SplitCharacters(const std::string& text)
-{
-    std::vector<std::string> characters;
-    for (unsigned char byte : text)
-    {
-        if ((byte & 0xC0u) == 0x80u && !characters.empty() && characters.back().size() < 4)
-            characters.back().push_back(static_cast<char>(byte));
-        else
-            characters.emplace_back(1, static_cast<char>(byte));
-    }
-    return characters;
-}
-
-// The drawn width: the node's width already carries its scale.
-float ScaledWidth(const CTextObject* text)
-{
-    return std::abs(text->GetW());
-}
+// The name's scale in its slot.
+constexpr float kNameScale = 0.6f;
 
 CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale)
 {
@@ -92,7 +73,7 @@ CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers
     SetWH(CVec2(kSlotWidth, kSlotHeight));
     // 3. The name and the banner.
     const float textX = m_iWinsNeeded > 1 ? 6.0f : 0.0f;
-    m_pNameText = MakeText(nameFont, "", CVec2(textX, 0.0f), 0.6f);
+    m_pNameText = MakeText(nameFont, "", CVec2(textX, 0.0f), kNameScale);
     m_pNameText->m_bVisible = false;
     AddChild(m_pNameText);
     m_pBannerText = MakeText(nameFont, "", CVec2(textX, 0.0f), 0.6f);
@@ -471,22 +452,8 @@ void CTournamentBracketPlayer::SetName(const std::string& name)
     float room = GetW() - 5.0f;
     if (m_pResultColumn->m_bVisible)
         room -= m_pResultColumn->GetW();
-    m_pNameText->SetText(name);
-    m_pNameText->RefreshVertices();
-    if (ScaledWidth(m_pNameText) <= room)
-        return;
-    // One whole character fewer each time, never below one character and "...".
-    const std::vector<std::string> characters = SplitCharacters(name);
-    for (size_t kept = characters.size(); kept >= 1; --kept)
-    {
-        std::string shortened;
-        for (size_t i = 0; i < kept; ++i)
-            shortened += characters[i];
-        m_pNameText->SetText(shortened + "...");
-        m_pNameText->RefreshVertices();
-        if (kept == 1 || ScaledWidth(m_pNameText) <= room)
-            return;
-    }
+    // Whole where it fits, smaller where it does not; cut with "..." only below half its size.
+    UIHelpers::FitTextToRoom(m_pNameText, name, room, kNameScale, kNameScale * 0.5f);
 }
 
 void CTournamentBracketPlayer::UpdateSeriesDisplayPosition()

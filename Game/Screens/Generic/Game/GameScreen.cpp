@@ -134,6 +134,8 @@ void CGameScreen::Init(IScreenData* data)
         {&m_Packet, GetGameRules(), GetGamePointers(), {GetSideGame(0), GetSideGame(1)}, GetLocalSideIndex()});
     LoadHUD();
     SubscribeObservers();
+    if (!IsSpectating())
+        m_pStartReport->ReportTournamentMapInGame();
     m_pStartReport->SetMatchPresence();
     if (!IsSpectating())
         m_pStartReport->SendStartAnalytics();

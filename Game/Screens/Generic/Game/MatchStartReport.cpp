@@ -15,6 +15,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace
@@ -48,6 +49,15 @@ void EraseFirst(std::string& text, const std::string& word)
         text.erase(at, word.size());
 }
 } // namespace
+
+void CMatchStartReport::ReportTournamentMapInGame() const
+{
+    const Tournament::STournamentData& tournament = m_Screen.m_Packet.tournament;
+    if (!tournament.IsValid())
+        return;
+    Tournament::NotifyMapState(m_Screen.GetScreenEvents(), m_Screen.GetReachability(), tournament,
+                               m_Screen.m_Packet.matchData.matchId, Tournament::EMatchupState::TMS_InGame);
+}
 
 void CMatchStartReport::SendStartAnalytics() const
 {

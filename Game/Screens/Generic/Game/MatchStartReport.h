@@ -6,14 +6,17 @@
 class CGameScreen;
 
 // What the start of a match tells the world: the analytics of a played match's start (its
-// record, the powers brought and its tier), the social presence's mode and room texts, and the
-// analytics a sandbox match turns off.
+// record, the powers brought and its tier), the social presence's mode and room texts, the
+// analytics a sandbox match turns off, and a tournament map's going in game.
 class CMatchStartReport
 {
 public:
     explicit CMatchStartReport(CGameScreen& screen) : m_Screen(screen) {}
 
     void SendStartAnalytics() const;
+    // Posts a tournament match's map as in game on its tournament's channel, so that neither
+    // player's tournament service starts that map again; nothing outside a tournament.
+    void ReportTournamentMapInGame() const;
     // Tells the social client what match is being played.
     void SetMatchPresence() const;
     // A sandbox match reports nothing of its start or play.

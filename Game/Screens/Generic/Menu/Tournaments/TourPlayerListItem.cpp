@@ -38,7 +38,7 @@ CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont
     m_pJoiningSpinner->m_bVisible = false;
     AddChild(m_pJoiningSpinner);
     m_pNameText = new CTextObject(CVec2(-w / 2.0f + kNameInset, 0.0f), font, "");
-    m_pNameText->SetScale(0.9f, 0.9f);
+    m_pNameText->SetScale(kNameScale, kNameScale);
     m_pNameText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     AddChild(m_pNameText);
     SetPlayerName("");
@@ -88,7 +88,7 @@ void CTourPlayerListItem::SetPlayerStats(const SPlayerStats& stats)
 
 void CTourPlayerListItem::SetPlayerName(const std::string& name)
 {
-    UIHelpers::FitTextWithEllipsis(m_pNameText, name, m_pRowQuad->GetWH().x - kNameInset);
+    UIHelpers::FitTextToRoom(m_pNameText, name, m_pRowQuad->GetWH().x - kNameInset, kNameScale, kNameScale * 0.5f);
 }
 
 void CTourPlayerListItem::Process(const SGameTime& time)

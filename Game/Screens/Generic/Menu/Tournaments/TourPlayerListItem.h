@@ -22,6 +22,8 @@ class CTourPlayerListItem : public CUIListItem
 public:
     // Room the avatar takes at the row's left end.
     static constexpr float kNameInset = 22.0f;
+    // The name's scale in its row.
+    static constexpr float kNameScale = 0.9f;
 
     CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont>& font, CGameSystemPointers* pointers,
                         std::shared_ptr<CAssetBag> assets, CRGBA even, CRGBA odd, CRGBA disabled);

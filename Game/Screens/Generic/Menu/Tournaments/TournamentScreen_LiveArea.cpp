@@ -33,6 +33,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
 #include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
@@ -376,7 +377,7 @@ void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournam
             theme.seriesShadowColour = season.bestOfShadowColour;
         }
     }
-    // 4. Fewer rounds use the inner rows, spread wider.
+    // 4. Fewer rounds use the inner rows, spread wider, in wider slots.
     const int n = static_cast<int>(rounds);
     const float scale = 2.0f - static_cast<float>(n) / 4.0f;
     // 5. One widget per matchup, each joined to the slot it feeds.
@@ -401,6 +402,8 @@ void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournam
                 auto* slot =
                     new CTournamentBracketPlayer(m_pGamePointers, this, this, f24b, f24, id, !me.empty() && id == me, e,
                                                  static_cast<int>(j), i, winsNeeded, theme);
+                // The slots widen as the rounds spread, so the names have room where the page does.
+                slot->SetW(slot->GetWH().x * scale);
                 slot->SetXY(0.0f, i == 0 ? -p.halfGap : p.halfGap);
                 widget->AddChild(slot);
                 widget->players[static_cast<size_t>(i)] = slot;
@@ -843,25 +846,11 @@ void CTournamentScreen_LiveArea::UpdateVisualisation(const Tournament::STourname
     const auto stats = m_pContainer->GetPlayerStats().find(winner);
     if (winner.empty() || stats == m_pContainer->GetPlayerStats().end())
         return;
-    // The name cut on whole characters to the plaque, never below one character and "...".
-    // The plaque's own width: it may be mid-reveal at twice its size when the name arrives.
+    // The name whole on the plaque where it fits, smaller where not, cut with "..." only below
+    // half its size. The plaque's own width: it may be mid-reveal at twice its size when the name
+    // arrives.
     const float room = (m_pWinnerPlaque != nullptr ? m_pWinnerPlaque->GetSize().x : 0.0f) - 10.0f;
-    const std::string& name = stats->second.Name;
-    m_pWinnerName->SetText(name);
-    m_pWinnerName->RefreshVertices();
-    std::vector<size_t> ends; // the byte offset after each character
-    for (size_t i = 0; i < name.size(); ++i)
-    {
-        if (i + 1 == name.size() || (static_cast<unsigned char>(name[i + 1]) & 0xC0u) != 0x80u)
-            ends.push_back(i + 1);
-    }
-    for (size_t kept = ends.size(); kept >= 1 && m_pWinnerName->GetW() > room; --kept)
-    {
-        m_pWinnerName->SetText(name.substr(0, ends[kept - 1]) + "...");
-        m_pWinnerName->RefreshVertices();
-        if (kept == 1)
-            break;
-    }
+    UIHelpers::FitTextToRoom(m_pWinnerName, stats->second.Name, room, 1.0f, 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------------

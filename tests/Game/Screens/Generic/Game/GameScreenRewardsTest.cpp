@@ -569,6 +569,40 @@ TEST_F(GameScreenRewards, APrivateMatchCountsItsResultInPlaceOfTheLossBookedAtEn
     }
 }
 
+TEST_F(GameScreenRewards, ATournamentMatchCountsItsResultOnTheTournamentCountersInPlaceOfTheLossBookedAtEntry)
+{
+    struct SCase
+    {
+        const char* name;
+        bool won;
+        uint64_t wins;
+        uint64_t losses;
+    };
+    for (const SCase row : {SCase{"the winner", true, 1, 0}, SCase{"the loser", false, 0, 1}})
+    {
+        SCOPED_TRACE(row.name);
+        world.profile.TournamentWins = world.profile.TournamentLosses = 0;
+        world.profile.TournamentWinsStandard = world.profile.TournamentLossesStandard = 0;
+        world.profile.Wins = world.profile.Losses = 0;
+        SGameScreenPacket packet = RoomPacket();
+        packet.tournament = Tournament::STournamentData("cup");
+        packet.tournament.creator = "someone";
+        CGameScreen* screen = Open(packet);
+        ASSERT_NE(screen, nullptr);
+        const auto mode = static_cast<uint32_t>(packet.gameMode);
+        world.profile.AddLosses(1, "TemporaryLoss", mode, true);
+        if (row.won)
+            Win();
+        else
+            Lose();
+        EXPECT_EQ(world.profile.TournamentWins, row.wins);
+        EXPECT_EQ(world.profile.TournamentLosses, row.losses);
+        EXPECT_EQ(world.profile.Wins + world.profile.Losses, 0u) << "not on the ordinary counters";
+        delete world.screen;
+        world.screen = nullptr;
+    }
+}
+
 TEST(GameScreenRewardRules, TokensAreGivenOnlyWhenPositiveAndOnlyWithABank)
 {
     CGameSystemPointers bag{IBasePointers()};

@@ -221,17 +221,20 @@ TEST_F(TournamentLiveAreaTest, TheBracketsColumnsAndTitlesFollowItsSize)
         bool unused;
         std::vector<float> columns; // x of the first matchup of each round, left half
         std::vector<std::string> titles;
+        float slotWidth; // the slots widen as the columns spread
     } rows[] = {
         {16,
          false,
          {-204.0f, -136.0f, -68.0f, 0.0f},
-         {"ROUND 1", "ROUND 1", "QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
+         {"ROUND 1", "ROUND 1", "QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"},
+         50.0f},
         {8,
          false,
          {-170.0f, -85.0f, 0.0f},
-         {"QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
-        {4, false, {-102.0f, 0.0f}, {"SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}},
-        {2, false, {0.0f}, {"FINAL"}},
+         {"QUARTER\nFINAL", "QUARTER\nFINAL", "SEMI\nFINAL", "SEMI\nFINAL", "FINAL"},
+         62.5f},
+        {4, false, {-102.0f, 0.0f}, {"SEMI\nFINAL", "SEMI\nFINAL", "FINAL"}, 75.0f},
+        {2, false, {0.0f}, {"FINAL"}, 87.5f},
     };
     for (const auto& row : rows)
     {
@@ -247,6 +250,8 @@ TEST_F(TournamentLiveAreaTest, TheBracketsColumnsAndTitlesFollowItsSize)
             ASSERT_FALSE(matchups[e].empty());
             EXPECT_NEAR(matchups[e].front()->GetX(), row.columns[e], 0.01f) << row.players << " round " << e;
             EXPECT_NEAR(matchups[e].back()->GetX(), -row.columns[e], 0.01f) << row.players << " round " << e;
+            for (const CTournamentBracketPlayer* slot : matchups[e].front()->players)
+                EXPECT_NEAR(slot->GetW(), row.slotWidth, 0.01f) << row.players << " round " << e;
         }
         std::vector<std::string> titles;
         for (CTextObject* title : page->GetRoundTitles())
@@ -532,6 +537,39 @@ TEST_F(TournamentBracketPlayerTest, ANameThatDoesNotFitIsCutOnWholeCharactersAnd
     slot->SetWH(CVec2(1.0f, 16.0f));
     slot->SetName(longName);
     EXPECT_EQ(slot->GetNameText()->GetText(), "\xC3\xA9...");
+}
+
+TEST_F(TournamentBracketPlayerTest, ANameIsShownWholeWhereItFitsAndSmallerWhereItDoesNot)
+{
+    const struct
+    {
+        const char* name;
+        float slotWidth;
+        bool smaller; // drawn below its own scale to fit
+    } rows[] = {
+        {"Al", 50.0f, false},
+        // The double's names differ only at their end: cut, they would all read "Player...".
+        {"Player 1A2B3C4D", 50.0f, true},
+        {"Player 1A2B3C4D", 75.0f, true},
+        {"Player 1A2B3C4D", 100.0f, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.name) + " in " + std::to_string(row.slotWidth));
+        auto slot = Slot("p1", 1);
+        slot->SetW(row.slotWidth);
+        slot->SetName(row.name);
+        CTextObject* text = slot->GetNameText();
+        EXPECT_EQ(text->GetText(), row.name) << "whole";
+        EXPECT_LE(std::abs(text->GetW()), row.slotWidth - 5.0f) << "within the slot, less its margin";
+        if (row.smaller)
+        {
+            EXPECT_LT(text->GetScale().x, 0.6f);
+            EXPECT_GE(text->GetScale().x, 0.3f) << "never below half its size";
+        }
+        else
+            EXPECT_FLOAT_EQ(text->GetScale().x, 0.6f);
+    }
 }
 
 TEST_F(TournamentBracketPlayerTest, AStateOutsideTheEnumerationIsLoggedAndChangesNothing)

@@ -168,6 +168,31 @@ TEST_F(TournamentPagesTest, MasksAndTowerSetsConvertBothWaysToTheHighestBit)
     EXPECT_EQ(CTournamentSubScreen::MaskToTowers(~uint64_t{0}).size(), 64u);
 }
 
+TEST_F(TournamentPagesTest, APlayersNameIsShownWholeInItsRowAndSmallerWhereItDoesNotFitAtItsSize)
+{
+    auto font = fonts->GetFont("vudadure_24_black_stroke");
+    const struct
+    {
+        const char* name;
+        bool smaller;
+    } rows[] = {{"Al", false}, {"Player 1A2B3C4D", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CTourPlayerListItem item(CVec2(96.0f, 20.0f), font, bag.get(), nullptr, CRGBA(1, 2, 3, 255),
+                                 CRGBA(4, 5, 6, 255), CRGBA(7, 8, 9, 255));
+        item.SetPlayerName(row.name);
+        CTextObject* text = item.GetNameText();
+        EXPECT_EQ(text->GetText(), row.name) << "whole, not cut to its first word";
+        EXPECT_LE(text->GetW(), 96.0f - CTourPlayerListItem::kNameInset);
+        if (row.smaller)
+            EXPECT_LT(text->GetScale().x, CTourPlayerListItem::kNameScale);
+        else
+            EXPECT_FLOAT_EQ(text->GetScale().x, CTourPlayerListItem::kNameScale);
+        item.DeleteChildren();
+    }
+}
+
 TEST_F(TournamentPagesTest, ALongNameIsCutCharacterByCharacterOnUtf8BoundariesAndEndsInAnEllipsis)
 {
     auto font = fonts->GetFont("vudadure_24_black_stroke");
