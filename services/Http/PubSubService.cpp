@@ -28,6 +28,7 @@ void CPubSubService::Load()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_channels.clear();
     m_rowsOf.clear();
+    m_senderOf.clear();
     m_rows = 0;
     m_counter = 0;
     const auto readMessage = [this](const nlohmann::json& entry, SStoredMessage& message)
@@ -91,7 +92,7 @@ void CPubSubService::Load()
             CountRowLocked(key, message, 1);
     }
     // What expired while the double was down goes at start.
-    SweepLocked(true);
+    SweepLocked(0);
     if (m_pTournamentChannels == nullptr)
         return;
     const std::string prefix = ChannelKey(CTournamentChannels::kChannelPrefix, std::string());
@@ -152,12 +153,13 @@ void CPubSubService::DropExpiredLocked(uint64_t nowMs, const std::string& onlyKe
     }
 }
 
-void CPubSubService::SweepLocked(bool now)
+void CPubSubService::SweepLocked(int64_t intervalMs)
 {
     const int64_t nowMs = m_nowMs();
-    if (!now && nowMs < m_nextSweepMs)
+    // A clock set back sweeps at once.
+    if (nowMs >= m_lastSweepMs && nowMs - m_lastSweepMs < intervalMs)
         return;
-    m_nextSweepMs = nowMs + kSweepIntervalMs;
+    m_lastSweepMs = nowMs;
     DropExpiredLocked(static_cast<uint64_t>(nowMs));
 }
 
@@ -180,7 +182,14 @@ void CPubSubService::CountRowLocked(const std::string& key, const SStoredMessage
     auto& own = m_rowsOf[message.sender];
     const bool changed = change > 0 ? own.insert(row).second : own.erase(row) > 0;
     if (changed)
+    {
         m_rows = change > 0 ? m_rows + 1 : m_rows - 1;
+        auto& [sender, rows] = m_senderOf[row.first];
+        sender = message.sender;
+        rows = change > 0 ? rows + 1 : rows - 1;
+        if (rows == 0)
+            m_senderOf.erase(row.first);
+    }
     if (own.empty())
         m_rowsOf.erase(message.sender);
 }
@@ -363,9 +372,10 @@ SUserReply CPubSubService::SendChecked(const nlohmann::json& channels, const std
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const auto full = [&]
     { return RowsOfLocked(sender) + keys.size() > kMaxMessagesPerSender || m_rows + keys.size() > m_maxMessages; };
-    // Expired messages give their room back before a send is refused, and then the largest holder.
+    // Expired messages give their room back before a send is refused (a sweep a second at most,
+    // however many sends find the store full), and then the largest holder.
     if (full())
-        SweepLocked(true);
+        SweepLocked(kFullSweepIntervalMs);
     if (full() && RowsOfLocked(sender) + keys.size() <= kMaxMessagesPerSender)
         FreeRoomFromTheLargestLocked(sender, keys.size());
     if (full())
@@ -554,8 +564,24 @@ SUserReply CPubSubService::Remove(const nlohmann::json& request, const std::stri
     if (!ServiceReply::ReadText(request, "message", id))
         return ServiceReply::BadRequest("A removal needs the message id");
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto& [key, list] : m_channels)
+    // The message's channels, by its number, rather than every channel.
+    const auto sender = id.size() > 3 ? m_senderOf.find(std::strtoull(id.c_str() + 3, nullptr, 10)) : m_senderOf.end();
+    if (sender == m_senderOf.end())
+        return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");
+    if (sender->second.first != caller)
+        return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the sender may remove a message");
+    const uint64_t number = sender->first;
+    const auto rows = m_rowsOf.find(caller);
+    if (rows == m_rowsOf.end())
+        return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");
+    for (auto row = rows->second.lower_bound({number, std::string()});
+         row != rows->second.end() && row->first == number; ++row)
     {
+        auto channel = m_channels.find(row->second);
+        if (channel == m_channels.end())
+            continue;
+        const std::string key = channel->first;
+        std::vector<SStoredMessage>& list = channel->second;
         auto found =
             std::find_if(list.begin(), list.end(), [&id](const SStoredMessage& message) { return message.id == id; });
         if (found == list.end())

@@ -113,8 +113,9 @@ private:
     // Frees the rows, and the senders' shares, of the messages whose lifetime has passed: of one
     // channel key, or of every channel when the key is empty.
     void DropExpiredLocked(uint64_t nowMs, const std::string& onlyKey = std::string());
-    // Frees every channel's expired messages when a sweep is due, or when `now` is set.
-    void SweepLocked(bool now = false);
+    // Frees every channel's expired messages unless the last sweep is younger than the interval.
+    void SweepLocked(int64_t intervalMs = kSweepIntervalMs);
+    static constexpr int64_t kFullSweepIntervalMs = 1000;
 
     // A tournament channel's create message, which its readers need first, is never pushed out.
     static bool IsPinned(const std::string& key, const SStoredMessage& message);
@@ -127,8 +128,10 @@ private:
     std::map<std::string, std::vector<SStoredMessage>> m_channels; // by kind and name
     // Each sender's rows by message number, with their channel key: oldest first.
     std::map<std::string, std::set<std::pair<uint64_t, std::string>>> m_rowsOf;
+    // Each message's sender and its number of rows, by message number.
+    std::map<uint64_t, std::pair<std::string, size_t>> m_senderOf;
     size_t m_rows = 0;
     size_t m_maxMessages = kMaxMessages;
     uint64_t m_counter = 0;
-    int64_t m_nextSweepMs = 0;
+    int64_t m_lastSweepMs = 0;
 };

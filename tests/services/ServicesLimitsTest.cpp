@@ -320,6 +320,41 @@ TEST_F(ServicesLimitsTest, ChannelMessagesAreRowsWithBoundedPayloadsAndShares)
         << "another player's share is its own";
 }
 
+TEST_F(ServicesLimitsTest, OnlyTheSenderRemovesAMessageFoundByItsId)
+{
+    Start();
+    const auto [ann, annSession] = calls.MakePlayer("Ann", "9421");
+    const auto [bob, bobSession] = calls.MakePlayer("Bob", "9422");
+    auto [sentStatus, sent] = calls.Call("/pubsub/global/send",
+                                         {{"channels", {"alpha", "beta"}},
+                                          {"messageData", {{"payload", "hello"}}},
+                                          {"expiresIn", 0},
+                                          {"type", 1},
+                                          {"isPublic", true}},
+                                         annSession);
+    ASSERT_EQ(sentStatus, 200) << sent.dump();
+    const std::string id = sent["message"]["id"].get<std::string>();
+    const auto remove = [&](const std::string& message, const std::string& session) {
+        return calls.Call("/pubsub/user/remove", {{"message", message}}, session).second.value("type", std::string());
+    };
+    const auto payloads = [&](const std::string& channel)
+    {
+        auto [status, read] = calls.Call("/pubsub/global/read", {{"channel", channel}, {"lastUpdated", 0}}, annSession);
+        EXPECT_EQ(status, 200) << read.dump();
+        return read["channel"]["messages"].size();
+    };
+    EXPECT_EQ(remove(id, bobSession), "ERR_PUBSUB_PERMISSION_DENIED");
+    EXPECT_EQ(remove("msg99999999", annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+    EXPECT_EQ(remove("x", annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+    // Each removal takes the message from one channel, the first by name.
+    EXPECT_EQ(remove(id, annSession), "");
+    EXPECT_EQ(payloads("alpha"), 0u);
+    EXPECT_EQ(payloads("beta"), 1u);
+    EXPECT_EQ(remove(id, annSession), "");
+    EXPECT_EQ(payloads("beta"), 0u);
+    EXPECT_EQ(remove(id, annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+}
+
 TEST_F(ServicesLimitsTest, ExpiredChannelMessagesAreFreedAndNeverDelivered)
 {
     CTempDir folder;
