@@ -18,6 +18,7 @@
 #include "Http/BoardScoreService.h"
 #include "Http/FileStore.h"
 #include "Http/MatchmakingService.h"
+#include "Http/PaymentService.h"
 #include "Http/PubSubService.h"
 #include "Http/TournamentIndex.h"
 #include "Http/ServiceDatabase.h"
@@ -588,6 +589,27 @@ TEST_F(ServicesLimitsTest, APlayerOpensABoundedNumberOfBoardsOfOtherNamesAndTheG
     auto board = control.Get("/_double/leaderboard/board?leaderboardID=one more");
     ASSERT_TRUE(board);
     EXPECT_EQ(nlohmann::json::parse(board->body), nlohmann::json::object()) << "the refused list left nothing";
+}
+
+TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
+{
+    const std::pair<const char*, size_t> totals[] = {
+        {"--max-matches", CMatchmakingService::kMaxMatches},
+        {"--max-channel-messages", CPubSubService::kMaxMessages},
+        {"--max-tournaments", CTournamentIndex::kMaxDocuments},
+        {"--max-payment-orders", CPaymentService::kMaxOrders},
+        {"--max-boards", CBoardScoreService::kMaxOtherBoards},
+    };
+    for (const auto& [option, total] : totals)
+    {
+        SCOPED_TRACE(option);
+        CServicesDouble raised;
+        EXPECT_FALSE(raised.Start(std::string(), {option, std::to_string(total + 1)}));
+        CServicesDouble empty;
+        EXPECT_FALSE(empty.Start(std::string(), {option, "0"}));
+        CServicesDouble lowered;
+        EXPECT_TRUE(lowered.Start(std::string(), {option, std::to_string(total)}));
+    }
 }
 
 // A total filled by one caller still lets another player in: each row fills one store's total as
