@@ -374,9 +374,8 @@ SUserReply CPaymentService::EndOrder(const nlohmann::json& request, const std::s
     std::set<std::string> bought = m_purchased[buyer];
     if (bought.insert(itemID).second)
         write.Put(kPurchaseKind, buyer, PurchaseRecord(bought));
-    order.endedMs = ended.endedMs;
-    const std::vector<std::string> beyond = EndedBeyondShareLocked(buyer, kMaxEndedOrders);
-    order.endedMs = 0;
+    // This order is still open here: it is the newest of those kept.
+    const std::vector<std::string> beyond = EndedBeyondShareLocked(buyer, kMaxEndedOrders - 1);
     for (const std::string& gone : beyond)
         write.Erase(kOrderKind, gone);
     if (!m_database.Commit(write))
