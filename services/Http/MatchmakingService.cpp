@@ -755,9 +755,8 @@ SUserReply CMatchmakingService::Purge(const nlohmann::json& request, const std::
     }
     // Invitations to a purged match go with it.
     for (auto& [key, invites] : m_invites)
-        invites.erase(std::remove_if(invites.begin(), invites.end(),
-                                     [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
-                      invites.end());
+        std::erase_if(invites, [&, &key = key](const SInvite& invite)
+                      { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
     return ServiceReply::Ok({{"removed", removed}});
 }
 
@@ -788,16 +787,13 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
     if (!MayChange(*match, callerID))
         return NotAPlayer();
     DropStaleInvitesLocked();
-    // One account sends a bounded share of the invitations kept, and all of them are bounded.
-    size_t sent = 0;
-    size_t total = 0;
-    for (const auto& [key, invites] : m_invites)
-    {
-        total += invites.size();
-        sent += static_cast<size_t>(std::count_if(
-            invites.begin(), invites.end(), [&callerID](const SInvite& invite) { return invite.inviter == callerID; }));
-    }
-    if (sent + providerIds.size() > kMaxInvitesPerSender || total + providerIds.size() > kMaxInvites)
+    // One account sends a bounded share of the invitations kept, and all of them are bounded: past
+    // the total, the sender with the most open gives up its oldest while it has more than the
+    // caller would.
+    const auto sent = m_invitesOf.find(callerID);
+    const size_t held = sent == m_invitesOf.end() ? 0 : sent->second.size();
+    if (held + providerIds.size() > kMaxInvitesPerSender ||
+        (m_inviteCount + providerIds.size() > kMaxInvites && !FreeInviteRoomLocked(callerID, providerIds.size())))
         return ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_INVITES", "Too many invitations are open already",
                                     "Wait for some to be answered or to expire");
     const int64_t now = m_nowMs();
@@ -805,10 +801,16 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
     const int64_t lifetimeSeconds = expiresIn > 0 && expiresIn < kMaxInviteSeconds ? expiresIn : kMaxInviteSeconds;
     for (const std::string& providerId : providerIds)
     {
-        std::vector<SInvite>& invites = m_invites[{providerId, type}];
-        invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID});
+        const std::pair<std::string, std::string> key{providerId, type};
+        std::vector<SInvite>& invites = m_invites[key];
+        invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID, ++m_inviteSerial});
+        m_invitesOf[callerID].insert({invites.back().serial, providerId, type});
+        ++m_inviteCount;
         if (invites.size() > kMaxInvitesPerPlayer)
+        {
+            ForgetInviteLocked(key, invites.front());
             invites.erase(invites.begin());
+        }
     }
     return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type, callerID)}});
 }
@@ -844,10 +846,10 @@ SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, cons
     SMatch* match = FindLiveLocked(matchID);
     if (!invited && (!match || !MayChange(*match, callerID)))
         return NotAPlayer();
-    auto& invites = m_invites[{providerId, type}];
-    invites.erase(std::remove_if(invites.begin(), invites.end(),
-                                 [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
-                  invites.end());
+    const std::pair<std::string, std::string> key{providerId, type};
+    auto& invites = m_invites[key];
+    std::erase_if(invites,
+                  [&](const SInvite& invite) { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
     return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type, callerID)}});
 }
 
@@ -1104,14 +1106,58 @@ bool CMatchmakingService::MayStoreNewMatch(const nlohmann::json& request, SUserR
     return true;
 }
 
+bool CMatchmakingService::ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite)
+{
+    auto own = m_invitesOf.find(invite.inviter);
+    if (own != m_invitesOf.end() && own->second.erase({invite.serial, key.first, key.second}) > 0)
+    {
+        --m_inviteCount;
+        if (own->second.empty())
+            m_invitesOf.erase(own);
+    }
+    return true;
+}
+
+bool CMatchmakingService::FreeInviteRoomLocked(const std::string& callerID, size_t count)
+{
+    const auto own = m_invitesOf.find(callerID);
+    const size_t wanted = (own == m_invitesOf.end() ? 0 : own->second.size()) + count;
+    while (m_inviteCount + count > kMaxInvites)
+    {
+        const std::set<std::tuple<uint64_t, std::string, std::string>>* largest = nullptr;
+        for (const auto& [sender, invites] : m_invitesOf)
+            if (sender != callerID && (!largest || invites.size() > largest->size()))
+                largest = &invites;
+        if (!largest || largest->size() <= wanted)
+            return false;
+        const auto [serial, providerId, type] = *largest->begin();
+        const std::pair<std::string, std::string> key{providerId, type};
+        auto list = m_invites.find(key);
+        if (list == m_invites.end())
+            return false;
+        std::erase_if(list->second, [&, serial = serial](const SInvite& invite)
+                      { return invite.serial == serial && ForgetInviteLocked(key, invite); });
+        if (list->second.empty())
+            m_invites.erase(list);
+    }
+    return true;
+}
+
 void CMatchmakingService::DropStaleInvitesLocked()
 {
-    // An invitation goes when it expires or its match does.
+    // An invitation goes when it expires or its match does: swept at most once an interval, and
+    // never shown once either has happened.
     const int64_t now = m_nowMs();
+    if (now >= m_lastInviteSweepMs && now - m_lastInviteSweepMs < kSweepIntervalMs)
+        return;
+    m_lastInviteSweepMs = now;
     for (auto it = m_invites.begin(); it != m_invites.end();)
     {
-        std::erase_if(it->second, [&](const SInvite& invite)
-                      { return invite.expiresMs <= now || m_matches.count(invite.matchID) == 0; });
+        std::erase_if(it->second,
+                      [&, &key = it->first](const SInvite& invite) {
+                          return (invite.expiresMs <= now || m_matches.count(invite.matchID) == 0) &&
+                                 ForgetInviteLocked(key, invite);
+                      });
         it = it->second.empty() ? m_invites.erase(it) : std::next(it);
     }
 }
@@ -1132,7 +1178,8 @@ nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::str
             {
                 auto match = m_matches.find(invite.matchID);
                 const bool ofItsMatch = match != m_matches.end() && MayChange(match->second, callerID);
-                if ((invited || ofItsMatch) && invite.expiresMs > now)
+                if ((invited || ofItsMatch) && invite.expiresMs > now && match != m_matches.end() &&
+                    !HasExpiredLocked(match->second, now))
                     invites.push_back({{"memberData", {{"matchID", invite.matchID}, {"metadata", invite.metadata}}},
                                        {"createdAt", invite.createdAt}});
             }

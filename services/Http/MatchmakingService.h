@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -169,6 +170,7 @@ private:
         int64_t createdAt = 0;
         int64_t expiresMs = 0;
         std::string inviter; // the account that sent it
+        uint64_t serial = 0; // the order sent
     };
 
     // The match as create and join answer it, for the given player.
@@ -209,8 +211,14 @@ private:
                                      const std::string& callerID);
     // Whether a new match of the request fits the store; the refusal when it does not.
     bool MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal);
-    // Forgets the invitations that expired or whose match is gone.
+    // Forgets the invitations that expired or whose match is gone, at most once a sweep interval.
     void DropStaleInvitesLocked();
+    // Takes an invitation of the list under the key out of its sender's share; true, so that it
+    // may stand in a removal's test.
+    bool ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite);
+    // Makes room for `count` more invitations of the caller past the total; false when no sender
+    // has more than the caller would.
+    bool FreeInviteRoomLocked(const std::string& callerID, size_t count);
     std::string NewMatchIDLocked();
     // A player's relay ticket checksum, from the system's random source.
     static uint32_t NewTicketChecksum();
@@ -235,6 +243,11 @@ private:
     int64_t m_lastSweepMs = 0;
     // Invitations by provider id and type, oldest first.
     std::map<std::pair<std::string, std::string>, std::vector<SInvite>> m_invites;
+    // Each sender's open invitations, oldest first (serial, provider id, type), and their count.
+    std::map<std::string, std::set<std::tuple<uint64_t, std::string, std::string>>> m_invitesOf;
+    size_t m_inviteCount = 0;
+    uint64_t m_inviteSerial = 0;
+    int64_t m_lastInviteSweepMs = 0;
     std::string m_relayHost = "127.0.0.1";
     int m_relayPort = 0;
     std::string m_relayProtocol = "TCP";

@@ -678,6 +678,51 @@ TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
                  {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
              return createStatus == 200 ? std::string() : "the create was refused: " + made.dump();
          }},
+        {"invitations, by many players' invites",
+         {},
+         [](CSignedCalls& flood)
+         {
+             // Each account sends its whole share, to players of their own, until the total is full.
+             for (size_t account = 0;
+                  account * CMatchmakingService::kMaxInvitesPerSender <= CMatchmakingService::kMaxInvites; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "79" + std::to_string(account));
+                 auto [status, made] = flood.Call(
+                     "/matchmaking/create",
+                     {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+                 for (size_t call = 0;
+                      call * CMatchmakingService::kMaxInvitesPerCall < CMatchmakingService::kMaxInvitesPerSender;
+                      ++call)
+                 {
+                     std::vector<std::string> ids;
+                     for (size_t i = 0; i < CMatchmakingService::kMaxInvitesPerCall; ++i)
+                         ids.push_back("p" + std::to_string(account) + "-" + std::to_string(call) + "-" +
+                                       std::to_string(i));
+                     flood.Call("/matchmaking/invite/set",
+                                {{"matchID", made.value("matchID", std::string())},
+                                 {"providerIds", ids},
+                                 {"type", "private"},
+                                 {"metadata", ""},
+                                 {"expiresIn", 600}},
+                                session);
+                 }
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7830");
+             auto [createStatus, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             auto [status, invited] = player.Call("/matchmaking/invite/set",
+                                                  {{"matchID", made.value("matchID", std::string())},
+                                                   {"providerIds", {"friend"}},
+                                                   {"type", "private"},
+                                                   {"metadata", ""},
+                                                   {"expiresIn", 600}},
+                                                  session);
+             return status == 200 ? std::string() : "the invitation was refused: " + invited.dump();
+         }},
         {"channel rows, by one player's sends",
          {"--max-channel-messages", "64"},
          [](CSignedCalls& flood)
