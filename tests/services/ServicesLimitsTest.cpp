@@ -678,6 +678,28 @@ TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
                  {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
              return createStatus == 200 ? std::string() : "the create was refused: " + made.dump();
          }},
+        {"matches, by many signed-in players",
+         {"--max-matches", "64"},
+         [](CSignedCalls& flood)
+         {
+             for (size_t account = 0; account * CMatchmakingService::kMaxOpenMatchesPerAccount < 64; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "784" + std::to_string(account));
+                 for (size_t i = 0; i < CMatchmakingService::kMaxOpenMatchesPerAccount; ++i)
+                     flood.Call("/matchmaking/create",
+                                {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}},
+                                session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7850");
+             auto [status, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             return status == 200 && made.contains("matchID") ? std::string()
+                                                              : "the create was refused: " + made.dump();
+         }},
         {"invitations, by many players' invites",
          {},
          [](CSignedCalls& flood)
