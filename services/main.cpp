@@ -17,8 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
+#include "Http/BoardScoreService.h"
 #include "Http/ChatService.h"
+#include "Http/FileStore.h"
 #include "Http/GameServices.h"
+#include "Http/PaymentService.h"
+#include "Http/PubSubService.h"
+#include "Http/TournamentIndex.h"
 #include "Http/PublishedSettings.h"
 #include "services/Relay/RelayServer.h"
 
@@ -48,6 +53,7 @@ struct SOptions
     // the store's.
     size_t maxAccounts = 0;
     size_t maxCloudBytes = 0;
+    CGameServices::STotals totals;
     // Seconds a relay connection has to take its seat before it is closed; 0 keeps the relay's.
     unsigned relaySeatSeconds = 0;
     // The country the country look-up answers; "ZZ" (unknown) when empty.
@@ -61,12 +67,41 @@ void PrintUsage()
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "                      [--store-catalogue FILE]\n"
                          "                      [--max-accounts N] [--max-cloud-bytes N] [--country CC]\n"
+                         "                      [--max-matches N] [--max-channel-messages N] [--max-tournaments N]\n"
+                         "                      [--max-payment-orders N] [--max-boards N]\n"
                          "                      [--relay-seat-seconds N]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
+// The option's field among the lowered caps, with the store's own cap; null for other options.
+size_t* LoweredCap(SOptions& options, const std::string& argument, size_t& cap)
+{
+    const struct
+    {
+        const char* name;
+        size_t* field;
+        size_t cap;
+    } caps[] = {
+        {"--max-accounts", &options.maxAccounts, CUserStore::kMaxUsers},
+        {"--max-cloud-bytes", &options.maxCloudBytes, CFileStore::kMaxBytesPerOwner},
+        {"--max-matches", &options.totals.matches, CMatchmakingService::kMaxMatches},
+        {"--max-channel-messages", &options.totals.channelMessages, CPubSubService::kMaxMessages},
+        {"--max-tournaments", &options.totals.tournaments, CTournamentIndex::kMaxDocuments},
+        {"--max-payment-orders", &options.totals.paymentOrders, CPaymentService::kMaxOrders},
+        {"--max-boards", &options.totals.boards, CBoardScoreService::kMaxOtherBoards},
+    };
+    for (const auto& entry : caps)
+        if (argument == entry.name)
+        {
+            cap = entry.cap;
+            return entry.field;
+        }
+    return nullptr;
+}
+
 bool ReadOptions(int argc, char** argv, SOptions& options)
 {
+    size_t cap = 0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -95,16 +130,15 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.storeCatalogue = argv[++i];
         else if (argument == "--country")
             options.country = argv[++i];
-        else if (argument == "--max-accounts" || argument == "--max-cloud-bytes")
+        else if (size_t* lowered = LoweredCap(options, argument, cap))
         {
             // Only ever lower than the store's own cap.
             const std::string text = argv[++i];
-            const size_t cap = argument == "--max-accounts" ? CUserStore::kMaxUsers : CFileStore::kMaxBytesPerOwner;
             char* end = nullptr;
             const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || value < 1 || value > cap)
                 return false;
-            (argument == "--max-accounts" ? options.maxAccounts : options.maxCloudBytes) = static_cast<size_t>(value);
+            *lowered = static_cast<size_t>(value);
         }
         else if (argument == "--relay-seat-seconds")
         {
@@ -154,6 +188,7 @@ int main(int argc, char** argv)
         api.Users().SetMaxUsers(options.maxAccounts);
     if (options.maxCloudBytes != 0)
         api.Files().SetMaxBytesPerOwner(options.maxCloudBytes);
+    api.GameServices().LowerTotals(options.totals);
     if (!options.country.empty() && !api.SetCountryCode(options.country))
     {
         std::fprintf(stderr, "kesh5-services: --country takes two capital letters, not \"%s\"\n",

@@ -1,6 +1,7 @@
 #include "Http/BoardScoreService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include <httplib.h>
@@ -112,6 +113,74 @@ void CBoardScoreService::Register(CApiServer& server)
                         });
 }
 
+void CBoardScoreService::SetMaxOtherBoards(size_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total != 0)
+        m_maxOtherBoards = std::min(total, kMaxOtherBoards);
+}
+
+void CBoardScoreService::SetKnownBoards(std::vector<std::string> weeklyTemplates, std::set<std::string> seasonBoards)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_weeklyTemplates = std::move(weeklyTemplates);
+    m_seasonBoards = std::move(seasonBoards);
+    IndexOtherBoardsLocked();
+}
+
+bool CBoardScoreService::IsKnownBoardLocked(const std::string& board) const
+{
+    // The clans' boards take only members' scores, so the clans bound them; the seasons'
+    // boards are those the published events name.
+    std::string compiled;
+    std::string clan;
+    if (IsCompiledBoard(board) || CompiledBoardOf(board, compiled, clan) || m_seasonBoards.count(board) != 0)
+        return true;
+    // The week's world board of a published template, and its regions' (two capitals).
+    for (const std::string& weekly : m_weeklyTemplates)
+    {
+        const std::string world = ResolveBoard(weekly);
+        if (board == world)
+            return true;
+        if (board.size() == world.size() + 3 && board.compare(0, world.size(), world) == 0 &&
+            board[world.size()] == ':' && std::isupper(static_cast<unsigned char>(board[world.size() + 1])) &&
+            std::isupper(static_cast<unsigned char>(board[world.size() + 2])))
+            return true;
+    }
+    return false;
+}
+
+bool CBoardScoreService::IsOpenBoard(const std::string& board) const
+{
+    const int64_t week = CLeaderboardService::WeekOfBoard(board);
+    return week < 0 || week == CurrentWeek();
+}
+
+void CBoardScoreService::IndexOtherBoardsLocked()
+{
+    m_otherBoards.clear();
+    m_otherBoardsOf.clear();
+    for (const auto& [board, entries] : m_scores)
+    {
+        if (IsKnownBoardLocked(board) || !IsOpenBoard(board))
+            continue;
+        m_otherBoards.insert(board);
+        for (const auto& [account, entry] : entries)
+            m_otherBoardsOf[account].insert(board);
+    }
+}
+
+void CBoardScoreService::DropClosedOtherBoardsLocked()
+{
+    // A week that has ended closes its boards: they take no more scores, so they count no more.
+    std::erase_if(m_otherBoards, [this](const std::string& board) { return !IsOpenBoard(board); });
+    for (auto own = m_otherBoardsOf.begin(); own != m_otherBoardsOf.end();)
+    {
+        std::erase_if(own->second, [this](const std::string& board) { return !IsOpenBoard(board); });
+        own = own->second.empty() ? m_otherBoardsOf.erase(own) : std::next(own);
+    }
+}
+
 void CBoardScoreService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -136,6 +205,7 @@ void CBoardScoreService::Load()
             continue;
         m_scores[key.substr(0, bar)][key.substr(bar + 1)] = std::move(entry);
     }
+    IndexOtherBoardsLocked();
 }
 
 bool CBoardScoreService::Combine(const std::string& modifier, int64_t stored, bool hasStored, int64_t score,
@@ -240,6 +310,29 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
             return ServiceReply::Refuse("ERR_LEADERBOARD_SCORE_LIMIT",
                                         "A score above " + std::to_string(m_scoreLimit) + " is not taken");
     }
+    // Boards the game does not name by its settings are bounded: those a player holds scores on,
+    // and all of them.
+    std::set<std::string> otherBoards;
+    for (const SEntry& entry : entries)
+        if (!IsKnownBoardLocked(entry.board))
+            otherBoards.insert(entry.board);
+    const auto exceeds = [&]
+    {
+        const auto own = m_otherBoardsOf.find(brapiID);
+        size_t ownAfter = own == m_otherBoardsOf.end() ? 0 : own->second.size();
+        size_t allAfter = m_otherBoards.size();
+        for (const std::string& board : otherBoards)
+        {
+            ownAfter += own == m_otherBoardsOf.end() || own->second.count(board) == 0 ? 1 : 0;
+            allAfter += m_otherBoards.count(board) == 0 ? 1 : 0;
+        }
+        return ownAfter > kMaxOtherBoardsPerPlayer || allAfter > m_maxOtherBoards;
+    };
+    if (!otherBoards.empty() && exceeds())
+        DropClosedOtherBoardsLocked();
+    if (!otherBoards.empty() && exceeds())
+        return ServiceReply::Refuse("ERR_LEADERBOARD_TOO_MANY_BOARDS", "No more boards can be opened",
+                                    "Submit to the game's own boards");
     // Applied to a copy first, so an entry listed twice combines with its own earlier result.
     std::map<std::string, BoardEntries> changed;
     nlohmann::json results = nlohmann::json::object();
@@ -300,6 +393,11 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         boards.push_back(board);
         for (auto& [account, entry] : accounts)
             m_scores[board][account] = entry;
+    }
+    for (const std::string& board : otherBoards)
+    {
+        m_otherBoards.insert(board);
+        m_otherBoardsOf[brapiID].insert(board);
     }
     lock.unlock();
     if (m_listener)

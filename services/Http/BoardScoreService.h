@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,13 @@ class CServiceDatabase;
 // "guild:agg:raw:<template>:<week>[:<kind>]:<clan>" (an entry for a clan the player is not a member
 // of is left out, the rest of the list applied); the double compiles, in the same transaction,
 // "guild:compiled:<template>:<week>[:<kind>]", where each clan's score (under the clan id) is the
-// sum of its raw board. Nobody submits to a compiled board. Any thread.
+// sum of its raw board. Nobody submits to a compiled board.
+//
+// The game's boards are known by name: the week's world board of a published template and its
+// regions' ("<board>:<two capitals>"), the clans' boards and the published ladder seasons'. Every
+// other open board (any other name, weekly ones of the current week) is bounded: a player holds
+// scores on at most kMaxOtherBoardsPerPlayer of them and all players on kMaxOtherBoards; a
+// submission past either is refused whole ("ERR_LEADERBOARD_TOO_MANY_BOARDS"). Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/board?leaderboardID=ID" lists the board's
 // scores by account.
@@ -42,6 +49,10 @@ public:
     static constexpr size_t kMaxBoardIDLength = 160;
     // The longest metadata (the player's name) kept with a score.
     static constexpr size_t kMaxMetadataLength = 256;
+    // The open boards of names the game does not use that one player, and all players, hold
+    // scores on.
+    static constexpr size_t kMaxOtherBoardsPerPlayer = 32;
+    static constexpr size_t kMaxOtherBoards = 4096;
 
     // The largest score one entry may carry unless the environment sets another.
     static constexpr int64_t kDefaultScoreLimit = 1000000;
@@ -65,6 +76,11 @@ public:
     int64_t GetScoreLimit();
     // Takes the scores from the database.
     void Load();
+    // Lowers the most other boards kept open in all (never raises it; 0 keeps it).
+    void SetMaxOtherBoards(size_t total);
+    // The game's boards by name: the published weekly templates ("WeeklyMedallions:{{EPOCH_WEEK}}")
+    // and the published ladder seasons' boards.
+    void SetKnownBoards(std::vector<std::string> weeklyTemplates, std::set<std::string> seasonBoards);
 
     SUserReply SetMulti(const nlohmann::json& request, const std::string& brapiID);
     // A copy of one board's scores by account; empty when it has none.
@@ -84,6 +100,12 @@ public:
 
 private:
     int64_t CurrentWeek() const;
+    bool IsKnownBoardLocked(const std::string& board) const;
+    // A weekly board of another week is closed; every other board is open.
+    bool IsOpenBoard(const std::string& board) const;
+    // The other boards' look-ups, made again from the scores.
+    void IndexOtherBoardsLocked();
+    void DropClosedOtherBoardsLocked();
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
@@ -93,4 +115,10 @@ private:
     std::mutex m_mutex;                                                         // guards the two below
     std::map<std::string, BoardEntries> m_scores;                               // by board, then account
     int64_t m_scoreLimit = kDefaultScoreLimit;
+    std::vector<std::string> m_weeklyTemplates{"WeeklyMedallions:{{EPOCH_WEEK}}"};
+    std::set<std::string> m_seasonBoards;
+    // The open boards of other names, in all and by the accounts holding scores on them.
+    std::set<std::string> m_otherBoards;
+    std::map<std::string, std::set<std::string>> m_otherBoardsOf;
+    size_t m_maxOtherBoards = kMaxOtherBoards;
 };

@@ -221,10 +221,14 @@ std::map<std::string, std::string> CBoardStandings::BoardFiles(const std::string
 
 void CBoardStandings::PublishBoards(const std::vector<std::string>& boardIDs)
 {
-    std::lock_guard<std::mutex> lock(m_publishMutex);
+    // Each board under its own lock (one of a few, by its name): a player's many boards never
+    // hold back another player's one.
     for (const std::string& board : boardIDs)
+    {
+        std::lock_guard<std::mutex> lock(m_publishMutexes[std::hash<std::string>()(board) % m_publishMutexes.size()]);
         for (const auto& [path, data] : BoardFiles(board))
             m_files.SetSignedPublicFile(path, data);
+    }
 }
 
 std::string CBoardStandings::UnpublishedFile(const std::string& path)

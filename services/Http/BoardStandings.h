@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,7 @@ private:
     std::function<std::map<std::string, int64_t>(const std::string&)> m_heldScores;
     std::mutex m_bandsMutex;                                 // guards the band boundaries
     std::map<std::string, std::vector<int64_t>> m_bandRanks; // the boundary ranks by kind, or by ladder board
-    // Held from reading a board to writing its file, so an older list never lands after a newer.
-    std::mutex m_publishMutex;
+    // One is held from reading a board to writing its files, so an older list never lands after a
+    // newer; the board's name picks which.
+    std::array<std::mutex, 64> m_publishMutexes;
 };

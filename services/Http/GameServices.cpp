@@ -1,5 +1,6 @@
 #include "Http/GameServices.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,35 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
                                                                                         : nlohmann::json());
     m_pGuild->SetMemberLimit(limit("MaxMembers"));
     m_pGuild->SetApplicantLimit(limit("MaxApplicants"));
+    // The game's boards by name: the weekly template it submits to and the ladder seasons.
+    std::vector<std::string> weeklyTemplates{"WeeklyMedallions:{{EPOCH_WEEK}}"};
+    const nlohmann::json boards = settings.is_object() && settings.contains("leaderboard_settings")
+                                      ? settings["leaderboard_settings"]
+                                      : nlohmann::json();
+    if (boards.is_object() && boards.contains("leaderboard_template") && boards["leaderboard_template"].is_string() &&
+        !boards["leaderboard_template"].get<std::string>().empty())
+        weeklyTemplates.push_back(boards["leaderboard_template"].get<std::string>());
+    std::set<std::string> seasonBoards;
+    const nlohmann::json events = isObject && document.contains("events") ? document["events"] : nlohmann::json();
+    for (const nlohmann::json& event : events.is_array() ? events : nlohmann::json::array())
+    {
+        const nlohmann::json metadata =
+            event.is_object() && event.value("type", nlohmann::json()) == "keshb_ladderSeason"
+                ? event.value("metadata", nlohmann::json())
+                : nlohmann::json();
+        if (metadata.is_object() && metadata.contains("SeasonId") && metadata["SeasonId"].is_string())
+            seasonBoards.insert("ladder:" + metadata["SeasonId"].get<std::string>() + ":Rating");
+    }
+    m_pBoardScores->SetKnownBoards(std::move(weeklyTemplates), std::move(seasonBoards));
+}
+
+void CGameServices::LowerTotals(const STotals& totals)
+{
+    m_pMatchmaking->SetMaxMatches(totals.matches);
+    m_pPubSub->SetMaxMessages(totals.channelMessages);
+    m_pTournamentIndex->SetMaxDocuments(totals.tournaments);
+    m_pPayments->SetMaxOrders(totals.paymentOrders);
+    m_pBoardScores->SetMaxOtherBoards(totals.boards);
 }
 
 bool CGameServices::SetCountryCode(const std::string& code)

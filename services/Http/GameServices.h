@@ -61,6 +61,17 @@ public:
     void SetPublishedDocument(const nlohmann::json& document);
     // The products sold for money and their prices; false, with the reason, when it does not read.
     bool SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error);
+    // Lower totals of the shared stores than their own (tests reach them without filling the
+    // real ones); 0 keeps a store's own, and none is ever raised.
+    struct STotals
+    {
+        size_t matches = 0;
+        size_t channelMessages = 0;
+        size_t tournaments = 0;
+        size_t paymentOrders = 0;
+        size_t boards = 0;
+    };
+    void LowerTotals(const STotals& totals);
 
 private:
     std::unique_ptr<CPresenceService> m_pPresence;

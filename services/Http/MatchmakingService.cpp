@@ -207,6 +207,13 @@ CMatchmakingService::CMatchmakingService(CUserStore& users, std::function<int64_
 {
 }
 
+void CMatchmakingService::SetMaxMatches(size_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total != 0)
+        m_maxMatches = std::min(total, kMaxMatches);
+}
+
 void CMatchmakingService::Register(CApiServer& server)
 {
     using Json = nlohmann::json;
@@ -376,12 +383,16 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
         match.lastActivityMs = m_nowMs();
         return AddPlayerLocked(*waiting, match, playerID, accountID);
     }
+    SUserReply noRoom;
+    if (!MakeRoomForNewMatchLocked(accountID, noRoom))
+        return noRoom;
     const std::string matchID = NewMatchIDLocked();
     SMatch& match = m_matches[matchID];
     match.bucket = bucket;
     match.name = bucket + "-" + matchID;
     match.maxPlayers = maxPlayers;
     match.serial = ++m_matchSerial;
+    match.openedUnsigned = accountID.empty();
     match.metadata = *metadata;
     match.openToSpectators = IsOpenToSpectators(*metadata);
     // The service places every match on its relay.
@@ -412,10 +423,16 @@ std::optional<std::string> CMatchmakingService::WaitingQuickMatchLocked(const st
     // The waiting match of somebody else that was touched longest ago.
     std::optional<std::string> oldest;
     int64_t oldestMs = 0;
-    for (const auto& [matchID, match] : m_matches)
+    const auto waiting = m_waitingByBucket.find(bucket);
+    if (waiting == m_waitingByBucket.end())
+        return std::nullopt;
+    const int64_t now = m_nowMs();
+    for (const auto& [serial, matchID] : waiting->second)
     {
+        const SMatch& match = m_matches.at(matchID);
         if (match.bucket != bucket || match.started || match.maxPlayers != maxPlayers || match.players.empty() ||
-            static_cast<int64_t>(match.players.size()) >= match.maxPlayers || !IsOpenToSpectators(match.metadata))
+            static_cast<int64_t>(match.players.size()) >= match.maxPlayers || !IsOpenToSpectators(match.metadata) ||
+            HasExpiredLocked(match, now))
             continue;
         const bool own = std::any_of(match.players.begin(), match.players.end(),
                                      [&](const SPlayer& player)
@@ -447,26 +464,24 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
     DropExpiredLocked();
     // Buckets in the order given; within one, the match that has waited longest, so that the
     // player who searched first is the first to be met.
+    const int64_t now = m_nowMs();
     for (const std::string& bucket : buckets)
     {
-        const std::string* oldest = nullptr;
-        uint64_t oldestSerial = 0;
-        for (const auto& [matchID, match] : m_matches)
+        const auto waiting = m_waitingByBucket.find(bucket);
+        if (waiting == m_waitingByBucket.end())
+            continue;
+        // Oldest first: the first that passes has waited longest.
+        for (const auto& [serial, matchID] : waiting->second)
         {
+            const SMatch& match = m_matches.at(matchID);
             // A private match is entered only by its code, which a search never hands out.
-            if (match.bucket != bucket || match.started || IsEnteredByCode(match) ||
-                static_cast<int64_t>(match.players.size()) >= match.maxPlayers ||
+            if (match.started || IsEnteredByCode(match) ||
+                static_cast<int64_t>(match.players.size()) >= match.maxPlayers || HasExpiredLocked(match, now) ||
                 std::find(excluded.begin(), excluded.end(), matchID) != excluded.end() ||
                 !MatchesFilter(match.metadata, *filter))
                 continue;
-            if (!oldest || match.serial < oldestSerial)
-            {
-                oldest = &matchID;
-                oldestSerial = match.serial;
-            }
+            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", matchID}});
         }
-        if (oldest)
-            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", *oldest}});
     }
     return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
 }
@@ -511,6 +526,7 @@ SUserReply CMatchmakingService::Start(const nlohmann::json& request, const std::
         return NotAPlayer();
     match->started = true;
     match->lastActivityMs = m_nowMs();
+    IndexLocked(matchID, *match);
     if (m_listener)
         m_listener(matchID, match->metadata, PlayersOf(*match), true);
     return ServiceReply::Ok(nlohmann::json::object());
@@ -581,9 +597,12 @@ SUserReply CMatchmakingService::Leave(const nlohmann::json& request, const std::
     const bool left = players.size() != before;
     // Nobody is left to play or remove it.
     if (players.empty())
-        m_matches.erase(matchID);
+        EraseMatchLocked(matchID);
     else if (left)
+    {
         match->lastActivityMs = m_nowMs();
+        IndexLocked(matchID, *match);
+    }
     return ServiceReply::Ok({{"leftMatch", left}});
 }
 
@@ -596,7 +615,10 @@ SUserReply CMatchmakingService::Remove(const nlohmann::json& request, const std:
     SMatch* match = FindLiveLocked(matchID);
     if (match && !MayChange(*match, callerID))
         return NotAPlayer();
-    return ServiceReply::Ok({{"removed_match", m_matches.erase(matchID) > 0}});
+    const bool removed = match != nullptr;
+    if (removed)
+        EraseMatchLocked(matchID);
+    return ServiceReply::Ok({{"removed_match", removed}});
 }
 
 SUserReply CMatchmakingService::LeaveAnonymously(const nlohmann::json& request, const std::string& callerID)
@@ -656,6 +678,7 @@ SUserReply CMatchmakingService::Migrate(const nlohmann::json& request, const std
     if (!MayChange(*match, callerID))
         return NotAPlayer();
     match->bucket = next;
+    IndexLocked(matchID, *match);
     return ServiceReply::Ok({{"success", true}});
 }
 
@@ -668,11 +691,16 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
         return ServiceReply::BadRequest("Play needs a bucket and a score");
     std::lock_guard<std::mutex> lock(m_mutex);
     DropExpiredLocked();
-    // Joins the oldest open two-player match of the bucket, or opens one.
+    // Joins the oldest open match of the bucket, or opens one.
     std::string matchID;
-    for (const auto& [id, match] : m_matches)
+    const int64_t now = m_nowMs();
+    static const std::set<std::pair<uint64_t, std::string>> kNone;
+    const auto waiting = m_waitingByBucket.find(bucket);
+    for (const auto& [serial, id] : waiting == m_waitingByBucket.end() ? kNone : waiting->second)
     {
-        if (match.bucket != bucket || match.started || static_cast<int64_t>(match.players.size()) >= match.maxPlayers)
+        const SMatch& match = m_matches.at(id);
+        if (match.started || static_cast<int64_t>(match.players.size()) >= match.maxPlayers ||
+            HasExpiredLocked(match, now))
             continue;
         // A club room's match takes only those who may enter it; the others play elsewhere.
         SUserReply clubRefusal;
@@ -685,11 +713,16 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
     {
         if (HasAllItsMatchesLocked(playerID))
             return TooManyMatches();
+        SUserReply noRoom;
+        if (!MakeRoomForNewMatchLocked(playerID, noRoom))
+            return noRoom;
         matchID = NewMatchIDLocked();
         SMatch& match = m_matches[matchID];
         match.bucket = bucket;
         match.name = bucket + "-" + matchID;
         match.maxPlayers = 2;
+        match.serial = ++m_matchSerial;
+        match.openedUnsigned = playerID.empty();
         match.lastActivityMs = m_nowMs();
     }
     SMatch& match = m_matches[matchID];
@@ -715,13 +748,15 @@ SUserReply CMatchmakingService::Purge(const nlohmann::json& request, const std::
     if (match && !MayChange(*match, callerID))
         return NotAPlayer();
     nlohmann::json removed = nlohmann::json::array();
-    if (m_matches.erase(matchID) > 0)
+    if (match)
+    {
+        EraseMatchLocked(matchID);
         removed.push_back(matchID);
+    }
     // Invitations to a purged match go with it.
     for (auto& [key, invites] : m_invites)
-        invites.erase(std::remove_if(invites.begin(), invites.end(),
-                                     [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
-                      invites.end());
+        std::erase_if(invites, [&, &key = key](const SInvite& invite)
+                      { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
     return ServiceReply::Ok({{"removed", removed}});
 }
 
@@ -752,16 +787,13 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
     if (!MayChange(*match, callerID))
         return NotAPlayer();
     DropStaleInvitesLocked();
-    // One account sends a bounded share of the invitations kept, and all of them are bounded.
-    size_t sent = 0;
-    size_t total = 0;
-    for (const auto& [key, invites] : m_invites)
-    {
-        total += invites.size();
-        sent += static_cast<size_t>(std::count_if(
-            invites.begin(), invites.end(), [&callerID](const SInvite& invite) { return invite.inviter == callerID; }));
-    }
-    if (sent + providerIds.size() > kMaxInvitesPerSender || total + providerIds.size() > kMaxInvites)
+    // One account sends a bounded share of the invitations kept, and all of them are bounded: past
+    // the total, the sender with the most open gives up its oldest while it has more than the
+    // caller would.
+    const auto sent = m_invitesOf.find(callerID);
+    const size_t held = sent == m_invitesOf.end() ? 0 : sent->second.size();
+    if (held + providerIds.size() > kMaxInvitesPerSender ||
+        (m_inviteCount + providerIds.size() > kMaxInvites && !FreeInviteRoomLocked(callerID, providerIds.size())))
         return ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_INVITES", "Too many invitations are open already",
                                     "Wait for some to be answered or to expire");
     const int64_t now = m_nowMs();
@@ -769,10 +801,16 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
     const int64_t lifetimeSeconds = expiresIn > 0 && expiresIn < kMaxInviteSeconds ? expiresIn : kMaxInviteSeconds;
     for (const std::string& providerId : providerIds)
     {
-        std::vector<SInvite>& invites = m_invites[{providerId, type}];
-        invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID});
+        const std::pair<std::string, std::string> key{providerId, type};
+        std::vector<SInvite>& invites = m_invites[key];
+        invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID, ++m_inviteSerial});
+        m_invitesOf[callerID].insert({invites.back().serial, providerId, type});
+        ++m_inviteCount;
         if (invites.size() > kMaxInvitesPerPlayer)
+        {
+            ForgetInviteLocked(key, invites.front());
             invites.erase(invites.begin());
+        }
     }
     return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type, callerID)}});
 }
@@ -808,10 +846,10 @@ SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, cons
     SMatch* match = FindLiveLocked(matchID);
     if (!invited && (!match || !MayChange(*match, callerID)))
         return NotAPlayer();
-    auto& invites = m_invites[{providerId, type}];
-    invites.erase(std::remove_if(invites.begin(), invites.end(),
-                                 [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
-                  invites.end());
+    const std::pair<std::string, std::string> key{providerId, type};
+    auto& invites = m_invites[key];
+    std::erase_if(invites,
+                  [&](const SInvite& invite) { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
     return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type, callerID)}});
 }
 
@@ -865,6 +903,7 @@ SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMat
     const std::string globalID =
         playerID.empty() ? std::string(kAnonymousPrefix) + std::to_string(++m_anonCounter) : playerID;
     match.players.push_back(SPlayer{globalID, match.nextLocalID++, accountID, NewTicketChecksum()});
+    IndexLocked(matchID, match);
     return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
 }
 
@@ -872,12 +911,13 @@ bool CMatchmakingService::HasAllItsMatchesLocked(const std::string& accountID) c
 {
     if (accountID.empty())
         return false;
-    size_t open = 0;
-    for (const auto& [id, match] : m_matches)
-        open += std::any_of(match.players.begin(), match.players.end(),
-                            [&accountID](const SPlayer& player) { return player.accountID == accountID; })
-                    ? 1
-                    : 0;
+    const auto own = m_matchesOfAccount.find(accountID);
+    if (own == m_matchesOfAccount.end())
+        return false;
+    const int64_t now = m_nowMs();
+    const size_t open = static_cast<size_t>(std::count_if(own->second.begin(), own->second.end(),
+                                                          [&](const std::string& matchID)
+                                                          { return !HasExpiredLocked(m_matches.at(matchID), now); }));
     return open >= kMaxOpenMatchesPerAccount;
 }
 
@@ -905,22 +945,151 @@ CMatchmakingService::SMatch* CMatchmakingService::FindLiveLocked(const std::stri
 {
     DropExpiredLocked();
     auto found = m_matches.find(matchID);
-    return found == m_matches.end() ? nullptr : &found->second;
+    if (found == m_matches.end())
+        return nullptr;
+    if (HasExpiredLocked(found->second, m_nowMs()))
+    {
+        EraseMatchLocked(matchID);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+bool CMatchmakingService::HasExpiredLocked(const SMatch& match, int64_t nowMs) const
+{
+    // The expiry bounds the wait for players: a started match is played out, and its players go
+    // on updating its record until they leave it.
+    if (match.expiresMs != 0 && !match.started)
+        return match.expiresMs <= nowMs;
+    return nowMs - match.lastActivityMs >= kAbandonedAfterMs;
 }
 
 void CMatchmakingService::DropExpiredLocked()
 {
-    const int64_t now = m_nowMs();
-    std::erase_if(m_matches,
-                  [now](const auto& entry)
-                  {
-                      const SMatch& match = entry.second;
-                      // The expiry bounds the wait for players: a started match is played out,
-                      // and its players go on updating its record until they leave it.
-                      if (match.expiresMs != 0 && !match.started)
-                          return match.expiresMs <= now;
-                      return now - match.lastActivityMs >= kAbandonedAfterMs;
-                  });
+    const int64_t nowMs = m_nowMs();
+    // A clock set back sweeps at once rather than waiting for it to come round again.
+    if (nowMs >= m_lastSweepMs && nowMs - m_lastSweepMs < kSweepIntervalMs)
+        return;
+    m_lastSweepMs = nowMs;
+    std::vector<std::string> expired;
+    for (const auto& [matchID, match] : m_matches)
+        if (HasExpiredLocked(match, nowMs))
+            expired.push_back(matchID);
+    for (const std::string& matchID : expired)
+        EraseMatchLocked(matchID);
+}
+
+void CMatchmakingService::IndexLocked(const std::string& matchID, SMatch& match)
+{
+    UnindexLocked(matchID, match);
+    const bool waiting =
+        !match.started && !match.players.empty() && static_cast<int64_t>(match.players.size()) < match.maxPlayers;
+    if (waiting)
+        m_waitingByBucket[match.bucket].insert({match.serial, matchID});
+    match.indexedBucket = match.bucket;
+    match.indexedWaiting = waiting;
+    for (const SPlayer& player : match.players)
+        if (!player.accountID.empty() && std::find(match.indexedAccounts.begin(), match.indexedAccounts.end(),
+                                                   player.accountID) == match.indexedAccounts.end())
+        {
+            match.indexedAccounts.push_back(player.accountID);
+            m_matchesOfAccount[player.accountID].insert(matchID);
+        }
+    if (match.openedUnsigned)
+        m_unsignedMatches.insert({match.serial, matchID});
+}
+
+void CMatchmakingService::UnindexLocked(const std::string& matchID, SMatch& match)
+{
+    if (match.indexedWaiting)
+    {
+        auto bucket = m_waitingByBucket.find(match.indexedBucket);
+        if (bucket != m_waitingByBucket.end())
+        {
+            bucket->second.erase({match.serial, matchID});
+            if (bucket->second.empty())
+                m_waitingByBucket.erase(bucket);
+        }
+        match.indexedWaiting = false;
+    }
+    for (const std::string& account : match.indexedAccounts)
+    {
+        auto own = m_matchesOfAccount.find(account);
+        if (own == m_matchesOfAccount.end())
+            continue;
+        own->second.erase(matchID);
+        if (own->second.empty())
+            m_matchesOfAccount.erase(own);
+    }
+    match.indexedAccounts.clear();
+    m_unsignedMatches.erase({match.serial, matchID});
+}
+
+void CMatchmakingService::EraseMatchLocked(const std::string& matchID)
+{
+    auto found = m_matches.find(matchID);
+    if (found == m_matches.end())
+        return;
+    UnindexLocked(matchID, found->second);
+    m_matches.erase(found);
+}
+
+bool CMatchmakingService::MakeRoomForNewMatchLocked(const std::string& accountID, SUserReply& refusal)
+{
+    refusal = ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_MATCHES", "The match-maker holds no more matches",
+                                   "Try again shortly");
+    // The oldest of a list of matches (by serial) that has not started; empty when all have.
+    const auto oldestWaiting = [this](const auto& matches) -> std::string
+    {
+        for (const auto& entry : matches)
+        {
+            const std::string& matchID = entry.second;
+            if (!m_matches.at(matchID).started)
+                return matchID;
+        }
+        return std::string();
+    };
+    if (accountID.empty())
+    {
+        // One process unsigned would otherwise fill the store in seconds: such matches share a
+        // small part of it, and the oldest of them that nobody has started makes room.
+        const size_t share = std::max<size_t>(1, m_maxMatches / kUnsignedShareDivisor);
+        if (m_unsignedMatches.size() >= share)
+            DropExpiredLocked();
+        while (m_unsignedMatches.size() >= share)
+        {
+            const std::string victim = oldestWaiting(m_unsignedMatches);
+            if (victim.empty())
+                return false;
+            EraseMatchLocked(victim);
+        }
+    }
+    if (m_matches.size() < m_maxMatches)
+        return true;
+    DropExpiredLocked();
+    if (m_matches.size() < m_maxMatches)
+        return true;
+    if (accountID.empty())
+        return false;
+    // Full of signed-in players' matches, as many accounts of one process may make it: the account
+    // holding the most gives up its oldest match that has not started, when it holds more than
+    // the caller would.
+    const auto own = m_matchesOfAccount.find(accountID);
+    const size_t held = own == m_matchesOfAccount.end() ? 0 : own->second.size();
+    const std::set<std::string>* largest = nullptr;
+    for (const auto& [account, matches] : m_matchesOfAccount)
+        if (!largest || matches.size() > largest->size())
+            largest = &matches;
+    if (!largest || largest->size() <= held + 1)
+        return false;
+    std::set<std::pair<uint64_t, std::string>> bySerial;
+    for (const std::string& matchID : *largest)
+        bySerial.insert({m_matches.at(matchID).serial, matchID});
+    const std::string victim = oldestWaiting(bySerial);
+    if (victim.empty())
+        return false;
+    EraseMatchLocked(victim);
+    return true;
 }
 
 bool CMatchmakingService::MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal)
@@ -933,25 +1102,62 @@ bool CMatchmakingService::MayStoreNewMatch(const nlohmann::json& request, SUserR
         refusal = ServiceReply::BadRequest("A match's metadata holds at most 16 KB");
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    DropExpiredLocked();
-    if (m_matches.size() >= kMaxMatches)
+    // The number of matches is held where a match is opened (MakeRoomForNewMatchLocked).
+    return true;
+}
+
+bool CMatchmakingService::ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite)
+{
+    auto own = m_invitesOf.find(invite.inviter);
+    if (own != m_invitesOf.end() && own->second.erase({invite.serial, key.first, key.second}) > 0)
     {
-        refusal = ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_MATCHES", "The match-maker holds no more matches",
-                                       "Try again shortly");
-        return false;
+        --m_inviteCount;
+        if (own->second.empty())
+            m_invitesOf.erase(own);
+    }
+    return true;
+}
+
+bool CMatchmakingService::FreeInviteRoomLocked(const std::string& callerID, size_t count)
+{
+    const auto own = m_invitesOf.find(callerID);
+    const size_t wanted = (own == m_invitesOf.end() ? 0 : own->second.size()) + count;
+    while (m_inviteCount + count > kMaxInvites)
+    {
+        const std::set<std::tuple<uint64_t, std::string, std::string>>* largest = nullptr;
+        for (const auto& [sender, invites] : m_invitesOf)
+            if (sender != callerID && (!largest || invites.size() > largest->size()))
+                largest = &invites;
+        if (!largest || largest->size() <= wanted)
+            return false;
+        const auto [serial, providerId, type] = *largest->begin();
+        const std::pair<std::string, std::string> key{providerId, type};
+        auto list = m_invites.find(key);
+        if (list == m_invites.end())
+            return false;
+        std::erase_if(list->second, [&, serial = serial](const SInvite& invite)
+                      { return invite.serial == serial && ForgetInviteLocked(key, invite); });
+        if (list->second.empty())
+            m_invites.erase(list);
     }
     return true;
 }
 
 void CMatchmakingService::DropStaleInvitesLocked()
 {
-    // An invitation goes when it expires or its match does.
+    // An invitation goes when it expires or its match does: swept at most once an interval, and
+    // never shown once either has happened.
     const int64_t now = m_nowMs();
+    if (now >= m_lastInviteSweepMs && now - m_lastInviteSweepMs < kSweepIntervalMs)
+        return;
+    m_lastInviteSweepMs = now;
     for (auto it = m_invites.begin(); it != m_invites.end();)
     {
-        std::erase_if(it->second, [&](const SInvite& invite)
-                      { return invite.expiresMs <= now || m_matches.count(invite.matchID) == 0; });
+        std::erase_if(it->second,
+                      [&, &key = it->first](const SInvite& invite) {
+                          return (invite.expiresMs <= now || m_matches.count(invite.matchID) == 0) &&
+                                 ForgetInviteLocked(key, invite);
+                      });
         it = it->second.empty() ? m_invites.erase(it) : std::next(it);
     }
 }
@@ -972,7 +1178,8 @@ nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::str
             {
                 auto match = m_matches.find(invite.matchID);
                 const bool ofItsMatch = match != m_matches.end() && MayChange(match->second, callerID);
-                if ((invited || ofItsMatch) && invite.expiresMs > now)
+                if ((invited || ofItsMatch) && invite.expiresMs > now && match != m_matches.end() &&
+                    !HasExpiredLocked(match->second, now))
                     invites.push_back({{"memberData", {{"matchID", invite.matchID}, {"metadata", invite.metadata}}},
                                        {"createdAt", invite.createdAt}});
             }

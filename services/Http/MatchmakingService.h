@@ -6,7 +6,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,12 @@ public:
     // The largest metadata a new match keeps, and the most matches kept at once.
     static constexpr size_t kMaxMetadataBytes = 16 * 1024;
     static constexpr size_t kMaxMatches = 4096;
+    // Matches opened unsigned (by "anon/create" or "play" without a session) keep a sixteenth of
+    // the total between them (256 of 4096): past it the oldest of them not yet started goes.
+    static constexpr size_t kUnsignedShareDivisor = 16;
+    // How often a request sweeps every match for those that expired; a match looked up by its id
+    // is checked on its own.
+    static constexpr int64_t kSweepIntervalMs = 1000;
     // How the global ids of players without an account begin.
     static constexpr const char* kAnonymousPrefix = "anon-";
     // The refusal of a club match's join to a player who may not enter club rooms.
@@ -59,6 +67,8 @@ public:
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Lowers the most matches kept at once (never raises it; 0 keeps it).
+    void SetMaxMatches(size_t total);
     // Hears a match that started (`started` true) or whose metadata changed, with its metadata and
     // its players' accounts; called under the match-maker's lock, so it must not call back.
     using tMatchListener = std::function<void(const std::string& matchID, const nlohmann::json& metadata,
@@ -146,6 +156,12 @@ private:
         // Who took each relay seat, and whether the relay closed the match's room.
         std::array<std::string, 2> relaySeats;
         bool relayClosed = false;
+        // Opened without a session: counts in the unsigned callers' share.
+        bool openedUnsigned = false;
+        // Where the indexes below hold the match, as of its last IndexLocked.
+        std::string indexedBucket;
+        bool indexedWaiting = false;
+        std::vector<std::string> indexedAccounts;
     };
     struct SInvite
     {
@@ -154,6 +170,7 @@ private:
         int64_t createdAt = 0;
         int64_t expiresMs = 0;
         std::string inviter; // the account that sent it
+        uint64_t serial = 0; // the order sent
     };
 
     // The match as create and join answer it, for the given player.
@@ -176,13 +193,32 @@ private:
     static bool IsEnteredByCode(const SMatch& match);
     static bool IsAnonymousPlayer(const std::string& globalID);
     static bool MayChange(const SMatch& match, const std::string& callerID);
+    // Drops the matches whose time has passed, sweeping every match at most once an interval.
     void DropExpiredLocked();
+    bool HasExpiredLocked(const SMatch& match, int64_t nowMs) const;
+    // Puts the match where its state belongs in the look-ups (waiting by bucket, by account,
+    // opened unsigned); called after every change of its players, start or bucket.
+    void IndexLocked(const std::string& matchID, SMatch& match);
+    void UnindexLocked(const std::string& matchID, SMatch& match);
+    // Forgets the match with its look-ups and invitations' match.
+    void EraseMatchLocked(const std::string& matchID);
+    // Makes room for a match the caller (its account; empty when unsigned) opens: an unsigned one
+    // within the unsigned share, the oldest of it not started going first; past the total, the
+    // oldest waiting match of the account holding the most goes when it holds more than the
+    // caller. False, with the refusal, when there is no room.
+    bool MakeRoomForNewMatchLocked(const std::string& accountID, SUserReply& refusal);
     nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type,
                                      const std::string& callerID);
     // Whether a new match of the request fits the store; the refusal when it does not.
     bool MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal);
-    // Forgets the invitations that expired or whose match is gone.
+    // Forgets the invitations that expired or whose match is gone, at most once a sweep interval.
     void DropStaleInvitesLocked();
+    // Takes an invitation of the list under the key out of its sender's share; true, so that it
+    // may stand in a removal's test.
+    bool ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite);
+    // Makes room for `count` more invitations of the caller past the total; false when no sender
+    // has more than the caller would.
+    bool FreeInviteRoomLocked(const std::string& callerID, size_t count);
     std::string NewMatchIDLocked();
     // A player's relay ticket checksum, from the system's random source.
     static uint32_t NewTicketChecksum();
@@ -197,8 +233,21 @@ private:
     tMatchListener m_listener;
     std::mutex m_mutex;                      // guards everything below
     std::map<std::string, SMatch> m_matches; // by match id
+    // The look-ups, so no request walks every match: matches that wait for players by bucket
+    // (by serial, so the oldest first), matches by the accounts of their players, and those
+    // opened unsigned (by serial).
+    std::map<std::string, std::set<std::pair<uint64_t, std::string>>> m_waitingByBucket;
+    std::map<std::string, std::set<std::string>> m_matchesOfAccount;
+    std::set<std::pair<uint64_t, std::string>> m_unsignedMatches;
+    size_t m_maxMatches = kMaxMatches;
+    int64_t m_lastSweepMs = 0;
     // Invitations by provider id and type, oldest first.
     std::map<std::pair<std::string, std::string>, std::vector<SInvite>> m_invites;
+    // Each sender's open invitations, oldest first (serial, provider id, type), and their count.
+    std::map<std::string, std::set<std::tuple<uint64_t, std::string, std::string>>> m_invitesOf;
+    size_t m_inviteCount = 0;
+    uint64_t m_inviteSerial = 0;
+    int64_t m_lastInviteSweepMs = 0;
     std::string m_relayHost = "127.0.0.1";
     int m_relayPort = 0;
     std::string m_relayProtocol = "TCP";

@@ -16,6 +16,8 @@
 namespace
 {
 constexpr const char* kOrderKind = "payment_order";
+// What each player has bought, by account: {"items": [product ids]}; kept when its orders go.
+constexpr const char* kPurchaseKind = "payment_purchase";
 // Steam's individual accounts: the 64-bit id is this base plus the 32-bit account number, which
 // is the identity the double joins to an account.
 constexpr uint64_t kSteamIndividualBase = 76561197960265728ull;
@@ -67,10 +69,76 @@ void CPaymentService::Register(CApiServer& server)
                         });
 }
 
+void CPaymentService::SetMaxOrders(size_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total != 0)
+        m_maxOrders = std::min(total, kMaxOrders);
+}
+
+std::string CPaymentService::PurchaseRecord(const std::set<std::string>& items)
+{
+    return nlohmann::json{{"items", items}}.dump();
+}
+
+void CPaymentService::KeepLocked(const std::string& orderID, SOrder order)
+{
+    m_ordersOf[order.buyer].insert({order.startedMs, orderID});
+    m_orders[orderID] = std::move(order);
+}
+
+void CPaymentService::ForgetLocked(const std::string& orderID)
+{
+    auto found = m_orders.find(orderID);
+    if (found == m_orders.end())
+        return;
+    auto own = m_ordersOf.find(found->second.buyer);
+    if (own != m_ordersOf.end())
+    {
+        own->second.erase({found->second.startedMs, orderID});
+        if (own->second.empty())
+            m_ordersOf.erase(own);
+    }
+    m_orders.erase(found);
+}
+
+std::vector<std::string> CPaymentService::EndedBeyondShareLocked(const std::string& buyer, size_t keep) const
+{
+    std::vector<std::pair<int64_t, std::string>> ended;
+    const auto own = m_ordersOf.find(buyer);
+    if (own != m_ordersOf.end())
+        for (const auto& [startedMs, orderID] : own->second)
+        {
+            const SOrder& order = m_orders.at(orderID);
+            if (order.endedMs != 0)
+                ended.emplace_back(order.endedMs, orderID);
+        }
+    std::sort(ended.begin(), ended.end());
+    std::vector<std::string> beyond;
+    for (size_t i = 0; i + keep < ended.size(); ++i)
+        beyond.push_back(ended[i].second);
+    return beyond;
+}
+
 void CPaymentService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_orders.clear();
+    m_ordersOf.clear();
+    m_purchased.clear();
+    for (const auto& [buyer, text] : m_database.Records(kPurchaseKind))
+    {
+        const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        const auto items = record.is_object() ? record.find("items") : record.end();
+        if (items == record.end() || !items->is_array())
+        {
+            std::fprintf(stderr, "kesh5-services: skipped the unreadable purchases of %s\n", buyer.c_str());
+            continue;
+        }
+        for (const nlohmann::json& item : *items)
+            if (item.is_string())
+                m_purchased[buyer].insert(item.get<std::string>());
+    }
     for (const auto& [orderID, text] : m_database.Records(kOrderKind))
     {
         const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
@@ -87,8 +155,32 @@ void CPaymentService::Load()
             continue;
         }
         m_lastStartedMs = std::max(m_lastStartedMs, order.startedMs);
-        m_orders[orderID] = std::move(order);
+        KeepLocked(orderID, std::move(order));
     }
+    // An older double kept every ended order for what it bought: the purchases take it over, and
+    // each player's ended orders past its share go.
+    CServiceWrite write;
+    std::set<std::string> buyers;
+    for (const auto& [orderID, order] : m_orders)
+        if (order.endedMs != 0 && m_purchased[order.buyer].insert(order.itemID).second)
+            buyers.insert(order.buyer);
+    for (const std::string& buyer : buyers)
+        write.Put(kPurchaseKind, buyer, PurchaseRecord(m_purchased[buyer]));
+    std::vector<std::string> beyond;
+    for (const auto& [buyer, orders] : m_ordersOf)
+        for (const std::string& orderID : EndedBeyondShareLocked(buyer, kMaxEndedOrders))
+            beyond.push_back(orderID);
+    for (const std::string& orderID : beyond)
+        write.Erase(kOrderKind, orderID);
+    if (write.IsEmpty())
+        return;
+    if (!m_database.Commit(write))
+    {
+        std::fprintf(stderr, "kesh5-services: could not keep the purchases of the ended orders\n");
+        return;
+    }
+    for (const std::string& orderID : beyond)
+        ForgetLocked(orderID);
 }
 
 bool CPaymentService::SetCatalogue(const nlohmann::json& catalogue, std::string& error)
@@ -214,12 +306,10 @@ SUserReply CPaymentService::StartOrder(const nlohmann::json& request, const std:
 
     // 4. A player keeps a few orders open at most: the oldest open one goes first.
     std::vector<std::pair<int64_t, std::string>> open;
-    for (const auto& [orderID, order] : m_orders)
-    {
-        if (order.buyer == buyer && order.endedMs == 0)
-            open.emplace_back(order.startedMs, orderID);
-    }
-    std::sort(open.begin(), open.end());
+    if (const auto own = m_ordersOf.find(buyer); own != m_ordersOf.end())
+        for (const auto& [startedMs, orderID] : own->second)
+            if (m_orders.at(orderID).endedMs == 0)
+                open.emplace_back(startedMs, orderID);
     CServiceWrite write;
     std::vector<std::string> dropped;
     for (size_t i = 0; open.size() - i >= kMaxOpenOrders; ++i)
@@ -227,6 +317,10 @@ SUserReply CPaymentService::StartOrder(const nlohmann::json& request, const std:
         write.Erase(kOrderKind, open[i].second);
         dropped.push_back(open[i].second);
     }
+
+    // Every player's orders are bounded, so the total is reached only with the accounts' own.
+    if (m_orders.size() - dropped.size() >= m_maxOrders)
+        return ServiceReply::Refuse("ERR_PAYMENT_TOO_MANY_ORDERS", "No more orders can be opened", "Try again later");
 
     // 5. The order, kept before it is answered.
     const std::string orderID = NewOrderIDLocked();
@@ -236,8 +330,8 @@ SUserReply CPaymentService::StartOrder(const nlohmann::json& request, const std:
     if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_INTERNAL", "The order could not be kept", "Try again later");
     for (const std::string& gone : dropped)
-        m_orders.erase(gone);
-    m_orders[orderID] = std::move(order);
+        ForgetLocked(gone);
+    KeepLocked(orderID, std::move(order));
     m_lastStartedMs = startedMs;
     return ServiceReply::Ok({{"success", true}, {"orderid", orderID}});
 }
@@ -276,9 +370,20 @@ SUserReply CPaymentService::EndOrder(const nlohmann::json& request, const std::s
     ended.endedMs = std::max<int64_t>(1, m_nowMs());
     CServiceWrite write;
     write.Put(kOrderKind, orderID, OrderRecord(orderID, ended).dump());
+    // What was bought outlives the order: the player's oldest ended orders past its share go.
+    std::set<std::string> bought = m_purchased[buyer];
+    if (bought.insert(itemID).second)
+        write.Put(kPurchaseKind, buyer, PurchaseRecord(bought));
+    // This order is still open here: it is the newest of those kept.
+    const std::vector<std::string> beyond = EndedBeyondShareLocked(buyer, kMaxEndedOrders - 1);
+    for (const std::string& gone : beyond)
+        write.Erase(kOrderKind, gone);
     if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_INTERNAL", "The order could not be ended", "Try again later");
     order = ended;
+    m_purchased[buyer] = std::move(bought);
+    for (const std::string& gone : beyond)
+        ForgetLocked(gone);
     return ServiceReply::Ok({{"success", true}, {"orderid", orderID}});
 }
 
@@ -292,27 +397,18 @@ nlohmann::json CPaymentService::OrderRecord(const std::string& orderID, const SO
 bool CPaymentService::HasPaidFor(const std::string& brapiID, const std::vector<std::string>& products)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return std::any_of(m_orders.begin(), m_orders.end(),
-                       [&](const auto& entry)
-                       {
-                           const SOrder& order = entry.second;
-                           return order.buyer == brapiID && order.endedMs != 0 &&
-                                  std::find(products.begin(), products.end(), order.itemID) != products.end();
-                       });
+    const auto bought = m_purchased.find(brapiID);
+    return bought != m_purchased.end() &&
+           std::any_of(products.begin(), products.end(),
+                       [&bought](const std::string& product) { return bought->second.count(product) != 0; });
 }
 
 nlohmann::json CPaymentService::OrdersOf(const std::string& brapiID)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::pair<int64_t, nlohmann::json>> orders;
-    for (const auto& [orderID, order] : m_orders)
-    {
-        if (order.buyer == brapiID)
-            orders.emplace_back(order.startedMs, OrderRecord(orderID, order));
-    }
-    std::stable_sort(orders.begin(), orders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     nlohmann::json list = nlohmann::json::array();
-    for (auto& [startedMs, record] : orders)
-        list.push_back(std::move(record));
+    if (const auto own = m_ordersOf.find(brapiID); own != m_ordersOf.end())
+        for (const auto& [startedMs, orderID] : own->second)
+            list.push_back(OrderRecord(orderID, m_orders.at(orderID)));
     return list;
 }

@@ -27,7 +27,8 @@ void CPubSubService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_channels.clear();
-    m_rowsBySender.clear();
+    m_rowsOf.clear();
+    m_senderOf.clear();
     m_rows = 0;
     m_counter = 0;
     const auto readMessage = [this](const nlohmann::json& entry, SStoredMessage& message)
@@ -88,10 +89,10 @@ void CPubSubService::Load()
             [](const SStoredMessage& a, const SStoredMessage& b)
             { return std::strtoull(a.id.c_str() + 3, nullptr, 10) < std::strtoull(b.id.c_str() + 3, nullptr, 10); });
         for (const SStoredMessage& message : list)
-            CountRowLocked(message.sender, 1);
+            CountRowLocked(key, message, 1);
     }
     // What expired while the double was down goes at start.
-    SweepLocked(true);
+    SweepLocked(0);
     if (m_pTournamentChannels == nullptr)
         return;
     const std::string prefix = ChannelKey(CTournamentChannels::kChannelPrefix, std::string());
@@ -144,7 +145,7 @@ void CPubSubService::DropExpiredLocked(uint64_t nowMs, const std::string& onlyKe
         std::vector<SStoredMessage>& list = channel->second;
         for (const SStoredMessage& message : list)
             if (HasExpired(message, nowMs))
-                CountRowLocked(message.sender, -1);
+                CountRowLocked(channel->first, message, -1);
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [nowMs](const SStoredMessage& message) { return HasExpired(message, nowMs); }),
                    list.end());
@@ -152,12 +153,13 @@ void CPubSubService::DropExpiredLocked(uint64_t nowMs, const std::string& onlyKe
     }
 }
 
-void CPubSubService::SweepLocked(bool now)
+void CPubSubService::SweepLocked(int64_t intervalMs)
 {
     const int64_t nowMs = m_nowMs();
-    if (!now && nowMs < m_nextSweepMs)
+    // A clock set back sweeps at once.
+    if (nowMs >= m_lastSweepMs && nowMs - m_lastSweepMs < intervalMs)
         return;
-    m_nextSweepMs = nowMs + kSweepIntervalMs;
+    m_lastSweepMs = nowMs;
     DropExpiredLocked(static_cast<uint64_t>(nowMs));
 }
 
@@ -173,13 +175,80 @@ std::string CPubSubService::StoredMessage(const SStoredMessage& message)
         .dump();
 }
 
-void CPubSubService::CountRowLocked(const std::string& sender, int change)
+void CPubSubService::CountRowLocked(const std::string& key, const SStoredMessage& message, int change)
 {
-    m_rows = static_cast<size_t>(static_cast<int64_t>(m_rows) + change);
-    size_t& own = m_rowsBySender[sender];
-    own = static_cast<size_t>(static_cast<int64_t>(own) + change);
-    if (own == 0)
-        m_rowsBySender.erase(sender);
+    const std::pair<uint64_t, std::string> row{
+        std::strtoull(message.id.c_str() + std::min<size_t>(3, message.id.size()), nullptr, 10), key};
+    auto& own = m_rowsOf[message.sender];
+    const bool changed = change > 0 ? own.insert(row).second : own.erase(row) > 0;
+    if (changed)
+    {
+        m_rows = change > 0 ? m_rows + 1 : m_rows - 1;
+        auto& [sender, rows] = m_senderOf[row.first];
+        sender = message.sender;
+        rows = change > 0 ? rows + 1 : rows - 1;
+        if (rows == 0)
+            m_senderOf.erase(row.first);
+    }
+    if (own.empty())
+        m_rowsOf.erase(message.sender);
+}
+
+size_t CPubSubService::RowsOfLocked(const std::string& sender) const
+{
+    const auto own = m_rowsOf.find(sender);
+    return own == m_rowsOf.end() ? 0 : own->second.size();
+}
+
+void CPubSubService::SetMaxMessages(size_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total != 0)
+        m_maxMessages = std::min(total, kMaxMessages);
+}
+
+bool CPubSubService::FreeRoomFromTheLargestLocked(const std::string& sender, size_t rows)
+{
+    // Many accounts of one process may fill the store together: the player keeping the most rows
+    // gives up its oldest while it keeps more than the sender would, so nobody is kept out.
+    const size_t wanted = RowsOfLocked(sender) + rows;
+    while (m_rows + rows > m_maxMessages)
+    {
+        const std::set<std::pair<uint64_t, std::string>>* largest = nullptr;
+        for (const auto& [holder, held] : m_rowsOf)
+            if (holder != kServiceSender && holder != sender && (!largest || held.size() > largest->size()))
+                largest = &held;
+        if (!largest || largest->size() <= wanted)
+            return false;
+        // Its oldest row that may go (a tournament's create stays).
+        bool freed = false;
+        for (const auto& [number, key] : *largest)
+        {
+            auto channel = m_channels.find(key);
+            if (channel == m_channels.end())
+                continue;
+            auto victim = std::find_if(channel->second.begin(), channel->second.end(),
+                                       [number = number](const SStoredMessage& message)
+                                       { return std::strtoull(message.id.c_str() + 3, nullptr, 10) == number; });
+            if (victim == channel->second.end() || IsPinned(key, *victim))
+                continue;
+            CServiceWrite write;
+            write.Erase(kMessageKind, key + "\n" + victim->id);
+            if (!m_database.Commit(write))
+                return false;
+            const SStoredMessage gone = *victim;
+            const std::string goneKey = key;
+            channel->second.erase(victim);
+            if (channel->second.empty())
+                m_channels.erase(channel);
+            CountRowLocked(goneKey, gone, -1);
+            freed = true;
+            break;
+        }
+        if (!freed)
+            return false;
+    }
+    return true;
 }
 
 void CPubSubService::Register(CApiServer& server)
@@ -302,14 +371,13 @@ SUserReply CPubSubService::SendChecked(const nlohmann::json& channels, const std
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const auto full = [&]
-    {
-        auto own = m_rowsBySender.find(sender);
-        const size_t held = own == m_rowsBySender.end() ? 0 : own->second;
-        return held + keys.size() > kMaxMessagesPerSender || m_rows + keys.size() > kMaxMessages;
-    };
-    // Expired messages give their room back before a send is refused.
+    { return RowsOfLocked(sender) + keys.size() > kMaxMessagesPerSender || m_rows + keys.size() > m_maxMessages; };
+    // Expired messages give their room back before a send is refused (a sweep a second at most,
+    // however many sends find the store full), and then the largest holder.
     if (full())
-        SweepLocked(true);
+        SweepLocked(kFullSweepIntervalMs);
+    if (full() && RowsOfLocked(sender) + keys.size() <= kMaxMessagesPerSender)
+        FreeRoomFromTheLargestLocked(sender, keys.size());
     if (full())
         return ServiceReply::Refuse("ERR_PUBSUB_TOO_MANY_MESSAGES", "Too many messages are kept already",
                                     "Remove some of your messages first");
@@ -358,7 +426,7 @@ bool CPubSubService::PostAsServiceChecked(const CTournamentChannels::SServicePos
         {
             for (const SStoredMessage& old : list)
                 if (old.sender == kServiceSender && old.type == CTournamentChannels::kInboxType)
-                    CountRowLocked(old.sender, -1);
+                    CountRowLocked(key, old, -1);
             std::erase_if(list, [](const SStoredMessage& old)
                           { return old.sender == kServiceSender && old.type == CTournamentChannels::kInboxType; });
         }
@@ -440,11 +508,11 @@ bool CPubSubService::StoreLocked(const SStoredMessage& message, const std::vecto
         if (list.size() >= kMaxChannelMessages)
             if (auto victim = oldest(key, list); victim != list.end())
             {
-                CountRowLocked(victim->sender, -1);
+                CountRowLocked(key, *victim, -1);
                 list.erase(victim);
             }
         list.push_back(message);
-        CountRowLocked(message.sender, 1);
+        CountRowLocked(key, message, 1);
     }
     return true;
 }
@@ -496,8 +564,24 @@ SUserReply CPubSubService::Remove(const nlohmann::json& request, const std::stri
     if (!ServiceReply::ReadText(request, "message", id))
         return ServiceReply::BadRequest("A removal needs the message id");
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto& [key, list] : m_channels)
+    // The message's channels, by its number, rather than every channel.
+    const auto sender = id.size() > 3 ? m_senderOf.find(std::strtoull(id.c_str() + 3, nullptr, 10)) : m_senderOf.end();
+    if (sender == m_senderOf.end())
+        return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");
+    if (sender->second.first != caller)
+        return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the sender may remove a message");
+    const uint64_t number = sender->first;
+    const auto rows = m_rowsOf.find(caller);
+    if (rows == m_rowsOf.end())
+        return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");
+    for (auto row = rows->second.lower_bound({number, std::string()});
+         row != rows->second.end() && row->first == number; ++row)
     {
+        auto channel = m_channels.find(row->second);
+        if (channel == m_channels.end())
+            continue;
+        const std::string key = channel->first;
+        std::vector<SStoredMessage>& list = channel->second;
         auto found =
             std::find_if(list.begin(), list.end(), [&id](const SStoredMessage& message) { return message.id == id; });
         if (found == list.end())
@@ -511,7 +595,7 @@ SUserReply CPubSubService::Remove(const nlohmann::json& request, const std::stri
         if (!m_database.Commit(write))
             return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The removal could not be stored",
                                         "Try again shortly");
-        CountRowLocked(found->sender, -1);
+        CountRowLocked(key, *found, -1);
         list.erase(found);
         return ServiceReply::Ok({{"message", removed}});
     }

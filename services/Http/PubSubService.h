@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,15 @@ public:
     static constexpr size_t kMaxPayloadBytes = 16 * 1024;
     static constexpr size_t kMaxMessagesPerSender = 2000;
     static constexpr size_t kMaxMessages = 100000;
+    // Past the total, the player keeping the most rows gives up its oldest while it keeps more
+    // than the sender would: one process's many accounts never keep another player out.
     // How often sends and reads sweep every channel for expired messages.
     static constexpr int64_t kSweepIntervalMs = 60 * 1000;
 
     CPubSubService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
+    // Lowers the most rows kept in all (never raises it; 0 keeps it).
+    void SetMaxMessages(size_t total);
     // Takes the channels from the database.
     void Load();
 
@@ -97,15 +102,20 @@ private:
     bool StoreLocked(const SStoredMessage& message, const std::vector<std::string>& keys);
     // A global channel's key, or (with an owner) the key of the owner's user channel.
     static std::string ChannelKey(const std::string& channel, const std::string& owner);
-    // Counts rows kept, in all and by sender.
-    void CountRowLocked(const std::string& sender, int change);
+    // Counts a row of the channel key kept (`change` 1) or gone (-1), in all and by sender.
+    void CountRowLocked(const std::string& key, const SStoredMessage& message, int change);
+    size_t RowsOfLocked(const std::string& sender) const;
+    // Frees rows of the player keeping the most until `rows` more fit the total; false when that
+    // player keeps no more than the sender would.
+    bool FreeRoomFromTheLargestLocked(const std::string& sender, size_t rows);
     // A lifetime of 0 never passes.
     static bool HasExpired(const SStoredMessage& message, uint64_t nowMs);
     // Frees the rows, and the senders' shares, of the messages whose lifetime has passed: of one
     // channel key, or of every channel when the key is empty.
     void DropExpiredLocked(uint64_t nowMs, const std::string& onlyKey = std::string());
-    // Frees every channel's expired messages when a sweep is due, or when `now` is set.
-    void SweepLocked(bool now = false);
+    // Frees every channel's expired messages unless the last sweep is younger than the interval.
+    void SweepLocked(int64_t intervalMs = kSweepIntervalMs);
+    static constexpr int64_t kFullSweepIntervalMs = 1000;
 
     // A tournament channel's create message, which its readers need first, is never pushed out.
     static bool IsPinned(const std::string& key, const SStoredMessage& message);
@@ -116,8 +126,12 @@ private:
     std::function<int64_t()> m_nowMs;
     std::mutex m_mutex;                                            // guards the channels
     std::map<std::string, std::vector<SStoredMessage>> m_channels; // by kind and name
-    std::map<std::string, size_t> m_rowsBySender;
+    // Each sender's rows by message number, with their channel key: oldest first.
+    std::map<std::string, std::set<std::pair<uint64_t, std::string>>> m_rowsOf;
+    // Each message's sender and its number of rows, by message number.
+    std::map<uint64_t, std::pair<std::string, size_t>> m_senderOf;
     size_t m_rows = 0;
+    size_t m_maxMessages = kMaxMessages;
     uint64_t m_counter = 0;
-    int64_t m_nextSweepMs = 0;
+    int64_t m_lastSweepMs = 0;
 };

@@ -132,10 +132,78 @@ void CTournamentIndex::Register(CApiServer& server)
                         });
 }
 
+void CTournamentIndex::SetMaxDocuments(size_t total)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total != 0)
+        m_maxDocuments = std::min(total, kMaxDocuments);
+}
+
+std::string CTournamentIndex::CreatorIn(const nlohmann::json& document)
+{
+    const auto creator = document.is_object() ? document.find("creator") : document.end();
+    return creator != document.end() && creator->is_string() ? creator->get<std::string>() : std::string();
+}
+
+void CTournamentIndex::ListLocked(const std::string& id, nlohmann::json document)
+{
+    const uint64_t serial = ++m_serial;
+    m_listed[id] = serial;
+    m_byCreator[CreatorIn(document)].insert({serial, id});
+    m_documents[id] = std::move(document);
+}
+
+bool CTournamentIndex::FreeRoomLocked(const std::string& caller)
+{
+    // Many accounts of one process may fill the index together: the creator listing the most
+    // gives up one summary (an ended one first, else its oldest) while it lists more than the
+    // caller would, so another player still lists a tournament.
+    const auto own = m_byCreator.find(caller);
+    const size_t wanted = (own == m_byCreator.end() ? 0 : own->second.size()) + 1;
+    const std::set<std::pair<uint64_t, std::string>>* largest = nullptr;
+    for (const auto& [creator, listed] : m_byCreator)
+        if (!creator.empty() && creator != caller && (!largest || listed.size() > largest->size()))
+            largest = &listed;
+    if (!largest || largest->size() <= wanted)
+        return false;
+    std::string victim = largest->begin()->second;
+    for (const auto& [serial, id] : *largest)
+    {
+        const nlohmann::json& document = m_documents.at(id);
+        if (document.value("completed", nlohmann::json(false)) == true ||
+            document.value("cancelled", nlohmann::json(false)) == true)
+        {
+            victim = id;
+            break;
+        }
+    }
+    // What each player counted on it goes with it.
+    CServiceWrite write;
+    write.Erase(kKind, victim);
+    const std::string prefix = victim + "#";
+    auto counted = m_counted.lower_bound(prefix);
+    for (auto it = counted; it != m_counted.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        write.Erase(kCountedKind, it->first);
+    if (!m_database.Commit(write))
+        return false;
+    while (counted != m_counted.end() && counted->first.compare(0, prefix.size(), prefix) == 0)
+        counted = m_counted.erase(counted);
+    const std::string creator = CreatorIn(m_documents.at(victim));
+    auto listed = m_byCreator.find(creator);
+    listed->second.erase({m_listed.at(victim), victim});
+    if (listed->second.empty())
+        m_byCreator.erase(listed);
+    m_listed.erase(victim);
+    m_documents.erase(victim);
+    return true;
+}
+
 void CTournamentIndex::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_documents.clear();
+    m_byCreator.clear();
+    m_listed.clear();
     for (const auto& [id, text] : m_database.Records(kKind))
     {
         nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
@@ -144,7 +212,7 @@ void CTournamentIndex::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable tournament document %s\n", id.c_str());
             continue;
         }
-        m_documents[id] = std::move(document);
+        ListLocked(id, std::move(document));
     }
     m_counted.clear();
     for (const auto& [key, text] : m_database.Records(kCountedKind))
@@ -219,11 +287,9 @@ SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::st
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the services list a tournament under an open");
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    const size_t own = static_cast<size_t>(std::count_if(
-        m_documents.begin(), m_documents.end(),
-        [&caller](const auto& entry)
-        { return entry.second.is_object() && entry.second.value("creator", nlohmann::json()) == caller; }));
-    if (own >= kMaxDocumentsPerCreator || m_documents.size() >= kMaxDocuments)
+    const auto listed = m_byCreator.find(caller);
+    const size_t own = listed == m_byCreator.end() ? 0 : listed->second.size();
+    if (own >= kMaxDocumentsPerCreator || (m_documents.size() >= m_maxDocuments && !FreeRoomLocked(caller)))
         return ServiceReply::Refuse("ERR_ES_TOO_MANY_DOCUMENTS", "No more tournaments can be listed",
                                     "Remove an old tournament first");
     // Who plays, how many and whether it has ended follow the tournament's channel, not its creator.
@@ -251,7 +317,7 @@ SUserReply CTournamentIndex::StoreLocked(const nlohmann::json& payload)
     write.Put(kKind, id, document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The document could not be stored", "Try again shortly");
-    m_documents[id] = document;
+    ListLocked(id, document);
     return ServiceReply::Ok({{"document", std::move(document)}});
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ public:
     static constexpr size_t kMaxDocumentBytes = 16 * 1024;
     // The most documents one creator, and all creators, keep listed.
     static constexpr size_t kMaxDocumentsPerCreator = 200;
+    // Past the total, the creator listing the most gives up a summary (an ended one first, else
+    // its oldest) while it lists more than the caller would.
     static constexpr size_t kMaxDocuments = 20000;
     // The longest creator's name a summary carries, in characters: an account's name.
     static constexpr size_t kMaxCreatorName = CUserStore::kMaxNameLength;
 
     CTournamentIndex(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
+    // Lowers the most documents listed in all (never raises it; 0 keeps it).
+    void SetMaxDocuments(size_t total);
     // Takes the documents from the database.
     void Load();
 
@@ -54,10 +59,20 @@ public:
 private:
     // Names and keeps the document; its answer.
     SUserReply StoreLocked(const nlohmann::json& payload);
+    // Keeps the document under its id with its look-ups.
+    void ListLocked(const std::string& id, nlohmann::json document);
+    // Makes room for one more summary of the caller; false when no creator lists more than it would.
+    bool FreeRoomLocked(const std::string& caller);
+    static std::string CreatorIn(const nlohmann::json& document);
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::mutex m_mutex;                                // guards the members below
     std::map<std::string, nlohmann::json> m_documents; // by tournament id
+    // Each creator's documents in the order listed (since the start), and each document's place.
+    std::map<std::string, std::set<std::pair<uint64_t, std::string>>> m_byCreator;
+    std::map<std::string, uint64_t> m_listed;
+    uint64_t m_serial = 0;
+    size_t m_maxDocuments = kMaxDocuments;
     // What one player has counted on one tournament.
     struct SCounted
     {

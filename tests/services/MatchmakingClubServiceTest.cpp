@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Http/PaymentService.h"
 #include "ModuleServices.h"
 
 // A club room's match through the client's match-maker module, against the double started with
@@ -15,7 +16,8 @@
 namespace
 {
 constexpr uint64_t kClubSteamBase = 76561197960265728ull;
-constexpr const char* kClubCatalogue = R"({"currency":"USD","products":{"keshvornix_clubroom":999}})";
+constexpr const char* kClubCatalogue =
+    R"({"currency":"USD","products":{"keshvornix_clubroom":999,"keshvornix_coins":199}})";
 constexpr const char* kClubSettings = R"({"settings":{
     "Rooms":[{"name":"Arena_Free","roomTypes":["Default"]},{"name":"Arena_Club","roomTypes":["Club"]}],
     "roomSettings":{"freeClubEntryResetHours":24}}})";
@@ -55,19 +57,19 @@ protected:
         return joined.error ? joined.error->m_sTypeText : std::string();
     }
 
-    // The player buys the membership through the Steam payment routes.
-    void BuyMembership(const SDoublePlayer& player, int n)
+    // The player buys the membership (or another product) through the Steam payment routes.
+    void BuyMembership(const SDoublePlayer& player, int n, const std::string& product = "keshvornix_clubroom")
     {
         PlayAs(player);
         BRModuleIAPVerification* payments = Modules()->IAPVerification();
         SServiceOutcome<BRResponsePaymentSteamStart> started;
-        BRMessagePaymentSteamStart start{std::to_string(kClubSteamBase + 7650000 + n), "english", "keshvornix_clubroom",
+        BRMessagePaymentSteamStart start{std::to_string(kClubSteamBase + 7650000 + n), "english", product,
                                          "Club membership"};
         payments->SteamIAPPurchaseStart(start, Into(started));
         ASSERT_TRUE(Await(started));
         ASSERT_FALSE(started.error.has_value());
         SServiceOutcome<BRResponsePaymentSteamEnd> ended;
-        BRMessagePaymentSteamEnd end{started.response.orderid, "keshvornix_clubroom"};
+        BRMessagePaymentSteamEnd end{started.response.orderid, product};
         payments->SteamIAPPurchaseEnd(end, Into(ended));
         ASSERT_TRUE(Await(ended));
         ASSERT_TRUE(ended.response.success);
@@ -94,4 +96,24 @@ TEST_F(MatchmakingClubServiceTest, AClubMatchTakesMembersAndOneFreeEntryADay)
     BuyMembership(cid, 2);
     EXPECT_EQ(JoinAs(cid, second), "") << "bob's refusal left the place free";
     EXPECT_EQ(JoinAs(cid, OpenMatch("Arena_Club")), "");
+}
+
+TEST_F(MatchmakingClubServiceTest, AMembershipOutlivesTheOrdersThatGoPastAPlayersShare)
+{
+    const SDoublePlayer dee = MakePlayer("Dee"); // player 1
+    BuyMembership(dee, 1);
+    // Many later purchases: only the latest ended orders are kept, what was bought stays.
+    for (size_t i = 0; i < CPaymentService::kMaxEndedOrders + 4; ++i)
+        BuyMembership(dee, 1, "keshvornix_coins");
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    const auto orders = control.Get("/_double/payment/orders?holder=" + dee.brapiID);
+    ASSERT_TRUE(orders);
+    const nlohmann::json kept = nlohmann::json::parse(orders->body, nullptr, false);
+    ASSERT_TRUE(kept.is_array()) << orders->body;
+    EXPECT_EQ(kept.size(), CPaymentService::kMaxEndedOrders);
+    for (const nlohmann::json& order : kept)
+        EXPECT_EQ(order["itemid"], "keshvornix_coins") << "the membership's order went first";
+    // Past the day's free entry, club matches still take the member.
+    EXPECT_EQ(JoinAs(dee, OpenMatch("Arena_Club")), "");
+    EXPECT_EQ(JoinAs(dee, OpenMatch("Arena_Club")), "");
 }

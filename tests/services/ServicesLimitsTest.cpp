@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
+#include "Http/BoardScoreService.h"
 #include "Http/FileStore.h"
 #include "Http/MatchmakingService.h"
+#include "Http/PaymentService.h"
 #include "Http/PubSubService.h"
 #include "Http/TournamentIndex.h"
 #include "Http/ServiceDatabase.h"
@@ -55,6 +57,12 @@ protected:
         for (const nlohmann::json& entry : got.value("invites", nlohmann::json::array()))
             count += entry["invites"].size();
         return count;
+    }
+
+    // The Steam id of the local account a test made with this identity.
+    static std::string SteamID(const std::string& identity)
+    {
+        return std::to_string(76561197960265728ull + std::stoull(identity));
     }
 
     static uint64_t FileSize(const std::filesystem::path& path)
@@ -313,6 +321,41 @@ TEST_F(ServicesLimitsTest, ChannelMessagesAreRowsWithBoundedPayloadsAndShares)
         << "another player's share is its own";
 }
 
+TEST_F(ServicesLimitsTest, OnlyTheSenderRemovesAMessageFoundByItsId)
+{
+    Start();
+    const auto [ann, annSession] = calls.MakePlayer("Ann", "9421");
+    const auto [bob, bobSession] = calls.MakePlayer("Bob", "9422");
+    auto [sentStatus, sent] = calls.Call("/pubsub/global/send",
+                                         {{"channels", {"alpha", "beta"}},
+                                          {"messageData", {{"payload", "hello"}}},
+                                          {"expiresIn", 0},
+                                          {"type", 1},
+                                          {"isPublic", true}},
+                                         annSession);
+    ASSERT_EQ(sentStatus, 200) << sent.dump();
+    const std::string id = sent["message"]["id"].get<std::string>();
+    const auto remove = [&](const std::string& message, const std::string& session) {
+        return calls.Call("/pubsub/user/remove", {{"message", message}}, session).second.value("type", std::string());
+    };
+    const auto payloads = [&](const std::string& channel)
+    {
+        auto [status, read] = calls.Call("/pubsub/global/read", {{"channel", channel}, {"lastUpdated", 0}}, annSession);
+        EXPECT_EQ(status, 200) << read.dump();
+        return read["channel"]["messages"].size();
+    };
+    EXPECT_EQ(remove(id, bobSession), "ERR_PUBSUB_PERMISSION_DENIED");
+    EXPECT_EQ(remove("msg99999999", annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+    EXPECT_EQ(remove("x", annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+    // Each removal takes the message from one channel, the first by name.
+    EXPECT_EQ(remove(id, annSession), "");
+    EXPECT_EQ(payloads("alpha"), 0u);
+    EXPECT_EQ(payloads("beta"), 1u);
+    EXPECT_EQ(remove(id, annSession), "");
+    EXPECT_EQ(payloads("beta"), 0u);
+    EXPECT_EQ(remove(id, annSession), "ERR_PUBSUB_MESSAGE_NOT_FOUND");
+}
+
 TEST_F(ServicesLimitsTest, ExpiredChannelMessagesAreFreedAndNeverDelivered)
 {
     CTempDir folder;
@@ -519,10 +562,63 @@ TEST_F(ServicesLimitsTest, ACreatorListsABoundedNumberOfTournaments)
         << "another creator's share is its own";
 }
 
+TEST_F(ServicesLimitsTest, APlayerOpensABoundedNumberOfBoardsOfOtherNamesAndTheGamesBoardsStayOpen)
+{
+    Start();
+    const auto [ann, session] = calls.MakePlayer("Ann", "9801");
+    const auto submit = [&](const std::vector<std::string>& boards, int64_t score)
+    {
+        nlohmann::json scores = nlohmann::json::array();
+        for (const std::string& board : boards)
+            scores.push_back({{"leaderboardID", board}, {"setModifier", "NONE"}, {"score", score}});
+        return calls.Call("/leaderboard/set/multi", {{"scores", scores}}, session);
+    };
+    std::vector<std::string> own;
+    for (size_t i = 0; i < CBoardScoreService::kMaxOtherBoardsPerPlayer; ++i)
+        own.push_back("any text " + std::to_string(i));
+    ASSERT_EQ(submit(own, 1).first, 200);
+    // A further board of its own names is refused, and the whole list with it.
+    EXPECT_EQ(submit({"WeeklyMedallions:{{EPOCH_WEEK}}", "one more"}, 2).second["type"],
+              "ERR_LEADERBOARD_TOO_MANY_BOARDS");
+    // Its own boards still take its scores, and so do the game's boards: the week's world board and a region's.
+    EXPECT_EQ(submit(own, 3).first, 200);
+    const auto [gameStatus, game] =
+        submit({"WeeklyMedallions:{{EPOCH_WEEK}}", "WeeklyMedallions:{{EPOCH_WEEK}}:GB"}, 4);
+    EXPECT_EQ(gameStatus, 200) << game.dump();
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    auto board = control.Get("/_double/leaderboard/board?leaderboardID=one more");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(nlohmann::json::parse(board->body), nlohmann::json::object()) << "the refused list left nothing";
+}
+
+TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
+{
+    const std::pair<const char*, size_t> totals[] = {
+        {"--max-matches", CMatchmakingService::kMaxMatches},
+        {"--max-channel-messages", CPubSubService::kMaxMessages},
+        {"--max-tournaments", CTournamentIndex::kMaxDocuments},
+        {"--max-payment-orders", CPaymentService::kMaxOrders},
+        {"--max-boards", CBoardScoreService::kMaxOtherBoards},
+    };
+    for (const auto& [option, total] : totals)
+    {
+        SCOPED_TRACE(option);
+        CServicesDouble raised;
+        EXPECT_FALSE(raised.Start(std::string(), {option, std::to_string(total + 1)}));
+        CServicesDouble empty;
+        EXPECT_FALSE(empty.Start(std::string(), {option, "0"}));
+        CServicesDouble lowered;
+        EXPECT_TRUE(lowered.Start(std::string(), {option, std::to_string(total)}));
+    }
+}
+
 // A total filled by one caller still lets another player in: each row fills one store's total as
 // a single process can (unsigned where the route is unsigned), then another player uses it.
 TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
 {
+    CTempDir folder;
+    const std::filesystem::path catalogue = folder.Path() / "catalogue.json";
+    std::ofstream(catalogue) << R"({"currency": "USD", "products": {"keshvornix_clubroom": 499}})";
     struct SRow
     {
         const char* store;
@@ -544,6 +640,215 @@ TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
          {
              const auto [id, session] = player.MakePlayer("Late", "7800");
              return session.empty() ? std::string("the late player has no account") : std::string();
+         }},
+        {"matches, by unsigned creates",
+         {"--max-matches", "64"},
+         [](CSignedCalls& flood)
+         {
+             for (int i = 0; i < 80; ++i)
+                 flood.Call("/matchmaking/anon/create",
+                            {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}});
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7801");
+             auto [status, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             return status == 200 && made.contains("matchID") ? std::string()
+                                                              : "the create was refused: " + made.dump();
+         }},
+        {"matches, by unsigned plays",
+         {"--max-matches", "64"},
+         [](CSignedCalls& flood)
+         {
+             // Each in a bucket of its own, so that each opens a match.
+             for (int i = 0; i < 80; ++i)
+                 flood.Call("/matchmaking/play", {{"bucket", "flood" + std::to_string(i)}, {"score", 0}});
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7802");
+             auto [status, played] = player.Call("/matchmaking/play", {{"bucket", "late"}, {"score", 0}}, session);
+             if (status != 200 || !played.contains("matchID"))
+                 return "the play was refused: " + played.dump();
+             // Nor did the plays open matches past the total.
+             auto [createStatus, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             return createStatus == 200 ? std::string() : "the create was refused: " + made.dump();
+         }},
+        {"matches, by many signed-in players",
+         {"--max-matches", "64"},
+         [](CSignedCalls& flood)
+         {
+             for (size_t account = 0; account * CMatchmakingService::kMaxOpenMatchesPerAccount < 64; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "784" + std::to_string(account));
+                 for (size_t i = 0; i < CMatchmakingService::kMaxOpenMatchesPerAccount; ++i)
+                     flood.Call("/matchmaking/create",
+                                {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}},
+                                session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7850");
+             auto [status, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             return status == 200 && made.contains("matchID") ? std::string()
+                                                              : "the create was refused: " + made.dump();
+         }},
+        {"invitations, by many players' invites",
+         {},
+         [](CSignedCalls& flood)
+         {
+             // Each account sends its whole share, to players of their own, until the total is full.
+             for (size_t account = 0;
+                  account * CMatchmakingService::kMaxInvitesPerSender <= CMatchmakingService::kMaxInvites; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "79" + std::to_string(account));
+                 auto [status, made] = flood.Call(
+                     "/matchmaking/create",
+                     {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+                 for (size_t call = 0;
+                      call * CMatchmakingService::kMaxInvitesPerCall < CMatchmakingService::kMaxInvitesPerSender;
+                      ++call)
+                 {
+                     std::vector<std::string> ids;
+                     for (size_t i = 0; i < CMatchmakingService::kMaxInvitesPerCall; ++i)
+                         ids.push_back("p" + std::to_string(account) + "-" + std::to_string(call) + "-" +
+                                       std::to_string(i));
+                     flood.Call("/matchmaking/invite/set",
+                                {{"matchID", made.value("matchID", std::string())},
+                                 {"providerIds", ids},
+                                 {"type", "private"},
+                                 {"metadata", ""},
+                                 {"expiresIn", 600}},
+                                session);
+                 }
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7830");
+             auto [createStatus, made] = player.Call(
+                 "/matchmaking/create",
+                 {{"bucket", "private"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, session);
+             auto [status, invited] = player.Call("/matchmaking/invite/set",
+                                                  {{"matchID", made.value("matchID", std::string())},
+                                                   {"providerIds", {"friend"}},
+                                                   {"type", "private"},
+                                                   {"metadata", ""},
+                                                   {"expiresIn", 600}},
+                                                  session);
+             return status == 200 ? std::string() : "the invitation was refused: " + invited.dump();
+         }},
+        {"channel rows, by one player's sends",
+         {"--max-channel-messages", "64"},
+         [](CSignedCalls& flood)
+         {
+             const auto [id, session] = flood.MakePlayer("Flood", "7803");
+             for (int i = 0; i < 6; ++i)
+             {
+                 std::vector<std::string> channels;
+                 for (int j = 0; j < 16; ++j)
+                     channels.push_back("c" + std::to_string(i) + "-" + std::to_string(j));
+                 flood.Call("/pubsub/global/send",
+                            {{"channels", channels},
+                             {"messageData", {{"payload", "x"}}},
+                             {"expiresIn", 0},
+                             {"type", 1},
+                             {"isPublic", true}},
+                            session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7804");
+             auto [status, sent] = player.Call("/pubsub/global/send",
+                                               {{"channels", {"lobby"}},
+                                                {"messageData", {{"payload", "mine"}}},
+                                                {"expiresIn", 0},
+                                                {"type", 1},
+                                                {"isPublic", true}},
+                                               session);
+             return status == 200 ? std::string() : "the send was refused: " + sent.dump();
+         }},
+        {"tournaments, by one creator",
+         {"--max-tournaments", "16"},
+         [](CSignedCalls& flood)
+         {
+             const auto [id, session] = flood.MakePlayer("Flood", "7805");
+             for (int i = 0; i < 20; ++i)
+                 flood.Call("/utility/es/create", {{"index", "tournaments"}, {"payload", {{"creator", id}}}}, session);
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7806");
+             auto [status, made] =
+                 player.Call("/utility/es/create", {{"index", "tournaments"}, {"payload", {{"creator", id}}}}, session);
+             return status == 200 ? std::string() : "the listing was refused: " + made.dump();
+         }},
+        {"payment orders, by one player's starts and ends",
+         {"--max-payment-orders", "24", "--store-catalogue", catalogue.string()},
+         [](CSignedCalls& flood)
+         {
+             const auto [id, session] = flood.MakePlayer("Flood", "7807");
+             for (int i = 0; i < 40; ++i)
+             {
+                 auto [status, started] = flood.Call("/payment/steam/start",
+                                                     {{"steamid", SteamID("7807")},
+                                                      {"language", "en"},
+                                                      {"itemid", "keshvornix_clubroom"},
+                                                      {"description", "club"}},
+                                                     session);
+                 if (status == 200)
+                     flood.Call("/payment/steam/end",
+                                {{"orderid", started["orderid"]}, {"itemid", "keshvornix_clubroom"}}, session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7808");
+             auto [status, started] = player.Call("/payment/steam/start",
+                                                  {{"steamid", SteamID("7808")},
+                                                   {"language", "en"},
+                                                   {"itemid", "keshvornix_clubroom"},
+                                                   {"description", "club"}},
+                                                  session);
+             return status == 200 ? std::string() : "the order was refused: " + started.dump();
+         }},
+        {"boards, by many players' new boards",
+         {"--max-boards", "64"},
+         [](CSignedCalls& flood)
+         {
+             // Each player opens as many boards of its own names as it may, 32 a request.
+             for (int account = 0; account < 3; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "781" + std::to_string(account));
+                 for (int request = 0; request < 2; ++request)
+                 {
+                     nlohmann::json scores = nlohmann::json::array();
+                     for (int i = 0; i < 32; ++i)
+                         scores.push_back({{"leaderboardID", "flood:" + std::to_string(account) + "-" +
+                                                                 std::to_string(request) + "-" + std::to_string(i)},
+                                           {"setModifier", "NONE"},
+                                           {"score", 1}});
+                     flood.Call("/leaderboard/set/multi", {{"scores", scores}}, session);
+                 }
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7820");
+             auto [status, set] = player.Call(
+                 "/leaderboard/set/multi",
+                 {{"scores",
+                   {{{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"setModifier", "NONE"}, {"score", 5}}}}},
+                 session);
+             return status == 200 ? std::string() : "the score was refused: " + set.dump();
          }},
     };
     for (const SRow& row : rows)
