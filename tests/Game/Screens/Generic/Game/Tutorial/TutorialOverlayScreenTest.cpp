@@ -406,7 +406,9 @@ TEST(TutorialOverlayLeave, ANewPlayerWhoFinishesIsSentToTheNewPlayerRoomOneWhoQu
         CTutorialWorld t(CTutorialWorld::AsTheMenuStartsIt);
         ASSERT_NE(t.overlay, nullptr);
         CRoomDataList rooms;
-        rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "NewPlayerRoom", "gameMode": "Arena"}])"), true);
+        rooms.RebuildCache(nlohmann::json::parse(
+                               R"([{"name": "NewPlayerRoom", "gameMode": "Arena", "roomTypes": ["NewPlayerGame"]}])"),
+                           true);
         t.world.bag.m_pRoomDataList = &rooms;
         if (row.surrender)
         {
@@ -428,9 +430,14 @@ TEST(TutorialOverlayLeave, ANewPlayerWhoFinishesIsSentToTheNewPlayerRoomOneWhoQu
         ASSERT_NE(menu, nullptr) << row.what << ": the match did not leave for the menu";
         EXPECT_EQ(menu->m_eState, row.state) << row.what;
         EXPECT_EQ(menu->m_sScreenName, row.menuScreen) << row.what;
+        bool newPlayerGame = false;
         if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pScreenData))
+        {
             room = matchmaking->sRoomName;
+            newPlayerGame = matchmaking->bNewPlayerGame;
+        }
         EXPECT_EQ(room, row.room) << row.what;
+        EXPECT_EQ(newPlayerGame, !row.surrender) << row.what << ": the new player's lobby is built offline";
         t.world.bag.m_pRoomDataList = nullptr;
     }
 }
