@@ -211,7 +211,8 @@ protected:
         float bestDistance = 1e9f;
         for (float y = bounds.minY + 20.0f; y < bounds.maxY - 20.0f; y += 6.0f)
         {
-            for (float x = bounds.minX + 20.0f; x < bounds.maxX - 20.0f; x += 6.0f)
+            // The chat bubble and the tips' book stand over the middle, where drops are refused.
+            for (float x = bounds.minX + 20.0f; x < bounds.maxX - 36.0f; x += 6.0f)
             {
                 probe->SetXY(CVec2(x, y));
                 CPath* path = nullptr;
