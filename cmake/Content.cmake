@@ -158,9 +158,12 @@ _kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds"
 list(APPEND _content_outputs ${_outputs})
 
 # Weekly challenges: matches the double's relay recorded, made into the files the double serves
-# beside the published settings.
-_kesh5_generate_from_inputs(challenges.py ${_content_sources}/challenges.json "Making the weekly challenges"
-  _challenge_inputs)
+# beside the published settings (none at present: the week's challenge is the scripted one below).
+_kesh5_list_outputs(challenges.py ${_content_sources}/challenges.json _relative)
+if(_relative)
+  _kesh5_generate_from_inputs(challenges.py ${_content_sources}/challenges.json "Making the weekly challenges"
+    _challenge_inputs)
+endif()
 
 # The club rule sets: one for each choice of up to three club rules, with the rule sets' cache list.
 _kesh5_list_outputs(rulesets.py ${_content_sources}/rulesets.json _relative)
@@ -223,6 +226,30 @@ add_custom_command(OUTPUT ${_newplayer_output}
   COMMENT "Recording the new player's ghost match"
   VERBATIM)
 list(APPEND _content_outputs ${_newplayer_output})
+
+# The weekly challenge: a scripted match on the same content, recorded the same way, whose recorded
+# player holds out over the rounds the challenge asks the player to outlast.
+set(_challenge_manifest ${_content_sources}/weeklychallenge.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_challenge_manifest})
+file(READ ${_challenge_manifest} _challenge_text)
+string(JSON _challenge_script GET "${_challenge_text}" script)
+string(JSON _challenge_file GET "${_challenge_text}" output)
+set(_challenge_output ${KESH5_RESOURCE_DIR}/${_challenge_file})
+add_custom_command(OUTPUT ${_challenge_output}
+  COMMAND ${CMAKE_COMMAND} -E env KESH5_RESOURCES=${KESH5_RESOURCE_DIR} ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:newplayer-ghost> ${_challenge_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS newplayer-ghost ${_challenge_manifest} ${_content_sources}/${_challenge_script} ${_content_outputs}
+  COMMENT "Recording the weekly challenge's match"
+  VERBATIM)
+list(APPEND _content_outputs ${_challenge_output})
+# The double serves every challenge file it finds there: one no longer made must not stay behind
+# in an older build's folder.
+file(GLOB _challenge_files ${KESH5_RESOURCE_DIR}/Assets/JSON/ServerSettings/Challenges/*.challenge)
+foreach(_file IN LISTS _challenge_files)
+  if(NOT _file IN_LIST _content_outputs)
+    file(REMOVE ${_file})
+  endif()
+endforeach()
 
 # The archive packs every file above, so it depends on all of them; a file that is no longer
 # produced is removed by the clean-up below before packing.

@@ -223,3 +223,19 @@ TEST_F(ShippedRoadsContentTest, NoGhostMatchReturnsToTheLobby)
         EXPECT_FALSE(way.rules.ReturnToLobbyAfterGame) << way.how;
     }
 }
+
+// The tutorial is a new player's way into that first match: finished, it starts the next match,
+// which for a player with no battle score and no match played is the new-player room's.
+TEST_F(ShippedRoadsContentTest, TheTutorialStartsTheNewPlayersFirstMatchAfterIt)
+{
+    bool found = false;
+    for (const SPlayedRoom& way : PlayedRooms())
+    {
+        if (way.privateMatch || way.ghost || !way.rules.LoadTutorialScreens || way.rules.UseCards)
+            continue;
+        found = true;
+        EXPECT_TRUE(way.rules.StartMatchAfterGame) << way.how << " leaves a new player on the menu";
+        EXPECT_FALSE(way.rules.ApplyAchievementProgress) << way.how << " counts as a played match";
+    }
+    EXPECT_TRUE(found) << "no shipped room plays the tower tutorial";
+}

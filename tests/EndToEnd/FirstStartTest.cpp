@@ -6,8 +6,10 @@
 // from the towers' menus, the sends pressed on the send strip, through the lessons that wait for
 // the rounds and the opponent's camo send, the tower and quib boosts fired from the HUD's power
 // buttons, to the win and the last tip, which leads back to the menu with the tutorial's end saved
-// in the profile; the program ends cleanly; a second start on the same folders reaches the menu again as the same
-// device, and its QUICK PLAY knows the tutorial is done.
+// in the profile and sends the new player on into the new-player room's lobby, whose CONFIRM and
+// READY start the match against the recorded new player's ghost; the program ends cleanly; a
+// second start on the same folders reaches the menu again as the same device, and its QUICK PLAY
+// knows the tutorial is done.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -848,11 +850,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     scenario.Figure("from the first start to the tutorial's match", seconds(matchStarted - scenarioStarted));
     scenario.Figure("the tutorial's match, to its last tip read", seconds(Clock::now() - matchStarted));
 
-    // The win is the tutorial's end: its last tip read, the match gives way to the main menu.
+    // The win is the tutorial's end: its last tip read, the new player (no battle score, no match
+    // played) is sent on into matchmaking for the new-player room, whose lobby the program builds
+    // itself: no search, and the recorded new player's ghost as the opponent.
     EXPECT_TRUE(tutorial.finished) << "the tutorial never logged its end";
-    ASSERT_TRUE(scenario.Step("back on the main menu after the last tip", kLongestStep,
+    size_t intoMatchmaking = 0;
+    ASSERT_TRUE(scenario.Step("into matchmaking for the new-player room after the last tip", kLongestStep,
                               [&](std::string& why)
-                              { return Logged(player, "The main menu is ready", started, why); }));
+                              { return Logged(player, "(ZelkMatchmakingScreen)", started, why, &intoMatchmaking); }));
     ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,
                               [&](std::string& why)
                               {
@@ -861,12 +866,63 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   why = missing ? "no " + profile.string() : "the profile was not written again";
                                   return !missing && now != savedInMatch;
                               }));
-    // The first seconds after a match carry the sanitizer's allocator handing the match's freed
-    // memory back to the system (every 5 s), whichever thread frees next; the settled menu after it
-    // is the idle figure a player's build compares with.
-    scenario.Figure("CPU on the menu in the first 3 s after the tutorial", CpuShareFigure(player.Process().Pid()));
-    scenario.Figure("idle CPU on the menu after the tutorial, the 3 s after those",
-                    CpuShareFigure(player.Process().Pid()));
+    // The lobby: CONFIRM for the map, then READY, both the green button in its lower right corner;
+    // READY stays grey while the loadout is empty, and RANDOMIZE TOWERS, right of the loadout,
+    // fills it.
+    const std::optional<std::string> readyFill = layout.CellColour("shared_sheet", "button_green");
+    ASSERT_TRUE(readyFill && ParseColour(*readyFill)) << "the lobby's READY art is not in the sheet manifest";
+    const std::optional<std::string> diceFill = layout.CellColour("lobby_screen", "small_round_button");
+    ASSERT_TRUE(diceFill && ParseColour(*diceFill)) << "the lobby's RANDOMIZE TOWERS art is not in the manifest";
+    Clock::time_point pressed{};
+    Clock::time_point randomised{};
+    size_t lobbyStarted = 0;
+    ASSERT_TRUE(scenario.Step("the new player's lobby: CONFIRM and READY start the match", kLongestStep,
+                              [&](std::string& why)
+                              {
+                                  if (Logged(player, "Lobby: starting the match", intoMatchmaking, why, &lobbyStarted))
+                                      return true;
+                                  if (Clock::now() - pressed < 3s)
+                                      return false;
+                                  SImage frame;
+                                  if (!Capture(display, frame, why))
+                                      return false;
+                                  const std::optional<SPixel> button = CentreOfColour(
+                                      frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
+                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight), *ParseColour(*readyFill),
+                                      mapping->Pixels(10.0f));
+                                  if (button)
+                                  {
+                                      Click(display.Name(), button->x, button->y, &why);
+                                      pressed = Clock::now();
+                                      why = "CONFIRM or READY pressed";
+                                      return false;
+                                  }
+                                  const std::optional<SPixel> dice = CentreOfColour(
+                                      frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
+                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f),
+                                      *ParseColour(*diceFill), mapping->Pixels(10.0f));
+                                  if (dice && Clock::now() - randomised >= 3s)
+                                  {
+                                      Click(display.Name(), dice->x, dice->y, &why);
+                                      randomised = Clock::now();
+                                  }
+                                  why = std::string("no CONFIRM or READY in the lobby's lower right") +
+                                        (dice ? " after RANDOMIZE TOWERS" : "");
+                                  return false;
+                              }));
+    // The match is the new-player room's, against the recorded ghost.
+    ASSERT_TRUE(scenario.Step("the match against the new player's ghost starts", 60s,
+                              [&](std::string& why)
+                              {
+                                  return Logged(player, "Ruleset: NewPlayer", lobbyStarted, why) &&
+                                         Logged(player, "GameScreen: match started", lobbyStarted, why);
+                              }));
+    ASSERT_TRUE(scenario.Step("the ghost match's HUD", 60s,
+                              [&](std::string& why) { return Logged(player, "(GameHudScreen)", lobbyStarted, why); }));
+    // CPU while the ghost match plays, the settled figure after the match's first seconds.
+    scenario.Figure("CPU in the new player's ghost match, its first 3 s", CpuShareFigure(player.Process().Pid()));
+    scenario.Figure("CPU in the new player's ghost match, the 3 s after those", CpuShareFigure(player.Process().Pid()));
+    scenario.Screenshot("the new player's ghost match after the tutorial");
     // The tutorial's end is the record's bit 27 among the tips seen.
     const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
     ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";

@@ -1,15 +1,19 @@
-// newplayer-ghost: records the match a new player's first arena match is played against.
+// newplayer-ghost: records a scripted match a player is later played against: the new player's
+// first arena match, and the weekly challenge.
 //
 //   newplayer-ghost MANIFEST DEST   plays the manifest's scripted match headless and writes the
-//                                   recorded player's side as DEST/Assets/JSON/NewPlayerData/<id>
+//                                   recorded player's side as DEST/<output>
 //
 // The manifest: {"id": …, "script": <match script below the manifest's folder>, "players":
-// [<name of side 0>, <name of side 1>], "metadata": {…}}. Side 1 of the script is the recorded
-// player: what it reported while the match played (its board actions, its sends, a tick each
-// second) goes into the recording as player 1's messages, after both players' pre-game messages.
-// The recording ends when the scripted match does. The metadata gets the map, the duration and
-// both sides' loadouts from the match itself. The same manifest gives the same bytes.
+// [<name of side 0>, <name of side 1>], "room": <the room both players were in, "NewPlayerRoom"
+// when absent>, "output": <the file below DEST, "Assets/JSON/NewPlayerData/<id>" when absent>,
+// "metadata": {…}}. Side 1 of the script is the recorded player: what it reported while the match
+// played (its board actions, its sends, a tick each second with its round and money) goes into
+// the recording as player 1's messages, after both players' pre-game messages. The recording ends
+// when the scripted match does. The metadata gets the map, the duration and both sides' loadouts
+// from the match itself. The same manifest gives the same bytes.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +46,8 @@ struct SManifest
     std::string id;
     std::string script;
     std::vector<std::string> players;
+    std::string room;
+    std::string output;
     nlohmann::json metadata;
 };
 
@@ -58,6 +64,17 @@ bool ReadManifest(const std::string& path, SManifest& out, std::string& error)
     { return manifest.contains(key) && manifest[key].is_string() ? manifest[key].get<std::string>() : std::string(); };
     out.id = text("id");
     out.script = text("script");
+    out.room = text("room").empty() ? "NewPlayerRoom" : text("room");
+    out.output = text("output").empty() ? std::string(kOutputFolder) + "/" + out.id : text("output");
+    const std::filesystem::path output(out.output);
+    for (const std::filesystem::path& part : output)
+    {
+        if (part == ".." || output.is_absolute())
+        {
+            error = path + ": \"output\" must be a path below the destination";
+            return false;
+        }
+    }
     if (out.id.empty() || out.id.find_first_of("/.\\") != std::string::npos || out.script.empty())
     {
         error = path + ": an \"id\" that is a plain file name and a \"script\" are needed";
@@ -81,14 +98,15 @@ bool ReadManifest(const std::string& path, SManifest& out, std::string& error)
 }
 
 // What a player's client sends before its game: who it is, its lobby, that it loaded, its farmers.
-void AddPreGame(Replays::CReplayWriter& writer, uint32_t player, const std::string& name, const std::string& map)
+void AddPreGame(Replays::CReplayWriter& writer, uint32_t player, const std::string& name, const std::string& map,
+                const std::string& room)
 {
     SSendingPlayerInfo info;
     info.accountId = name;
     info.name = name;
     info.map = map;
     SOpponentLobbyLoaded lobby;
-    lobby.roomName = "NewPlayerRoom";
+    lobby.roomName = room;
     const SOpponentLoaded loaded;
     const SOpponentDeclaredRazeviFarmers farmers;
     const SNetworkEventData* events[] = {&info, &lobby, &loaded, &farmers};
@@ -129,8 +147,8 @@ int Record(const SManifest& manifest, const std::string& dest)
     harness.SetNetworkQueue(&queue);
 
     Replays::CReplayWriter writer;
-    AddPreGame(writer, 0, manifest.players[0], script.map);
-    AddPreGame(writer, kRecordedSide, manifest.players[1], script.map);
+    AddPreGame(writer, 0, manifest.players[0], script.map, manifest.room);
+    AddPreGame(writer, kRecordedSide, manifest.players[1], script.map, manifest.room);
     size_t reported = 0;
     LegacyNet::CGameNetTickMessage lastTick;
     bool ticked = false;
@@ -150,9 +168,10 @@ int Record(const SManifest& manifest, const std::string& dest)
         }
         if (harness.GetStep() % kTickEvery != 0 && playing)
             continue;
+        // The round the side plays, as a player's client reports it.
         const CGameProfile* profile = harness.GetSide(kRecordedSide).GetGameProfile();
         const double money = profile != nullptr ? profile->GetMoney() : 0.0;
-        const auto round = static_cast<uint32_t>(harness.GetRoundsEnded(kRecordedSide) + 1);
+        const auto round = static_cast<uint32_t>(profile != nullptr ? std::max(0, profile->m_CurrentRound) : 0);
         const LegacyNet::CGameNetTickMessage tick =
             ticked ? LegacyNet::CGameNetTickMessage(lastTick, time, 0, 1.0f, round, money, 0.0)
                    : LegacyNet::CGameNetTickMessage(time, 0, 1.0f, round, money, 0.0);
@@ -182,7 +201,7 @@ int Record(const SManifest& manifest, const std::string& dest)
     const std::string file = Replays::CReplayWriter::WriteRecordingFile(metadata.dump(), writer.GetBytes());
     if (file.empty())
         return 1;
-    const std::filesystem::path out = std::filesystem::path(dest) / kOutputFolder / manifest.id;
+    const std::filesystem::path out = std::filesystem::path(dest) / manifest.output;
     std::error_code failed;
     std::filesystem::create_directories(out.parent_path(), failed);
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);

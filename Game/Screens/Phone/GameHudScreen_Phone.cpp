@@ -80,8 +80,8 @@ void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)
     }
 
     // 3. The round text just under the bar's top edge.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(0.0f, 2.0f),
-                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), GetFirstShownRound()),
+                                          CVec2(0.0f, 2.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 4. The clock with its hourglass.

@@ -115,8 +115,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     FitNamesBeside(m_pTopNode->GetX() - topBarHalf, m_pTopNode->GetX() + topBarHalf);
 
     // 4. The round text.
-    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(),
-                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pTopNode);
+    m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), GetFirstShownRound()),
+                                          CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     // 5. Three power buttons under the bar, on the keys 5, 6 and 7. Our buttons are 40 points

@@ -1,10 +1,15 @@
 // The week's challenge as a player on one machine meets it: the double publishes the pack's own
 // settings with the shipped challenge as the week's live event, the menu offers its button, the
 // popup downloads the challenge from the double, and the match against the recorded player plays
-// to its end. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the popup and the match there.
+// to its end: the player defends with the tower panel and the powers, and the outcome is the
+// player's own doing (lost by building nothing, won by defending past the recorded player's
+// round). Setting KESH5_MATCH_SCREENSHOTS to a folder saves the popup and the match there.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,13 +23,26 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Managers/PathManager.h"
+#include "Game/Managers/RoundManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
@@ -105,10 +123,174 @@ protected:
 
     CChallengePopup* Popup() { return Screens()->GetScreenRecursive<CChallengePopup>("ChallengePopUp"); }
     CGameScreen* Match() { return Screens()->GetScreenRecursive<CGameScreen>("GameScreen"); }
+    CTowerSelectionScreen* TowerPanel()
+    {
+        return Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+    }
+    void Frames(int count)
+    {
+        RunUntil([] { return false; }, count);
+    }
+
+    // The menu's challenge button, the popup's download and its OK, as a player takes them; the
+    // ghost match once it takes input, else null (reported).
+    CGameScreen* StartTheWeeksChallenge()
+    {
+        BringUpMenu();
+        if (!RunUntilAnswered([this] { return Menu() != nullptr && Menu()->GetChallengeButton() != nullptr; }, 60))
+        {
+            ADD_FAILURE() << "the menu never offered the week's challenge";
+            return nullptr;
+        }
+        RunForGameSeconds(0.67, 400);
+        ClickAt(*Menu()->GetChallengeButton());
+        if (!RunUntil([this] { return Popup() != nullptr; }, 600) ||
+            !RunUntilAnswered([this] { return Popup()->GetChallengeState() == CChallengePopup::CHALLENGE_READY; }, 60))
+        {
+            ADD_FAILURE() << "the challenge never downloaded";
+            return nullptr;
+        }
+        RunForGameSeconds(0.67, 400);
+        target = static_cast<int>(Popup()->GetHighestRound());
+        ClickAt(*Popup()->GetOkButton());
+        if (!RunUntil([this] { return Match() != nullptr && Match()->IsGhostMatch() && MatchTakesInput(); }, 1800))
+        {
+            ADD_FAILURE() << "OK opened no ghost match";
+            return nullptr;
+        }
+        CloseTheRulesPopup();
+        return Match();
+    }
+
+    // The room's rules, shown over a match the first time its rules are met, closed by their
+    // button as a player closes them; the match takes no board input while they are up.
+    void CloseTheRulesPopup()
+    {
+        const auto rules = [this] { return Screens()->GetScreenRecursive<CRuleSetPopup>("RuleSetPopup"); };
+        if (!RunUntil([&] { return rules() != nullptr && rules()->GetContinueButton() != nullptr; }, 600))
+            return;
+        RunForGameSeconds(0.67, 400);
+        ClickAt(*rules()->GetContinueButton());
+        EXPECT_TRUE(RunUntil([&] { return rules() == nullptr; }, 600)) << "the rules popup did not close";
+    }
+
+    // The match's HUD as a defending player needs it: the tower panel beside the map holding the
+    // recorded host's towers, and a button for each of the player's powers.
+    void ExpectTheDefencesOnScreen(CGameScreen& match)
+    {
+        CTowerSelectionScreen* panel = TowerPanel();
+        ASSERT_NE(panel, nullptr) << "the ghost match opened no tower panel";
+        ASSERT_NE(panel->GetTowerScroller(), nullptr);
+        std::vector<std::string> offered;
+        for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+        {
+            if (auto* button = dynamic_cast<CTowerSelectionButtons*>(item); button != nullptr && button->m_bVisible)
+                offered.push_back(button->m_TowerName);
+        }
+        for (const char* recorded : {"RodoDiridi", "TackTower", "BombTower"})
+            EXPECT_NE(std::find(offered.begin(), offered.end(), recorded), offered.end())
+                << recorded << " is not on the tower panel";
+        auto* hud = Screens()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+        ASSERT_NE(hud, nullptr);
+        const std::vector<std::string>& powers = match.GetSidePointers(0)->m_pGameProfile->m_Powers;
+        EXPECT_FALSE(powers.empty()) << "the player has no powers";
+        EXPECT_EQ(hud->GetPowerButtons().size(), powers.size()) << "the HUD shows no button for the powers";
+    }
+
+    // A free spot of the local map for the tower type within its reach of the road, nearest the
+    // road's end, where a quib leaving the map is stopped last.
+    static CVec2 SpotByTheRoadsEnd(CGameSystemPointers& side, const std::string& type, const std::vector<CVec2>& tried)
+    {
+        std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
+        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
+            return {};
+        const RectStruct bounds = side.m_pMap->GetBounds();
+        // The local half's road leaves it at its right edge, 260 points down.
+        const CVec2 end(bounds.maxX, bounds.minY + 260.0f);
+        CVec2 best;
+        float bestDistance = 1e9f;
+        for (float y = bounds.minY + 20.0f; y < bounds.maxY - 20.0f; y += 6.0f)
+        {
+            // The chat bubble and the tips' book stand over the middle, where drops are refused.
+            for (float x = bounds.minX + 20.0f; x < bounds.maxX - 36.0f; x += 6.0f)
+            {
+                probe->SetXY(CVec2(x, y));
+                CPath* path = nullptr;
+                float along = 0.0f;
+                const float distance = (CVec2(x, y) - end).Length();
+                const bool triedNear =
+                    std::any_of(tried.begin(), tried.end(),
+                                [&](const CVec2& spot) { return (spot - CVec2(x, y)).Length() < 20.0f; });
+                if (distance < bestDistance && !triedNear && side.m_pMap->CanPlaceTower(probe.get()) &&
+                    side.m_pPathManager->FindNearestPath(CVec2(x, y), path, along, 30.0f, true))
+                {
+                    best = CVec2(x, y);
+                    bestDistance = distance;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The tower's button on the panel pressed, pulled up off the row and carried to the spot; true
+    // when it stands there.
+    bool DragTowerOnto(CGameSystemPointers& side, const std::string& type, CVec2 to)
+    {
+        CTowerSelectionScreen* panel = TowerPanel();
+        CTowerSelectionButtons* button = nullptr;
+        for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+        {
+            auto* candidate = dynamic_cast<CTowerSelectionButtons*>(item);
+            if (candidate != nullptr && candidate->m_TowerName == type)
+                button = candidate;
+        }
+        if (button == nullptr)
+            return false;
+        const size_t before = side.m_pTowerManager->GetTowers().size();
+        const CVec2 from = button->GetXYConcat();
+        PushPointer(SDL_MOUSEMOTION, from, true);
+        Frames(2);
+        PushPointer(SDL_MOUSEBUTTONDOWN, from);
+        Frames(2);
+        for (int step = 1; step <= 4; ++step)
+        {
+            PushPointer(SDL_MOUSEMOTION, CVec2(from.x, from.y - 8.0f * static_cast<float>(step)), true);
+            Frames(2);
+        }
+        const CVec2 lifted(from.x, from.y - 32.0f);
+        for (int step = 1; step <= 10; ++step)
+        {
+            const float t = static_cast<float>(step) / 10.0f;
+            PushPointer(SDL_MOUSEMOTION, lifted + (to - lifted) * t, true);
+            Frames(2);
+        }
+        PushPointer(SDL_MOUSEBUTTONUP, to);
+        Frames(4);
+        return side.m_pTowerManager->GetTowers().size() == before + 1;
+    }
+
+    int CurrentRound(CGameScreen& match, int side)
+    {
+        CGameSystemPointers* bag = match.GetSidePointers(side);
+        return bag != nullptr && bag->m_pRoundManager != nullptr ? bag->m_pRoundManager->GetCurrentRound() : -1;
+    }
+    // What the side pays for the tower type now.
+    static double PriceOf(CGameSystemPointers& side, const std::string& type)
+    {
+        std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
+        const STowerInfo* info = probe != nullptr ? side.m_pTowerFactory->GetTowerInfo(probe->m_TowerType) : nullptr;
+        if (info == nullptr || side.m_pGameRules == nullptr)
+            return 1e12;
+        return static_cast<double>(side.m_pGameRules->CalculateTowerBuyPrice(probe.get(), info->baseCost,
+                                                                             side.m_pGameProfile->m_CurrentRound));
+    }
+
+    // The round to beat, as the popup read it from the recording.
+    int target = -1;
 };
 } // namespace
 
-TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayedToItsEnd)
+TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndLostByDoingNothing)
 {
     // It plays more than a minute of a match on the relay's clock, then watches it.
     TestDeadline::StretchForTheRunningTest(2);
@@ -273,28 +455,97 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
 
     // 3. OK starts the match against the recorded player.
     ASSERT_NE(popup->GetOkButton(), nullptr);
+    target = static_cast<int>(popup->GetHighestRound());
     ClickAt(*popup->GetOkButton());
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->IsGhostMatch(); }, 1800))
         << "OK opened no ghost match";
     CGameScreen* match = Match();
-    // The player defends with the recorded host's towers and its own powers.
+    // The player defends with the recorded host's towers and its own powers, on the HUD.
     ASSERT_NE(match->GetSidePointers(0), nullptr);
     ASSERT_NE(match->GetSidePointers(0)->m_pGameProfile, nullptr);
     const std::vector<std::string>& towers = match->GetSidePointers(0)->m_pGameProfile->m_Towers;
     for (const char* recorded : {"RodoDiridi", "TackTower", "BombTower"})
         EXPECT_NE(std::find(towers.begin(), towers.end(), recorded), towers.end())
             << recorded << ": the player has none of the recorded host's towers to defend with";
-    EXPECT_FALSE(match->GetSidePointers(0)->m_pGameProfile->m_Powers.empty()) << "the player has no powers";
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 900)) << "the loading screen never went";
+    CloseTheRulesPopup();
     RunForGameSeconds(3.0, 600);
+    ExpectTheDefencesOnScreen(*match);
     Screenshot("challenge_match_playing");
+    // The round to beat lies a few rounds past the match's first: the recorded player held out.
+    EXPECT_GT(target, CurrentRound(*match, 0) + 2) << "the recording ends in the match's first rounds";
 
-    // 4. It plays to its end: the player outlives the round the recorded player reached.
-    ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 60 * 100))
+    // 4. A player who builds nothing loses the quibs' way before the recorded player's round is
+    // passed. The quibs walk at speed here; the outcome is theirs.
+    match->SetProcessMultiplier(6.0f);
+    ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 60 * 200))
         << "the ghost match never ended";
     ASSERT_EQ(Match(), match);
+    match->SetProcessMultiplier(1.0f);
     RunForGameSeconds(0.5, 300);
     Screenshot("challenge_match_end");
-    EXPECT_TRUE(match->HasWon()) << "the player should outlive the recorded player's round";
+    EXPECT_FALSE(match->HasWon()) << "a player who built nothing won the challenge";
+    EXPECT_TRUE(log.HasLineContaining("match lost (OutOfLives)"));
+    EXPECT_LE(CurrentRound(*match, 0), target) << "the player outlived the recorded player's round";
     EXPECT_FALSE(log.HasLineContaining("Error getting challenge data"));
     EXPECT_FALSE(log.HasLineContaining("Exception in challenge data handling"));
+}
+
+TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsWonByDefendingPastTheRecordedRound)
+{
+    TestDeadline::StretchForTheRunningTest(3);
+    CCaptureLog log;
+    CGameScreen* match = StartTheWeeksChallenge();
+    ASSERT_NE(match, nullptr);
+    const uint64_t medallions = Game()->GetGamePointers()->m_pPlayerProfile->Medallions;
+    CGameSystemPointers* local = match->GetSidePointers(0);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheDefencesOnScreen(*match));
+
+    // 1. The player builds by the road's end from the panel as the match's money allows: first
+    // the tack towers and the dart monkey, then bombs between tacks.
+    const std::vector<std::string> plan = {"TackTower", "RodoDiridi", "TackTower", "BombTower", "TackTower",
+                                           "TackTower", "BombTower",  "TackTower", "TackTower", "BombTower"};
+    size_t built = 0;
+    std::vector<CVec2> tried;
+    for (const std::string& type : plan)
+    {
+        const double cost = PriceOf(*local, type);
+        ASSERT_TRUE(
+            RunUntil([&] { return match->IsOutcomeSettled() || local->m_pGameProfile->GetMoney() >= cost; }, 60 * 120))
+            << "the match never paid for a " << type;
+        ASSERT_FALSE(match->IsOutcomeSettled()) << "the match ended while the player was still building";
+        // A drop the map refuses leaves the money: the next spot is tried.
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            const CVec2 spot = SpotByTheRoadsEnd(*local, type, tried);
+            ASSERT_NE(spot, CVec2()) << "no free spot for a " << type;
+            tried.push_back(spot);
+            if (DragTowerOnto(*local, type, spot))
+            {
+                ++built;
+                break;
+            }
+            std::printf("a %s dropped at (%.0f, %.0f) did not stand there\n", type.c_str(), spot.x, spot.y);
+            if (TowerPanel()->IsPlacementInProgress())
+                PressEscape();
+            Frames(10);
+        }
+    }
+    EXPECT_GE(built, plan.size() - 1) << "the drags built too few towers";
+    Screenshot("challenge_match_defended");
+
+    // 2. The defence holds past the recorded player's round, and the challenge is won.
+    match->SetProcessMultiplier(6.0f);
+    ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 60 * 300))
+        << "the ghost match never ended";
+    ASSERT_EQ(Match(), match);
+    match->SetProcessMultiplier(1.0f);
+    EXPECT_TRUE(match->HasWon()) << "the defended challenge was lost in round " << CurrentRound(*match, 0);
+    EXPECT_FALSE(log.HasLineContaining("match lost"));
+    EXPECT_GT(CurrentRound(*match, 0), target) << "the challenge was won before the recorded player's round was passed";
+    RunForGameSeconds(1.0, 300);
+    EXPECT_GT(Game()->GetGamePointers()->m_pPlayerProfile->Medallions, medallions)
+        << "the won challenge paid no medallions";
+    Screenshot("challenge_match_won");
 }

@@ -1314,6 +1314,15 @@ void CGameHudScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentSyncRetrieved>* 
     FlashHealthBar(static_cast<unsigned>(1 - m_LocalSide));
 }
 
+int CGameHudScreen::GetFirstShownRound() const
+{
+    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
+    const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
+    if (rounds == nullptr)
+        return 1;
+    return rounds->IsRoundActive() ? rounds->GetCurrentRound() : std::max(1, rounds->GetCurrentRound() + 1);
+}
+
 void CGameHudScreen::HandleEvent(CRoundStartedEvent* /*event*/, bool& /*handled*/)
 {
     const CGameSystemPointers* local = GetSidePointers(m_LocalSide);

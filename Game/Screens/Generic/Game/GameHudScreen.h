@@ -240,6 +240,9 @@ protected:
     virtual bool IsTablet() const;
     // Whether the local side's match has ended.
     bool HasMatchEnded() const;
+    // The round text's first value: the round the local side plays first (its round manager
+    // stands one below it until then), so a match of the rules' start round 10 never shows 1.
+    int GetFirstShownRound() const;
     // A sprite of the HUD sheet, or null when it is missing.
     SSpriteInfo* HudFrame(const std::string& name) const;
     std::shared_ptr<CFont> HudFont() const { return m_pHudFont; }

@@ -218,8 +218,11 @@ void CMatchExit::ReturnToFrontEnd(bool plain, bool tournament)
     if (nextRoom != nullptr && !plain)
     {
         auto* matchmaking = new SMatchMakingScreenData();
+        // The room itself, and whether its lobby is a new player's, built here without a search.
         matchmaking->eGameMode = static_cast<eGameModes>(nextRoom->gameMode);
+        matchmaking->bNewPlayerGame = nextRoom->IsNewPlayerGame();
         matchmaking->sReturnScreen = "MainMenuScreen";
+        matchmaking->uRoomIndex = nextRoom->index;
         matchmaking->sRoomName = nextRoom->name;
         TransitionToMainMenu(kMainMenuOpenScreen, "ZelkMatchmakingScreen", matchmaking);
         return;

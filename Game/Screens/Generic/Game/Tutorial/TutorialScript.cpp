@@ -509,9 +509,11 @@ void CTutorialOverlayScreen::HandleEvent(CLostGameEvent* event, bool& /*handled*
     if (auto* tips = dynamic_cast<CPopupScreenBase*>(FindScreen("TipsPopup")))
         tips->ChangeState(SUBSTATE_HIDING);
     SaveFinished();
+    // A player who quits the tutorial goes to the plain menu; only one who finished it is sent on
+    // into a new player's first match.
     if (event != nullptr && event->m_Reason == kTutorialSurrendered)
     {
         if (CGameScreen* game = FindGameScreen())
-            game->ReturnToFrontEnd(false, false);
+            game->ReturnToFrontEnd(true, false);
     }
 }

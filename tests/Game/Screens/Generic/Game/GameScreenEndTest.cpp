@@ -533,6 +533,8 @@ struct SLeft
     int state = -1;
     std::string menuScreen;
     std::string room;
+    int roomIndex = -1;
+    bool newPlayerGame = false;
 };
 
 // A screen root for the match, so the leave can load its transition there.
@@ -563,7 +565,11 @@ protected:
             left.state = menu->m_eState;
             left.menuScreen = menu->m_sScreenName;
             if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pScreenData))
+            {
                 left.room = matchmaking->sRoomName;
+                left.roomIndex = static_cast<int>(matchmaking->uRoomIndex);
+                left.newPlayerGame = matchmaking->bNewPlayerGame;
+            }
         }
         return left;
     }
@@ -587,7 +593,9 @@ protected:
 TEST_F(GameScreenLeave, ANewPlayerLeavingAMatchThatStartsTheNextGoesIntoMatchmakingForTheNewPlayerRoom)
 {
     CRoomDataList rooms;
-    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "NewPlayerRoom"}, {"name": "Arena_Red"}])"), true);
+    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "Arena_Red"},
+        {"name": "NewPlayerRoom", "gameMode": "Arena", "roomTypes": ["NewPlayerGame"]}])"),
+                       true);
     world.bag.m_pRoomDataList = &rooms;
 
     struct SCase
@@ -599,7 +607,7 @@ TEST_F(GameScreenLeave, ANewPlayerLeavingAMatchThatStartsTheNextGoesIntoMatchmak
         SLeft expected;
     };
     const SCase cases[] = {
-        {"a new player", 0, 0, false, {"MainMenuScreen", 11, "ZelkMatchmakingScreen", "NewPlayerRoom"}},
+        {"a new player", 0, 0, false, {"MainMenuScreen", 11, "ZelkMatchmakingScreen", "NewPlayerRoom", 1, true}},
         {"a player with battle score", 10, 0, false, {"MainMenuScreen", 3, "", ""}},
         {"a player who has played", 0, 2, false, {"MainMenuScreen", 3, "", ""}},
         {"the plain menu asked for", 0, 0, true, {"MainMenuScreen", 3, "", ""}},
@@ -617,6 +625,9 @@ TEST_F(GameScreenLeave, ANewPlayerLeavingAMatchThatStartsTheNextGoesIntoMatchmak
         EXPECT_EQ(left.state, row.expected.state) << row.what;
         EXPECT_EQ(left.menuScreen, row.expected.menuScreen) << row.what;
         EXPECT_EQ(left.room, row.expected.room) << row.what;
+        // The matchmaking screen searches the room of that index, offline for a new player's room.
+        EXPECT_EQ(left.roomIndex, row.expected.roomIndex) << row.what;
+        EXPECT_EQ(left.newPlayerGame, row.expected.newPlayerGame) << row.what;
         while (!root.GetChildren().empty())
         {
             CBaseScreen* child = root.GetChildren().back();

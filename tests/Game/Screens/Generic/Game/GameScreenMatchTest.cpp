@@ -39,6 +39,7 @@
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
@@ -1197,5 +1198,37 @@ TEST_F(GameScreenMatch, ALocalMegaBoostThatWouldSacrificeAroundATempleAsksFirstA
         EXPECT_EQ(sent[0].confirmed, row.accept) << row.name;
         EXPECT_EQ(sent[0].seed, 1234u) << row.name;
         EXPECT_EQ(temple->m_UpgradeLevels[0], row.templeTier) << row.name;
+    }
+}
+
+// The round text shows the round the match plays first from the moment the HUD is up, not a 1
+// that the first round's start then replaces: the shipped rules start at round 10, the tutorial's
+// at round 1.
+TEST_F(GameScreenMatch, TheHudShowsTheFirstRoundOfTheRulesBeforeItStarts)
+{
+    struct SCase
+    {
+        const char* what;
+        const char* extraMode;
+        const char* shown;
+    };
+    const SCase cases[] = {
+        {"an ordinary match", nullptr, "Round 10"},
+        {"the tutorial", "Modes/Tutorial.mode", "Round 1"},
+    };
+    for (const SCase& row : cases)
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+        if (row.extraMode != nullptr)
+            packet.gameModeNames.push_back(row.extraMode);
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        auto* hud = screen->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+        ASSERT_NE(hud, nullptr) << row.what;
+        ASSERT_NE(hud->GetRoundText(), nullptr) << row.what;
+        EXPECT_EQ(hud->GetRoundText()->GetText(), row.shown) << row.what << ", before the first round";
+        const int delay = screen->GetGameRules()->GetInfo().InitialRoundDelay;
+        world.Frames(delay * 60 + 2);
+        EXPECT_EQ(hud->GetRoundText()->GetText(), row.shown) << row.what << ", once the first round started";
     }
 }

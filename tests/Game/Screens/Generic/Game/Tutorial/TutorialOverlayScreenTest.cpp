@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/WonGameEvent.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/RoundManager.h"
@@ -16,6 +19,9 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "tests/Game/Screens/Generic/Game/Tutorial/TutorialWorld.h"
 
 namespace
@@ -377,6 +383,63 @@ TEST_F(TutorialOverlay, ASurrenderEndsTheTutorialAtOnceOtherLossesDoNot)
     EXPECT_FALSE(t.Left());
     t.world.events.SendEvent(new CLostGameEvent(2));
     EXPECT_TRUE(t.Left());
+}
+
+// Where a new player goes from the tutorial: the shipped tutorial starts the next match, so one who
+// finished it is sent into matchmaking for the new-player room, and one who quit it is not.
+TEST(TutorialOverlayLeave, ANewPlayerWhoFinishesIsSentToTheNewPlayerRoomOneWhoQuitsToThePlainMenu)
+{
+    struct SCase
+    {
+        const char* what;
+        bool surrender;
+        int state;
+        const char* menuScreen;
+        const char* room;
+    };
+    const SCase cases[] = {
+        {"the tutorial won and its last tip closed", false, 11, "ZelkMatchmakingScreen", "NewPlayerRoom"},
+        {"the tutorial quit", true, 3, "", ""},
+    };
+    for (const SCase& row : cases)
+    {
+        CTutorialWorld t(CTutorialWorld::AsTheMenuStartsIt);
+        ASSERT_NE(t.overlay, nullptr);
+        CRoomDataList rooms;
+        rooms.RebuildCache(nlohmann::json::parse(
+                               R"([{"name": "NewPlayerRoom", "gameMode": "Arena", "roomTypes": ["NewPlayerGame"]}])"),
+                           true);
+        t.world.bag.m_pRoomDataList = &rooms;
+        if (row.surrender)
+        {
+            t.world.events.SendEvent(new CLostGameEvent(2));
+        }
+        else
+        {
+            t.world.events.SendEvent(new CWonGameEvent(0, 0, 0));
+            t.CloseTip(25);
+        }
+        const SMainMenuScreenData* menu = nullptr;
+        std::string room;
+        for (const CBaseScreen* child : t.root.GetChildren())
+        {
+            const auto* transition = dynamic_cast<const CTransitionScreen*>(child);
+            if (transition != nullptr)
+                menu = dynamic_cast<const SMainMenuScreenData*>(transition->GetNextScreenData());
+        }
+        ASSERT_NE(menu, nullptr) << row.what << ": the match did not leave for the menu";
+        EXPECT_EQ(menu->m_eState, row.state) << row.what;
+        EXPECT_EQ(menu->m_sScreenName, row.menuScreen) << row.what;
+        bool newPlayerGame = false;
+        if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(menu->m_pScreenData))
+        {
+            room = matchmaking->sRoomName;
+            newPlayerGame = matchmaking->bNewPlayerGame;
+        }
+        EXPECT_EQ(room, row.room) << row.what;
+        EXPECT_EQ(newPlayerGame, !row.surrender) << row.what << ": the new player's lobby is built offline";
+        t.world.bag.m_pRoomDataList = nullptr;
+    }
 }
 
 TEST_F(TutorialOverlay, TheFirstTipIsAskedForOnceTheMatchStarts)

@@ -45,13 +45,25 @@ public:
 class CTutorialWorld
 {
 public:
-    CTutorialWorld()
+    // How the match is started: the plain offline packet, or the main menu's own tutorial start
+    // (a private practice match, which counts as no match played).
+    enum EStart
+    {
+        Offline,
+        AsTheMenuStartsIt,
+    };
+    explicit CTutorialWorld(EStart start = Offline)
     {
         CTutorialOverlayScreen::ResetOpponentLeakCount();
         CGameScreen::ResetGameIdCounter();
         root.CopyFrom(world.bag);
         SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
         packet.gameModeNames.push_back("Modes/Tutorial.mode");
+        if (start == AsTheMenuStartsIt)
+        {
+            packet.gameMode = GM_Training;
+            packet.privateMatch = true;
+        }
         game = world.Open(packet);
         world.screen = nullptr; // the root owns it from here
         if (game != nullptr)
