@@ -1184,12 +1184,14 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
     float surplus = overkill;
     auto* multiLayer =
         (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 ? quib->GetStatusEffect(QSE_MultiLayerDamage) : nullptr;
+    SMoveResult below = quib->m_MoveState;
     for (size_t i = 0; i < count; ++i, distance += spacing)
     {
         CQuib* child = children[firstChild + i].get();
 
-        // On the quib's path and branch.
-        child->PlaceLike(*quib, distance);
+        // On the quib's path and branch, each searched for from the quib's place or the child's
+        // before, whose distances lie below where they can.
+        child->PlaceLike(*quib, distance, &below);
 
         // Lifetime and decal.
         child->m_Lifetime = quib->m_Lifetime;
@@ -1294,7 +1296,8 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, tOwnedQuibs& list)
     quib->ClearStatusEffects(true);
 
     // Where the old quib was.
-    replacement->PlaceLike(*quib, quib->m_Distance);
+    SMoveResult below = quib->m_MoveState;
+    replacement->PlaceLike(*quib, quib->m_Distance, &below);
     replacement->m_PendingUpgradeType = 0;
     replacement->m_LastDamageTypes = quib->m_LastDamageTypes;
     replacement->m_Lifetime = quib->m_Lifetime;
@@ -1457,6 +1460,48 @@ template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, s
     }
     return true;
 }
+// Sorts [first, last) by distance with an insertion sort; once it has moved entries more than
+// budget places in all it stops, and the entries before the place it returns are sorted (last
+// when all are).
+template <class tEntry> tEntry* InsertionSortUpTo(tEntry* first, tEntry* last, size_t budget)
+{
+    if (last - first < 2)
+        return last;
+    for (tEntry* at = first + 1; at < last; ++at)
+    {
+        if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
+            continue;
+        const tEntry entry = *at;
+        tEntry* hole = at;
+        do
+        {
+            *hole = hole[-1];
+            --hole;
+        } while (hole > first && IsBeforeByDistance(entry, hole[-1]));
+        *hole = entry;
+        const size_t moved = static_cast<size_t>(at - hole);
+        if (moved >= budget)
+            return at + 1;
+        budget -= moved;
+    }
+    return last;
+}
+
+// Merges the sorted runs [first, middle) and [middle, last) by distance in place, through scratch
+// (room for the first run): the first run's entries that come before the second's first stay.
+template <class tEntry> void MergeSortedRuns(tEntry* first, tEntry* middle, tEntry* last, tEntry* scratch)
+{
+    if (first == middle || middle == last || !IsBeforeByDistance(*middle, middle[-1]))
+        return;
+    first = std::upper_bound(first, middle, *middle, SBeforeByDistance());
+    tEntry* const scratchEnd = std::copy(first, middle, scratch);
+    const tEntry* left = scratch;
+    tEntry* right = middle;
+    tEntry* out = first;
+    while (left < scratchEnd && right < last)
+        *out++ = IsBeforeByDistance(*right, *left) ? *right++ : *left++;
+    std::copy(left, static_cast<const tEntry*>(scratchEnd), out);
+}
 } // namespace
 
 void CQuibManager::RebuildGrid()
@@ -1577,7 +1622,7 @@ void CQuibManager::MakeGridRoom()
                             m_SlotStrengthKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder,
                             m_StrengthOrder, m_GridScratch, m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned,
                             m_DistanceRunLast, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
-                            m_ReachOrder);
+                            m_ReachOrder, m_MergeScratch);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1802,42 +1847,37 @@ void CQuibManager::SortCellEntries()
     for (const SCellEntry& entry : m_NewCellEntries)
         order[m_SlotRanges[entry.range].end++] = entry;
 
-    // An insertion sort passes over a nearly sorted range in one sweep; a range whose quibs
-    // overtook too many others is sorted whole, which the order being total makes the same.
-    auto sortRange = [order](const SSlotRange& range)
+    // A range's stayers come in their last order, which an insertion sort puts right in one sweep
+    // unless too many overtook others: the sorted front then stays as it is and the rest is sorted
+    // on its own and merged in. The quibs that came in (children of a pop beside their parent, quibs
+    // from the next cell) are sorted apart and merged in too. The order is total (this rebuild has
+    // no distance that is not a number), so every way gives the whole sort's answer.
+    m_MergeScratch.resize(m_Slots.size());
+    SCellEntry* const scratch = m_MergeScratch.data();
+    auto sortRange = [order, scratch](const SSlotRange& range, uint32_t stayers)
     {
         // A range of one entry is sorted; with no quib on the grid the order has no storage at all,
         // and a pointer past its first entry would be an offset from null.
         if (range.end - range.begin < 2)
             return;
         SCellEntry* const first = order + range.begin;
+        SCellEntry* const middle = first + stayers;
         SCellEntry* const last = order + range.end;
-        size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
-        for (SCellEntry* at = first + 1; at < last; ++at)
+        SCellEntry* const sorted = InsertionSortUpTo(first, middle, 4 * static_cast<size_t>(stayers) + 16);
+        if (sorted != middle)
         {
-            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
-                continue;
-            const SCellEntry entry = *at;
-            SCellEntry* hole = at;
-            do
-            {
-                *hole = hole[-1];
-                --hole;
-            } while (hole > first && IsBeforeByDistance(entry, hole[-1]));
-            *hole = entry;
-            const size_t moved = static_cast<size_t>(at - hole);
-            if (moved >= budget)
-            {
-                std::sort(first, last,
-                          [](const SCellEntry& a, const SCellEntry& b) { return IsBeforeByDistance(a, b); });
-                return;
-            }
-            budget -= moved;
+            std::sort(sorted, middle, SBeforeByDistance());
+            MergeSortedRuns(first, sorted, middle, scratch);
+        }
+        if (middle != last)
+        {
+            std::sort(middle, last, SBeforeByDistance());
+            MergeSortedRuns(first, middle, last, scratch);
         }
     };
     for (const int cell : m_UsedCells)
-        sortRange(m_SlotRanges[static_cast<size_t>(cell)]);
-    sortRange(large);
+        sortRange(m_SlotRanges[static_cast<size_t>(cell)], m_RangeStayers[static_cast<size_t>(cell)]);
+    sortRange(large, m_RangeStayers[kOverflowRange]);
 }
 
 [[gnu::always_inline]] inline void CQuibManager::NoteDistanceRunsOf(const SSlotRange& range, bool ordered) const
