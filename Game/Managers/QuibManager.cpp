@@ -1460,14 +1460,12 @@ template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, s
     }
     return true;
 }
-// Sorts [first, last) by distance with an insertion sort; once it has moved entries more than
-// budget places in all it stops, and the entries before the place it returns are sorted (last
-// when all are).
-template <class tEntry> tEntry* InsertionSortUpTo(tEntry* first, tEntry* last, size_t budget)
+// Sorts [first, last) by distance with an insertion sort, [first, from) being sorted already; once
+// it has moved entries more than budget places in all it stops, and the entries before the place
+// it returns are sorted (last when all are).
+template <class tEntry> tEntry* InsertionSortFrom(tEntry* first, tEntry* from, tEntry* last, size_t budget)
 {
-    if (last - first < 2)
-        return last;
-    for (tEntry* at = first + 1; at < last; ++at)
+    for (tEntry* at = from == first ? first + 1 : from; at < last; ++at)
     {
         if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
             continue;
@@ -1850,8 +1848,9 @@ void CQuibManager::SortCellEntries()
     // A range's stayers come in their last order, which an insertion sort puts right in one sweep
     // unless too many overtook others: the sorted front then stays as it is and the rest is sorted
     // on its own and merged in. The quibs that came in (children of a pop beside their parent, quibs
-    // from the next cell) are sorted apart and merged in too. The order is total (this rebuild has
-    // no distance that is not a number), so every way gives the whole sort's answer.
+    // from the next cell) are inserted after them the same way, until they too have moved too far.
+    // The order is total (this rebuild has no distance that is not a number), so every way gives the
+    // whole sort's answer.
     m_MergeScratch.resize(m_Slots.size());
     SCellEntry* const scratch = m_MergeScratch.data();
     auto sortRange = [order, scratch](const SSlotRange& range, uint32_t stayers)
@@ -1863,16 +1862,19 @@ void CQuibManager::SortCellEntries()
         SCellEntry* const first = order + range.begin;
         SCellEntry* const middle = first + stayers;
         SCellEntry* const last = order + range.end;
-        SCellEntry* const sorted = InsertionSortUpTo(first, middle, 4 * static_cast<size_t>(stayers) + 16);
+        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, 4 * static_cast<size_t>(stayers) + 16);
         if (sorted != middle)
         {
             std::sort(sorted, middle, SBeforeByDistance());
             MergeSortedRuns(first, sorted, middle, scratch);
         }
-        if (middle != last)
+        if (middle == last)
+            return;
+        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) + 8);
+        if (joined != last)
         {
-            std::sort(middle, last, SBeforeByDistance());
-            MergeSortedRuns(first, middle, last, scratch);
+            std::sort(joined, last, SBeforeByDistance());
+            MergeSortedRuns(first, joined, last, scratch);
         }
     };
     for (const int cell : m_UsedCells)
