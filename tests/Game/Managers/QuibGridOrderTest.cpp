@@ -65,9 +65,12 @@ TEST(QuibGridOrder, AnInsertionStoppedAtItsBudgetAndMergedIsTheWholeSort)
         uint32_t distances;
         uint32_t rbes;
     } cases[] = {
-        {"one entry", 1, 10, 1},           {"two entries", 2, 10, 3},
-        {"many distances", 60, 1000, 4},   {"ties in distance", 60, 4, 3},
-        {"ties in distance and RBE", 60, 3, 1}, {"a crowd at one place", 40, 1, 1},
+        {"one entry", 1, 10, 1},
+        {"two entries", 2, 10, 3},
+        {"many distances", 60, 1000, 4},
+        {"ties in distance", 60, 4, 3},
+        {"ties in distance and RBE", 60, 3, 1},
+        {"a crowd at one place", 40, 1, 1},
     };
     const size_t budgets[] = {0, 1, 3, 20, 100000};
     std::vector<SEntry> scratch;

@@ -599,15 +599,20 @@ void CPath::MoveOnFromBelow(float distance, SMoveResult& state, const SMoveResul
     // there is such a point, and no wrap. A search from the earlier result's previous point, as
     // Move makes it for a mover standing there, is that forward search.
     const CVec2i previous = below.previousPoint;
-    if (!m_bDistancesRise || !HasNoBracket(state) || state.segmentLayout != 0 || !(distance < m_PathLength) ||
-        HasNoBracket(below) || previous.y < 0 || previous.y >= PointCount(previous.x) ||
-        !(DistanceAt(previous) < distance))
+    const bool placed = m_bDistancesRise && HasNoBracket(state) && state.segmentLayout == 0 &&
+                        distance < m_PathLength && !HasNoBracket(below) && previous.y >= 0;
+    // DistanceAt of the previous point, read once, where the route has that point.
+    const std::vector<float>* distances = placed && static_cast<size_t>(previous.x) < m_Distances.size()
+                                              ? &m_Distances[static_cast<size_t>(previous.x)]
+                                              : nullptr;
+    if (distances == nullptr || static_cast<size_t>(previous.y) >= distances->size() ||
+        !((*distances)[static_cast<size_t>(previous.y)] < distance))
     {
         MoveOn(distance, state);
         return;
     }
     SMoveResult from = below;
-    from.distance = DistanceAt(previous);
+    from.distance = (*distances)[static_cast<size_t>(previous.y)];
     state = Move(distance, from);
 }
 
