@@ -34,6 +34,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
+#include "Game/Managers/QuibGridOrder.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
@@ -1184,12 +1185,14 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
     float surplus = overkill;
     auto* multiLayer =
         (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 ? quib->GetStatusEffect(QSE_MultiLayerDamage) : nullptr;
+    SMoveResult below = quib->m_MoveState;
     for (size_t i = 0; i < count; ++i, distance += spacing)
     {
         CQuib* child = children[firstChild + i].get();
 
-        // On the quib's path and branch.
-        child->PlaceLike(*quib, distance);
+        // On the quib's path and branch, each searched for from the quib's place or the child's
+        // before, whose distances lie below where they can.
+        child->PlaceLike(*quib, distance, &below);
 
         // Lifetime and decal.
         child->m_Lifetime = quib->m_Lifetime;
@@ -1294,7 +1297,8 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, tOwnedQuibs& list)
     quib->ClearStatusEffects(true);
 
     // Where the old quib was.
-    replacement->PlaceLike(*quib, quib->m_Distance);
+    SMoveResult below = quib->m_MoveState;
+    replacement->PlaceLike(*quib, quib->m_Distance, &below);
     replacement->m_PendingUpgradeType = 0;
     replacement->m_LastDamageTypes = quib->m_LastDamageTypes;
     replacement->m_Lifetime = quib->m_Lifetime;
@@ -1397,67 +1401,13 @@ void CQuibManager::EmptyTrash()
     m_Trash.clear();
 }
 
-namespace
-{
-// The distance order of the grid lists: further along first, then the greater RBE, then the
-// earlier in the object list.
-template <class tEntry> bool IsBeforeByDistance(const tEntry& a, const tEntry& b)
-{
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
-    if (a.rbe != b.rbe)
-        return a.rbe > b.rbe;
-    return a.order < b.order;
-}
-
-// The strength order: the greater RBE first, then as the distance order.
-template <class tEntry> bool IsBeforeByStrength(const tEntry& a, const tEntry& b)
-{
-    if (a.rbe != b.rbe)
-        return a.rbe > b.rbe;
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
-    return a.order < b.order;
-}
-
-// The two orders as function objects, whose comparisons the sorts inline.
-struct SBeforeByDistance
-{
-    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByDistance(a, b); }
-};
-struct SBeforeByStrength
-{
-    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByStrength(a, b); }
-};
-
-// Sorts the entries by distance with an insertion sort, which passes over a nearly sorted list in
-// one sweep; false, the entries left part sorted, once it has moved entries more than budget
-// places in all.
-template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, size_t budget)
-{
-    const size_t count = entries.size();
-    for (size_t i = 1; i < count; ++i)
-    {
-        // Most entries are in place already: they stay where they are, uncopied.
-        if (!IsBeforeByDistance(entries[i], entries[i - 1]))
-            continue;
-        const tEntry entry = entries[i];
-        size_t j = i;
-        while (j > 0 && IsBeforeByDistance(entry, entries[j - 1]))
-        {
-            entries[j] = entries[j - 1];
-            --j;
-            if (--budget == 0)
-            {
-                entries[j] = entry;
-                return false;
-            }
-        }
-        entries[j] = entry;
-    }
-    return true;
-}
-} // namespace
+using QuibGridOrder::InsertionSortFrom;
+using QuibGridOrder::InsertionSortWithin;
+using QuibGridOrder::IsBeforeByDistance;
+using QuibGridOrder::IsBeforeByStrength;
+using QuibGridOrder::MergeSortedRuns;
+using QuibGridOrder::SBeforeByDistance;
+using QuibGridOrder::SBeforeByStrength;
 
 void CQuibManager::RebuildGrid()
 {
@@ -1577,7 +1527,7 @@ void CQuibManager::MakeGridRoom()
                             m_SlotStrengthKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder,
                             m_StrengthOrder, m_GridScratch, m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned,
                             m_DistanceRunLast, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
-                            m_ReachOrder);
+                            m_ReachOrder, m_MergeScratch);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1802,42 +1752,41 @@ void CQuibManager::SortCellEntries()
     for (const SCellEntry& entry : m_NewCellEntries)
         order[m_SlotRanges[entry.range].end++] = entry;
 
-    // An insertion sort passes over a nearly sorted range in one sweep; a range whose quibs
-    // overtook too many others is sorted whole, which the order being total makes the same.
-    auto sortRange = [order](const SSlotRange& range)
+    // A range's stayers come in their last order, which an insertion sort puts right in one sweep
+    // unless too many overtook others: the sorted front then stays as it is and the rest is sorted
+    // on its own and merged in. The quibs that came in (children of a pop beside their parent, quibs
+    // from the next cell) are inserted after them the same way, until they too have moved too far.
+    // The order is total (this rebuild has no distance that is not a number), so every way gives the
+    // whole sort's answer.
+    m_MergeScratch.resize(m_Slots.size());
+    SCellEntry* const scratch = m_MergeScratch.data();
+    auto sortRange = [order, scratch](const SSlotRange& range, uint32_t stayers)
     {
         // A range of one entry is sorted; with no quib on the grid the order has no storage at all,
         // and a pointer past its first entry would be an offset from null.
         if (range.end - range.begin < 2)
             return;
         SCellEntry* const first = order + range.begin;
+        SCellEntry* const middle = first + stayers;
         SCellEntry* const last = order + range.end;
-        size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
-        for (SCellEntry* at = first + 1; at < last; ++at)
+        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, 4 * static_cast<size_t>(stayers) + 16);
+        if (sorted != middle)
         {
-            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
-                continue;
-            const SCellEntry entry = *at;
-            SCellEntry* hole = at;
-            do
-            {
-                *hole = hole[-1];
-                --hole;
-            } while (hole > first && IsBeforeByDistance(entry, hole[-1]));
-            *hole = entry;
-            const size_t moved = static_cast<size_t>(at - hole);
-            if (moved >= budget)
-            {
-                std::sort(first, last,
-                          [](const SCellEntry& a, const SCellEntry& b) { return IsBeforeByDistance(a, b); });
-                return;
-            }
-            budget -= moved;
+            std::sort(sorted, middle, SBeforeByDistance());
+            MergeSortedRuns(first, sorted, middle, scratch);
+        }
+        if (middle == last)
+            return;
+        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) + 8);
+        if (joined != last)
+        {
+            std::sort(joined, last, SBeforeByDistance());
+            MergeSortedRuns(first, joined, last, scratch);
         }
     };
     for (const int cell : m_UsedCells)
-        sortRange(m_SlotRanges[static_cast<size_t>(cell)]);
-    sortRange(large);
+        sortRange(m_SlotRanges[static_cast<size_t>(cell)], m_RangeStayers[static_cast<size_t>(cell)]);
+    sortRange(large, m_RangeStayers[kOverflowRange]);
 }
 
 [[gnu::always_inline]] inline void CQuibManager::NoteDistanceRunsOf(const SSlotRange& range, bool ordered) const

@@ -632,7 +632,8 @@ private:
     // By slot, sorted within each range: each slot's keys and its quib's place in the object list,
     // kept until the next rebuild.
     std::vector<SCellEntry> m_CellOrder;
-    std::vector<uint32_t> m_ReachOrder; // a cell's slots in object order, where its reach needs them
+    std::vector<SCellEntry> m_MergeScratch; // a range's sorted front while the rest merges into it
+    std::vector<uint32_t> m_ReachOrder;     // a cell's slots in object order, where its reach needs them
     // By range, in the rebuild: its quibs that stay from the last one, then the next place of those.
     std::array<uint32_t, kGridColumns * kGridRows + 1> m_RangeStayers{};
     std::array<uint32_t, kGridColumns * kGridRows + 1> m_StayCursor{};

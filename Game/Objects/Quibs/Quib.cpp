@@ -323,7 +323,7 @@ void CQuib::UpdateMotion(float time, float speed)
 }
 
 // Inlined into the step, which every quib of a side makes each step.
-[[gnu::always_inline]] inline void CQuib::MoveOnPath(float time, float speed, float ramp)
+[[gnu::always_inline]] inline void CQuib::MoveOnPath(float time, float speed, float ramp, const SMoveResult* below)
 {
     // Without a path nothing happens.
     if (m_pPath == nullptr)
@@ -337,7 +337,10 @@ void CQuib::UpdateMotion(float time, float speed)
     const int32_t lastDrawLayer = m_MoveState.drawLayer;
 
     // The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
-    m_pPath->MoveOn(m_Distance, m_MoveState);
+    if (below != nullptr)
+        m_pPath->MoveOnFromBelow(m_Distance, m_MoveState, *below);
+    else
+        m_pPath->MoveOn(m_Distance, m_MoveState);
     m_Distance = m_MoveState.distance;
     m_LastMoveFlags = m_MoveState.flags;
     CopyPlaceToKeys();
@@ -412,7 +415,7 @@ void CQuib::PlaceAtPathStart(CPath* path)
     MoveOnPath(0.0f, 0.0f, 1.0f);
 }
 
-void CQuib::PlaceLike(const CQuib& other, float distance)
+void CQuib::PlaceLike(const CQuib& other, float distance, SMoveResult* below)
 {
     m_Distance = distance;
     // The motion below sets the position again, from a move of its own: a quib outside the grid
@@ -420,7 +423,11 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     if (other.m_pPath != nullptr && (m_pGridReach != nullptr || m_pGridSlot != nullptr))
         SetXY(other.m_pPath->Move(distance, other.m_MoveState).position);
     m_pPath = other.m_pPath;
-    MoveOnPath(0.0f, 0.0f, 1.0f); // as at the path's start
+    // As at the path's start; searched on from the earlier move, when given, which this one's takes
+    // over for the next.
+    MoveOnPath(0.0f, 0.0f, 1.0f, below);
+    if (below != nullptr && m_pPath != nullptr)
+        *below = m_MoveState;
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;

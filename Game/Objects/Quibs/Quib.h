@@ -405,8 +405,11 @@ public:
     void Step(const SGameTime& time, const SSpeedTerms& terms);
     // At the start of a path (none: where it is), moved there once.
     void PlaceAtPathStart(CPath* path);
-    // On another quib's path at a distance, continuing on the other quib's branch.
-    void PlaceLike(const CQuib& other, float distance);
+    // On another quib's path at a distance, continuing on the other quib's branch. A quib new to
+    // the path may be given an earlier move on it (the other quib's, or the one this call left
+    // there for the quib placed before): its search starts from there when that finds the same
+    // place, and this quib's own move is left there for the next.
+    void PlaceLike(const CQuib& other, float distance, SMoveResult* below = nullptr);
     // Sets the distance from outside the side's quib pass (an effect pulling the quib back): the
     // manager then knows its sorted lists may be out of order until the next rebuild.
     void SetDistanceOutsidePass(float distance);
@@ -612,7 +615,8 @@ private:
     template <class T>
     bool StepStatusEffectOf(tStatusEffectMap::iterator it, T* effect, const SGameTime& time, float& speed);
     // UpdateMotion with the ramp read already.
-    void MoveOnPath(float time, float speed, float ramp);
+    // From a state without a bracket it may search on from an earlier move (CPath::MoveOnFromBelow).
+    void MoveOnPath(float time, float speed, float ramp, const SMoveResult* below = nullptr);
     // Whether a move of the given flags and draw layer ended above ground.
     static bool EndedAboveGround(int32_t flags, int32_t drawLayer);
     // The angle that turns the quib along a path direction, in degrees.

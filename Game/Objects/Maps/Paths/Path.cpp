@@ -64,6 +64,17 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
     }
 
     m_PathLength = MeasurePathLength();
+    m_bDistancesRise = true;
+    float least = -std::numeric_limits<float>::infinity();
+    for (const std::vector<float>& distances : m_Distances)
+    {
+        for (const float distance : distances)
+        {
+            if (!(distance >= least))
+                m_bDistancesRise = false;
+            least = distance;
+        }
+    }
     m_bRouteNodesBuilt = false;
     m_SegmentLayout = 0;
 
@@ -578,6 +589,31 @@ float CPath::FoldSegmentLimit(float endDistance, float nodeEndDistance, float pa
         }
     }
     state = Move(distance, state);
+}
+
+void CPath::MoveOnFromBelow(float distance, SMoveResult& state, const SMoveResult& below) const
+{
+    // The search from the start finds the first point at or beyond the distance. Where the
+    // distances never fall, no point before one below the distance is that point, and a forward
+    // search from there finds it too, with the point before it and its link; short of the end
+    // there is such a point, and no wrap. A search from the earlier result's previous point, as
+    // Move makes it for a mover standing there, is that forward search.
+    const CVec2i previous = below.previousPoint;
+    const bool placed = m_bDistancesRise && HasNoBracket(state) && state.segmentLayout == 0 &&
+                        distance < m_PathLength && !HasNoBracket(below) && previous.y >= 0;
+    // DistanceAt of the previous point, read once, where the route has that point.
+    const std::vector<float>* distances = placed && static_cast<size_t>(previous.x) < m_Distances.size()
+                                              ? &m_Distances[static_cast<size_t>(previous.x)]
+                                              : nullptr;
+    if (distances == nullptr || static_cast<size_t>(previous.y) >= distances->size() ||
+        !((*distances)[static_cast<size_t>(previous.y)] < distance))
+    {
+        MoveOn(distance, state);
+        return;
+    }
+    SMoveResult from = below;
+    from.distance = (*distances)[static_cast<size_t>(previous.y)];
+    state = Move(distance, from);
 }
 
 SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const

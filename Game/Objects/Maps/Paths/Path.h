@@ -73,6 +73,11 @@ public:
         if (!AdvanceInSegment(distance, state))
             MoveOnByNode(distance, state);
     }
+    // MoveOn for a state without a bracket (a search from the start), searched forward from an
+    // earlier result whose previous point lies below the distance instead: while the route's
+    // distances never fall and the distance is short of the end, that search finds the start's
+    // bracket without the walk to it. MoveOn for every other move.
+    void MoveOnFromBelow(float distance, SMoveResult& state, const SMoveResult& below) const;
 
     // The bracket of a distance: previous and next point and the link pair. The caller sets the
     // three pairs before the search from the start.
@@ -192,7 +197,8 @@ private:
     const CSparseGraph& m_Graph; // not owned
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
-    float m_PathLength = 0.0f; // measured by Setup
+    float m_PathLength = 0.0f;     // measured by Setup
+    bool m_bDistancesRise = false; // no point's distance is below the one before it's, nor not a number
     // By route position; rebuilt from the graph when its stamp moves (or after Setup).
     mutable std::vector<SRouteNode> m_RouteNodes;
     mutable uint64_t m_RouteNodesStamp = 0;

@@ -1,5 +1,6 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -197,6 +198,52 @@ TEST(Path, AMoveFromAnEarlierResultMatchesTheSearchFromTheStart)
     EXPECT_EQ(inB.drawLayer, 2);
     EXPECT_EQ(path.Move(end, path.Move(end - 0.5f, SMoveResult())).flags & SMoveResult::kFlagEndReached,
               SMoveResult::kFlagEndReached);
+}
+
+// A quib new to the path (popped children, a replacement) is placed by the search from the start;
+// searched on from an earlier move whose previous point lies below the distance, it lands where
+// that search does, bit for bit, and on the same bracket. Moves the forward search cannot answer so
+// (a distance at or below that point, one at or past the end) are the search from the start.
+TEST(Path, AMoveOnFromBelowIsTheSearchFromTheStart)
+{
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}, {20, 25}}));
+    graph.AddNode(PathNodeOf({{20, 25}, {30, 25}}));
+    graph.AddLink(0, 1, 3, 2);
+    graph.AddLink(1, 2, SGraphLink::kFlagTeleport, 4);
+    CPath path(graph);
+    path.Setup({0, 1, 2});
+    const float end = path.GetPathLength();
+    ASSERT_GT(end, 50.0f);
+
+    struct SCase
+    {
+        float below;
+        float to;
+    };
+    const SCase cases[] = {
+        {2.0f, 7.0f},  {2.0f, 10.0f},    {5.0f, 5.0f},   {17.0f, 12.0f}, {17.0f, 10.0f}, {12.0f, 8.0f},
+        {3.0f, 22.0f}, {19.0f, 28.0f},   {27.0f, 26.0f}, {27.0f, 45.0f}, {44.0f, 45.0f}, {31.0f, end - 0.25f},
+        {44.0f, end},  {44.0f, end + 3}, {0.0f, 0.0f},   {0.0f, -4.0f},  {0.0f, 1.0f},   {35.0f, 3.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.below << " -> " << c.to);
+        SMoveResult searched;
+        path.MoveOn(c.to, searched);
+        SMoveResult placed;
+        path.MoveOnFromBelow(c.to, placed, path.Move(c.below, SMoveResult()));
+        EXPECT_EQ(std::bit_cast<uint64_t>(placed.position), std::bit_cast<uint64_t>(searched.position));
+        EXPECT_EQ(placed.direction, searched.direction);
+        EXPECT_EQ(std::bit_cast<uint32_t>(placed.fraction), std::bit_cast<uint32_t>(searched.fraction));
+        EXPECT_EQ(placed.flags, searched.flags);
+        EXPECT_EQ(placed.drawLayer, searched.drawLayer);
+        EXPECT_EQ(std::bit_cast<uint32_t>(placed.distance), std::bit_cast<uint32_t>(searched.distance));
+        EXPECT_EQ(placed.previousPoint, searched.previousPoint);
+        EXPECT_EQ(placed.nextPoint, searched.nextPoint);
+        EXPECT_EQ(placed.linkNodes, searched.linkNodes);
+    }
 }
 
 TEST(Path, DistanceOnAPointBracketsTheSegmentEndingThereGoingForward)

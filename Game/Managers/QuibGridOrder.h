@@ -1,0 +1,112 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+// The orders of the quib grid's lists over its entries (anything with a distance, an RBE and an
+// order in the object list), and the sorts the rebuild keeps them with: insertion sorts that pass
+// over a nearly sorted list in one sweep and give up past a budget of moves, and the merge of two
+// sorted runs. A distance that is not a number is never before another, which leaves the orders
+// short of total: then only the whole sort decides as it always has.
+namespace QuibGridOrder
+{
+// The distance order of the grid lists: further along first, then the greater RBE, then the
+// earlier in the object list.
+template <class tEntry> bool IsBeforeByDistance(const tEntry& a, const tEntry& b)
+{
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    return a.order < b.order;
+}
+
+// The strength order: the greater RBE first, then as the distance order.
+template <class tEntry> bool IsBeforeByStrength(const tEntry& a, const tEntry& b)
+{
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    return a.order < b.order;
+}
+
+// The two orders as function objects, whose comparisons the sorts inline.
+struct SBeforeByDistance
+{
+    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByDistance(a, b); }
+};
+struct SBeforeByStrength
+{
+    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByStrength(a, b); }
+};
+
+// Sorts the entries by distance with an insertion sort, which passes over a nearly sorted list in
+// one sweep; false, the entries left part sorted, once it has moved entries more than budget
+// places in all.
+template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, size_t budget)
+{
+    const size_t count = entries.size();
+    for (size_t i = 1; i < count; ++i)
+    {
+        // Most entries are in place already: they stay where they are, uncopied.
+        if (!IsBeforeByDistance(entries[i], entries[i - 1]))
+            continue;
+        const tEntry entry = entries[i];
+        size_t j = i;
+        while (j > 0 && IsBeforeByDistance(entry, entries[j - 1]))
+        {
+            entries[j] = entries[j - 1];
+            --j;
+            if (--budget == 0)
+            {
+                entries[j] = entry;
+                return false;
+            }
+        }
+        entries[j] = entry;
+    }
+    return true;
+}
+// Sorts [first, last) by distance with an insertion sort, [first, from) being sorted already; once
+// it has moved entries more than budget places in all it stops, and the entries before the place
+// it returns are sorted (last when all are).
+template <class tEntry> tEntry* InsertionSortFrom(tEntry* first, tEntry* from, tEntry* last, size_t budget)
+{
+    for (tEntry* at = from == first ? first + 1 : from; at < last; ++at)
+    {
+        if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
+            continue;
+        const tEntry entry = *at;
+        tEntry* hole = at;
+        do
+        {
+            *hole = hole[-1];
+            --hole;
+        } while (hole > first && IsBeforeByDistance(entry, hole[-1]));
+        *hole = entry;
+        const size_t moved = static_cast<size_t>(at - hole);
+        if (moved >= budget)
+            return at + 1;
+        budget -= moved;
+    }
+    return last;
+}
+
+// Merges the sorted runs [first, middle) and [middle, last) by distance in place, through scratch
+// (room for the first run): the first run's entries that come before the second's first stay.
+template <class tEntry> void MergeSortedRuns(tEntry* first, tEntry* middle, tEntry* last, tEntry* scratch)
+{
+    if (first == middle || middle == last || !IsBeforeByDistance(*middle, middle[-1]))
+        return;
+    first = std::upper_bound(first, middle, *middle, SBeforeByDistance());
+    tEntry* const scratchEnd = std::copy(first, middle, scratch);
+    const tEntry* left = scratch;
+    tEntry* right = middle;
+    tEntry* out = first;
+    while (left < scratchEnd && right < last)
+        *out++ = IsBeforeByDistance(*right, *left) ? *right++ : *left++;
+    std::copy(left, static_cast<const tEntry*>(scratchEnd), out);
+}
+} // namespace QuibGridOrder

@@ -1,0 +1,173 @@
+#include "Game/Managers/QuibGridOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct SEntry
+{
+    float distance;
+    uint32_t rbe;
+    uint32_t order;
+    bool operator==(const SEntry&) const = default;
+};
+
+// Entries in object order: distances from few values (ties in distance decided by RBE, and ties in
+// both by the order) or from many.
+std::vector<SEntry> MakeEntries(uint32_t count, uint32_t distances, uint32_t rbes, uint32_t seed)
+{
+    std::vector<SEntry> entries;
+    uint32_t state = seed;
+    auto next = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (uint32_t i = 0; i < count; ++i)
+        entries.push_back({static_cast<float>(next() % distances) * 2.5f - 40.0f, 1 + next() % rbes, i});
+    return entries;
+}
+
+std::vector<SEntry> Sorted(std::vector<SEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(), QuibGridOrder::SBeforeByDistance());
+    return entries;
+}
+
+// What the rebuild does with a range: insertion from the sorted front on, and past the budget the
+// rest sorted apart and merged in.
+void SortFrom(std::vector<SEntry>& entries, size_t sortedFront, size_t budget, std::vector<SEntry>& scratch)
+{
+    SEntry* const first = entries.data();
+    SEntry* const last = first + entries.size();
+    SEntry* const stop = QuibGridOrder::InsertionSortFrom(first, first + sortedFront, last, budget);
+    EXPECT_TRUE(std::is_sorted(first, stop, QuibGridOrder::SBeforeByDistance())) << "the front it returns is sorted";
+    if (stop == last)
+        return;
+    std::sort(stop, last, QuibGridOrder::SBeforeByDistance());
+    scratch.resize(entries.size());
+    QuibGridOrder::MergeSortedRuns(first, stop, last, scratch.data());
+}
+} // namespace
+
+// However far the insertion gets before its budget runs out, the sorted front with the rest sorted
+// and merged in is the whole sort's order, ties in distance and in RBE included.
+TEST(QuibGridOrder, AnInsertionStoppedAtItsBudgetAndMergedIsTheWholeSort)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t count;
+        uint32_t distances;
+        uint32_t rbes;
+    } cases[] = {
+        {"one entry", 1, 10, 1},
+        {"two entries", 2, 10, 3},
+        {"many distances", 60, 1000, 4},
+        {"ties in distance", 60, 4, 3},
+        {"ties in distance and RBE", 60, 3, 1},
+        {"a crowd at one place", 40, 1, 1},
+    };
+    const size_t budgets[] = {0, 1, 3, 20, 100000};
+    std::vector<SEntry> scratch;
+    for (const auto& c : cases)
+    {
+        for (const size_t budget : budgets)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", budget " << budget);
+            const std::vector<SEntry> entries = MakeEntries(c.count, c.distances, c.rbes, c.count * 7 + 1);
+            std::vector<SEntry> sorted = entries;
+            SortFrom(sorted, 0, budget, scratch);
+            EXPECT_EQ(sorted, Sorted(entries));
+        }
+    }
+}
+
+// A cell's stayers come sorted, the quibs that came in after them: inserting only those, each
+// stayer is still in the whole sort's place, wherever the newcomers belong and whatever the budget.
+TEST(QuibGridOrder, QuibsComingInAfterSortedStayersLandWhereTheWholeSortPutsThem)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t stayers;
+        uint32_t newcomers;
+        float newcomersAt; // added to each newcomer's distance: behind, among or ahead of the stayers
+    } cases[] = {
+        {"newcomers among the stayers", 30, 12, 0.0f},
+        {"newcomers behind every stayer", 30, 12, -1000.0f},
+        {"newcomers ahead of every stayer", 30, 12, 1000.0f},
+        {"no stayers", 0, 12, 0.0f},
+        {"one newcomer", 30, 1, 0.0f},
+        {"more newcomers than stayers", 5, 40, 0.0f},
+    };
+    const size_t budgets[] = {0, 2, 13, 100000};
+    std::vector<SEntry> scratch;
+    for (const auto& c : cases)
+    {
+        for (const size_t budget : budgets)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", budget " << budget);
+            std::vector<SEntry> entries = Sorted(MakeEntries(c.stayers, 50, 3, 11));
+            std::vector<SEntry> newcomers = MakeEntries(c.newcomers, 50, 3, 23);
+            for (SEntry& entry : newcomers)
+            {
+                entry.distance += c.newcomersAt;
+                entry.order += c.stayers;
+            }
+            entries.insert(entries.end(), newcomers.begin(), newcomers.end());
+            const std::vector<SEntry> expected = Sorted(entries);
+            SortFrom(entries, c.stayers, budget, scratch);
+            EXPECT_EQ(entries, expected);
+        }
+    }
+}
+
+// The merge of two sorted runs, split anywhere, is their sort; a first run wholly before the second
+// is left as it is.
+TEST(QuibGridOrder, MergingTwoSortedRunsGivesTheirSort)
+{
+    const std::vector<SEntry> entries = MakeEntries(24, 6, 2, 5);
+    std::vector<SEntry> scratch(entries.size());
+    for (size_t split = 0; split <= entries.size(); ++split)
+    {
+        SCOPED_TRACE(testing::Message() << "split at " << split);
+        std::vector<SEntry> runs = entries;
+        std::sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(split), QuibGridOrder::SBeforeByDistance());
+        std::sort(runs.begin() + static_cast<std::ptrdiff_t>(split), runs.end(), QuibGridOrder::SBeforeByDistance());
+        QuibGridOrder::MergeSortedRuns(runs.data(), runs.data() + split, runs.data() + runs.size(), scratch.data());
+        EXPECT_EQ(runs, Sorted(entries));
+    }
+    // The scratch is never read where the runs are already in order.
+    std::vector<SEntry> inOrder = Sorted(entries);
+    const std::vector<SEntry> before = inOrder;
+    QuibGridOrder::MergeSortedRuns(inOrder.data(), inOrder.data() + 10, inOrder.data() + inOrder.size(),
+                                   static_cast<SEntry*>(nullptr));
+    EXPECT_EQ(inOrder, before);
+}
+
+// Within its budget the insertion sorts the whole list and says so; a list that needs more moves
+// stops with the front it sorted.
+TEST(QuibGridOrder, TheInsertionStopsOnlyOnceItsMovesPassTheBudget)
+{
+    std::vector<SEntry> oneOut = Sorted(MakeEntries(20, 1000, 2, 3));
+    std::rotate(oneOut.begin() + 5, oneOut.begin() + 8, oneOut.begin() + 9); // one entry three places early
+    std::vector<SEntry> enough = oneOut;
+    EXPECT_EQ(QuibGridOrder::InsertionSortFrom(enough.data(), enough.data(), enough.data() + enough.size(), 4),
+              enough.data() + enough.size());
+    EXPECT_EQ(enough, Sorted(oneOut));
+    std::vector<SEntry> tight = oneOut;
+    EXPECT_EQ(QuibGridOrder::InsertionSortFrom(tight.data(), tight.data(), tight.data() + tight.size(), 3),
+              tight.data() + 9);
+    EXPECT_TRUE(std::is_sorted(tight.begin(), tight.begin() + 9, QuibGridOrder::SBeforeByDistance()));
+
+    std::vector<SEntry> vector = oneOut;
+    EXPECT_TRUE(QuibGridOrder::InsertionSortWithin(vector, 4));
+    EXPECT_EQ(vector, Sorted(oneOut));
+    vector = oneOut;
+    EXPECT_FALSE(QuibGridOrder::InsertionSortWithin(vector, 3));
+}
