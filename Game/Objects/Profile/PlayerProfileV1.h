@@ -548,6 +548,9 @@ public:
     NLeaderboard::CCurrentLeaderboardIDEvent CurrentLeaderboard{false, 0, "UNKNOWN ERROR", ""};
     std::string LeaderboardCountryCode, LeaderboardAwaitingReward, LeaderboardAwaitingRewardCountryCode;
     std::array<bool, 10> ProcessedLeaderboardRewards{};
+    // By type, the id of the pending reward's collection, saved before it is sent: the services
+    // answer a repeat of it as the first, so a reply lost on the way still pays.
+    std::array<std::string, 10> LeaderboardRewardCollectionIDs;
     std::array<std::string, 10> CurrentWeeklyRewards, PreviousWeeklyRewards;
     NLadder::SSeasonData CurrentSeason, PendingSeason;
     std::vector<NBadges::SBadgeWinData> BadgesList;
