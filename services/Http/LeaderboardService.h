@@ -113,6 +113,12 @@ public:
     static bool IsSeasonBoard(const std::string& boardID);
 
 private:
+    // A collection's record: the game's id for it (empty when it gave none) and what it granted.
+    struct SCollected
+    {
+        std::string collectionID;
+        int64_t tokens = 0;
+    };
     struct SStanding
     {
         int64_t rank = -1;
@@ -140,17 +146,11 @@ private:
     std::function<BoardScores(const std::string&)> m_submittedBoards;
     std::mutex m_mutex;                                             // guards the maps below
     std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
-    // A collection's record: the game's id for it (empty when it gave none) and what it granted.
-    struct SCollected
-    {
-        std::string collectionID;
-        int64_t tokens = 0;
-    };
-    std::map<std::string, SCollected> m_collected;       // by CollectionKey
-    std::map<std::string, int64_t> m_seasonEnds;         // by season board
-    std::function<int64_t()> m_scoreLimit;               // set before the service serves
-    std::map<std::string, nlohmann::json> m_bandsByKind; // "global", "local", ...
-    std::map<std::string, nlohmann::json> m_seasonBands; // by season board
+    std::map<std::string, SCollected> m_collected;                  // by CollectionKey
+    std::map<std::string, int64_t> m_seasonEnds;                    // by season board
+    std::function<int64_t()> m_scoreLimit;                          // set before the service serves
+    std::map<std::string, nlohmann::json> m_bandsByKind;            // "global", "local", ...
+    std::map<std::string, nlohmann::json> m_seasonBands;            // by season board
     TokenGranter m_grantTokens;
     std::string m_country = kUnknownCountry;
 };
