@@ -338,3 +338,29 @@ TEST_F(MenuCloudSaveReactionsTest, TheNextSignInFetchesTheCloudSaveAgainAndThePl
     EXPECT_TRUE(online.LocalText(Account() + "/" + CDownloadedSave::kNotFetchedMark).empty());
     EXPECT_EQ(MedallionsIn(online.LocalText(Account() + "/Profile.save")), 5000);
 }
+
+TEST_F(MenuCloudSaveReactionsTest, ADownloadStillOnItsWayAtTheDeadlineEndsTheWaitAndALateCopyIsOffered)
+{
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
+    httplib::Client client("127.0.0.1", online.services.HttpPort());
+    ASSERT_TRUE(client.Post("/_double/faults", nlohmann::json{{"delayMs", 1500}}.dump(), "application/json"));
+    CApp::m_gameTime.dTotalTime = 100.0;
+    LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+    ASSERT_TRUE(Profile()->IsAwaitingCloudCopy());
+
+    // The menu's frames: nothing before the deadline, the end of the wait after it.
+    reactions->Process();
+    EXPECT_TRUE(Profile()->IsAwaitingCloudCopy());
+    CApp::m_gameTime.dTotalTime += CDownloadedSave::kDeadlineSeconds + 1.0;
+    reactions->Process();
+    EXPECT_FALSE(Profile()->IsAwaitingCloudCopy());
+    EXPECT_TRUE(Profile()->AreCloudUploadsHeld());
+    EXPECT_EQ(Alerts(), 1u);
+
+    // The copy arrives after all: the player chooses; nothing is taken unasked.
+    ASSERT_TRUE(online.RunUntil([&] { return Popup() != nullptr; }));
+    ASSERT_TRUE(client.Post("/_double/faults", nlohmann::json{{"delayMs", 0}}.dump(), "application/json"));
+    EXPECT_NE(Profile()->Medallions, 5000u);
+    EXPECT_TRUE(Profile()->AreCloudUploadsHeld());
+    CApp::m_gameTime.dTotalTime = 0.0;
+}
