@@ -20,7 +20,9 @@
 #include "Framework/NewFramework/Platform/Steam/SteamWebview.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
+#include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Account/UserContextSwitch.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/StartedGame.h"
@@ -373,4 +375,29 @@ TEST_F(Kesh5GameSessionTest, ASecondComputerWithTheAccountFilesReachesTheAccount
     ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [&chain] { return chain.Update(); }));
     EXPECT_FALSE(profile->IsAwaitingCloudCopy());
     EXPECT_EQ(profile->Medallions, 20u);
+}
+
+// The start-up's device sign-in ends once the session is marked online; a record whose uploads
+// are held (its cloud copy never fetched here) sends none whose answer it could wait for.
+TEST_F(Kesh5GameSessionTest, TheDeviceSignInOfARecordWhoseUploadsAreHeldEndsOnceMarked)
+{
+    Start();
+    ASSERT_TRUE(SessionSettled());
+    Session()->LoginUsingService(BRLOGIN_STEAM, false, true, true);
+    ASSERT_TRUE(SessionSettled());
+    ASSERT_EQ(Session()->GetState(), BRSessionStateOpen);
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [profile] { return !profile->IsAwaitingCloudCopy(); }));
+    profile->HoldCloudUploads(true);
+
+    vital_tasks::DeviceSignIn task(*game->GetGamePointers());
+    task.Start();
+    EXPECT_FALSE(task.Update());
+    CMarkOnlineCompleteEvent marked;
+    marked.m_bHasSession = true;
+    marked.m_sSessionID = Session()->GetAccessToken().sessionID;
+    bool handled = false;
+    task.HandleEvent(&marked, handled);
+    EXPECT_TRUE(task.Update());
+    profile->HoldCloudUploads(false);
 }
