@@ -1,6 +1,9 @@
 #include "Game/Kesh5Game.h"
 
+#include <chrono>
+#include <functional>
 #include <list>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,10 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/LogBuffer.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
+#include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Debug/TimerTracker.h"
 #include "Framework/NewFramework/Debug/TimerTrackerGraph.h"
@@ -376,6 +383,32 @@ void CKesh5Game::ReleaseServices()
     CApp::ReleaseServices();
 }
 
+void CKesh5Game::LeaveOnline()
+{
+    // 1. Only a signed-in session has a mark and a cloud copy to leave behind.
+    if (!IsSignedIn() || !m_pHttpRequestManager)
+        return;
+    // 2. The saved profile goes up at once; a conflict with another device's copy is left for
+    // the next start to ask about, and a record whose cloud copy was never fetched stays here.
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && profile->IsValid())
+        profile->UploadToCloud(true, [](const std::string&, const std::string&, const std::string&,
+                                        std::function<void(int)> resolve) { resolve(BRCONFLICT_UNRESOLVED); });
+    // 3. The mark is cleared.
+    m_pPresence->MarkUserOffline();
+    // 4. Both are waited for, a few seconds of wall time at most: the game is closing.
+    BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLeaveOnlineMs);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!m_pPresence->HasOfflineMarkSettled() || (files && files->GetRunningTransferCount() > 0)))
+    {
+        m_pHttpRequestManager->Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!m_pPresence->HasOfflineMarkSettled() || (files && files->GetRunningTransferCount() > 0))
+        LOG_WARNING("The game closes before the services answered its last upload or its offline mark");
+}
+
 void CKesh5Game::TearDownGame()
 {
     m_pLoginHelper.reset();
@@ -383,6 +416,10 @@ void CKesh5Game::TearDownGame()
     // A save that the one-save-per-second rule held back is written before the game goes.
     if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
         m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
+
+    // The account's last progress goes up and its online mark is cleared, so that another
+    // computer signing in reads this run's balances and need not wait for the mark to lapse.
+    LeaveOnline();
 
     // The session outlives the game; the service layer and Steam let go of it.
     m_pOnlineLink->Disconnect();

@@ -471,6 +471,10 @@ protected:
     void ReportLoadFailure(const std::string& what);
     // Undoes content loading, newest first; safe when loading never ran or stopped early.
     void TearDownGame();
+    // Before the game goes: the profile's last upload and the offline mark, waited for up to
+    // kLeaveOnlineMs of wall time.
+    void LeaveOnline();
+    static constexpr int kLeaveOnlineMs = 3000;
 
     std::unique_ptr<CGameSystemPointers> m_pGamePointers;
     // The online mark of the signed-in account.

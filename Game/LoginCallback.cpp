@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/Profile/DownloadCallback.h"
+#include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 
@@ -71,12 +71,14 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
     // 3. An existing account with nothing in its folder asks the cloud for its save; a new one
     // has none to fetch.
     // Until it arrives (or is known not to exist) nothing is saved or uploaded for the account.
-    if (moved && (state == BRSessionStateSwitched || state == BRSessionStateOpen) && !profile->DoesSaveFileExist(files))
-    {
-        profile->AwaitCloudCopy();
-        BRFileClient::s_Instance.Download(profile->GetSaveFileName(), BRFILE_PRIVATE,
-                                          DownloadCallback(m_pGamePointers));
-    }
+    // A folder whose save was kept here when its cloud save could not be fetched asks again, its
+    // record live but nothing uploaded until the player has chosen between the two.
+    const bool fetchingState = state == BRSessionStateSwitched || state == BRSessionStateOpen;
+    bool refetch = false;
+    if (moved && fetchingState && !profile->DoesSaveFileExist(files))
+        CDownloadedSave::Begin(m_pGamePointers);
+    else if (moved && fetchingState && CDownloadedSave::IsMarkedNotFetched(m_pGamePointers))
+        refetch = true;
 
     // The record in memory belongs to the folder it came from: read the account's own, or start
     // afresh until its cloud save arrives, so one account's progress is never saved as another's.
@@ -97,6 +99,8 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
         // Valid again once the online mark says no other device holds the account.
         profile->InvalidateProfile();
     }
+    if (refetch)
+        CDownloadedSave::Refetch(m_pGamePointers);
 
     // 4. Signed out, or failed without a token: the profile goes back to the root.
     const bool clearDirectory = state == BRSessionStateClosed ||

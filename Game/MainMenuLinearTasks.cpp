@@ -346,6 +346,10 @@ void DeviceSignIn::HandleEvent(CMarkOnlineCompleteEvent* event, bool& /*handled*
     {
         profile->SetUploadMethod(eUpload_Buffered);
         profile->Save(m_pPointers->m_pFileIO, nullptr);
+        // A record that may not go up over the account's cloud copy sends no upload whose
+        // answer could end this step.
+        if (profile->IsAwaitingCloudCopy() || profile->AreCloudUploadsHeld())
+            m_bDone = true;
     }
     ShowStatus(m_pPointers, "Device Signed In...");
 }

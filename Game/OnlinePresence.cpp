@@ -70,6 +70,30 @@ void COnlinePresence::MarkUserOnline()
     m_game.SendMarkOnline(message);
 }
 
+bool COnlinePresence::MarkUserOffline()
+{
+    m_fMarkTimer = -1.0f;
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    if (!modules || !session || session->GetState() != BRSessionStateOpen)
+        return false;
+    BRMessageUserOnline message;
+    message.sessionID = session->GetAccessToken().sessionID;
+    message.duration = 0;
+    message.gamestate = m_sGameState;
+    m_bOfflineSettled = false;
+    modules->User()->MarkOnline(message,
+                                [this](const BRError* error, BRResponseUserOnline)
+                                {
+                                    if (error && error->IsValid())
+                                        LOG_ERROR("MARKONLINE: the offline mark failed: %s",
+                                                  DescribePresenceError(*error).c_str());
+                                    m_bOfflineSettled = true;
+                                });
+    return true;
+}
+
 void COnlinePresence::OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response)
 {
     // A failed check tries again soon.

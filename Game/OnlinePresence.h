@@ -23,6 +23,12 @@ public:
     void MarkUserOnline();
     // How long a mark lasts, in milliseconds, from the settings.
     uint64_t GetMarkDurationFromSettings() const;
+    // The game leaves: this session's mark is cleared (a mark of no duration), so another
+    // computer signing in to the account need not wait for it to lapse; marking stops. False
+    // when no request could go out.
+    bool MarkUserOffline();
+    // Whether the services have answered the offline mark (or it could not be sent).
+    bool HasOfflineMarkSettled() const { return m_bOfflineSettled; }
 
     // --- Replies ---
     void OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response);
@@ -50,4 +56,5 @@ private:
     float m_fMarkInterval = 60.0f;
     std::string m_sGameState = "menu";
     bool m_bMarkOnStateChange = false;
+    bool m_bOfflineSettled = true;
 };

@@ -25,6 +25,12 @@ bool IsWellFormedType(const std::string& type)
 {
     return CLeaderboardService::IsWellFormedTemplate(type) && type.size() <= 32;
 }
+
+// A collection id is the game's own word for one collection: letters, digits, '_' or '-'.
+bool IsWellFormedCollectionID(const std::string& id)
+{
+    return CLeaderboardService::IsWellFormedTemplate(id);
+}
 } // namespace
 
 CLeaderboardService::CLeaderboardService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs)
@@ -112,7 +118,16 @@ void CLeaderboardService::Load()
         if (first == std::string::npos)
             continue; // not ours
         const std::string type = second == std::string::npos ? std::string() : key.substr(second + 1);
-        m_collected.insert(CollectionKey(key.substr(0, first), key.substr(first + 1, second - first - 1), type));
+        const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        SCollected collected;
+        if (value.is_object())
+        {
+            collected.collectionID = value.value("collectionID", std::string());
+            const auto tokens = value.find("tokens");
+            if (tokens != value.end() && tokens->is_number_integer())
+                collected.tokens = tokens->get<int64_t>();
+        }
+        m_collected[CollectionKey(key.substr(0, first), key.substr(first + 1, second - first - 1), type)] = collected;
     }
 }
 
@@ -304,6 +319,11 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
     if (season && !HasSeasonEnded(board))
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The season of this board has not ended");
 
+    std::string collectionID;
+    if (request.contains("collectionID") &&
+        (!ServiceReply::ReadText(request, "collectionID", collectionID) || !IsWellFormedCollectionID(collectionID)))
+        return ServiceReply::BadRequest("The collectionID must be a word of letters, digits, '_' or '-'");
+
     // 2. The standing is the board's own; without a score there is nothing to collect.
     std::lock_guard<std::mutex> lock(m_mutex);
     const SStanding standing = season ? SubmittedStanding(board, brapiID) : StandingLocked(board, brapiID);
@@ -316,10 +336,18 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
                             {"total", standing.total}};
 
     // 3. Once per board (and so per period) and player, whatever the type word but the friends';
-    // recorded before the answer.
+    // recorded before the answer. The same collection asked again (its reply was lost on the way)
+    // is answered as it was the first time, granting nothing more.
     const std::string key = CollectionKey(brapiID, board, type);
-    if (m_collected.count(key))
+    if (const auto found = m_collected.find(key); found != m_collected.end())
     {
+        if (!collectionID.empty() && found->second.collectionID == collectionID)
+        {
+            reply["tokens"] = found->second.tokens;
+            reply["collected"] = true;
+            reply["alreadyCollected"] = false;
+            return ServiceReply::Ok(reply);
+        }
         reply["tokens"] = 0;
         reply["collected"] = false;
         reply["alreadyCollected"] = true;
@@ -327,13 +355,14 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
     }
     const int64_t tokens = AwardTokensLocked(type, board, standing.rank);
     CServiceWrite write;
-    write.Put(kRewardKind, key, nlohmann::json{{"type", type}, {"tokens", tokens}}.dump());
+    write.Put(kRewardKind, key,
+              nlohmann::json{{"type", type}, {"tokens", tokens}, {"collectionID", collectionID}}.dump());
     const bool stored = tokens > 0 && m_grantTokens
                             ? m_grantTokens(brapiID, tokens, "leaderboard reward " + board, std::move(write))
                             : m_database.Commit(write);
     if (!stored)
         return ServiceReply::Refuse("ERR_INTERNAL", "The collection could not be stored");
-    m_collected.insert(key);
+    m_collected[key] = SCollected{collectionID, tokens};
     reply["tokens"] = tokens;
     reply["collected"] = true;
     reply["alreadyCollected"] = false;

@@ -32,6 +32,9 @@ class CApiServer;
 //   The standing comes from the board itself, never from the request, and a reward is collected
 //   once per board (so per period) and player, whatever type word names it: the record is
 //   committed before the answer, so a repeated or replayed request answers "alreadyCollected".
+//   A request may name its collection ("collectionID", a word the game keeps with the pending
+//   reward): the same collection asked again, after its reply was lost, is answered as the first
+//   ("collected", with the tokens it granted) and grants nothing more.
 //   A season's reward is collected only once the season's "end" in the published settings has
 //   passed; a season they do not name pays nothing. The open tokens of the band the standing
 //   earns (the published "leaderboard_banding" of the type's kind, or the season's "Banding") are
@@ -110,6 +113,12 @@ public:
     static bool IsSeasonBoard(const std::string& boardID);
 
 private:
+    // A collection's record: the game's id for it (empty when it gave none) and what it granted.
+    struct SCollected
+    {
+        std::string collectionID;
+        int64_t tokens = 0;
+    };
     struct SStanding
     {
         int64_t rank = -1;
@@ -137,7 +146,7 @@ private:
     std::function<BoardScores(const std::string&)> m_submittedBoards;
     std::mutex m_mutex;                                             // guards the maps below
     std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
-    std::set<std::string> m_collected;                              // CollectionKey's
+    std::map<std::string, SCollected> m_collected;                  // by CollectionKey
     std::map<std::string, int64_t> m_seasonEnds;                    // by season board
     std::function<int64_t()> m_scoreLimit;                          // set before the service serves
     std::map<std::string, nlohmann::json> m_bandsByKind;            // "global", "local", ...

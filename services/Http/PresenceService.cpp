@@ -34,6 +34,12 @@ SUserReply CPresenceService::MarkOnline(const nlohmann::json& request, const std
         return ServiceReply::BadRequest("The mark needs a sessionID, a gamestate and a duration of 0 to 86400000 ms");
 
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A mark of no duration is a device leaving: it clears only the mark its own session holds,
+    // never another device's live one.
+    const auto found = m_marks.find(brapiID);
+    if (duration == 0 && found != m_marks.end() && found->second.expiresMs > m_nowMs() &&
+        found->second.sessionID != session)
+        return ServiceReply::Ok({{"online", {{"hasSession", false}, {"sessionID", sessionID}, {"expiresIn", 0}}}});
     m_marks[brapiID] = SMark{sessionID, gamestate, m_nowMs() + duration};
     return ServiceReply::Ok(
         {{"online", {{"hasSession", duration > 0}, {"sessionID", sessionID}, {"expiresIn", duration}}}});

@@ -14,7 +14,8 @@ class CApiServer;
 
 // Who is online and in which game state, and the public user records: the "/user/online…" and
 // "/user/search" routes. A player marks itself online for a number of milliseconds; the mark
-// lapses by itself. Any thread.
+// lapses by itself, or is cleared at once by a mark of no duration from the session holding it
+// (a device leaving), never from another session. Any thread.
 class CPresenceService
 {
 public:

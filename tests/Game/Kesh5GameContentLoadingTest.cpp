@@ -2,6 +2,7 @@
 // opens the online session and loads the live profile; the frame writes a held-back save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Platform/Steam/SteamWebview.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
+#include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/MainMenuLinearTasks.h"
+#include "Game/Objects/Account/UserContextSwitch.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
@@ -301,4 +307,97 @@ TEST_F(Kesh5GameSessionTest, TheSessionOpensAtStartAgainstTheServicesFromTheCach
     EXPECT_GT(RequestCount(), before);
     ASSERT_FALSE(logins.seen.empty());
     EXPECT_EQ(logins.seen.back().m_eState, BRSessionStateOpen);
+}
+
+// Two computers of one player, each with its own data folder, against one double: the second
+// holds the first one's account files (the local account's device id and key), so its sign-in
+// reaches the same account; the first, closing, leaves its last progress in the cloud and its
+// online mark cleared, so the second waits for nobody and shows the same balances.
+TEST_F(Kesh5GameSessionTest, ASecondComputerWithTheAccountFilesReachesTheAccountAtOnceWithTheSameBalances)
+{
+    // The first computer: the player signs in, marks the session online and plays on.
+    Start();
+    ASSERT_TRUE(SessionSettled());
+    Session()->LoginUsingService(BRLOGIN_STEAM, false, true, true);
+    ASSERT_TRUE(SessionSettled());
+    ASSERT_EQ(Session()->GetState(), BRSessionStateOpen);
+    const std::string user = Session()->GetUserDetails().brapiID;
+    const std::string firstSession = Session()->GetAccessToken().sessionID;
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [profile] { return !profile->IsAwaitingCloudCopy(); }));
+    game->MarkUserOnline();
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [profile] { return profile->IsValid(); }));
+    profile->Medallions = 20;
+    profile->SetUploadMethod(eUpload_Timed);
+    profile->Save(game->m_pFileIO, nullptr);
+    const std::filesystem::path firstData = home.Path() / "data" / "kesh5";
+    Quit();
+
+    // The second computer: a data folder of its own with the first one's account files.
+    CTempDir secondHome;
+    const std::filesystem::path secondData = secondHome.Path() / "data" / "kesh5";
+    std::filesystem::create_directories(secondData);
+    for (const char* name : {"vendor.id", "local_account.key"})
+        std::filesystem::copy_file(firstData / name, secondData / name);
+    CScopedEnv secondDataHome("XDG_DATA_HOME", (secondHome.Path() / "data").c_str());
+    CScopedEnv secondCacheHome("XDG_CACHE_HOME", (secondHome.Path() / "cache").c_str());
+    BRManager::ResetForTests();
+    CCore::ResetForTests();
+    CCore::SetPlatformSystem(&platform);
+    Start();
+    ASSERT_TRUE(SessionSettled());
+    Session()->LoginUsingService(BRLOGIN_STEAM, false, true, true);
+    ASSERT_TRUE(SessionSettled());
+    ASSERT_EQ(Session()->GetState(), BRSessionStateOpen);
+    EXPECT_EQ(Session()->GetUserDetails().brapiID, user) << "the same account, not a new one";
+    EXPECT_NE(Session()->GetAccessToken().sessionID, firstSession);
+
+    // Nobody holds the account's mark: the first computer cleared it as it closed.
+    BRMessageUserOnlineCheck check;
+    check.brapiID = user;
+    bool answered = false;
+    BRResponseUserOnlineCheck online;
+    BRManager::GetManager()->GetModules()->User()->OnlineCheck(
+        check,
+        [&](const BRError* error, BRResponseUserOnlineCheck reply)
+        {
+            answered = true;
+            EXPECT_EQ(error, nullptr);
+            online = reply;
+        });
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [&answered] { return answered; }));
+    EXPECT_FALSE(online.online.hasSession) << "the first computer's mark outlived its game";
+
+    // The balances are the cloud copy's: the first computer's last.
+    profile = game->GetGamePointers()->m_pPlayerProfile;
+    UserContextSwitch chain(game->GetGamePointers());
+    chain.Start();
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [&chain] { return chain.Update(); }));
+    EXPECT_FALSE(profile->IsAwaitingCloudCopy());
+    EXPECT_EQ(profile->Medallions, 20u);
+}
+
+// The start-up's device sign-in ends once the session is marked online; a record whose uploads
+// are held (its cloud copy never fetched here) sends none whose answer it could wait for.
+TEST_F(Kesh5GameSessionTest, TheDeviceSignInOfARecordWhoseUploadsAreHeldEndsOnceMarked)
+{
+    Start();
+    ASSERT_TRUE(SessionSettled());
+    Session()->LoginUsingService(BRLOGIN_STEAM, false, true, true);
+    ASSERT_TRUE(SessionSettled());
+    ASSERT_EQ(Session()->GetState(), BRSessionStateOpen);
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_TRUE(StepUntil([this] { Frame(0.016f); }, [profile] { return !profile->IsAwaitingCloudCopy(); }));
+    profile->HoldCloudUploads(true);
+
+    vital_tasks::DeviceSignIn task(*game->GetGamePointers());
+    task.Start();
+    EXPECT_FALSE(task.Update());
+    CMarkOnlineCompleteEvent marked;
+    marked.m_bHasSession = true;
+    marked.m_sSessionID = Session()->GetAccessToken().sessionID;
+    bool handled = false;
+    task.HandleEvent(&marked, handled);
+    EXPECT_TRUE(task.Update());
+    profile->HoldCloudUploads(false);
 }

@@ -257,3 +257,48 @@ TEST_F(LeaderboardRewardsServiceTest, TheFriendsRewardIsCollectedApartFromTheWor
     for (const char* type : {"FRIENDS", "WORLD"})
         EXPECT_EQ(collect(Board(1), type, ann.session)["alreadyCollected"], true) << type;
 }
+
+// A collection's reply lost on the way: the same collection asked again is answered as the first,
+// granting nothing more, also after a restart; another collection of the same reward is not.
+TEST_F(LeaderboardRewardsServiceTest, TheSameCollectionAskedAgainIsAnsweredAsTheFirst)
+{
+    CTempDir folder;
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path().string(), DoubleArguments()));
+    const SDoublePlayer ann = MakePlayer("Ann");
+    Seed(Board(1), ann.brapiID, 300);
+    const nlohmann::json request = {{"leaderboardID", Board(1)}, {"type", "WORLD"}, {"collectionID", "c0ffee-1"}};
+    auto [status, first] = Call("/leaderboard/reward/collect", request, ann.session);
+    ASSERT_EQ(status, 200) << first.dump();
+    ASSERT_EQ(first["collected"], true);
+
+    for (const bool restarted : {false, true})
+    {
+        SCOPED_TRACE(restarted ? "after a restart" : "at once");
+        if (restarted)
+        {
+            services.Stop();
+            ASSERT_TRUE(services.Start(folder.Path().string(), DoubleArguments()));
+        }
+        const nlohmann::json again = Call("/leaderboard/reward/collect", request, ann.session).second;
+        EXPECT_EQ(again["collected"], true);
+        EXPECT_EQ(again["alreadyCollected"], false);
+        EXPECT_EQ(again["tokens"], first["tokens"]);
+        EXPECT_EQ(again["rank"], first["rank"]);
+        for (const nlohmann::json& other : {nlohmann::json{{"collectionID", "other"}}, nlohmann::json::object()})
+        {
+            nlohmann::json repeat = {{"leaderboardID", Board(1)}, {"type", "WORLD"}};
+            repeat.update(other);
+            EXPECT_EQ(Call("/leaderboard/reward/collect", repeat, ann.session).second["alreadyCollected"], true)
+                << repeat.dump();
+        }
+    }
+
+    // An id that is no word is refused before anything is looked at.
+    for (const nlohmann::json& bad : {nlohmann::json("a b"), nlohmann::json(7), nlohmann::json(std::string(65, 'x'))})
+        EXPECT_EQ(Call("/leaderboard/reward/collect",
+                       {{"leaderboardID", Board(1)}, {"type", "WORLD"}, {"collectionID", bad}}, ann.session)
+                      .second["type"],
+                  "ERR_INVALID_REQUEST")
+            << bad.dump();
+}

@@ -386,3 +386,40 @@ TEST_F(UserRoutesTest, AReportIsKeptAsTheSessionsPlayerAgainstAnExistingOtherPla
     EXPECT_EQ(byReporter[ids[0]]["matchID"], "abc");
     EXPECT_EQ(byReporter[ids[1]]["reported"], ids[0]);
 }
+
+// A device leaving marks its session with no duration: its own mark is cleared at once, so the
+// account's other device need not wait for it to lapse; another session's live mark is not.
+TEST_F(UserRoutesTest, AMarkOfNoDurationClearsOnlyTheMarkOfTheSessionThatHoldsIt)
+{
+    nlohmann::json create = Identity("300");
+    create["username"] = "Traveller";
+    ASSERT_EQ(Call("/user/create/steam", create).first, 200);
+    std::array<std::string, 2> sessions;
+    std::string id;
+    for (std::string& session : sessions)
+    {
+        auto [status, login] = Call("/user/login/steam", Identity("300"));
+        ASSERT_EQ(status, 200);
+        session = login["session"]["sessionID"];
+        id = login["user"]["brapiID"];
+    }
+    ASSERT_NE(sessions[0], sessions[1]);
+    const auto mark = [&](size_t device, int64_t duration)
+    {
+        return Call("/user/online", {{"sessionID", sessions[device]}, {"gamestate", "menu"}, {"duration", duration}},
+                    sessions[device])
+            .first;
+    };
+    const auto online = [&](size_t asker) {
+        return Call("/user/online/check", {{"brapiID", id}}, sessions[asker]).second["online"]["hasSession"];
+    };
+
+    // The first device holds the mark; the second's leaving does not clear it.
+    ASSERT_EQ(mark(0, 60000), 200);
+    ASSERT_EQ(mark(1, 0), 200);
+    EXPECT_EQ(online(1), true) << "another session cleared a live mark";
+    // The first device leaves: the account is free at once.
+    ASSERT_EQ(mark(0, 0), 200);
+    EXPECT_EQ(online(1), false);
+    EXPECT_EQ(online(0), false);
+}

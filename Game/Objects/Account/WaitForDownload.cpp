@@ -19,7 +19,6 @@ WaitForDownload::~WaitForDownload()
 
 void WaitForDownload::Start()
 {
-    m_dStarted = CApp::m_gameTime.dTotalTime;
     const CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
     if (!profile || !BRFileClient::s_Instance.IsDownloading(profile->GetSaveFileName()))
         m_bFinished = true;
@@ -27,18 +26,16 @@ void WaitForDownload::Start()
 
 bool WaitForDownload::Update()
 {
-    if (!m_bFinished && m_dStarted >= 0.0 && CApp::m_gameTime.dTotalTime - m_dStarted > kDeadlineSeconds)
-    {
-        LOG_ERROR("The cloud save did not arrive within %.0f s: the profile is loaded without it", kDeadlineSeconds);
+    // The fetch's own deadline ends the wait, with a word to the player; nothing is lost.
+    if (!m_bFinished && CDownloadedSave::CheckDeadline(m_pPointers))
         m_bFinished = true;
-    }
     return m_bFinished;
 }
 
 void WaitForDownload::HandleEvent(ProfileDownloadCompleted* event, bool& /*handled*/)
 {
-    // Finished, whatever came; a received copy that reads whole as this account's profile takes
-    // the profile file's place, and whatever stood there is kept as the previous save.
-    m_bFinished = true;
-    CDownloadedSave::Settle(m_pPointers, *event);
+    // A failed download is asked for again and still waited for; anything else ends the wait. A
+    // received copy that reads whole as this account's profile takes the profile file's place.
+    if (CDownloadedSave::Settle(m_pPointers, *event) != CDownloadedSave::eOutcome_Retrying)
+        m_bFinished = true;
 }

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleCall.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Utilities/Guid.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
@@ -63,8 +64,29 @@ struct SCollection
     SWeeklyAwardInfo award;
     SEntry entry;
     std::string countryCode;
+    std::string collectionID;
     std::string Key() const { return weekID + "|" + EType::FlagToString(type); }
 };
+
+// The id the services know this collection by, made once and saved with the pending reward
+// before the first request leaves: a retry, or a restart after a reply lost on the way, asks again
+// with the same id and is answered as the first.
+std::string TakeCollectionID(CGameSystemPointers* pointers, CPlayerProfileV1& profile, EType::Enum type)
+{
+    std::string& id = profile.LeaderboardRewardCollectionIDs[static_cast<size_t>(type)];
+    if (!id.empty())
+        return id;
+    const SProfileChangeMark mark = profile.MarkChanges();
+    id = Guid::Generate().asString();
+    profile.SetUploadMethod(eUpload_Buffered);
+    profile.Save(pointers->m_pFileIO, nullptr);
+    // Still sent: this run's retries keep the id, and a restart that lost it only hears "already
+    // collected", as without one.
+    if (profile.GetChangeFate(mark) != eProfileChange_Saved)
+        LOG_WARNING("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward's collection id is not saved yet",
+                    EType::FlagToString(type).c_str());
+    return id;
+}
 
 // Marked only on the services' word, so an answer that never came leaves it to be offered again.
 void MarkCollected(CGameSystemPointers* pointers, const SCollection& collection)
@@ -125,7 +147,8 @@ void PostCollection(CGameSystemPointers* pointers, const SCollection& collection
     }
     const nlohmann::json request = {
         {"leaderboardID", GetRewardBoardID(collection.type, collection.weekID, collection.countryCode)},
-        {"type", EType::FlagToString(collection.type)}};
+        {"type", EType::FlagToString(collection.type)},
+        {"collectionID", collection.collectionID}};
     BRModuleCall::Post<SCollectReply>(
         *modules->Bank(), "/leaderboard/reward/collect", request.dump(),
         [pointers, collection, attempt](const BRError* error, SCollectReply reply)
@@ -193,9 +216,13 @@ void CollectReward(CGameSystemPointers* pointers, const std::string& weekID, ETy
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    SCollection collection{weekID, type, award, entry, profile->LeaderboardAwaitingRewardCountryCode};
-    if (!InFlight().insert(collection.Key()).second)
+    SCollection collection{weekID, type, award, entry, profile->LeaderboardAwaitingRewardCountryCode, std::string()};
+    if (InFlight().count(collection.Key()))
         return;
+    if (static_cast<size_t>(type) >= profile->LeaderboardRewardCollectionIDs.size())
+        return;
+    collection.collectionID = TakeCollectionID(pointers, *profile, type);
+    InFlight().insert(collection.Key());
     SendAwardAnalytics(pointers, weekID, type, entry, award.medallions, true);
     // The services' record decides whether it is paid; it is marked once they have answered.
     PostCollection(pointers, collection, 1);

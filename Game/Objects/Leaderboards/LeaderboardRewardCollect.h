@@ -15,7 +15,9 @@ namespace NLeaderboard
 // profile (and saved) only once they have answered "collected" or "already collected" (or that
 // the player has no score there); a transfer that fails is tried again a few times, and a reward
 // still unanswered is offered again at the next start. A collection already on its way is not
-// sent twice.
+// sent twice. Each collection carries an id kept with the pending reward in the saved profile,
+// and the services answer a repeat of it as the first: a reply lost after they recorded the
+// collection still pays, once.
 void CollectReward(CGameSystemPointers* pointers, const std::string& weekID, EType::Enum type,
                    const SWeeklyAwardInfo& award, const SEntry& entry);
 // The analytics event of a reward: "leaderboardAward" with the entry, the award's medallions and

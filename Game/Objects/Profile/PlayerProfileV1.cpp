@@ -74,6 +74,8 @@ void CPlayerProfileV1::InternalReset()
     ResetAlienProfile = kept.ResetAlienProfile;
     m_bOwnsSaveFile = kept.m_bOwnsSaveFile;
     m_bAwaitingCloudCopy = kept.m_bAwaitingCloudCopy;
+    m_bCloudUploadsHeld = kept.m_bCloudUploadsHeld;
+    m_CloudFetch = kept.m_CloudFetch;
     m_uWrittenSaves = kept.m_uWrittenSaves;
     m_uLoads = kept.m_uLoads;
     m_uWritesAtLoad = kept.m_uWritesAtLoad;
@@ -127,6 +129,7 @@ void CPlayerProfileV1::SetDirectory(const std::string& directory, eFileLocation 
         m_bRefusalLogged = false;
         // A save fetched for another folder is not this one's to wait for.
         m_bAwaitingCloudCopy = false;
+        m_bCloudUploadsHeld = false;
     }
     Directory = directory;
     FileLocation = location;

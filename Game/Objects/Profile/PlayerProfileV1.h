@@ -138,9 +138,27 @@ public:
     bool OwnsSaveFile() const { return m_bOwnsSaveFile; }
     // While the account's cloud save is on its way, the record in memory is a stand-in: it is
     // neither written nor uploaded, so it can never replace the copy being fetched.
-    void AwaitCloudCopy() { m_bAwaitingCloudCopy = true; }
+    void AwaitCloudCopy()
+    {
+        m_bAwaitingCloudCopy = true;
+        m_CloudFetch = SCloudFetch();
+    }
     void CloudCopySettled() { m_bAwaitingCloudCopy = false; }
     bool IsAwaitingCloudCopy() const { return m_bAwaitingCloudCopy; }
+    // The fetch of the account's cloud save: downloads asked for since the wait began, the one
+    // whose outcome was last taken (each is taken once, whoever hears it), and the frame time of
+    // the first.
+    struct SCloudFetch
+    {
+        int attempts = 0;
+        int settled = 0;
+        double startedSeconds = -1.0;
+    };
+    SCloudFetch& CloudFetch() { return m_CloudFetch; }
+    // While the account's cloud save has never been fetched on this computer, the record is saved
+    // here only: nothing goes up that could replace the cloud copy.
+    void HoldCloudUploads(bool hold) { m_bCloudUploadsHeld = hold; }
+    bool AreCloudUploadsHeld() const { return m_bCloudUploadsHeld; }
     // How many saves of this record have put a whole file in place.
     uint64_t GetWrittenSaveCount() const { return m_uWrittenSaves; }
     // Marks the record's history now, before a change the caller must see reach the file.
@@ -550,6 +568,9 @@ public:
     NLeaderboard::CCurrentLeaderboardIDEvent CurrentLeaderboard{false, 0, "UNKNOWN ERROR", ""};
     std::string LeaderboardCountryCode, LeaderboardAwaitingReward, LeaderboardAwaitingRewardCountryCode;
     std::array<bool, 10> ProcessedLeaderboardRewards{};
+    // By type, the id of the pending reward's collection, saved before it is sent: the services
+    // answer a repeat of it as the first, so a reply lost on the way still pays.
+    std::array<std::string, 10> LeaderboardRewardCollectionIDs;
     std::array<std::string, 10> CurrentWeeklyRewards, PreviousWeeklyRewards;
     NLadder::SSeasonData CurrentSeason, PendingSeason;
     std::vector<NBadges::SBadgeWinData> BadgesList;
@@ -686,7 +707,9 @@ public:
     // must not rotate the player's real file away.
     bool m_bOwnsSaveFile = false;
     bool m_bAwaitingCloudCopy = false; // IsAwaitingCloudCopy
-    bool m_bRefusalLogged = false;     // a refused save is logged once, not at every retry
+    bool m_bCloudUploadsHeld = false;  // AreCloudUploadsHeld
+    SCloudFetch m_CloudFetch;
+    bool m_bRefusalLogged = false; // a refused save is logged once, not at every retry
     uint64_t m_uWrittenSaves = 0;
     uint64_t m_uLoads = 0;        // loads that replaced the record
     uint64_t m_uWritesAtLoad = 0; // m_uWrittenSaves when the latest of them did

@@ -194,6 +194,7 @@ bool CPlayerProfileV1::SetCurrentLeaderboard(const NLeaderboard::CCurrentLeaderb
         LeaderboardAwaitingRewardCountryCode = LeaderboardCountryCode;
         MedallionWinsWeekly = 0;
         ProcessedLeaderboardRewards.fill(false);
+        LeaderboardRewardCollectionIDs.fill(std::string());
         PreviousWeeklyRewards = CurrentWeeklyRewards;
         UpdateWeeklyLeaderboardRewards();
         ProcessedWarChest = false;

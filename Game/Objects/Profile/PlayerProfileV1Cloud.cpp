@@ -55,6 +55,12 @@ bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallbac
     // Nothing goes up over the cloud save while it is being fetched, not even its statistics.
     if (m_bAwaitingCloudCopy)
         return false;
+    if (m_bCloudUploadsHeld)
+    {
+        LOG_WARNING("Profile kept on this computer: the account's cloud save has not been fetched, so nothing "
+                    "replaces it");
+        return false;
+    }
 
     // The public statistics go out whether or not the profile does.
     if (PublicStatsChanged)

@@ -631,6 +631,18 @@ const std::vector<SProfKey>& ProfKeys()
                      processed.push_back(done);
                  s[key] = std::move(processed);
              }},
+            {S::Levels, "LeaderboardRewardCollectionIDs",
+             [](P& p, const ProfJson& s, const char* key, SProfReadContext&)
+             {
+                 if (const ProfJson* ids = ProfOptArray(s, key))
+                     for (size_t i = 0; i < p.LeaderboardRewardCollectionIDs.size(); ++i)
+                         ProfOptAt(*ids, i, p.LeaderboardRewardCollectionIDs[i]);
+             },
+             [](P& p, ProfOrdered& s, const char* key, SProfWriteContext&)
+             {
+                 s[key] = ProfOrdered(std::vector<std::string>(p.LeaderboardRewardCollectionIDs.begin(),
+                                                               p.LeaderboardRewardCollectionIDs.end()));
+             }},
 
             // --- "Items" ---
             {S::Items, "TowerInventory",

@@ -711,6 +711,8 @@ void CMainMenuScreen::Process(const SGameTime& time)
     ProcessState(time.fDeltaTime);
     PlaceHallOfFameLayer();
     ProcessFirstUpload();
+    if (m_pCloudSaveReactions)
+        m_pCloudSaveReactions->Process();
 
     // The match network queue, once real-time networking has started: the screens the menu and
     // its parent load afterwards copy it from them.

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/ProfileDownloadCompleted.h"
+#include "Game/Objects/Profile/DownloadedSave.h"
 #include "tests/Game/Objects/Profile/ProfileServicesWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -52,6 +53,13 @@ protected:
         Write(eFileLocation_Documents, "acct/Profile.save", ProfileText(medallions));
     }
     void AdvanceFrameTime(double seconds) { CApp::m_gameTime.dTotalTime += seconds; }
+    // The sign-in waits for the cloud save, its download asked for this often already.
+    void AwaitFetch(int attempts)
+    {
+        Profile()->AwaitCloudCopy();
+        Profile()->CloudFetch().attempts = attempts;
+        Profile()->CloudFetch().startedSeconds = CApp::m_gameTime.dTotalTime;
+    }
 
     CProfileServicesWorld online;
     SGameTime savedTime;
@@ -72,11 +80,12 @@ TEST_F(UserContextSwitchTest, WithTheSessionDecidedAndNoDownloadEveryStepEndsInT
     EXPECT_FALSE(Profile()->IsValid()) << "valid only once the online mark says so";
 }
 
-TEST_F(UserContextSwitchTest, AFailedDownloadIsLoggedAndTheFolderSaveIsUsed)
+TEST_F(UserContextSwitchTest, AFailedLastDownloadIsLoggedAndTheFolderSaveIsUsed)
 {
     PutFolderSave(12);
     // The received copy that must not be used.
     Write(eFileLocation_Cache, "dl/Profile.save", ProfileText(99));
+    AwaitFetch(CDownloadedSave::kAttempts);
     UserContextSwitch chain(online.bag.get());
     CCaptureLog log;
     BRError error;
@@ -100,6 +109,7 @@ TEST_F(UserContextSwitchTest, AReceivedCloudSaveIsPutInPlaceBeforeTheProfileLoad
     ASSERT_TRUE(online.SignIn());
     PutFolderSave(12);
     Write(eFileLocation_Cache, "dl/Profile.save", ProfileText(99));
+    AwaitFetch(1);
     UserContextSwitch chain(online.bag.get());
     online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Profile.save", true, BRError()));
     online.Events()->ProcessQueue();
@@ -110,9 +120,10 @@ TEST_F(UserContextSwitchTest, AReceivedCloudSaveIsPutInPlaceBeforeTheProfileLoad
     EXPECT_FALSE(online.LocalText("acct/OldProfile.save").empty()) << "the save it replaced is kept";
 }
 
-TEST_F(UserContextSwitchTest, AMissingReceivedFileIsLoggedAndChangesNothing)
+TEST_F(UserContextSwitchTest, AMissingReceivedFileOfTheLastDownloadIsLoggedAndChangesNothing)
 {
     PutFolderSave(12);
+    AwaitFetch(CDownloadedSave::kAttempts);
     UserContextSwitch chain(online.bag.get());
     CCaptureLog log;
     online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Gone.save", true, BRError()));
@@ -161,8 +172,7 @@ TEST_F(UserContextSwitchTest, AnOpeningSessionHoldsTheChainUntilTheLoginIsReport
 TEST_F(UserContextSwitchTest, ADownloadThatNeverEndsIsGivenUpAfterItsDeadline)
 {
     ASSERT_TRUE(online.SignIn());
-    ASSERT_TRUE(BRFileClient::s_Instance.Download("Profile.save", BRFILE_PRIVATE,
-                                                  [](bool, const std::string&, const std::string&, const BRError*) {}));
+    CDownloadedSave::Begin(online.bag.get());
     ASSERT_TRUE(BRFileClient::s_Instance.IsDownloading("Profile.save"));
     UserContextSwitch chain(online.bag.get());
     chain.Start();
@@ -173,4 +183,24 @@ TEST_F(UserContextSwitchTest, ADownloadThatNeverEndsIsGivenUpAfterItsDeadline)
     AdvanceFrameTime(31.0);
     EXPECT_TRUE(chain.Update());
     EXPECT_TRUE(log.HasLineContaining("The cloud save did not arrive within 30 s"));
+}
+
+TEST_F(UserContextSwitchTest, AFailedDownloadIsAskedForAgainAndTheChainWaitsForIt)
+{
+    ASSERT_TRUE(online.SignIn());
+    CPlayerProfileV1* profile = Profile();
+    profile->SetDirectory(online.UserID(), eFileLocation_Documents);
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileText(99)));
+    AwaitFetch(1);
+    UserContextSwitch chain(online.bag.get());
+    BRError error;
+    error.m_type = BRERROR_HTTP;
+    error.m_sTypeText = "HTTP";
+    online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Profile.save", false, error));
+    online.Events()->ProcessQueue();
+    chain.Start();
+    EXPECT_FALSE(chain.Update()) << "the download is asked for again";
+    EXPECT_EQ(profile->CloudFetch().attempts, 2);
+    ASSERT_TRUE(online.RunUntil([&] { return chain.Update(); }));
+    EXPECT_EQ(profile->Medallions, 99u);
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -306,4 +308,133 @@ TEST_F(LeaderboardRewardCollectTest, ACollectedRewardsTokensSurviveTheNextBalanc
     ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&bank] { return !bank.IsFetching(); }));
     EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Bank::Currencies::OpenTokens), 20);
     bag.m_pBankData = nullptr;
+}
+
+namespace
+{
+// Faults of the double that run the request, so the collection is committed, and then spoil the
+// reply on its way back.
+struct SSpoiledReply
+{
+    const char* name;
+    const char* fault;
+};
+constexpr SSpoiledReply kSpoiledReplies[] = {
+    {"a reply cut short", "cutBody"},
+    {"a reply with a bad signature", "wrongSignature"},
+};
+
+// The profile file in the data folder; empty when none was written.
+std::filesystem::path FindProfileFile(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == "Profile.save")
+            return entry.path();
+    return {};
+}
+
+// A data folder without a profile, as on a first start.
+void RemoveProfileFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 12 && name.compare(name.size() - 12, 12, "Profile.save") == 0)
+            found.push_back(entry.path());
+    }
+    for (const std::filesystem::path& path : found)
+        std::filesystem::remove(path);
+}
+} // namespace
+
+TEST_F(LeaderboardRewardCollectTest, ARewardIsPaidOnceAcrossALostReplyAndALostSave)
+{
+    for (const SSpoiledReply& spoiled : kSpoiledReplies)
+    {
+        SCOPED_TRACE(spoiled.name);
+        const PurseDouble::SPursePlayer player = MakePlayer(spoiled.fault, 1);
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        SeedScore(LastWeek(), player.brapiID, 40);
+        RemoveProfileFiles(data.Path());
+
+        // The first reply is spoiled after the double recorded the collection: the retry is
+        // answered as the first and pays.
+        std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
+        const uint64_t before = profile->Medallions;
+        {
+            httplib::Client client("127.0.0.1", services.HttpPort());
+            auto result = client.Post("/_double/faults", nlohmann::json{{spoiled.fault, 1}}.dump(), "application/json");
+            ASSERT_TRUE(result);
+        }
+        Collect(*profile);
+        EXPECT_EQ(profile->Medallions, before + 300) << "paid on the retry's answer";
+
+        // Every reply lost: the collection stays pending with its id in the saved profile.
+        const PurseDouble::SPursePlayer late = MakePlayer(std::string(spoiled.fault) + "Late", 1);
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{late.session, 4102444800000ull}));
+        SeedScore(LastWeek(), late.brapiID, 30);
+        RemoveProfileFiles(data.Path());
+        std::unique_ptr<CPlayerProfileV1> first = MakeProfile();
+        bag.m_pPlayerProfile = first.get();
+        {
+            httplib::Client client("127.0.0.1", services.HttpPort());
+            auto result =
+                client.Post("/_double/faults", nlohmann::json{{spoiled.fault, 50}}.dump(), "application/json");
+            ASSERT_TRUE(result);
+        }
+        SWeeklyAwardInfo award;
+        award.medallions = 300;
+        NLeaderboard::SEntry entry;
+        entry.rank = 1;
+        entry.score = 30;
+        entry.hasScore = true;
+        const uint64_t firstBefore = first->Medallions;
+        NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, award, entry);
+        ASSERT_TRUE(Settle());
+        {
+            httplib::Client client("127.0.0.1", services.HttpPort());
+            auto result = client.Post("/_double/faults", nlohmann::json{{spoiled.fault, 0}}.dump(), "application/json");
+            ASSERT_TRUE(result);
+        }
+        EXPECT_EQ(first->Medallions, firstBefore);
+        EXPECT_FALSE(first->IsLeaderboardRewardProcessed(EType::WORLD));
+        first->FlushPendingSave(&files);
+        const std::filesystem::path file = FindProfileFile(data.Path());
+        ASSERT_FALSE(file.empty());
+        const std::filesystem::path kept = data.Path() / "kept.save";
+        std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing);
+
+        // The next start asks with the same id: paid, and saved.
+        std::unique_ptr<CPlayerProfileV1> restarted = MakeProfile();
+        ASSERT_TRUE(restarted->Load(&files, false));
+        EXPECT_FALSE(restarted->LeaderboardRewardCollectionIDs[EType::WORLD].empty()) << "the id was saved";
+        Collect(*restarted);
+        EXPECT_EQ(restarted->Medallions, firstBefore + 300);
+        restarted->FlushPendingSave(&files);
+
+        // That save is lost: the start after it holds neither the medallions nor the mark, and is
+        // paid once more into a record that never held them.
+        std::filesystem::copy_file(kept, file, std::filesystem::copy_options::overwrite_existing);
+        std::unique_ptr<CPlayerProfileV1> lost = MakeProfile();
+        ASSERT_TRUE(lost->Load(&files, false));
+        EXPECT_EQ(lost->Medallions, firstBefore);
+        Collect(*lost);
+        EXPECT_EQ(lost->Medallions, firstBefore + 300) << "paid once in the record the player keeps";
+
+        // The double granted the band's open tokens once across all of it.
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        for (const PurseDouble::SPursePlayer& account : {player, late})
+        {
+            auto ledger = client.Get("/_double/bank/ledger?holder=" + account.brapiID);
+            ASSERT_TRUE(ledger);
+            int grants = 0;
+            for (const nlohmann::json& line : nlohmann::json::parse(ledger->body))
+                grants += line.value("reason", std::string()).rfind("leaderboard reward", 0) == 0 ? 1 : 0;
+            EXPECT_LE(grants, 1) << "granted once at most";
+        }
+        bag.m_pPlayerProfile = nullptr;
+    }
 }

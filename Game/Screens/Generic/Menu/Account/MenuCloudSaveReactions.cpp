@@ -42,10 +42,15 @@ void CMenuCloudSaveReactions::HandleEvent(ProfileDownloadCompleted* event, bool&
     // The start-up chain takes the save it waits for; this is the one a sign-in from the menu
     // fetched, which the stand-in record waits for.
     CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
-    if (!profile || !profile->IsAwaitingCloudCopy())
+    if (!profile || (!profile->IsAwaitingCloudCopy() && !profile->AreCloudUploadsHeld()))
         return;
     if (CDownloadedSave::Settle(m_pPointers, *event) == CDownloadedSave::eOutcome_Taken)
         CEventManager::SendEvent(m_pPointers->m_pEventManager, new CAcceptedServerSaveEvent());
+}
+
+void CMenuCloudSaveReactions::Process()
+{
+    CDownloadedSave::CheckDeadline(m_pPointers);
 }
 
 void CMenuCloudSaveReactions::HandleEvent(ProfileUploadConflicted* event, bool& /*handled*/)

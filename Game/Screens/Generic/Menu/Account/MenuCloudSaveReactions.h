@@ -32,6 +32,8 @@ public:
     CMenuCloudSaveReactions& operator=(const CMenuCloudSaveReactions&) = delete;
 
     void HandleEvent(ProfileDownloadCompleted* event, bool& handled) override;
+    // Per frame: a cloud save that has not come by its deadline ends the wait.
+    void Process();
     void HandleEvent(ProfileUploadConflicted* event, bool& handled) override;
     void HandleEvent(CAcceptedServerSaveEvent* event, bool& handled) override;
     void HandleEvent(CAcceptedServerSaveEventAndRestartedMenu* event, bool& handled) override;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -21,6 +24,7 @@
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/ProfileUploadConflicted.h"
 #include "Game/LoginCallback.h"
+#include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "Game/Screens/Generic/Menu/Account/MenuCloudSaveReactions.h"
@@ -38,6 +42,7 @@ protected:
         ASSERT_TRUE(online.Start());
         ASSERT_TRUE(online.SignIn());
         screens = std::make_unique<CScreenManager>(online.bag.get());
+        online.bag->m_pScreenManager = screens.get();
         menu = new CQuibsBaseScreen("Menu", online.bag.get());
         screens->Load(menu, nullptr, 0, 0);
         reactions = std::make_unique<CMenuCloudSaveReactions>(
@@ -45,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        online.bag->m_pScreenManager = nullptr;
         reactions.reset();
         screens.reset();
     }
@@ -85,6 +91,25 @@ protected:
         Profile()->SetUploadMethod(eUpload_Immediate);
         EXPECT_TRUE(Profile()->Save(Files(), UploadConflictCallback(online.bag.get())));
         EXPECT_TRUE(online.RunUntil([&] { return !completed.seen.empty() || Popup() != nullptr; }));
+    }
+    // The next n signed replies of the double fail with status 503 (0: none).
+    void FailSignedReplies(int n)
+    {
+        httplib::Client client("127.0.0.1", online.services.HttpPort());
+        auto result = client.Post("/_double/faults", nlohmann::json{{"httpStatus", 503}, {"httpStatusCount", n}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+    // How many message popups are open.
+    size_t Alerts()
+    {
+        std::list<CBaseScreen*> open;
+        screens->GetScreenListRecursive(open);
+        size_t alerts = 0;
+        for (CBaseScreen* screen : open)
+            alerts += screen->GetName() == "AlertScreen" ? 1 : 0;
+        return alerts;
     }
     CSaveDataScreen* Popup()
     {
@@ -215,41 +240,127 @@ TEST_F(MenuCloudSaveReactionsTest, OnlyACloudCopyOfMoreThanFourBytesIsOfferedToT
     }
 }
 
-TEST_F(MenuCloudSaveReactionsTest, ACloudSaveThatDidNotArriveLeavesTheStandInUnsavedAndTheCloudCopyWhole)
+TEST_F(MenuCloudSaveReactionsTest, AFailedCloudDownloadIsAskedForAgainAndTaken)
+{
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
+    // The first two downloads fail on the way: the third brings the cloud save.
+    FailSignedReplies(2);
+    LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+    ASSERT_TRUE(online.RunUntil([&] { return !Profile()->IsAwaitingCloudCopy(); }));
+    EXPECT_EQ(Profile()->CloudFetch().attempts, 3);
+    EXPECT_EQ(Profile()->Medallions, 5000u);
+    EXPECT_FALSE(Profile()->AreCloudUploadsHeld());
+    EXPECT_EQ(Alerts(), 0u);
+}
+
+TEST_F(MenuCloudSaveReactionsTest, ACloudSaveThatNeverArrivesEndsTheWaitWithAWordAndKeepsTheRunAndTheCloudCopy)
 {
     ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
     struct SCase
     {
         const char* what;
-        bool success;
-        BRError error;
+        int failures;       // signed replies that fail
+        double waitSeconds; // frame time that passes before the next download's answer
     };
     const SCase cases[] = {
-        {"a download error", false, BRError(BRERROR_HTTP, "HTTP", "unreachable", "try later", 503)},
-        {"a received file that is not there", true, BRError()},
+        {"every attempt fails", 50, 0.0},
+        {"the deadline passes between attempts", 1, CDownloadedSave::kDeadlineSeconds + 1.0},
     };
     for (const SCase& row : cases)
     {
         SCOPED_TRACE(row.what);
-        // The sign-in's wait for the cloud save, ended by what came instead of it.
-        Profile()->SetDirectory(Account(), eFileLocation_Documents);
-        Profile()->TakeOverSaveFile();
-        Profile()->Validate();
-        Profile()->AwaitCloudCopy();
-        ProfileDownloadCompleted arrived("nowhere", "Profile.save", row.success, row.error);
-        bool handled = false;
-        reactions->HandleEvent(&arrived, handled);
-
-        EXPECT_TRUE(Profile()->IsAwaitingCloudCopy());
-        online.world.NextSecond();
+        CProfileFileStore(Files(), eFileLocation_Documents).Remove(Account() + "/Profile.save");
+        CProfileFileStore(Files(), eFileLocation_Documents).Remove(Account() + "/" + CDownloadedSave::kNotFetchedMark);
+        Profile()->SetDirectory("", eFileLocation_Documents);
+        CApp::m_gameTime.dTotalTime = 100.0;
+        const size_t alertsBefore = Alerts();
+        FailSignedReplies(row.failures);
+        LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+        // The player plays on while the stand-in waits.
         Profile()->Medallions = 3;
+        CApp::m_gameTime.dTotalTime += row.waitSeconds;
+        ASSERT_TRUE(online.RunUntil([&] { return !Profile()->IsAwaitingCloudCopy(); }));
+        FailSignedReplies(0);
+
+        // The wait ended with a word to the player.
+        EXPECT_EQ(Alerts(), alertsBefore + 1);
+        EXPECT_TRUE(Profile()->AreCloudUploadsHeld());
+        EXPECT_FALSE(online.LocalText(Account() + "/" + CDownloadedSave::kNotFetchedMark).empty());
+
+        // What the run earned is saved here; nothing replaces the cloud copy.
+        MenuSavesAfterTheLogin();
+        online.world.NextSecond();
+        Profile()->Medallions = 4;
         Profile()->SetUploadMethod(eUpload_Immediate);
-        EXPECT_FALSE(Profile()->Save(Files(), UploadConflictCallback(online.bag.get())));
+        EXPECT_TRUE(Profile()->Save(Files(), UploadConflictCallback(online.bag.get())));
         EXPECT_FALSE(Profile()->UploadToCloud(true, UploadConflictCallback(online.bag.get())));
         for (int frame = 0; frame < 10; ++frame)
             online.Frame();
-        EXPECT_TRUE(online.LocalText(Account() + "/Profile.save").empty());
+        EXPECT_EQ(MedallionsIn(online.LocalText(Account() + "/Profile.save")), 4);
         EXPECT_EQ(MedallionsIn(online.ServerCopy("Profile.save")), 5000);
         EXPECT_EQ(refreshes, 0) << "no server save was taken";
     }
+    CApp::m_gameTime.dTotalTime = 0.0;
+}
+
+TEST_F(MenuCloudSaveReactionsTest, TheNextSignInFetchesTheCloudSaveAgainAndThePlayerChooses)
+{
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
+    FailSignedReplies(50);
+    LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+    ASSERT_TRUE(online.RunUntil([&] { return !Profile()->IsAwaitingCloudCopy(); }));
+    FailSignedReplies(0);
+    Profile()->Validate();
+    Profile()->Medallions = 4;
+    online.world.NextSecond();
+    Profile()->SetUploadMethod(eUpload_Buffered);
+    Profile()->Save(Files(), {});
+
+    // The next start: the folder holds this computer's record and the mark.
+    Profile()->SetDirectory("", eFileLocation_Documents);
+    LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+    EXPECT_FALSE(Profile()->IsAwaitingCloudCopy()) << "the record kept here is live";
+    EXPECT_EQ(Profile()->Medallions, 4u);
+    ASSERT_TRUE(online.RunUntil([&] { return Popup() != nullptr; }));
+    EXPECT_TRUE(Profile()->AreCloudUploadsHeld()) << "nothing goes up before the player has chosen";
+
+    // The player takes the cloud copy.
+    for (const char* name : {"UseCloud", "ConfirmYes"})
+    {
+        CSpriteButton button(nullptr, name, CVec2(), nullptr, false);
+        SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        Popup()->ButtonPressed(&button, click);
+    }
+    for (int frame = 0; frame < 10; ++frame)
+        online.Frame();
+    EXPECT_EQ(Profile()->Medallions, 5000u);
+    EXPECT_FALSE(Profile()->AreCloudUploadsHeld());
+    EXPECT_TRUE(online.LocalText(Account() + "/" + CDownloadedSave::kNotFetchedMark).empty());
+    EXPECT_EQ(MedallionsIn(online.LocalText(Account() + "/Profile.save")), 5000);
+}
+
+TEST_F(MenuCloudSaveReactionsTest, ADownloadStillOnItsWayAtTheDeadlineEndsTheWaitAndALateCopyIsOffered)
+{
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
+    httplib::Client client("127.0.0.1", online.services.HttpPort());
+    ASSERT_TRUE(client.Post("/_double/faults", nlohmann::json{{"delayMs", 1500}}.dump(), "application/json"));
+    CApp::m_gameTime.dTotalTime = 100.0;
+    LoginCallback(online.bag.get())(BRSession::GetActiveSession(), BRSessionStateOpen, BRError());
+    ASSERT_TRUE(Profile()->IsAwaitingCloudCopy());
+
+    // The menu's frames: nothing before the deadline, the end of the wait after it.
+    reactions->Process();
+    EXPECT_TRUE(Profile()->IsAwaitingCloudCopy());
+    CApp::m_gameTime.dTotalTime += CDownloadedSave::kDeadlineSeconds + 1.0;
+    reactions->Process();
+    EXPECT_FALSE(Profile()->IsAwaitingCloudCopy());
+    EXPECT_TRUE(Profile()->AreCloudUploadsHeld());
+    EXPECT_EQ(Alerts(), 1u);
+
+    // The copy arrives after all: the player chooses; nothing is taken unasked.
+    ASSERT_TRUE(online.RunUntil([&] { return Popup() != nullptr; }));
+    ASSERT_TRUE(client.Post("/_double/faults", nlohmann::json{{"delayMs", 0}}.dump(), "application/json"));
+    EXPECT_NE(Profile()->Medallions, 5000u);
+    EXPECT_TRUE(Profile()->AreCloudUploadsHeld());
+    CApp::m_gameTime.dTotalTime = 0.0;
 }
