@@ -199,12 +199,14 @@ void AddOnce(std::vector<SFinding>& out, SFinding finding)
 }
 } // namespace
 
-CWalker::CWalker(CStartedGame& game, CCaptureLog& log) : m_game(game), m_log(log)
+CWalker::CWalker(CStartedGame& game, CCaptureLog& log, SWalkWindow window) : m_game(game), m_log(log)
 {
+    // The design's points over the window as the render layer lays them: the design's height, and
+    // the width the window's shape gives it.
     CGlobalVariables* display = CGlobalVariables::Instance();
     display->screenWidth = 512;
     display->screenHeight = 384;
-    display->fullWidth = 512;
+    display->fullWidth = window.pixelHeight > 0 ? window.pixelWidth * 384 / window.pixelHeight : 512;
     display->fullHeight = 384;
 }
 
@@ -607,6 +609,8 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
     m_openLogFrom = m_log.lines.size();
     if (row.prepare != nullptr)
         row.prepare(*m_pMenu);
+    if (m_onEachOpening)
+        m_onEachOpening();
     if (row.open == EOpen::MainMenu)
         return m_pMenu;
     if (row.via != nullptr)
@@ -1034,6 +1038,11 @@ CWalker::EPressed CWalker::Press(const SScreenRow& row, const SPress& press, boo
 void CWalker::OnEachFrame(std::function<void()> action)
 {
     m_onEachFrame = std::move(action);
+}
+
+void CWalker::OnEachOpening(std::function<void()> action)
+{
+    m_onEachOpening = std::move(action);
 }
 
 void CWalker::ExpectNoAnswer(std::set<std::string> presses)

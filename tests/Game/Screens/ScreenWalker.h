@@ -120,11 +120,19 @@ struct SDrawnButton
     const CBasePositionableObject* layer = nullptr; // the root of its scene tree
 };
 
+// The window a walk runs in, in pixels: the game lays its screens out in the design's points,
+// the window's height 384 of them and its width as many as its shape gives.
+struct SWalkWindow
+{
+    int pixelWidth = 1024; // the window the game opens
+    int pixelHeight = 768;
+};
+
 // Walks one screen in one started game.
 class CWalker
 {
 public:
-    CWalker(CStartedGame& game, CCaptureLog& log);
+    CWalker(CStartedGame& game, CCaptureLog& log, SWalkWindow window = SWalkWindow());
     ~CWalker();
 
     // The whole walk of the row: open, read, then every button and the back key.
@@ -134,6 +142,9 @@ public:
     void OnFreshMenu(std::function<void()> action);
     // Calls the action after each frame the walker runs: a test adds what the game may do by itself.
     void OnEachFrame(std::function<void()> action);
+    // Calls the action before each opening of the walked screen, after the row's own state: a test
+    // sets the player's values every opening meets.
+    void OnEachOpening(std::function<void()> action);
     // The presses (by element name, "Escape" for the back key) known to answer nothing: one that
     // seems answered is pressed again before its answer counts.
     void ExpectNoAnswer(std::set<std::string> presses);
@@ -223,6 +234,7 @@ private:
     int m_mouse = 0;                                           // the handle of the walker's mouse
     std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
     std::function<void()> m_onEachFrame;                       // called after every frame
+    std::function<void()> m_onEachOpening;                     // called before every opening
     std::set<std::string> m_expectNoAnswer;                    // presses known to answer nothing
     std::map<std::string, std::string> m_answers;              // each answered press: what answered it
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.

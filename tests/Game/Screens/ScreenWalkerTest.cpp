@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ namespace ScreenWalk
 {
 namespace
 {
+// The long values the half-size walk's player has.
+constexpr const char* kLongPlayerName = "Maximilian Longbow";
+constexpr const char* kLongClanName = "Walkers of the Long Road ";
+constexpr uint64_t kFiveDigitBalance = 21129;
+// Half the default window, as the game opens on a display too small for its own.
+constexpr SWalkWindow kHalfWindow{636, 477};
+
 IScreenData* SelectPlayFromMenu(CMainMenuScreen&)
 {
     return new SSelectPlayScreenData();
@@ -481,7 +489,7 @@ void SignedInOnTheDouble(CMainMenuScreen&) {}
 
 // The walk's player signed in, then the founder of a clan on the double through the game's own
 // request, which one other player has joined; empty on success, else what went wrong.
-std::string FoundTheWalkersClan(CStartedGame& game, int port)
+std::string FoundTheWalkersClan(CStartedGame& game, int port, bool longName)
 {
     if (std::string failed = SignInTheWalker(game); !failed.empty())
         return failed;
@@ -490,7 +498,7 @@ std::string FoundTheWalkersClan(CStartedGame& game, int port)
     // Names are the double's to keep unique, and the double serves a whole shard.
     static int s_founded = 0;
     NGuild::SGuildInfo guild;
-    guild.sGuildName = "Walkers " + std::to_string(++s_founded);
+    guild.sGuildName = (longName ? kLongClanName : "Walkers ") + std::to_string(++s_founded);
     guild.eStatus = NGuild::EStatus::OPEN;
     guild.sMetadata.Tagline = "We walk every screen";
     guild.sMetadata.Symbol.Layers = {"colour_gold", "shape_shield", "mark_bar", "crest_gem"};
@@ -685,6 +693,19 @@ void DailySpinDue(CMainMenuScreen& /*menu*/)
     DailySpinPopup::Settings::SpinResetDuration = 86400000;
     if (!BRManager::IsServerTimeAvailable())
         BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+}
+
+// Gives the player her long values: set before every opening, as a sign-in or a fresh menu may
+// read her record anew.
+void GiveTheLongValues(CStartedGame& game)
+{
+    CPlayerProfileV1* profile = game.GetGamePointers()->m_pPlayerProfile;
+    if (profile == nullptr)
+        return;
+    profile->Name = kLongPlayerName;
+    profile->Medallions = kFiveDigitBalance;
+    if (!profile->HasCurrentClubRoomMembership())
+        profile->SetClubRoomMembership(true);
 }
 
 IScreenData* Confirmation(CMainMenuScreen& menu)
@@ -1136,6 +1157,20 @@ const SKnownFinding kKnown[] = {
      "so nothing moves"},
 };
 
+// Findings of the half-size walk with long values that the default walk does not see, kept as above.
+constexpr const char* kClubBadgeAtTheCorner =
+    "a club member's STORE button carries the club's medallion badge, right-aligned 5 points past the button's right "
+    "edge (the store button's badge position); the screen anchors the button 2 points inside the window's "
+    "bottom-right corner, so the badge's last 3 points lie past the window's right edge";
+
+const SKnownFinding kKnownInTheHalfWindow[] = {
+    {"ClubJoinPopup", "ClubJoinPopup", "not-opened",
+     "the club's offer closes itself once open for a player who holds the membership (the popup's rule: a member "
+     "needs no offer), and the half-size walk's player is a member; the default walk opens it for a new player"},
+    {"PlayWithFriendsScreen", "Store", "button-outside-window", kClubBadgeAtTheCorner},
+    {"PowersTowersQuibsMenuScreen", "Store", "button-outside-window", kClubBadgeAtTheCorner},
+};
+
 // Presses a row's walk must make and see answered, where a walk cut short or a button not drawn
 // would pass unseen: the save conflict's two choices, each settled by ACCEPT.
 struct SWalkedPress
@@ -1157,17 +1192,29 @@ bool Matches(const SKnownFinding& known, const SFinding& finding)
     return element == "*" || finding.element == element;
 }
 
-bool IsKnown(const SFinding& finding)
+// The findings kept for a walk: the default walk's, or the half-size walk's over them.
+struct SKeptFindings
 {
-    return std::any_of(std::begin(kKnown), std::end(kKnown),
-                       [&](const SKnownFinding& known) { return Matches(known, finding); });
+    std::span<const SKnownFinding> all;   // what the walk may see
+    std::span<const SKnownFinding> owned; // what it must still see: the rows of its own list
+};
+
+bool IsKnown(const SFinding& finding, std::span<const SKnownFinding> kept)
+{
+    return std::any_of(kept.begin(), kept.end(), [&](const SKnownFinding& known) { return Matches(known, finding); });
+}
+
+bool IsKnown(const SFinding& finding, const SKeptFindings& kept)
+{
+    return IsKnown(finding, kept.all) || IsKnown(finding, kept.owned);
 }
 
 // The kept findings of a screen that its walk did not see: mended, so their rows must go.
-std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings)
+std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings,
+                                                     std::span<const SKnownFinding> kept)
 {
     std::vector<const SKnownFinding*> unseen;
-    for (const SKnownFinding& known : kKnown)
+    for (const SKnownFinding& known : kept)
     {
         if (screen != known.screen || known.sometimes)
             continue;
@@ -1179,12 +1226,14 @@ std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, 
 }
 
 // The presses of a screen kept as answering nothing.
-std::set<std::string> KeptQuietPresses(const std::string& screen)
+std::set<std::string> KeptQuietPresses(const std::string& screen, const SKeptFindings& kept = SKeptFindings{{}, kKnown})
 {
     std::set<std::string> presses;
-    for (const SKnownFinding& known : kKnown)
-        if (screen == known.screen && std::string(known.kind) == Kind::kNoAnswer && std::string(known.element) != "*")
-            presses.insert(known.element);
+    for (std::span<const SKnownFinding> list : {kept.all, kept.owned})
+        for (const SKnownFinding& known : list)
+            if (screen == known.screen && std::string(known.kind) == Kind::kNoAnswer &&
+                std::string(known.element) != "*")
+                presses.insert(known.element);
     return presses;
 }
 
@@ -1199,7 +1248,7 @@ std::string Describe(const SFinding& finding)
 }
 
 // Every finding goes to a file when one is named, for the list of what is left.
-void Record(const std::vector<SFinding>& findings, const std::string& screen)
+void Record(const std::vector<SFinding>& findings, const std::string& screen, const SKeptFindings& kept)
 {
     const char* path = std::getenv("KESH5_WALKER_FINDINGS");
     if (!path || !*path)
@@ -1207,7 +1256,7 @@ void Record(const std::vector<SFinding>& findings, const std::string& screen)
     std::ofstream out(path, std::ios::app);
     out << "# " << screen << " " << findings.size() << "\n";
     for (const SFinding& finding : findings)
-        out << Describe(finding) << (IsKnown(finding) ? "\t[known]" : "") << "\n";
+        out << Describe(finding) << (IsKnown(finding, kept) ? "\t[known]" : "") << "\n";
 }
 
 // The game a player starts on a machine with a network.
@@ -1262,7 +1311,7 @@ protected:
         const auto prepare = GetParam().prepare;
         if (prepare == InTheWalkersClan || prepare == InTheWalkersClanBesideARival)
         {
-            const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
+            const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort(), longValues);
             ASSERT_TRUE(failed.empty()) << failed;
         }
         if (prepare == InTheWalkersTournament)
@@ -1307,8 +1356,19 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() / "data").c_str()};
     CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
     std::unique_ptr<CWalkedGame> game;
+    // Whether the walk's player has the long values (GiveTheLongValues), her clan a long name.
+    bool longValues = false;
 
     static inline CServicesDouble* s_pServices = nullptr;
+};
+
+// The walk in a window half the default one's size, as a player on a small display opens it, by a
+// player whose values are long: a long name, a long clan name, a five-digit balance and the club's
+// membership, whose store card shows the perks.
+class ScreenWalkerHalfWindowTest : public ScreenWalkerTest
+{
+protected:
+    ScreenWalkerHalfWindowTest() { longValues = true; }
 };
 
 // The sign-in roads with the fresh menu's first requests refused, as a loaded double's may fail:
@@ -1342,14 +1402,15 @@ std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 
 // A walk passes on what it found only where each finding is kept, and each kept one was seen.
 void ExpectOnlyKeptFindings(const SScreenRow& row, const std::vector<SFinding>& findings,
-                            const std::map<std::string, std::string>& answers)
+                            const std::map<std::string, std::string>& answers,
+                            const SKeptFindings& kept = SKeptFindings{{}, kKnown})
 {
     for (const SFinding& finding : findings)
     {
-        if (!IsKnown(finding))
+        if (!IsKnown(finding, kept))
             ADD_FAILURE() << Describe(finding);
     }
-    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
+    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings, kept.owned))
     {
         const auto answer = answers.find(known->element);
         const std::string answeredBy = answer != answers.end() ? answer->second : std::string();
@@ -1389,11 +1450,35 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
             EXPECT_FALSE(walker.AnsweredBy(walked.press).empty()) << walked.press << " was not walked to its answer";
         }
     }
-    Record(findings, row.name);
+    Record(findings, row.name, SKeptFindings{{}, kKnown});
     ExpectOnlyKeptFindings(row, findings, answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
+
+TEST_P(ScreenWalkerHalfWindowTest, ReadsCleanInAHalfSizeWindowWithLongValues)
+{
+    const SScreenRow& row = GetParam();
+    if (row.open == EOpen::InMatch)
+        GTEST_SKIP() << row.name << " opens only inside a running match";
+    TestDeadline::StretchForTheRunningTest(2);
+    const SKeptFindings kept{kKnown, kKnownInTheHalfWindow};
+    std::vector<SFinding> findings;
+    std::map<std::string, std::string> answers;
+    {
+        CCaptureLog log;
+        CWalker walker(*game, log, kHalfWindow);
+        walker.ExpectNoAnswer(KeptQuietPresses(row.name, kept));
+        walker.OnEachOpening([this] { GiveTheLongValues(*game); });
+        findings = walker.Walk(row);
+        for (const std::string& press : KeptQuietPresses(row.name, kept))
+            answers[press] = walker.AnsweredBy(press);
+    }
+    Record(findings, row.name, kept);
+    ExpectOnlyKeptFindings(row, findings, answers, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfWindow, ScreenWalkerHalfWindowTest, ::testing::ValuesIn(kRows), RowName);
 
 TEST_P(ScreenWalkerSlowClanTest, TheHubsButtonsArePressedOnceItsClanHasCome)
 {
