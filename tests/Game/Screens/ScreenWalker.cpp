@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -1054,6 +1055,42 @@ std::string CWalker::AnsweredBy(const std::string& press) const
 {
     auto found = m_answers.find(press);
     return found != m_answers.end() ? found->second : std::string();
+}
+
+CBaseScreen* CWalker::OpenAsAPlayer(const SScreenRow& row)
+{
+    if (row.open == EOpen::InMatch || !ResetToMenu())
+        return nullptr;
+    return Open(row);
+}
+
+void CWalker::RunForGameSeconds(double seconds)
+{
+    const double from = m_gameSeconds;
+    while (m_gameSeconds - from < seconds)
+        Frame();
+}
+
+bool CWalker::Shows(const std::string& words) const
+{
+    const std::span<const SDrawnObject> objects = m_frame.Objects();
+    return std::any_of(objects.begin(), objects.end(),
+                       [&words](const SDrawnObject& object) {
+                           return object.text != nullptr && object.visible &&
+                                  object.said.find(words) != std::string::npos;
+                       });
+}
+
+bool CWalker::RunUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Frame();
+    }
+    return true;
 }
 
 std::vector<SFinding> CWalker::Walk(const SScreenRow& row)

@@ -137,6 +137,17 @@ public:
 
     // The whole walk of the row: open, read, then every button and the back key.
     std::vector<SFinding> Walk(const SScreenRow& row);
+    // Opens the row's screen over the fresh menu as its opener opens it and leaves it open for the
+    // test to use; null when it did not open.
+    CBaseScreen* OpenAsAPlayer(const SScreenRow& row);
+    // Why the last opening failed, when known.
+    const std::string& WhyNotOpened() const { return m_sNotOpened; }
+    // Runs frames for the game seconds.
+    void RunForGameSeconds(double seconds);
+    // Whether the last frame drew a visible text that holds the words.
+    bool Shows(const std::string& words) const;
+    // Runs frames until the condition holds or the deadline by the clock passes; whether it held.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration deadline);
     // Calls the action once, on the first frame that shows a main menu the game opened in place
     // of the walker's (a sign-in restarts it): a test sets the services' state that menu meets.
     void OnFreshMenu(std::function<void()> action);

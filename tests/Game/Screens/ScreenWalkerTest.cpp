@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
@@ -40,6 +43,8 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Objects/Chat/ChatMessage.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Events/RequestSaveEvent.h"
@@ -463,6 +468,111 @@ std::string FoundARivalClanOnTheBoards(int port)
         submitted != 200)
         return "the rival clan's score was refused: " + reply.dump();
     return std::string();
+}
+
+// A player of the double who founds an open clan of her own: the clan's id, or empty with what went
+// wrong in `failed`. Her session and id go to the given places.
+std::string FoundAnotherPlayersClan(int port, const std::string& name, std::string& session, std::string& brapiID,
+                                    std::string& failed)
+{
+    static int s_founders = 0;
+    session = SignInAnotherPlayer(port, "walker-founder-" + std::to_string(++s_founders), name, failed, &brapiID);
+    if (session.empty())
+        return std::string();
+    const nlohmann::json clan = {{"name", "Talkers " + std::to_string(s_founders)},
+                                 {"status", "OPEN"},
+                                 {"tagline", "We talk"},
+                                 {"maximumMembers", 30}};
+    const auto [created, founded] = PostFromAnotherGame(port, "/guild/create", clan, session);
+    const std::string clanID =
+        founded.is_object() && founded.contains("guild") ? founded["guild"].value("guildID", "") : "";
+    if (created != 200 || clanID.empty())
+    {
+        failed = "the double refused " + name + "'s clan: " + founded.dump();
+        return std::string();
+    }
+    // She plays matches for it this week, so that the clan boards list it first among the top clans,
+    // above the clans of the shard's earlier founders.
+    const nlohmann::json score = {
+        {"scores",
+         {{{"leaderboardID", NLeaderboard::GetLookupID(NLeaderboard::SSettings::sTemplateID,
+                                                       NLeaderboard::EType::GUILD_OVERALL, clanID, false)},
+           {"setModifier", "INCREMENT"},
+           {"score", 1000 + 10 * s_founders},
+           {"metadata", name}}}}};
+    if (const auto [submitted, reply] = PostFromAnotherGame(port, "/leaderboard/set/multi", score, session);
+        submitted != 200)
+    {
+        failed = name + "'s clan score was refused: " + reply.dump();
+        return std::string();
+    }
+    return clanID;
+}
+
+// The walk's player joins the clan through the game's own join request; empty on success.
+std::string JoinThroughTheGame(CStartedGame& game, const std::string& clanID)
+{
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+    struct SJoined : CObserver<NGuild::CJoinGuildResultEvent>
+    {
+        void HandleEvent(NGuild::CJoinGuildResultEvent* event) override { answer = *event; }
+        std::optional<NGuild::CJoinGuildResultEvent> answer;
+    } joined;
+    CEventManager* events = game.GetGamePointers()->m_pEventManager;
+    joined.Subscribe(events);
+    NGuild::JoinGuild(events, REACH_REACHABLE, clanID);
+    const bool answered = StepUntil(frame, [&joined] { return joined.answer.has_value(); });
+    joined.Unsubscribe(events);
+    if (!answered)
+        return "the join was never answered";
+    if (!joined.answer->bSuccess)
+        return "the double refused the join: " + joined.answer->sMessage;
+    StartedGameTest::SettleServiceRequests(game);
+    return std::string();
+}
+
+// The lines of a clan's chat room as a member reads them through the double's chat.
+std::vector<std::string> ChatLinesHeardBy(int port, const std::string& clanID, const std::string& brapiID,
+                                          const std::string& session)
+{
+    httplib::Client client("127.0.0.1", port);
+    const std::string path = "/chat/kesh5/history/" + clanID + "/" + clanID + ":main/" + brapiID + "/1";
+    const auto reply = client.Get(path, httplib::Headers{{"session", session}});
+    std::vector<std::string> lines;
+    if (!reply || reply->status != 200)
+        return lines;
+    const nlohmann::json parsed = nlohmann::json::parse(reply->body, nullptr, false);
+    if (!parsed.is_array())
+        return lines;
+    for (const nlohmann::json& line : parsed)
+        if (line.is_object() && line.contains("body") && line["body"].is_string())
+            lines.push_back(line["body"].get<std::string>());
+    return lines;
+}
+
+// Posts a member's typed line to the clan's chat as her game sends it, signed with the chat's key
+// the double publishes; whether the double took it.
+bool SayInClanChat(int port, const std::string& clanID, const std::string& brapiID, const std::string& session,
+                   const std::string& name, const std::string& text)
+{
+    const nlohmann::json settings = BRSKUSettings::GetInstance()->GetData("settings", false);
+    const nlohmann::json chat =
+        settings.is_object() ? settings.value("chat", nlohmann::json::object()) : nlohmann::json();
+    const std::string key = chat.is_object() ? chat.value("secret_key", std::string()) : std::string();
+    const CChatMessage message(CChatMessage::eCHAT_Regular, name, text, NGuild::EPermissions::LEADER);
+    const nlohmann::json buffer = {{"buffer",
+                                    {{{"addr", clanID + ":main"},
+                                      {"body", message.toJSON()},
+                                      {"eventID", "rooms:message"},
+                                      {"from", brapiID},
+                                      {"id", "founder-1"}}}}};
+    const std::string body = buffer.dump();
+    httplib::Client client("127.0.0.1", port);
+    const std::string path = "/chat/kesh5/send/" + clanID + "/" + clanID + ":main/" + brapiID;
+    const auto reply = client.Post(
+        path, httplib::Headers{{"session", session}, {"sig", BRChat::CChatClient::BuildSignature(key, body)}}, body,
+        "text/plain");
+    return reply && reply->status == 200;
 }
 
 // The walk's player signed in on the double as the cloud button's login page signs one in (the
@@ -1479,6 +1589,81 @@ TEST_P(ScreenWalkerHalfWindowTest, ReadsCleanInAHalfSizeWindowWithLongValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfWindow, ScreenWalkerHalfWindowTest, ::testing::ValuesIn(kRows), RowName);
+
+// Two members of one clan against the double: a clan another player founded, joined by the game's
+// player through the game's own request; her line reaches the game's chat page, and the line the
+// game's player types there reaches her and stays on his page.
+class ScreenWalkerClanChatTest : public ScreenWalkerTest
+{
+};
+
+// The chat page as a member reaches it: the hub from the menu's clans, its members, then its chat.
+const SScreenRow kMembersChatPage{"GuildChatScreen",
+                                  EOpen::MenuArea,
+                                  -1.0f,
+                                  nullptr,
+                                  "Guilds",
+                                  "GuildInfoScreen",
+                                  "GuildMembersScreen>GuildChatScreen",
+                                  PassedClanIntroduction};
+
+// The same page for a player who joins there and then: the clan list's top clans, the clan's hub,
+// its JOIN, the question's YES and the welcome's OK, then the members and the chat.
+const SScreenRow kJoinersChatPage{"GuildChatScreen",
+                                  EOpen::MenuArea,
+                                  -1.0f,
+                                  nullptr,
+                                  "Guilds",
+                                  "GuildListScreen",
+                                  "View_*>Join>ConfirmYes_Join>AlertOk*>GuildMembersScreen>GuildChatScreen",
+                                  PassedClanIntroduction};
+
+TEST_P(ScreenWalkerClanChatTest, ALineSentToClanChatIsSeenByTheOtherMember)
+{
+    TestDeadline::StretchForTheRunningTest(2);
+    const int port = s_pServices->HttpPort();
+    ASSERT_EQ(SignInTheWalker(*game), "");
+    std::string founderSession;
+    std::string founderID;
+    std::string failed;
+    const std::string clanID = FoundAnotherPlayersClan(port, "Cleo", founderSession, founderID, failed);
+    ASSERT_FALSE(clanID.empty()) << failed;
+    if (std::string(GetParam().via) == "GuildInfoScreen")
+    {
+        ASSERT_EQ(JoinThroughTheGame(*game, clanID), "");
+    }
+    ASSERT_TRUE(SayInClanChat(port, clanID, founderID, founderSession, "Cleo", "welcome aboard"));
+
+    CCaptureLog log;
+    CWalker walker(*game, log);
+    auto* chat = dynamic_cast<CGuildChatScreen*>(walker.OpenAsAPlayer(GetParam()));
+    ASSERT_NE(chat, nullptr) << "the clan's chat page did not open: " << walker.WhyNotOpened();
+    EXPECT_TRUE(walker.RunUntil([&] { return walker.Shows("welcome aboard"); }, std::chrono::seconds(20)))
+        << "the founder's line never showed on the joiner's chat page";
+
+    chat->TextInput("glad to be here");
+    chat->TextInputAccept();
+    const auto heard = [&]
+    {
+        const std::vector<std::string> lines = ChatLinesHeardBy(port, clanID, founderID, founderSession);
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& body) { return body.find("glad to be here") != std::string::npos; });
+    };
+    EXPECT_TRUE(walker.RunUntil(heard, std::chrono::seconds(20))) << "the founder never heard the joiner's line";
+    // His line comes back from the room: the bar is free again and the line stands in the panel.
+    const auto ownLineBack = [&]
+    { return chat->IsEditEnabled() && chat->GetEditText().empty() && walker.Shows("glad to be here"); };
+    EXPECT_TRUE(walker.RunUntil(ownLineBack, std::chrono::seconds(20)))
+        << "the joiner's own line never showed on his chat page";
+    // Still there a while later, past the hub's next poll of its clan.
+    walker.RunForGameSeconds(static_cast<double>(NGuild::SSettings::uiInfoPollMS) / 1000.0 + 5.0);
+    EXPECT_TRUE(walker.Shows("glad to be here")) << "the joiner's own line went from his chat page";
+    EXPECT_TRUE(walker.Shows("welcome aboard")) << "the founder's line went from the joiner's chat page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Joiner, ScreenWalkerClanChatTest, ::testing::Values(kMembersChatPage, kJoinersChatPage),
+                         [](const ::testing::TestParamInfo<SScreenRow>& info)
+                         { return info.index == 0 ? "JoinedByRequest" : "JoinedOnTheClansHub"; });
 
 TEST_P(ScreenWalkerSlowClanTest, TheHubsButtonsArePressedOnceItsClanHasCome)
 {
