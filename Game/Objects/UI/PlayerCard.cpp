@@ -1,5 +1,7 @@
 #include "Game/Objects/UI/PlayerCard.h"
 
+#include <cmath>
+
 #include <utility>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -23,6 +25,8 @@ constexpr float kRecordY = 14.0f;
 // The clan's line between the name (y −12) and the record (y 14), smaller than both.
 constexpr float kClanY = 1.0f;
 constexpr float kClanScale = 0.6f;
+// Points a name or a clan's name keeps from the card's outer end.
+constexpr float kTextMargin = 5.0f;
 // The featured badge stands in the card's outer top corner, clear of the name.
 constexpr float kBadgeInset = 12.0f;
 constexpr float kBadgeY = -16.0f;
@@ -178,6 +182,15 @@ void CPlayerCard::PlaceRecord()
     m_pLossesText->m_bVisible = !m_bWinPercentage;
 }
 
+void CPlayerCard::FitToCard(CTextObject& text, float scale)
+{
+    // A long name is shrunk to the room between its start beside the avatar and the card's outer
+    // end, rather than running off the card over the lobby's middle.
+    text.SetScale(scale, scale);
+    // The text starts on the avatar's side of the centre and runs away from it.
+    text.ScaleToFit(kWidth * 0.5f - kTextMargin + std::abs(text.GetX()), 0.0f);
+}
+
 CTextObject* CPlayerCard::AddText(const std::string& text, CVec2 position, SPRITE_ALIGNMENT alignX)
 {
     auto* object = new CTextObject(position, m_pFont, text);
@@ -209,6 +222,7 @@ void CPlayerCard::UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode
     m_sName = stats.Name;
     m_sRecord = std::move(record);
     m_pNameText->SetText(m_sName);
+    FitToCard(*m_pNameText, 1.0f);
     // "wins losses" is drawn as two numbers, each beside its icon.
     const size_t space = m_sRecord.find(' ');
     m_pRecordText->SetText(m_bWinPercentage || space == std::string::npos ? m_sRecord : m_sRecord.substr(0, space));
@@ -223,7 +237,10 @@ void CPlayerCard::Process(const SGameTime& time)
     if (m_pClanFetch != nullptr && m_pClanFetch->Update())
     {
         if (m_pClanFetch->m_eError == NGuild::EError::ERR_GUILD_NO_ERROR)
+        {
             m_pClanText->SetText(m_pClanFetch->m_Guild.sGuildName);
+            FitToCard(*m_pClanText, kClanScale);
+        }
         else
             LOG_WARNING("The player card's clan %s could not be fetched (%d)", m_sClanId.c_str(),
                         static_cast<int>(m_pClanFetch->m_eError));

@@ -103,6 +103,8 @@ public:
     float GetH() const override { return kHeight; }
 
 private:
+    // Sets the text's scale and shrinks it to fit the card from where it starts.
+    void FitToCard(CTextObject& text, float scale);
     CTextObject* AddText(const std::string& text, CVec2 position, SPRITE_ALIGNMENT alignX);
     // Replaces the panel with the one of the profile skin (or the side's colour).
     void BuildPanel(const std::string& profileSkin);

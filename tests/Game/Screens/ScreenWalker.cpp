@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -199,12 +200,14 @@ void AddOnce(std::vector<SFinding>& out, SFinding finding)
 }
 } // namespace
 
-CWalker::CWalker(CStartedGame& game, CCaptureLog& log) : m_game(game), m_log(log)
+CWalker::CWalker(CStartedGame& game, CCaptureLog& log, SWalkWindow window) : m_game(game), m_log(log)
 {
+    // The design's points over the window as the render layer lays them: the design's height, and
+    // the width the window's shape gives it.
     CGlobalVariables* display = CGlobalVariables::Instance();
     display->screenWidth = 512;
     display->screenHeight = 384;
-    display->fullWidth = 512;
+    display->fullWidth = window.pixelHeight > 0 ? window.pixelWidth * 384 / window.pixelHeight : 512;
     display->fullHeight = 384;
 }
 
@@ -607,6 +610,8 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
     m_openLogFrom = m_log.lines.size();
     if (row.prepare != nullptr)
         row.prepare(*m_pMenu);
+    if (m_onEachOpening)
+        m_onEachOpening();
     if (row.open == EOpen::MainMenu)
         return m_pMenu;
     if (row.via != nullptr)
@@ -1036,6 +1041,11 @@ void CWalker::OnEachFrame(std::function<void()> action)
     m_onEachFrame = std::move(action);
 }
 
+void CWalker::OnEachOpening(std::function<void()> action)
+{
+    m_onEachOpening = std::move(action);
+}
+
 void CWalker::ExpectNoAnswer(std::set<std::string> presses)
 {
     m_expectNoAnswer = std::move(presses);
@@ -1045,6 +1055,42 @@ std::string CWalker::AnsweredBy(const std::string& press) const
 {
     auto found = m_answers.find(press);
     return found != m_answers.end() ? found->second : std::string();
+}
+
+CBaseScreen* CWalker::OpenAsAPlayer(const SScreenRow& row)
+{
+    if (row.open == EOpen::InMatch || !ResetToMenu())
+        return nullptr;
+    return Open(row);
+}
+
+void CWalker::RunForGameSeconds(double seconds)
+{
+    const double from = m_gameSeconds;
+    while (m_gameSeconds - from < seconds)
+        Frame();
+}
+
+bool CWalker::Shows(const std::string& words) const
+{
+    const std::span<const SDrawnObject> objects = m_frame.Objects();
+    return std::any_of(objects.begin(), objects.end(),
+                       [&words](const SDrawnObject& object) {
+                           return object.text != nullptr && object.visible &&
+                                  object.said.find(words) != std::string::npos;
+                       });
+}
+
+bool CWalker::RunUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Frame();
+    }
+    return true;
 }
 
 std::vector<SFinding> CWalker::Walk(const SScreenRow& row)

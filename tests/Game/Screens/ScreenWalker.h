@@ -120,20 +120,42 @@ struct SDrawnButton
     const CBasePositionableObject* layer = nullptr; // the root of its scene tree
 };
 
+// The window a walk runs in, in pixels: the game lays its screens out in the design's points,
+// the window's height 384 of them and its width as many as its shape gives.
+struct SWalkWindow
+{
+    int pixelWidth = 1024; // the window the game opens
+    int pixelHeight = 768;
+};
+
 // Walks one screen in one started game.
 class CWalker
 {
 public:
-    CWalker(CStartedGame& game, CCaptureLog& log);
+    CWalker(CStartedGame& game, CCaptureLog& log, SWalkWindow window = SWalkWindow());
     ~CWalker();
 
     // The whole walk of the row: open, read, then every button and the back key.
     std::vector<SFinding> Walk(const SScreenRow& row);
+    // Opens the row's screen over the fresh menu as its opener opens it and leaves it open for the
+    // test to use; null when it did not open.
+    CBaseScreen* OpenAsAPlayer(const SScreenRow& row);
+    // Why the last opening failed, when known.
+    const std::string& WhyNotOpened() const { return m_sNotOpened; }
+    // Runs frames for the game seconds.
+    void RunForGameSeconds(double seconds);
+    // Whether the last frame drew a visible text that holds the words.
+    bool Shows(const std::string& words) const;
+    // Runs frames until the condition holds or the deadline by the clock passes; whether it held.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration deadline);
     // Calls the action once, on the first frame that shows a main menu the game opened in place
     // of the walker's (a sign-in restarts it): a test sets the services' state that menu meets.
     void OnFreshMenu(std::function<void()> action);
     // Calls the action after each frame the walker runs: a test adds what the game may do by itself.
     void OnEachFrame(std::function<void()> action);
+    // Calls the action before each opening of the walked screen, after the row's own state: a test
+    // sets the player's values every opening meets.
+    void OnEachOpening(std::function<void()> action);
     // The presses (by element name, "Escape" for the back key) known to answer nothing: one that
     // seems answered is pressed again before its answer counts.
     void ExpectNoAnswer(std::set<std::string> presses);
@@ -223,6 +245,7 @@ private:
     int m_mouse = 0;                                           // the handle of the walker's mouse
     std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
     std::function<void()> m_onEachFrame;                       // called after every frame
+    std::function<void()> m_onEachOpening;                     // called before every opening
     std::set<std::string> m_expectNoAnswer;                    // presses known to answer nothing
     std::map<std::string, std::string> m_answers;              // each answered press: what answered it
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.

@@ -12,15 +12,19 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
@@ -39,6 +43,8 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Objects/Chat/ChatMessage.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Events/RequestSaveEvent.h"
@@ -93,6 +99,13 @@ namespace ScreenWalk
 {
 namespace
 {
+// The long values the half-size walk's player has.
+constexpr const char* kLongPlayerName = "Maximilian Longbow";
+constexpr const char* kLongClanName = "Walkers of the Long Road ";
+constexpr uint64_t kFiveDigitBalance = 21129;
+// Half the default window, as the game opens on a display too small for its own.
+constexpr SWalkWindow kHalfWindow{636, 477};
+
 IScreenData* SelectPlayFromMenu(CMainMenuScreen&)
 {
     return new SSelectPlayScreenData();
@@ -457,6 +470,111 @@ std::string FoundARivalClanOnTheBoards(int port)
     return std::string();
 }
 
+// A player of the double who founds an open clan of her own: the clan's id, or empty with what went
+// wrong in `failed`. Her session and id go to the given places.
+std::string FoundAnotherPlayersClan(int port, const std::string& name, std::string& session, std::string& brapiID,
+                                    std::string& failed)
+{
+    static int s_founders = 0;
+    session = SignInAnotherPlayer(port, "walker-founder-" + std::to_string(++s_founders), name, failed, &brapiID);
+    if (session.empty())
+        return std::string();
+    const nlohmann::json clan = {{"name", "Talkers " + std::to_string(s_founders)},
+                                 {"status", "OPEN"},
+                                 {"tagline", "We talk"},
+                                 {"maximumMembers", 30}};
+    const auto [created, founded] = PostFromAnotherGame(port, "/guild/create", clan, session);
+    const std::string clanID =
+        founded.is_object() && founded.contains("guild") ? founded["guild"].value("guildID", "") : "";
+    if (created != 200 || clanID.empty())
+    {
+        failed = "the double refused " + name + "'s clan: " + founded.dump();
+        return std::string();
+    }
+    // She plays matches for it this week, so that the clan boards list it first among the top clans,
+    // above the clans of the shard's earlier founders.
+    const nlohmann::json score = {
+        {"scores",
+         {{{"leaderboardID", NLeaderboard::GetLookupID(NLeaderboard::SSettings::sTemplateID,
+                                                       NLeaderboard::EType::GUILD_OVERALL, clanID, false)},
+           {"setModifier", "INCREMENT"},
+           {"score", 1000 + 10 * s_founders},
+           {"metadata", name}}}}};
+    if (const auto [submitted, reply] = PostFromAnotherGame(port, "/leaderboard/set/multi", score, session);
+        submitted != 200)
+    {
+        failed = name + "'s clan score was refused: " + reply.dump();
+        return std::string();
+    }
+    return clanID;
+}
+
+// The walk's player joins the clan through the game's own join request; empty on success.
+std::string JoinThroughTheGame(CStartedGame& game, const std::string& clanID)
+{
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+    struct SJoined : CObserver<NGuild::CJoinGuildResultEvent>
+    {
+        void HandleEvent(NGuild::CJoinGuildResultEvent* event) override { answer = *event; }
+        std::optional<NGuild::CJoinGuildResultEvent> answer;
+    } joined;
+    CEventManager* events = game.GetGamePointers()->m_pEventManager;
+    joined.Subscribe(events);
+    NGuild::JoinGuild(events, REACH_REACHABLE, clanID);
+    const bool answered = StepUntil(frame, [&joined] { return joined.answer.has_value(); });
+    joined.Unsubscribe(events);
+    if (!answered)
+        return "the join was never answered";
+    if (!joined.answer->bSuccess)
+        return "the double refused the join: " + joined.answer->sMessage;
+    StartedGameTest::SettleServiceRequests(game);
+    return std::string();
+}
+
+// The lines of a clan's chat room as a member reads them through the double's chat.
+std::vector<std::string> ChatLinesHeardBy(int port, const std::string& clanID, const std::string& brapiID,
+                                          const std::string& session)
+{
+    httplib::Client client("127.0.0.1", port);
+    const std::string path = "/chat/kesh5/history/" + clanID + "/" + clanID + ":main/" + brapiID + "/1";
+    const auto reply = client.Get(path, httplib::Headers{{"session", session}});
+    std::vector<std::string> lines;
+    if (!reply || reply->status != 200)
+        return lines;
+    const nlohmann::json parsed = nlohmann::json::parse(reply->body, nullptr, false);
+    if (!parsed.is_array())
+        return lines;
+    for (const nlohmann::json& line : parsed)
+        if (line.is_object() && line.contains("body") && line["body"].is_string())
+            lines.push_back(line["body"].get<std::string>());
+    return lines;
+}
+
+// Posts a member's typed line to the clan's chat as her game sends it, signed with the chat's key
+// the double publishes; whether the double took it.
+bool SayInClanChat(int port, const std::string& clanID, const std::string& brapiID, const std::string& session,
+                   const std::string& name, const std::string& text)
+{
+    const nlohmann::json settings = BRSKUSettings::GetInstance()->GetData("settings", false);
+    const nlohmann::json chat =
+        settings.is_object() ? settings.value("chat", nlohmann::json::object()) : nlohmann::json();
+    const std::string key = chat.is_object() ? chat.value("secret_key", std::string()) : std::string();
+    const CChatMessage message(CChatMessage::eCHAT_Regular, name, text, NGuild::EPermissions::LEADER);
+    const nlohmann::json buffer = {{"buffer",
+                                    {{{"addr", clanID + ":main"},
+                                      {"body", message.toJSON()},
+                                      {"eventID", "rooms:message"},
+                                      {"from", brapiID},
+                                      {"id", "founder-1"}}}}};
+    const std::string body = buffer.dump();
+    httplib::Client client("127.0.0.1", port);
+    const std::string path = "/chat/kesh5/send/" + clanID + "/" + clanID + ":main/" + brapiID;
+    const auto reply = client.Post(
+        path, httplib::Headers{{"session", session}, {"sig", BRChat::CChatClient::BuildSignature(key, body)}}, body,
+        "text/plain");
+    return reply && reply->status == 200;
+}
+
 // The walk's player signed in on the double as the cloud button's login page signs one in (the
 // local account answering, a new account made); empty on success, else what went wrong.
 std::string SignInTheWalker(CStartedGame& game)
@@ -481,7 +599,7 @@ void SignedInOnTheDouble(CMainMenuScreen&) {}
 
 // The walk's player signed in, then the founder of a clan on the double through the game's own
 // request, which one other player has joined; empty on success, else what went wrong.
-std::string FoundTheWalkersClan(CStartedGame& game, int port)
+std::string FoundTheWalkersClan(CStartedGame& game, int port, bool longName)
 {
     if (std::string failed = SignInTheWalker(game); !failed.empty())
         return failed;
@@ -490,7 +608,7 @@ std::string FoundTheWalkersClan(CStartedGame& game, int port)
     // Names are the double's to keep unique, and the double serves a whole shard.
     static int s_founded = 0;
     NGuild::SGuildInfo guild;
-    guild.sGuildName = "Walkers " + std::to_string(++s_founded);
+    guild.sGuildName = (longName ? kLongClanName : "Walkers ") + std::to_string(++s_founded);
     guild.eStatus = NGuild::EStatus::OPEN;
     guild.sMetadata.Tagline = "We walk every screen";
     guild.sMetadata.Symbol.Layers = {"colour_gold", "shape_shield", "mark_bar", "crest_gem"};
@@ -685,6 +803,19 @@ void DailySpinDue(CMainMenuScreen& /*menu*/)
     DailySpinPopup::Settings::SpinResetDuration = 86400000;
     if (!BRManager::IsServerTimeAvailable())
         BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+}
+
+// Gives the player her long values: set before every opening, as a sign-in or a fresh menu may
+// read her record anew.
+void GiveTheLongValues(CStartedGame& game)
+{
+    CPlayerProfileV1* profile = game.GetGamePointers()->m_pPlayerProfile;
+    if (profile == nullptr)
+        return;
+    profile->Name = kLongPlayerName;
+    profile->Medallions = kFiveDigitBalance;
+    if (!profile->HasCurrentClubRoomMembership())
+        profile->SetClubRoomMembership(true);
 }
 
 IScreenData* Confirmation(CMainMenuScreen& menu)
@@ -1136,6 +1267,20 @@ const SKnownFinding kKnown[] = {
      "so nothing moves"},
 };
 
+// Findings of the half-size walk with long values that the default walk does not see, kept as above.
+constexpr const char* kClubBadgeAtTheCorner =
+    "a club member's STORE button carries the club's medallion badge, right-aligned 5 points past the button's right "
+    "edge (the store button's badge position); the screen anchors the button 2 points inside the window's "
+    "bottom-right corner, so the badge's last 3 points lie past the window's right edge";
+
+const SKnownFinding kKnownInTheHalfWindow[] = {
+    {"ClubJoinPopup", "ClubJoinPopup", "not-opened",
+     "the club's offer closes itself once open for a player who holds the membership (the popup's rule: a member "
+     "needs no offer), and the half-size walk's player is a member; the default walk opens it for a new player"},
+    {"PlayWithFriendsScreen", "Store", "button-outside-window", kClubBadgeAtTheCorner},
+    {"PowersTowersQuibsMenuScreen", "Store", "button-outside-window", kClubBadgeAtTheCorner},
+};
+
 // Presses a row's walk must make and see answered, where a walk cut short or a button not drawn
 // would pass unseen: the save conflict's two choices, each settled by ACCEPT.
 struct SWalkedPress
@@ -1157,17 +1302,29 @@ bool Matches(const SKnownFinding& known, const SFinding& finding)
     return element == "*" || finding.element == element;
 }
 
-bool IsKnown(const SFinding& finding)
+// The findings kept for a walk: the default walk's, or the half-size walk's over them.
+struct SKeptFindings
 {
-    return std::any_of(std::begin(kKnown), std::end(kKnown),
-                       [&](const SKnownFinding& known) { return Matches(known, finding); });
+    std::span<const SKnownFinding> all;   // what the walk may see
+    std::span<const SKnownFinding> owned; // what it must still see: the rows of its own list
+};
+
+bool IsKnown(const SFinding& finding, std::span<const SKnownFinding> kept)
+{
+    return std::any_of(kept.begin(), kept.end(), [&](const SKnownFinding& known) { return Matches(known, finding); });
+}
+
+bool IsKnown(const SFinding& finding, const SKeptFindings& kept)
+{
+    return IsKnown(finding, kept.all) || IsKnown(finding, kept.owned);
 }
 
 // The kept findings of a screen that its walk did not see: mended, so their rows must go.
-std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings)
+std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings,
+                                                     std::span<const SKnownFinding> kept)
 {
     std::vector<const SKnownFinding*> unseen;
-    for (const SKnownFinding& known : kKnown)
+    for (const SKnownFinding& known : kept)
     {
         if (screen != known.screen || known.sometimes)
             continue;
@@ -1179,12 +1336,14 @@ std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, 
 }
 
 // The presses of a screen kept as answering nothing.
-std::set<std::string> KeptQuietPresses(const std::string& screen)
+std::set<std::string> KeptQuietPresses(const std::string& screen, const SKeptFindings& kept = SKeptFindings{{}, kKnown})
 {
     std::set<std::string> presses;
-    for (const SKnownFinding& known : kKnown)
-        if (screen == known.screen && std::string(known.kind) == Kind::kNoAnswer && std::string(known.element) != "*")
-            presses.insert(known.element);
+    for (std::span<const SKnownFinding> list : {kept.all, kept.owned})
+        for (const SKnownFinding& known : list)
+            if (screen == known.screen && std::string(known.kind) == Kind::kNoAnswer &&
+                std::string(known.element) != "*")
+                presses.insert(known.element);
     return presses;
 }
 
@@ -1199,7 +1358,7 @@ std::string Describe(const SFinding& finding)
 }
 
 // Every finding goes to a file when one is named, for the list of what is left.
-void Record(const std::vector<SFinding>& findings, const std::string& screen)
+void Record(const std::vector<SFinding>& findings, const std::string& screen, const SKeptFindings& kept)
 {
     const char* path = std::getenv("KESH5_WALKER_FINDINGS");
     if (!path || !*path)
@@ -1207,7 +1366,7 @@ void Record(const std::vector<SFinding>& findings, const std::string& screen)
     std::ofstream out(path, std::ios::app);
     out << "# " << screen << " " << findings.size() << "\n";
     for (const SFinding& finding : findings)
-        out << Describe(finding) << (IsKnown(finding) ? "\t[known]" : "") << "\n";
+        out << Describe(finding) << (IsKnown(finding, kept) ? "\t[known]" : "") << "\n";
 }
 
 // The game a player starts on a machine with a network.
@@ -1262,7 +1421,7 @@ protected:
         const auto prepare = GetParam().prepare;
         if (prepare == InTheWalkersClan || prepare == InTheWalkersClanBesideARival)
         {
-            const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
+            const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort(), longValues);
             ASSERT_TRUE(failed.empty()) << failed;
         }
         if (prepare == InTheWalkersTournament)
@@ -1307,8 +1466,19 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() / "data").c_str()};
     CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
     std::unique_ptr<CWalkedGame> game;
+    // Whether the walk's player has the long values (GiveTheLongValues), her clan a long name.
+    bool longValues = false;
 
     static inline CServicesDouble* s_pServices = nullptr;
+};
+
+// The walk in a window half the default one's size, as a player on a small display opens it, by a
+// player whose values are long: a long name, a long clan name, a five-digit balance and the club's
+// membership, whose store card shows the perks.
+class ScreenWalkerHalfWindowTest : public ScreenWalkerTest
+{
+protected:
+    ScreenWalkerHalfWindowTest() { longValues = true; }
 };
 
 // The sign-in roads with the fresh menu's first requests refused, as a loaded double's may fail:
@@ -1342,14 +1512,15 @@ std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 
 // A walk passes on what it found only where each finding is kept, and each kept one was seen.
 void ExpectOnlyKeptFindings(const SScreenRow& row, const std::vector<SFinding>& findings,
-                            const std::map<std::string, std::string>& answers)
+                            const std::map<std::string, std::string>& answers,
+                            const SKeptFindings& kept = SKeptFindings{{}, kKnown})
 {
     for (const SFinding& finding : findings)
     {
-        if (!IsKnown(finding))
+        if (!IsKnown(finding, kept))
             ADD_FAILURE() << Describe(finding);
     }
-    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
+    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings, kept.owned))
     {
         const auto answer = answers.find(known->element);
         const std::string answeredBy = answer != answers.end() ? answer->second : std::string();
@@ -1389,11 +1560,110 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
             EXPECT_FALSE(walker.AnsweredBy(walked.press).empty()) << walked.press << " was not walked to its answer";
         }
     }
-    Record(findings, row.name);
+    Record(findings, row.name, SKeptFindings{{}, kKnown});
     ExpectOnlyKeptFindings(row, findings, answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
+
+TEST_P(ScreenWalkerHalfWindowTest, ReadsCleanInAHalfSizeWindowWithLongValues)
+{
+    const SScreenRow& row = GetParam();
+    if (row.open == EOpen::InMatch)
+        GTEST_SKIP() << row.name << " opens only inside a running match";
+    TestDeadline::StretchForTheRunningTest(2);
+    const SKeptFindings kept{kKnown, kKnownInTheHalfWindow};
+    std::vector<SFinding> findings;
+    std::map<std::string, std::string> answers;
+    {
+        CCaptureLog log;
+        CWalker walker(*game, log, kHalfWindow);
+        walker.ExpectNoAnswer(KeptQuietPresses(row.name, kept));
+        walker.OnEachOpening([this] { GiveTheLongValues(*game); });
+        findings = walker.Walk(row);
+        for (const std::string& press : KeptQuietPresses(row.name, kept))
+            answers[press] = walker.AnsweredBy(press);
+    }
+    Record(findings, row.name, kept);
+    ExpectOnlyKeptFindings(row, findings, answers, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfWindow, ScreenWalkerHalfWindowTest, ::testing::ValuesIn(kRows), RowName);
+
+// Two members of one clan against the double: a clan another player founded, joined by the game's
+// player through the game's own request; her line reaches the game's chat page, and the line the
+// game's player types there reaches her and stays on his page.
+class ScreenWalkerClanChatTest : public ScreenWalkerTest
+{
+};
+
+// The chat page as a member reaches it: the hub from the menu's clans, its members, then its chat.
+const SScreenRow kMembersChatPage{"GuildChatScreen",
+                                  EOpen::MenuArea,
+                                  -1.0f,
+                                  nullptr,
+                                  "Guilds",
+                                  "GuildInfoScreen",
+                                  "GuildMembersScreen>GuildChatScreen",
+                                  PassedClanIntroduction};
+
+// The same page for a player who joins there and then: the clan list's top clans, the clan's hub,
+// its JOIN, the question's YES and the welcome's OK, then the members and the chat.
+const SScreenRow kJoinersChatPage{"GuildChatScreen",
+                                  EOpen::MenuArea,
+                                  -1.0f,
+                                  nullptr,
+                                  "Guilds",
+                                  "GuildListScreen",
+                                  "View_*>Join>ConfirmYes_Join>AlertOk*>GuildMembersScreen>GuildChatScreen",
+                                  PassedClanIntroduction};
+
+TEST_P(ScreenWalkerClanChatTest, ALineSentToClanChatIsSeenByTheOtherMember)
+{
+    TestDeadline::StretchForTheRunningTest(2);
+    const int port = s_pServices->HttpPort();
+    ASSERT_EQ(SignInTheWalker(*game), "");
+    std::string founderSession;
+    std::string founderID;
+    std::string failed;
+    const std::string clanID = FoundAnotherPlayersClan(port, "Cleo", founderSession, founderID, failed);
+    ASSERT_FALSE(clanID.empty()) << failed;
+    if (std::string(GetParam().via) == "GuildInfoScreen")
+    {
+        ASSERT_EQ(JoinThroughTheGame(*game, clanID), "");
+    }
+    ASSERT_TRUE(SayInClanChat(port, clanID, founderID, founderSession, "Cleo", "welcome aboard"));
+
+    CCaptureLog log;
+    CWalker walker(*game, log);
+    auto* chat = dynamic_cast<CGuildChatScreen*>(walker.OpenAsAPlayer(GetParam()));
+    ASSERT_NE(chat, nullptr) << "the clan's chat page did not open: " << walker.WhyNotOpened();
+    EXPECT_TRUE(walker.RunUntil([&] { return walker.Shows("welcome aboard"); }, std::chrono::seconds(20)))
+        << "the founder's line never showed on the joiner's chat page";
+
+    chat->TextInput("glad to be here");
+    chat->TextInputAccept();
+    const auto heard = [&]
+    {
+        const std::vector<std::string> lines = ChatLinesHeardBy(port, clanID, founderID, founderSession);
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& body) { return body.find("glad to be here") != std::string::npos; });
+    };
+    EXPECT_TRUE(walker.RunUntil(heard, std::chrono::seconds(20))) << "the founder never heard the joiner's line";
+    // His line comes back from the room: the bar is free again and the line stands in the panel.
+    const auto ownLineBack = [&]
+    { return chat->IsEditEnabled() && chat->GetEditText().empty() && walker.Shows("glad to be here"); };
+    EXPECT_TRUE(walker.RunUntil(ownLineBack, std::chrono::seconds(20)))
+        << "the joiner's own line never showed on his chat page";
+    // Still there a while later, past the hub's next poll of its clan.
+    walker.RunForGameSeconds(static_cast<double>(NGuild::SSettings::uiInfoPollMS) / 1000.0 + 5.0);
+    EXPECT_TRUE(walker.Shows("glad to be here")) << "the joiner's own line went from his chat page";
+    EXPECT_TRUE(walker.Shows("welcome aboard")) << "the founder's line went from the joiner's chat page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Joiner, ScreenWalkerClanChatTest, ::testing::Values(kMembersChatPage, kJoinersChatPage),
+                         [](const ::testing::TestParamInfo<SScreenRow>& info)
+                         { return info.index == 0 ? "JoinedByRequest" : "JoinedOnTheClansHub"; });
 
 TEST_P(ScreenWalkerSlowClanTest, TheHubsButtonsArePressedOnceItsClanHasCome)
 {

@@ -40,6 +40,8 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/LobbyStepFit.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
+#include "Game/Objects/UI/PlayerCard.h"
 
 using namespace match_window;
 
@@ -328,6 +330,68 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];
+}
+
+// Long names on both sides keep to their halves of the top bar and their cards, clear of the map's
+// thumbnail and banner in the middle.
+TEST_F(LobbyWindowTest, LongNamesStayClearOfTheMapInTheMiddle)
+{
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
+        },
+        3000))
+        << "the menu never came up";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("Training");
+    ASSERT_NE(room, nullptr);
+    bag->m_pPlayerProfile->Name = "Maximilian Longbow";
+    LoadPrivateLobby(*Screens()->GetScreenRecursive("MainMenuScreen"), *room, "Maximilian Longbow",
+                     "Konstantina Wolfenbarger");
+    auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return lobby() != nullptr && lobby()->GetModule() != nullptr &&
+                   lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                   lobby()->GetModule()->GetData().pMapPreview != nullptr;
+        },
+        600));
+    RunForGameSeconds(1.0, 600);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_long_names");
+
+    // Each card holds its texts; the map's thumbnail in the middle is clear of both cards' names
+    // and of the names on the top bar, which keep to their halves.
+    const SLobbyModuleData& shared = lobby()->GetModule()->GetData();
+    const panel_boxes::SBox map = panel_boxes::BoxOf(*shared.pMapPreview);
+    const float middle = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) * 0.5f;
+    for (int side = 0; side < 2; ++side)
+    {
+        ASSERT_NE(shared.pPlayerCards[side], nullptr);
+        // A card is drawn centred on its place, the card's size about it.
+        CPlayerCard& card = *shared.pPlayerCards[side];
+        const CVec3 at = card.GetAbsoluteXYZ();
+        const CVec2 half(CPlayerCard::kWidth * 0.5f * card.GetScaleConcat().x,
+                         CPlayerCard::kHeight * 0.5f * card.GetScaleConcat().y);
+        panel_boxes::ExpectTextsInside(card,
+                                       panel_boxes::SBox{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y},
+                                       "card " + std::to_string(side));
+        ASSERT_NE(shared.pNameTexts[side], nullptr);
+        const panel_boxes::SBox bar = panel_boxes::BoxOf(*shared.pNameTexts[side]);
+        EXPECT_TRUE(bar.right <= middle - 32.0f || bar.left >= middle + 32.0f)
+            << shared.pNameTexts[side]->GetText() << " " << panel_boxes::Describe(bar)
+            << " runs into the top bar's middle";
+        std::vector<const CTextObject*> texts;
+        panel_boxes::CollectShownTexts(*shared.pPlayerCards[side], texts);
+        for (const CTextObject* text : texts)
+            EXPECT_FALSE(panel_boxes::Overlap(panel_boxes::BoxOf(*text), map))
+                << text->GetText() << " lies over the map's thumbnail";
+    }
 }
 
 TEST_F(LobbyWindowTest, APlayerFillsTheLoadoutWithTheMouseAndTakesATowerOutAgain)

@@ -631,7 +631,8 @@ protected:
 
     // A private lobby on the room, the player against "Trainer", loaded over the menu as the
     // new-player road loads it.
-    void LoadPrivateLobby(CBaseScreen& menu, const RoomInfo& room)
+    void LoadPrivateLobby(CBaseScreen& menu, const RoomInfo& room, const std::string& hostName = "Player",
+                          const std::string& guestName = "Trainer")
     {
         CGameSystemPointers* bag = Game()->GetGamePointers();
         auto* data = new SLobbyScreenData();
@@ -639,8 +640,8 @@ protected:
         data->gameMode = room.gameMode;
         data->isPrivate = true;
         data->opponentIndex = 1;
-        data->players[0].stats.Name = "Player";
-        data->players[1].stats.Name = "Trainer";
+        data->players[0].stats.Name = hostName;
+        data->players[1].stats.Name = guestName;
         menu.Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
     }
 

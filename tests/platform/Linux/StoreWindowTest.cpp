@@ -264,6 +264,46 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     EXPECT_FALSE(Screenshot("store_items").empty());
 }
 
+// A club member's card shows its title and its perks, each star and line, inside the card as drawn:
+// our fonts are wider than the card at the sizes the lines are written in.
+TEST_F(StoreWindowTest, AMembersClubCardHoldsItsTitleAndPerksInsideTheCard)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    Menu()->GetGamePointers()->m_pPlayerProfile->SetClubRoomMembership(true);
+    CStoreScreen* store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_FALSE(store->GetCategoryList()->GetItems().empty());
+    RunForGameSeconds(1.0, 600);
+    ASSERT_FALSE(Screenshot("store_club_member").empty());
+
+    auto* card = dynamic_cast<CShopCategoryDisplayItem*>(store->GetCategoryList()->GetItems().back());
+    ASSERT_NE(card, nullptr);
+    CCompoundSpriteButton* face = card->GetCardButton();
+    ASSERT_TRUE(face->GetName().empty()) << "the last card is the member's club card, with nothing to buy";
+    const float centre = face->GetXYConcat().x;
+    const float half = face->GetSize().x * 0.5f * face->GetScaleConcat().x;
+    size_t texts = 0;
+    for (const CBasePositionableObject& child : face->GetChildren())
+    {
+        if (const auto* shown = dynamic_cast<const CTextObject*>(&child))
+        {
+            ++texts;
+            // Measured as drawn, which lays the glyphs out first.
+            CTextObject* text = const_cast<CTextObject*>(shown);
+            const match_window::SDrawnBox box = GlyphsBox(*text);
+            EXPECT_GE(box.left, centre - half) << text->GetText() << " runs out of the card's left edge";
+            EXPECT_LE(box.right, centre + half) << text->GetText() << " runs out of the card's right edge";
+        }
+        else if (const auto* star = dynamic_cast<const CSprite*>(&child); star != nullptr && star->GetScale().x < 0.5f)
+        {
+            const float starHalf = star->GetWH().x * 0.5f * face->GetScaleConcat().x;
+            EXPECT_GE(star->GetXYConcat().x - starHalf, centre - half)
+                << "a perk's star stands past the card's left edge";
+        }
+    }
+    EXPECT_EQ(texts, 6u) << "the title and the five perks";
+}
+
 TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());

@@ -1,5 +1,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -24,6 +27,15 @@ float ScreenHeight()
 CVec2 FromTopLeft(float x, float y)
 {
     return CVec2(x - ScreenWidth() * 0.5f, y - ScreenHeight() * 0.5f);
+}
+
+void SetBarName(CTextObject& name, const std::string& text)
+{
+    // Our middle box reaches 32 points either side of the centre, where the panels hang from.
+    constexpr float kMiddleClear = 40.0f;
+    name.SetText(text);
+    name.SetScale(1.0f, 1.0f);
+    name.ScaleToFit(std::max(0.0f, std::abs(name.GetX()) - kMiddleClear), 0.0f);
 }
 
 std::shared_ptr<CFont> Font(const SLobbyModuleData& data, const char* name)

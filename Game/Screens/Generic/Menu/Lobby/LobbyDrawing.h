@@ -29,6 +29,9 @@ float ScreenWidth();
 float ScreenHeight();
 // A top-left position as a position under a panel.
 CVec2 FromTopLeft(float x, float y);
+// Shows a player's name on the top bar, shrunk when long to its half of the bar, clear of the box
+// in the bar's middle.
+void SetBarName(CTextObject& name, const std::string& text);
 std::shared_ptr<CFont> Font(const SLobbyModuleData& data, const char* name);
 // A sprite of the cell under the parent at a position under that parent; null (and nothing
 // built) when the sheet has no such cell, so a missing cell only loses its art.

@@ -127,6 +127,11 @@ void CLobbyModule_Setup::BuildDisplay()
             FromTopLeft(0.0f, kBarY).y);
     }
 
+    // The names keep to their halves of the bar, where they stand now.
+    for (int player = 0; player < 2; ++player)
+        if (m_sData.pNameTexts[player])
+            SetBarName(*m_sData.pNameTexts[player], m_sData.pNameTexts[player]->GetText());
+
     // 6. Whether the opponent is online, on the opponent's half by the centre, where the rules ask.
     const CLobbyRules* shownRules = m_sData.pLobbyRules;
     if (!m_sData.pOpponentOnlineStatus && shownRules && shownRules->ShowOpponentOnlineStatus &&

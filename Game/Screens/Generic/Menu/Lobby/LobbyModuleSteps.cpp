@@ -289,8 +289,9 @@ void CLobbyModule_WaitForOpponent::Process(const SGameTime& time)
         }
 
         // 6. The opponent's name as it stands.
-        if (m_sData.pNameTexts[lobby.opponentIndex])
-            m_sData.pNameTexts[lobby.opponentIndex]->SetText(lobby.players[lobby.opponentIndex].stats.Name);
+        CTextObject* name = m_sData.pNameTexts[lobby.opponentIndex];
+        if (name && name->GetText() != lobby.players[lobby.opponentIndex].stats.Name)
+            LobbyDrawing::SetBarName(*name, lobby.players[lobby.opponentIndex].stats.Name);
     }
 
     // After five seconds the waiting message slides in.

@@ -129,7 +129,8 @@ void CPlayerStatsScreen::AddReplayButton(const std::string& matchID)
     // A row under the background's lower edge, centred, one slot per replay.
     const CCompoundSprite* background = GetBackground();
     const float bottom = background ? background->GetY() + background->GetH() * 0.5f * background->GetScale().y : 0.0f;
-    const float step = button->GetW() * 0.6f + 10.0f;
+    // The width as drawn already holds the button's scale.
+    const float step = button->GetW() + 10.0f;
     const float x = (static_cast<float>(index) - 0.5f * static_cast<float>(kMaxReplayButtons - 1)) * step;
     button->SetXY(x, bottom + 60.0f);
     PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), StringHelper::Format("REPLAY %d", int(index + 1)),

@@ -164,7 +164,12 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::CreateClubEntry(const std::s
     {
         card->SetDisabled(true);
         AddLayout(card, textures, kStoreFolder, "membership_card.json", CVec2(), false);
-        AddText(card, CVec2(14.0f, -34.0f), large, "CLUB MEMBER", 0.85f);
+        // Our card is narrower than the title and the perk lines in our fonts: the title is centred
+        // and shrunk to the card, the stars stand inside its left edge and each line is shrunk to
+        // what is left of the card beside its star.
+        const float half = 0.5f * card->GetSize().x;
+        CTextObject* title = AddText(card, CVec2(0.0f, -34.0f), large, "CLUB MEMBER", 0.85f);
+        title->ScaleToFit(2.0f * (half - kTileNameMargin), 0.0f);
         const SSpriteInfo* starCell =
             textures != nullptr ? textures->GetSpriteInfoPtr("rule_icons", "rules_star") : nullptr;
         for (size_t k = 0; k < std::size(kClubPerks); ++k)
@@ -172,10 +177,13 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::CreateClubEntry(const std::s
             const float y = -8.0f + 11.0f * static_cast<float>(k);
             auto* star = new CSprite(CVec2(), starCell, false);
             star->SetScale(0.25f, 0.25f);
-            star->SetXY(star->GetWH().x * 0.5f - 65.0f, y);
+            const float left = kTileNameMargin - half;
+            star->SetXY(star->GetWH().x * 0.5f + left, y);
             card->AddChild(star);
-            CTextObject* line = AddText(card, CVec2(star->GetWH().x * 1.1f - 65.0f, y), small, kClubPerks[k], 0.55f);
+            const float x = star->GetWH().x * 1.1f + left;
+            CTextObject* line = AddText(card, CVec2(x, y), small, kClubPerks[k], 0.55f);
             line->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+            line->ScaleToFit(half - kTileNameMargin - x, 0.0f);
         }
         const SSpriteInfo* approved =
             textures != nullptr ? textures->GetSpriteInfoPtr("shop_currency", "club_membership_approved") : nullptr;

@@ -241,6 +241,16 @@ TEST_F(PlayerStatsScreenTest, ThePlayersNewestReplaysGetAButtonEachAndAPressAsks
     answers[0](nullptr, Results({"M1", "../x", "M2", "M3", "M4"}));
     EXPECT_EQ(popup->GetReplayMatchIDs(), (std::vector<std::string>{"M1", "M2", "M3"}));
     ASSERT_EQ(popup->GetReplayButtons().size(), 3u);
+    // In a row under the popup, side by side: each button's art clear of the next one's.
+    for (size_t i = 0; i + 1 < popup->GetReplayButtons().size(); ++i)
+    {
+        const auto* left = dynamic_cast<const CBasePositionableObject*>(popup->GetReplayButtons()[i]);
+        const auto* right = dynamic_cast<const CBasePositionableObject*>(popup->GetReplayButtons()[i + 1]);
+        ASSERT_TRUE(left != nullptr && right != nullptr);
+        ASSERT_GT(left->GetW(), 0.0f) << "the button's art has its size";
+        EXPECT_LE(left->GetX() + 0.5f * left->GetW(), right->GetX() - 0.5f * right->GetW())
+            << "REPLAY " << i + 1 << " lies over REPLAY " << i + 2;
+    }
 
     CEventRecorder<CWatchMatchEvent, std::string> watched{[](const CWatchMatchEvent& event)
                                                           { return event.m_sMatchId; }};
