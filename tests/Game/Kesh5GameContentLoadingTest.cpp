@@ -315,7 +315,10 @@ TEST_F(Kesh5GameSessionTest, TheSessionOpensAtStartAgainstTheServicesFromTheCach
 // online mark cleared, so the second waits for nobody and shows the same balances.
 TEST_F(Kesh5GameSessionTest, ASecondComputerWithTheAccountFilesReachesTheAccountAtOnceWithTheSameBalances)
 {
-    // The first computer: the player signs in, marks the session online and plays on.
+    // The first computer, with the device id of its own folder (not one an earlier test kept):
+    // the player signs in, marks the session online and plays on.
+    CCore::ResetForTests();
+    CCore::SetPlatformSystem(&platform);
     Start();
     ASSERT_TRUE(SessionSettled());
     Session()->LoginUsingService(BRLOGIN_STEAM, false, true, true);
