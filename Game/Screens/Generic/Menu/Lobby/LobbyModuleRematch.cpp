@@ -73,6 +73,10 @@ constexpr float kRematchTitleY = 60.0f;
 constexpr float kRematchTitleAnswerY = 65.0f;
 constexpr float kRematchTitleCreatingY = 115.0f;
 constexpr float kRematchIconStartScale = 10.0f;
+// Where each player's speech bubble hangs on the main panel: over its own figure's head, inward
+// (mirrored for player 1), clear of the Rematch button in the panel's middle that a bubble at the
+// panel's centre covered.
+const CVec2 kRematchBubbleAnchor(-80.0f, -72.0f);
 constexpr const char* kRematchFiguresFolder = "Assets/JSON/UILayout/Championship/Rematch/";
 constexpr const char* kRematchItemFont = "vudadure_22_grey_stroke";
 // The experience items: the first line, the step between lines; the pop-in stagger and the wait
@@ -542,8 +546,10 @@ void CLobbyModule_Rematch::BuildPlayerDisplays()
     {
         SPlayerDisplay& shown = m_Players[static_cast<size_t>(p)];
         const float side = p == 0 ? -1.0f : 1.0f;
-        shown.pBubble =
-            AddLayout(m_sData, m_pMainPanel, kRematchLayoutFolder, "rematch_speech_bubble_01.json", CVec2());
+        auto* anchor = new CBasePositionableObject();
+        anchor->SetXY(kRematchBubbleAnchor.x * -side, kRematchBubbleAnchor.y);
+        anchor->SetParent(m_pMainPanel);
+        shown.pBubble = AddLayout(m_sData, anchor, kRematchLayoutFolder, "rematch_speech_bubble_01.json", CVec2());
         shown.pBubble->m_bVisible = false;
         shown.pBubbleText = AddText(m_sData, shown.pBubble, "vudadure_24", "", CVec2(0.0f, -10.0f));
         shown.pBubbleText->SetColour(CRGBA(0, 0, 0, 255), 0);
@@ -809,6 +815,12 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
     SLobbyData& lobby = *m_sData.pLobbyData;
     const int local = lobby.LocalPlayerIndex();
     const int opponent = lobby.opponentIndex;
+
+    // The host announces the new match and leaves the old connection at once, so both often
+    // reach the other client in one frame: once the announcement is in, that drop is the
+    // hand-over, not a departure, and the grace window covers it.
+    if (m_iSyncState == SYNC_WAITING && !lobby.rematchMatchID.empty() && !lobby.ignoreDisconnect)
+        ResetIgnoreDCTimer();
 
     // 1. The ignore window. Set without an armed timer (after the module dropped the connection
     // itself) the checks stay off until the timer is armed again.

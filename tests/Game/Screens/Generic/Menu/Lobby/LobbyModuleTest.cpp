@@ -343,6 +343,36 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_FINISHED);
 }
 
+TEST_F(LobbyRematchTest, TheHostsAnnouncementAndItsDropInOneFrameStillTakeTheJoinerToTheNewMatch)
+{
+    auto host = Active(pair.host);
+    auto guest = Active(pair.guest);
+    PressRematch(*host);
+    pair.Pump();
+    Run(*guest, pair.guest, 0.1f);
+    PressRematch(*guest);
+    pair.Pump();
+    Run(*host, pair.host, 1.6f);
+    Run(*guest, pair.guest, 1.6f);
+    ASSERT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    ASSERT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_WAITING);
+
+    // The creator announces the new match and closes the old connection; the joiner hears both
+    // before its next frame.
+    pair.host.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(true)));
+    pair.Pump();
+    ASSERT_EQ(pair.guest.lobby->rematchMatchID, "match-2");
+    pair.guest.lobby->opponentPresent = false;
+    Run(*guest, pair.guest, 0.1f);
+
+    // The drop is the hand-over: the host's acceptance stands and the joiner joins.
+    const int hostIndex = pair.guest.lobby->opponentIndex;
+    EXPECT_TRUE(pair.guest.lobby->GetPlayerRematchResponse(hostIndex));
+    EXPECT_NE(guest->GetTitleText(), "Opponent\ndeclined");
+    EXPECT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    EXPECT_EQ(guestMatchmaking.GetCurrentState(), MatchmakingState::eJoinMatch);
+}
+
 TEST_F(LobbyRematchTest, TheOpponentFirstLeavesTheTitleAndItsBubbleInvites)
 {
     auto host = Active(pair.host);
