@@ -909,7 +909,12 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
                 m_sData.pNetHandler->Reset();
             m_eNextLobbyState = LOBBY_STATE_WAIT_FOR_OPPONENT;
             Exit();
+            return;
         }
+        // The new match's handshake answers only those who wait for it, as the matchmaking screen
+        // and a private host's lobby do each frame; without the question it never reaches the match.
+        if (CEventManager* events = m_sData.pPointers ? m_sData.pPointers->m_pEventManager : nullptr)
+            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
         return;
     default:
         return;

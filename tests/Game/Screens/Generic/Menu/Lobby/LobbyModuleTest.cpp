@@ -205,6 +205,13 @@ public:
     int count = 0;
 };
 
+class CCheckMatchReadyCounter : public CObserver<MatchmakingEvents::CCheckMatchReadyEvent>
+{
+public:
+    void HandleEvent(MatchmakingEvents::CCheckMatchReadyEvent* /*event*/) override { ++count; }
+    int count = 0;
+};
+
 // The rematch step on both sides of a live match that has just ended, each with its own
 // matchmaking.
 class LobbyRematchTest : public LobbyModuleTest
@@ -328,11 +335,18 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     EXPECT_EQ(proceed.count, 1);
     EXPECT_TRUE(pair.host.lobby->rematchInProgress);
 
-    // In the new match the lobby starts over with the same rules.
+    // While the new match's handshake runs the step asks it each frame whether the match is
+    // ready, as the screens that wait for a match do; the handshake answers nothing otherwise.
+    CCheckMatchReadyCounter asked;
+    asked.Subscribe(&pair.host.events);
     Run(*host, pair.host, 0.5f);
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_EQ(asked.count, 5);
+
+    // In the new match the lobby starts over with the same rules.
     hostMatchmaking.Pin(MatchmakingState::eInGame);
     Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(asked.count, 5) << "a match in play is not asked about";
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
     EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
     EXPECT_EQ(host->GetData().pLobbyRules, &pair.host.rules);
