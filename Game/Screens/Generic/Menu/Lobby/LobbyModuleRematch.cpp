@@ -898,13 +898,15 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
     case SYNC_PROCEEDING:
         if (matchmaking && matchmaking->GetCurrentState() == MatchmakingState::eInGame)
         {
-            if (m_sData.pLobbyScreen)
-                m_sData.pLobbyScreen->ChargeEntry();
             SMatchData next;
             next.matchId = m_RematchMatch.m_MatchID;
             next.relayAddress = m_RematchMatch.m_RelayAddress;
             next.relayPort = static_cast<int32_t>(m_RematchMatch.m_RelayPort);
             lobby.ClearForRematch(m_sData.pPointers, m_sData.pLobbyRules, next);
+            // Charged once the lobby holds the new match: the bank's purse takes the stake against
+            // the match it is for, and refuses one for the finished match.
+            if (m_sData.pLobbyScreen)
+                m_sData.pLobbyScreen->ChargeEntry();
             if (m_sData.pNetHandler)
                 m_sData.pNetHandler->Reset();
             m_eNextLobbyState = LOBBY_STATE_WAIT_FOR_OPPONENT;
