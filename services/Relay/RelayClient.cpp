@@ -80,15 +80,19 @@ void CRelayClient::HandleBody(const std::string& body)
     }
 
     // A player's defeat goes back to it marked as its own (flag 1) and to its opponent
-    // unmarked (flag 0), with the same reason; nothing else of it is forwarded.
+    // unmarked (flag 0), with the same reason; nothing else of it is forwarded. The flag a client
+    // sets is its own say: only a "PD" of the opponent's defeat (flag 0) whose opponent's own
+    // reports ran its lives out first is the sender's claim of the win.
     if (tag == "PD")
     {
-        std::optional<uint8_t> reason = ReadPlayerDefeatedReason(body);
-        if (!reason)
+        std::optional<SPlayerDefeated> defeat = ReadPlayerDefeated(body);
+        if (!defeat)
         {
             m_state.LogLimited("dropped messages", "dropped a malformed \"PD\" from a client");
             return;
         }
+        if (!defeat->own && ClaimWin())
+            return;
         if (SRelayMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId))
         {
             // The first defeat decides the match.
@@ -96,8 +100,8 @@ void CRelayClient::HandleBody(const std::string& body)
                 GiveVerdict(m_state, *match, m_slot);
             match->finished = true;
         }
-        SendBody(MakePlayerDefeatedBody(*reason, true));
-        ForwardToOpponent(MakePlayerDefeatedBody(*reason, false));
+        SendBody(MakePlayerDefeatedBody(defeat->reason, true));
+        ForwardToOpponent(MakePlayerDefeatedBody(defeat->reason, false));
         return;
     }
     // The relay's own notices never come from a client.
@@ -106,7 +110,31 @@ void CRelayClient::HandleBody(const std::string& body)
         m_state.LogLimited("dropped messages", "dropped a client's \"" + tag + "\": only the relay sends it");
         return;
     }
+    if (tag == "GT" || tag == "GE")
+    {
+        if (SRelayMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId))
+            NotePlay(*match, m_slot, tag, body, Clock::now());
+    }
     ForwardToOpponent(body);
+}
+
+bool CRelayClient::ClaimWin()
+{
+    // A claim stands on the opponent's own word alone: the lives it reported of itself ran out
+    // first and it never conceded. Anything else is read as the flag-blind defeat it always was.
+    SRelayMatch* match = m_matchId.empty() ? nullptr : m_state.FindMatch(m_matchId);
+    const uint32_t opponent = 1 - m_slot;
+    if (!match || match->outOfLives != opponent)
+        return false;
+    // A claim that crossed the opponent's own "PD" changes nothing.
+    if (match->finished)
+    {
+        m_state.LogLimited("dropped messages", "dropped a claim of the win in a decided match");
+        return true;
+    }
+    DecideAgainst(m_state, *match, opponent,
+                  "ran out of lives by its own report and never conceded; its opponent claimed the win");
+    return true;
 }
 
 void CRelayClient::ForwardToOpponent(const std::string& body)

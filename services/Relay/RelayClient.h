@@ -58,6 +58,9 @@ protected:
     std::shared_ptr<CRelayClient> Opponent();
     void HandleBody(const std::string& body);
     void ForwardToOpponent(const std::string& body);
+    // A "PD" of the opponent's defeat: the sender claims the win, which the relay gives when the
+    // opponent's own reports ran its lives out and it never conceded. False when it is no claim.
+    bool ClaimWin();
 
     // "SCT" (how long the room stays once the players are gone) and "ERPLY" (record the match to
     // a file) concern the sender's match; they reach nobody else.

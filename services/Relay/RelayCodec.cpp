@@ -270,6 +270,33 @@ std::optional<uint8_t> ReadPlayerDefeatedReason(const std::string& body)
     return static_cast<uint8_t>(body[at]);
 }
 
+std::optional<SPlayerDefeated> ReadPlayerDefeated(const std::string& body)
+{
+    std::optional<uint8_t> reason = ReadPlayerDefeatedReason(body);
+    if (!reason)
+        return std::nullopt;
+    // The flag follows the tag ("PD" after its length word) and the reason; any byte but 0 reads
+    // as set, as the game reads it.
+    constexpr size_t kFlagAt = 4 + 2 + 1;
+    return SPlayerDefeated{*reason, body[kFlagAt] != 0};
+}
+
+std::optional<int32_t> ReadReportedLives(const std::string& body)
+{
+    constexpr uint32_t kLivesKind = 9;
+    CBodyReader reader(body);
+    std::string tag;
+    std::string payload;
+    if (!reader.ReadString(tag) || tag != "GE" || !reader.ReadString(payload))
+        return std::nullopt;
+    CBodyReader fields(payload);
+    uint32_t kind = 0;
+    int32_t lives = 0;
+    if (!fields.ReadU32(kind) || kind != kLivesKind || !fields.ReadI32(lives))
+        return std::nullopt;
+    return lives;
+}
+
 std::string MakePlayerDefeatedBody(uint8_t reason, bool own)
 {
     std::string body = MakeTagOnlyBody("PD");

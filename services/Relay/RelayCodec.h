@@ -96,6 +96,17 @@ bool IsRelayOnlyTag(const std::string& tag);
 std::optional<uint8_t> ReadPlayerDefeatedReason(const std::string& body);
 // A "PD" body with the reason and the flag byte (1 for the receiver's own defeat).
 std::string MakePlayerDefeatedBody(uint8_t reason, bool own);
+// A "PD" a client sends: the reason, and whether it speaks of the sender's own defeat (a
+// concession) or of its opponent's (a claim of the win).
+struct SPlayerDefeated
+{
+    uint8_t reason = 0;
+    bool own = false;
+};
+std::optional<SPlayerDefeated> ReadPlayerDefeated(const std::string& body);
+// The lives a "GE" reports of its sender's own side (the network event of kind 9, whose payload
+// is the kind and the lives after a change); none for any other body.
+std::optional<int32_t> ReadReportedLives(const std::string& body);
 
 // "TKR", the answer to every ticket: whether the seat was given, and whether the opponent's
 // connection is up at that moment.

@@ -73,9 +73,16 @@ void ShowStatistics(SRelayMatch& match)
 
 void DeclareGone(SState& state, SRelayMatch& match, int side)
 {
-    // Gone while the opponent stayed is a defeat; with both away nobody won.
-    if (!match.finished && !match.sides[1 - side].expired())
-        GiveVerdict(state, match, static_cast<uint32_t>(side));
+    // Gone while the opponent stayed is a defeat, unless the one who stayed had reported its own
+    // lives gone first: it lost and only waited the winner out. With both away nobody won.
+    const auto staying = static_cast<uint32_t>(1 - side);
+    if (!match.finished && !match.sides[staying].expired())
+    {
+        if (match.outOfLives == staying)
+            DecideAgainst(state, match, staying, "ran out of lives by its own report and never conceded");
+        else
+            GiveVerdict(state, match, static_cast<uint32_t>(side));
+    }
     match.awaySince[side].reset();
     match.gone[side] = true;
     match.finished = true;
@@ -93,6 +100,55 @@ void GiveVerdict(SState& state, SRelayMatch& match, uint32_t defeated)
     state.Log("match " + match.matchId + ": decided against slot " + std::to_string(defeated));
     if (state.settings.onMatchDecided)
         state.settings.onMatchDecided(match.matchId, match.seatPlayers[defeated], match.seatPlayers[1 - defeated]);
+}
+
+void NotePlay(SRelayMatch& match, uint32_t side, const std::string& tag, const std::string& body, Clock::time_point now)
+{
+    if (side > 1)
+        return;
+    match.lastPlayed[side] = now;
+    if (tag == "GT")
+        match.ticked[side] = true;
+    std::optional<int32_t> lives = ReadReportedLives(body);
+    if (lives && *lives <= 0 && !match.outOfLives)
+        match.outOfLives = side;
+}
+
+void DecideAgainst(SState& state, SRelayMatch& match, uint32_t defeated, const std::string& why)
+{
+    if (match.finished || defeated > 1)
+        return;
+    state.Log("match " + match.matchId + ": slot " + std::to_string(defeated) + " " + why);
+    GiveVerdict(state, match, defeated);
+    match.finished = true;
+    // A defeat by lives, told as the relay tells a conceded one.
+    constexpr uint8_t kDefeated = 3;
+    const std::string opponentsDefeat = MakePlayerDefeatedBody(kDefeated, false);
+    RecordMessage(state, match, defeated, opponentsDefeat);
+    if (std::shared_ptr<CRelayClient> loser = match.sides[defeated].lock())
+        loser->SendBody(MakePlayerDefeatedBody(kDefeated, true));
+    if (std::shared_ptr<CRelayClient> winner = match.sides[1 - defeated].lock())
+        winner->SendBody(opponentsDefeat);
+}
+
+void DecideSilence(SState& state, SRelayMatch& match, Clock::time_point now)
+{
+    if (match.finished || !match.ticked[0] || !match.ticked[1])
+        return;
+    const double limit = state.settings.silenceSeconds;
+    for (uint32_t side = 0; side < 2; ++side)
+    {
+        const bool silent = SecondsSince(*match.lastPlayed[side], now) >= limit;
+        const bool opponentPlays = SecondsSince(*match.lastPlayed[1 - side], now) < limit;
+        // A side whose connection is down waits for its return under the disconnect rule.
+        if (silent && opponentPlays && !match.sides[side].expired())
+        {
+            DecideAgainst(state, match, side,
+                          "stopped playing: no state of its game for " + std::to_string(static_cast<int>(limit)) +
+                              " s while its opponent played");
+            return;
+        }
+    }
 }
 
 void EndMatch(SState& state, SRelayMatch& match)
@@ -154,6 +210,7 @@ void TickMatches(SState& state, Clock::time_point now)
             if (match.awaySince[side] && SecondsSince(*match.awaySince[side], now) >= match.disconnectSeconds[side])
                 DeclareGone(state, match, side);
         }
+        DecideSilence(state, match, now);
         bool inUse = false;
         for (int side = 0; side < 2; ++side)
             inUse = inUse || !match.sides[side].expired() || match.awaySince[side].has_value();

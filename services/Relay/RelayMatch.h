@@ -49,6 +49,12 @@ struct SRelayMatch
     bool openToSpectators = true;
     // The relay's view of who was defeated has been told.
     bool verdictGiven = false;
+    // What each side's own messages say of its game: the side that first reported its lives
+    // gone ("GE" of the lives), and when each last sent its game's state ("GT" or "GE"); whether
+    // each side's game has ticked ("GT"), which only a running match does.
+    std::optional<uint32_t> outOfLives;
+    std::array<std::optional<Clock::time_point>, 2> lastPlayed;
+    std::array<bool, 2> ticked{false, false};
 };
 
 inline double SecondsSince(Clock::time_point since, Clock::time_point now)
@@ -67,10 +73,20 @@ void DeclareGone(CRelayServer::SState& state, SRelayMatch& match, int side);
 // The match is decided against `defeated`: the match-maker hears it once, when both seats have
 // their players.
 void GiveVerdict(CRelayServer::SState& state, SRelayMatch& match, uint32_t defeated);
+// A side's "GT" or "GE" passes: when it last played, and the lives it reports of itself.
+void NotePlay(SRelayMatch& match, uint32_t side, const std::string& tag, const std::string& body,
+              Clock::time_point now);
+// The relay decides an undecided match against `defeated` from what it saw (`why` is logged): the
+// match-maker hears it, the defeated side hears its own defeat ("PD", flag 1) and the other its
+// opponent's (flag 0), as after a concession.
+void DecideAgainst(CRelayServer::SState& state, SRelayMatch& match, uint32_t defeated, const std::string& why);
+// A running match whose seated side sent no state of its game for the silence time while its
+// opponent played is decided against the side that stopped.
+void DecideSilence(CRelayServer::SState& state, SRelayMatch& match, Clock::time_point now);
 // The match's room closes: a match that asked for it is written as a replay file, and the room
 // is remembered as closed.
 void EndMatch(CRelayServer::SState& state, SRelayMatch& match);
-// Dropped players whose time ran out are declared gone; a match without players or a player who
-// may come back closes once its clean-up time has passed.
+// Dropped players whose time ran out are declared gone and a side that stopped playing loses; a
+// match without players or a player who may come back closes once its clean-up time has passed.
 void TickMatches(CRelayServer::SState& state, Clock::time_point now);
 } // namespace kesh5::relay

@@ -76,6 +76,10 @@ struct SRelaySettings
     double maxCleanupSeconds = 600.0;
     // The longest wait a ticket may ask for before a dropped player counts as gone.
     double maxDisconnectSeconds = 600.0;
+    // A seated player whose game sends no state ("GT" or "GE") this long in a running match while
+    // its opponent's does has stopped playing and loses (game clients tick every few seconds
+    // until they leave the match).
+    double silenceSeconds = 60.0;
     // Who may sit where. With it, a ticket's checksum must be the number the match-maker gave the
     // player of that slot (the ticket has no other room for a proof); it answers the seat's
     // player, or nothing. Without it (a relay on its own) the checksum is the match id's CRC-32.
@@ -83,7 +87,8 @@ struct SRelaySettings
     std::function<std::optional<SRelaySeat>(const std::string& matchId, uint32_t slot, uint32_t checksum)> admitSeat;
     // Hears each room that closed; its match never opens again. Called on the relay's thread.
     std::function<void(const std::string& matchId)> onRoomClosed;
-    // Hears the relay's view of a decided match, once: the defeated player (its own "PD", or it
+    // Hears the relay's view of a decided match, once: the defeated player (its own "PD"; its
+    // opponent's claim of the win after it reported its own lives gone; it stopped playing; or it
     // did not come back in time while its opponent stayed) and the winner, as `admitSeat` named
     // them. Called on the relay's thread.
     std::function<void(const std::string& matchId, const std::string& defeated, const std::string& winner)>

@@ -9,6 +9,9 @@
 // watch link, finds it and plays it to the same winner.
 // The second scenario kills one program mid-match: the other is told its opponent is away, wins
 // when the wait runs out, and the killed program starts again on its saved profile.
+// The third takes the arena's road: both pay into the room the arena list puts in the middle,
+// play its match to the end, are handed back to its lobby, see the prize poured to the winner,
+// press REMATCH, and the rematch's own lobby runs until its match starts.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -71,7 +74,9 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
             bool found = false;
             for (nlohmann::json& room : settings["Rooms"])
             {
-                if (room.value("name", std::string()) != kRoom)
+                // The arena's paid rooms play as short a match as the free Assault room.
+                const bool arena = room.value("gameMode", std::string()) == "Arena" && room.value("entryCost", 0) > 0;
+                if (room.value("name", std::string()) != kRoom && !arena)
                     continue;
                 // Maps whose spawn roads all meet before the road leaves the half, where the
                 // builder's two towers stand.
@@ -94,6 +99,8 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
             // replay when the room closes: the game's ten seconds would only be waited out.
             if (settings.contains("matchmaking"))
                 settings["matchmaking"]["public_matches"] = {{"cleanup_timer", 2.0}};
+            // A new player's medallions pay the arena's entry, its rematch's too.
+            settings["starting_medallions"] = 500;
             settings["reconnect"] = {{"disconnect_limit", 1},
                                      {"reconnect_timer", 2},
                                      {"disconnect_timer", 10},
@@ -115,7 +122,7 @@ class LiveMatch : public ::testing::Test
 protected:
     // Starts the double and both programs and plays on until both are in the match; false (with
     // the failure reported) when a step does not pass.
-    bool UpToTheMatch(const std::string& scenario)
+    bool UpToTheMatch(const std::string& scenario, bool arena = false)
     {
         std::string error;
         std::string xdotool;
@@ -179,7 +186,7 @@ protected:
         m_RequestsBeforeMatch = m_Services.Requests().size();
         for (CPlayerMachine* player : {&players.ann, &players.bob})
         {
-            if (!ChooseAssault(*player))
+            if (!(arena ? ChooseArena(*player) : ChooseAssault(*player)))
                 return false;
         }
         if (!players.BothStep("both matched and in the lobby", kLongestStep,
@@ -236,6 +243,39 @@ protected:
         m_Marks[&player] = player.Log().Lines().size();
         return m_pRoads->ClickWhenShown(player, player.Name() + ": ASSAULT MODE starts matchmaking", assault,
                                         *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
+    }
+
+    // QUICK PLAY, BATTLE ARENAS (the play-mode screen's first row, left of the middle), the
+    // arena's rules read and closed on a first visit, and the entry button of the room card the
+    // room list puts in the middle.
+    bool ChooseArena(CPlayerMachine& player)
+    {
+        const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
+        const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
+        const std::optional<std::string> arenaFill = m_Layout.CellColour("lobby_screen", "arena_mode_button");
+        const std::optional<std::string> entryFill = m_Layout.CellColour("lobby_screen", "unlock_button_large");
+        if (!quickPlay || !buttonFill || !ParseColour(*buttonFill) || !arenaFill || !ParseColour(*arenaFill) ||
+            !entryFill || !ParseColour(*entryFill))
+        {
+            ADD_FAILURE() << "the menu's, the play-mode screen's or the room card's art is not in the sheet manifests";
+            return false;
+        }
+        const size_t before = player.Log().Lines().size();
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": QUICK PLAY asks for the play mode", *quickPlay,
+                                      *ParseColour(*buttonFill), "SelectPlayScreen", before))
+            return false;
+        const SPoint arenas{kDesignWidth / 2.0f - kSelectRowOffMiddle,
+                            kDesignHeight / 2.0f - kSelectFirstRowAboveMiddle};
+        m_Marks[&player] = player.Log().Lines().size();
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": BATTLE ARENAS opens the arena's rooms", arenas,
+                                      *ParseColour(*arenaFill), "(RoomSelectScreen)", m_Marks[&player]))
+            return false;
+        if (!m_pRoads->CloseAlert(player, player.Name() + ": the arena's rules are read and closed", m_Marks[&player]))
+            return false;
+        return m_pRoads->ClickColourIn(player, player.Name() + ": the middle room's entry starts matchmaking",
+                                       {kDesignWidth * 0.38f, kDesignHeight * 0.35f},
+                                       {kDesignWidth * 0.62f, kDesignHeight * 0.85f}, *ParseColour(*entryFill), 150.0f,
+                                       "(ZelkMatchmakingScreen)", m_Marks[&player]);
     }
 
     void MeasureIdleCpu(CPlayerMachine& player)
@@ -495,4 +535,73 @@ TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSa
                                          *ParseColour(*buttonFill), "SelectPlayScreen", before));
     EXPECT_FALSE(players.bob.Log().Find("Starting the local match in room Tutorial", before).has_value())
         << "bob's profile lost that he left the tutorial";
+}
+
+TEST_F(LiveMatch, AnArenaMatchEndsInTheLobbyWithThePayOutAndBothPlayersStartARematch)
+{
+    ASSERT_TRUE(UpToTheMatch("arena-rematch", true));
+    CTwoPlayers& players = *m_pPlayers;
+
+    // The match is played to its end as in the free room.
+    SMatchPlay play;
+    ASSERT_TRUE(m_pSteps->PlayToTheEnd(play, 2));
+    const std::optional<std::string> matchId = MatchId(players.ann);
+    ASSERT_TRUE(matchId.has_value()) << "ann's program did not tell its match's id";
+
+    // The end-of-match screen shows its title and hands both players back to the match's lobby,
+    // where the cup pours the prize to the winner's side.
+    std::map<CPlayerMachine*, size_t> payOut;
+    ASSERT_TRUE(players.BothStep("both back in the match's lobby for the pay-out", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why) {
+                                     return Logged(player, "Lobby: the pay-out step of match ", m_Marks[&player], why,
+                                                   &payOut[&player]);
+                                 }));
+    std::map<CPlayerMachine*, size_t> prize;
+    ASSERT_TRUE(players.BothStep("both see the prize go to the winner", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why) {
+                                     return Logged(player, " medallion prize goes to the ", payOut[&player], why,
+                                                   &prize[&player]);
+                                 }));
+    for (CPlayerMachine* player : {play.builder, play.idler})
+    {
+        const std::string& told = player->Log().Lines()[prize[player]];
+        const char* to = player == play.builder ? "goes to the local player" : "goes to the opponent";
+        EXPECT_NE(told.find(to), std::string::npos) << player->Name() << ": " << told;
+    }
+
+    // The rematch step asks both; each presses REMATCH in the middle of its screen, and the
+    // lobby starts over at the wait for the opponent, in a new match against the same one.
+    std::map<CPlayerMachine*, size_t> offered;
+    ASSERT_TRUE(players.BothStep("both lobbies offer the rematch", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why) {
+                                     return Logged(player, "Lobby: the rematch step of match ", payOut[&player], why,
+                                                   &offered[&player]);
+                                 }));
+    const std::optional<std::string> rematchFill = m_Layout.CellColour("lobby_screen", "rect_button");
+    ASSERT_TRUE(rematchFill && ParseColour(*rematchFill)) << "the rematch step's button art is not in the manifest";
+    // The button's left end: its cost and medallion fill its middle.
+    const SPoint rematch{kDesignWidth / 2.0f - 45.0f, kDesignHeight / 2.0f + 20.0f};
+    std::map<CPlayerMachine*, Clock::time_point> pressed;
+    std::map<CPlayerMachine*, size_t> rematched;
+    ASSERT_TRUE(players.BothStep("both press REMATCH and meet again in a new match's lobby", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     if (Logged(player, "Lobby: the wait for opponent step of match ", offered[&player],
+                                                why, &rematched[&player]))
+                                         return true;
+                                     if (Clock::now() - pressed[&player] < 4s ||
+                                         !m_pRoads->Shown(player, rematch, *ParseColour(*rematchFill), why))
+                                         return false;
+                                     pressed[&player] = Clock::now();
+                                     player.ClickDesign(rematch, &why);
+                                     return false;
+                                 }));
+    for (CPlayerMachine* player : {&players.ann, &players.bob})
+        m_Marks[player] = rematched[player];
+
+    // The rematch is a match of its own: both pay in again, fill their loadouts, and it starts.
+    ASSERT_TRUE(m_pSteps->PressReady());
+    const std::optional<std::string> secondId = MatchId(players.ann);
+    ASSERT_TRUE(secondId.has_value()) << "ann's program did not tell the rematch's id";
+    EXPECT_NE(*secondId, *matchId);
 }

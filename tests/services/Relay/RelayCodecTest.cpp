@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
 #include "services/Relay/FrameDecoder.h"
 #include "services/Relay/RelayCodec.h"
 
@@ -104,4 +109,55 @@ TEST(RelayCodec, MatchChecksumIsTheStandardCrc32OfTheMatchId)
     EXPECT_EQ(kesh5::relay::MatchChecksum("123456789"), 0xCBF43926u);
     EXPECT_EQ(kesh5::relay::MatchChecksum(""), 0u);
     EXPECT_EQ(kesh5::relay::MatchChecksum("abc"), 0x352441C2u);
+}
+
+TEST(RelayCodec, ReadsADefeatsFlagAndTheLivesAGameReportsOfItself)
+{
+    const auto bytes = [](std::initializer_list<int> values)
+    {
+        std::string out;
+        for (int value : values)
+            out.push_back(static_cast<char>(value));
+        return out;
+    };
+    struct SDefeatCase
+    {
+        const char* what;
+        std::string body;
+        bool read;
+        uint8_t reason;
+        bool own;
+    };
+    const SDefeatCase defeats[] = {
+        {"a concession", bytes({2, 0, 0, 0, 'P', 'D', 3, 1}), true, 3, true},
+        {"a claim of the win", bytes({2, 0, 0, 0, 'P', 'D', 3, 0}), true, 3, false},
+        {"a flag of 2 reads as set", bytes({2, 0, 0, 0, 'P', 'D', 2, 2}), true, 2, true},
+        {"no flag byte", bytes({2, 0, 0, 0, 'P', 'D', 3}), false, 0, false},
+        {"another tag", bytes({2, 0, 0, 0, 'P', 'E', 3, 1}), false, 0, false},
+    };
+    for (const SDefeatCase& row : defeats)
+    {
+        const std::optional<SPlayerDefeated> defeat = ReadPlayerDefeated(row.body);
+        ASSERT_EQ(defeat.has_value(), row.read) << row.what;
+        if (!defeat)
+            continue;
+        EXPECT_EQ(defeat->reason, row.reason) << row.what;
+        EXPECT_EQ(defeat->own, row.own) << row.what;
+    }
+
+    struct SLivesCase
+    {
+        const char* what;
+        std::string body;
+        std::optional<int32_t> lives;
+    };
+    const SLivesCase lives[] = {
+        {"lives gone", bytes({2, 0, 0, 0, 'G', 'E', 8, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}), 0},
+        {"lives standing", bytes({2, 0, 0, 0, 'G', 'E', 8, 0, 0, 0, 9, 0, 0, 0, 12, 0, 0, 0}), 12},
+        {"another event", bytes({2, 0, 0, 0, 'G', 'E', 8, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0}), std::nullopt},
+        {"a payload cut short", bytes({2, 0, 0, 0, 'G', 'E', 6, 0, 0, 0, 9, 0, 0, 0, 0, 0}), std::nullopt},
+        {"a tick", bytes({2, 0, 0, 0, 'G', 'T', 8, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}), std::nullopt},
+    };
+    for (const SLivesCase& row : lives)
+        EXPECT_EQ(ReadReportedLives(row.body), row.lives) << row.what;
 }

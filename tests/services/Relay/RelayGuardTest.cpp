@@ -840,3 +840,115 @@ TEST_F(RelayGuard, AnAdoptedSessionGetsItsSeatOnlyWithTheSeatsTicket)
     }
     EXPECT_TRUE(heard);
 }
+
+TEST_F(RelayGuard, AClaimOfTheWinStandsOnlyOnTheOpponentsOwnReportOfItsLivesAndIsElseTheSendersDefeat)
+{
+    Start();
+    struct SCase
+    {
+        const char* what;
+        std::vector<int32_t> hostLives;  // what the host reports of itself, in order
+        std::vector<int32_t> guestLives; // what the guest reports of itself first
+        bool given;
+    };
+    const SCase cases[] = {
+        {"the host reported nothing", {}, {}, false},
+        {"the host's lives still stand", {20, 3}, {}, false},
+        {"the claimant's own lives ran out first", {0}, {0}, false},
+        {"the host ran out of lives and never conceded", {20, 0}, {}, true},
+    };
+    int number = 0;
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string matchId = "claim-" + std::to_string(number++);
+        CTarnClient host(Port());
+        CTarnClient guest(Port());
+        Seat(host, guest, matchId);
+        for (int32_t lives : row.guestLives)
+        {
+            ASSERT_TRUE(guest.Send(LivesBody(lives)));
+            ASSERT_TRUE(host.Receive(5s));
+        }
+        for (int32_t lives : row.hostLives)
+        {
+            ASSERT_TRUE(host.Send(LivesBody(lives)));
+            ASSERT_TRUE(guest.Receive(5s));
+        }
+        // The guest claims the win: a "PD" of its opponent's defeat.
+        ASSERT_TRUE(guest.Send(DefeatBody(3, false)));
+        std::optional<std::string> toGuest = guest.ReceiveTagged("PD", 5s);
+        std::optional<std::string> toHost = host.ReceiveTagged("PD", 5s);
+        ASSERT_TRUE(toGuest && toHost);
+        if (!row.given)
+        {
+            // Without the opponent's own word a "PD" is its sender's defeat, whatever its flag.
+            EXPECT_TRUE(SpeaksOfOwnDefeat(*toGuest));
+            EXPECT_FALSE(SpeaksOfOwnDefeat(*toHost));
+            EXPECT_EQ(LinesContaining("match " + matchId + ": slot 0 ran out of lives"), 0u);
+            continue;
+        }
+        EXPECT_FALSE(SpeaksOfOwnDefeat(*toGuest)) << "the claimant hears of its opponent's defeat";
+        EXPECT_TRUE(SpeaksOfOwnDefeat(*toHost)) << "the loser's own defeat is confirmed to it";
+        EXPECT_TRUE(Logs("match " + matchId + ": slot 0 ran out of lives by its own report"));
+        // A second claim in the decided match reaches nobody.
+        ASSERT_TRUE(guest.Send(DefeatBody(3, false)));
+        EXPECT_FALSE(host.ReceiveTagged("PD", 200ms));
+        EXPECT_FALSE(guest.ReceiveTagged("PD", 10ms));
+    }
+}
+
+TEST_F(RelayGuard, APlayerWhoStopsPlayingWhileItsOpponentPlaysLoses)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.silenceSeconds = 0.5;
+    // The relay on its own names no players: the verdict is seen in the "PD"s and the log.
+    Start(settings);
+    struct SCase
+    {
+        const char* what;
+        bool guestTicks;  // the guest's game ran before it went quiet
+        bool hostPlaysOn; // the host keeps ticking while the guest sends only latency tests
+        bool guestLoses;
+    };
+    const SCase cases[] = {
+        {"the guest stops while the host plays on", true, true, true},
+        {"both stop: nobody played past the other", true, false, false},
+        {"the guest's game never ran: the match never started", false, true, false},
+    };
+    int number = 0;
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string matchId = "silence-" + std::to_string(number++);
+        CTarnClient host(Port());
+        CTarnClient guest(Port());
+        Seat(host, guest, matchId);
+        ASSERT_TRUE(host.Send(TickBody(1.0)));
+        if (row.guestTicks)
+        {
+            ASSERT_TRUE(guest.Send(TickBody(1.0)));
+        }
+        // A second and a half: three times the silence allowed.
+        for (int step = 0; step < 15; ++step)
+        {
+            if (row.hostPlaysOn)
+            {
+                ASSERT_TRUE(host.Send(TickBody(1.0 + 0.1 * step)));
+            }
+            ASSERT_TRUE(guest.Send(TagBody("ECHO")));
+            std::this_thread::sleep_for(100ms);
+        }
+        std::optional<std::string> toGuest = guest.ReceiveTagged("PD", row.guestLoses ? 5s : 10ms);
+        std::optional<std::string> toHost = host.ReceiveTagged("PD", row.guestLoses ? 5s : 10ms);
+        if (!row.guestLoses)
+        {
+            EXPECT_FALSE(toGuest || toHost);
+            continue;
+        }
+        ASSERT_TRUE(toGuest && toHost);
+        EXPECT_TRUE(SpeaksOfOwnDefeat(*toGuest));
+        EXPECT_FALSE(SpeaksOfOwnDefeat(*toHost));
+        EXPECT_TRUE(Logs("match " + matchId + ": slot 1 stopped playing"));
+    }
+}

@@ -382,3 +382,81 @@ TEST_F(RelayOnTheDouble, ALoserWhoVanishesWithoutAWordLosesThePurseWhenItsTimeTo
     EXPECT_EQ(AwaitPaid(match.id, hostSession), 45);
     EXPECT_EQ(Report(match.id, "lost", guestSession), 0);
 }
+
+TEST_F(RelayOnTheDouble, AStonewallingLoserIsNotPaidAndTheWinnerIsPaidWithoutLeaving)
+{
+    struct SCase
+    {
+        const char* what;
+        bool winnerClaims; // the winner's game claims the win; otherwise it leaves without a word
+        bool replyLost;    // the winner's first word on the purse loses its reply after the settle
+    };
+    const SCase cases[] = {
+        {"the winner claims the win and stays", true, false},
+        {"the winner claims, and the reply to its word is lost", true, true},
+        {"the winner leaves without a claim", false, false},
+    };
+    int number = 0;
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string n = std::to_string(number++);
+        const auto [hostID, hostSession] = calls.MakePlayer("Stonewall" + n, "7656119000000040" + n);
+        const auto [guestID, guestSession] = calls.MakePlayer("Winner" + n, "7656119000000050" + n);
+        ASSERT_FALSE(guestSession.empty());
+        const SMadeMatch match = MakeMatch(false, hostSession, guestSession);
+        ASSERT_FALSE(match.id.empty());
+        for (const std::string& session : {hostSession, guestSession})
+        {
+            auto [status, answer] = calls.Call("/bank/match/stake",
+                                               {{"matchID", match.id}, {"game", 0}, {"room", "Arena_Bronze"}}, session);
+            ASSERT_EQ(status, 200) << answer.dump();
+        }
+
+        // The host's game runs out of lives and says so, but its player never concedes: it only
+        // keeps its connection alive with latency tests.
+        CTarnClient host(RelayPort());
+        ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+        ASSERT_TRUE(Seated(host));
+        auto guest = std::make_unique<CTarnClient>(RelayPort());
+        ASSERT_TRUE(guest->Send(ProvedTicket(1, match.id, match.guestChecksum, 0, 0.5)));
+        ASSERT_TRUE(Seated(*guest));
+        ASSERT_TRUE(host.Send(LivesBody(0)));
+        ASSERT_TRUE(guest->Receive(5s));
+        std::string echo;
+        PutText(echo, "ECHO");
+        ASSERT_TRUE(host.Send(echo));
+
+        if (row.winnerClaims)
+        {
+            // The claim is answered as a concession would be, and the winner is still seated.
+            ASSERT_TRUE(guest->Send(DefeatBody(3, false)));
+            std::optional<std::string> won = guest->ReceiveTagged("PD", 5s);
+            ASSERT_TRUE(won);
+            EXPECT_FALSE(SpeaksOfOwnDefeat(*won));
+            std::optional<std::string> lost = host.ReceiveTagged("PD", 5s);
+            ASSERT_TRUE(lost);
+            EXPECT_TRUE(SpeaksOfOwnDefeat(*lost));
+            EXPECT_FALSE(guest->EndsWithin(0ms));
+        }
+        else
+        {
+            // The stonewall waits the winner out, but its own report of its lives decides.
+            guest.reset();
+            ASSERT_TRUE(host.ReceiveTagged("DCD", 10s));
+        }
+        if (row.replyLost)
+        {
+            ASSERT_TRUE(services.SetFaults({{"cutBody", 1}}));
+            EXPECT_EQ(Report(match.id, "won", guestSession), -2) << "the reply was to be lost";
+            EXPECT_EQ(Report(match.id, "won", guestSession), 45) << "the repeated word hears what it was paid";
+        }
+        EXPECT_EQ(AwaitPaid(match.id, guestSession), 45);
+        EXPECT_EQ(Report(match.id, "won", hostSession), 0) << "the stonewall's claim pays it nothing";
+        EXPECT_EQ(Report(match.id, "won", guestSession), 45) << "the pot is paid once";
+        if (guest)
+        {
+            EXPECT_FALSE(guest->EndsWithin(0ms)) << "the winner was paid without leaving";
+        }
+    }
+}

@@ -117,6 +117,44 @@ inline std::string GameBody(const std::string& text)
     return body;
 }
 
+// A game's tick ("GT"): its match clock and no changed fields.
+inline std::string TickBody(double time)
+{
+    std::string body;
+    PutText(body, "GT");
+    PutF64(body, time);
+    PutU32(body, 0);
+    return body;
+}
+
+// A game's report of its own lives ("GE" of the lives' network event, kind 9).
+inline std::string LivesBody(int32_t lives)
+{
+    std::string payload;
+    PutU32(payload, 9);
+    PutU32(payload, static_cast<uint32_t>(lives));
+    std::string body;
+    PutText(body, "GE");
+    PutText(body, payload);
+    return body;
+}
+
+// "PD": a defeat, the sender's own (a concession) or its opponent's (a claim of the win).
+inline std::string DefeatBody(uint8_t reason, bool own)
+{
+    std::string body;
+    PutText(body, "PD");
+    body.push_back(static_cast<char>(reason));
+    body.push_back(static_cast<char>(own ? 1 : 0));
+    return body;
+}
+
+// The flag of a "PD" the relay sent: whether it speaks of the receiver's own defeat.
+inline bool SpeaksOfOwnDefeat(const std::string& body)
+{
+    return body.size() >= 8 && body[7] != 0;
+}
+
 inline std::string TextOf(const std::string& body)
 {
     if (body.size() < 4)

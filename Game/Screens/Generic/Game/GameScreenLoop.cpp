@@ -92,8 +92,10 @@ void CGameScreen::Process(const SGameTime& time)
 
     m_pSides->CleanUpFiredPowers();
 
-    // A defeat the relay leaves unanswered ends anyway; then the next popup, when the HUD is free.
+    // A defeat the relay leaves unanswered ends anyway, an opponent out of lives that does not
+    // concede has the win claimed; then the next popup, when the HUD is free.
     m_pEnding->ProcessDefeatDeadline(time.fDeltaTime);
+    m_pEnding->ProcessWinClaim(time.fDeltaTime);
     ProcessPopUps();
 }
 

@@ -170,6 +170,23 @@ void CMatchEnding::ProcessDefeatDeadline(float delta)
     FinishDefeat(m_Screen.m_pOutcome->GetPendingDefeatReason());
 }
 
+void CMatchEnding::ProcessWinClaim(float delta)
+{
+    if (!m_Screen.m_Packet.networked || g_bSkipGameConnection || m_Screen.IsSpectating())
+        return;
+    // The opponent's lives are its own word: its copy here takes them from its reports.
+    const CGame* opponent = m_Screen.GetSideGame(IMatchSides::OtherSide(m_Screen.m_LocalSide));
+    const CGameProfile* profile = opponent != nullptr ? opponent->GetGameProfile() : nullptr;
+    const bool outOfLives = profile != nullptr && profile->m_Health <= 0;
+    if (!m_Screen.m_pOutcome->ProcessWinClaimWait(outOfLives, delta))
+        return;
+    // Without it a loser that never concedes keeps the match open until the winner leaves.
+    LOG_WARNING("GameScreen: the opponent's lives ran out %g s ago and it has not conceded; the win is claimed from "
+                "the relay",
+                static_cast<double>(CMatchOutcome::kWinClaimGrace));
+    m_Screen.SendMatchMessage(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eDefeated, false));
+}
+
 void CMatchEnding::FinishDefeat(int reason)
 {
     m_Screen.m_pOutcome->Finalise();

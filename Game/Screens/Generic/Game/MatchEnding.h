@@ -5,7 +5,8 @@ class CLostGameEvent;
 class CWonGameEvent;
 
 // How a played match ends: the first of the won and lost events settles it, a live defeat is
-// announced to the relay with its "PD" and waits for the answer (or its deadline), and the end
+// announced to the relay with its "PD" and waits for the answer (or its deadline), an opponent
+// whose lives ran out without its "PD" has the win claimed from the relay, and the end
 // tells matchmaking, the tournament's "FIN", the rewards, the result popup, the ads and the
 // finishing analytics.
 class CMatchEnding
@@ -26,6 +27,9 @@ public:
     void HandleWon(const CWonGameEvent& event, bool& handled);
     // A defeat the relay leaves unanswered ends anyway.
     void ProcessDefeatDeadline(float delta);
+    // An opponent whose lives stand at none and that sends no "PD" within the grace has the win
+    // claimed from the relay once ("PD" of the opponent's defeat); the relay's answer is the win.
+    void ProcessWinClaim(float delta);
     // The common end of a played match: matchmaking told, the tournament's "FIN", the duration.
     void Finalise();
 

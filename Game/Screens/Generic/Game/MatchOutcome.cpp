@@ -38,3 +38,19 @@ bool CMatchOutcome::ProcessDefeatWait(float delta)
     m_DefeatDeadline -= delta;
     return m_DefeatDeadline <= 0.0f;
 }
+
+bool CMatchOutcome::ProcessWinClaimWait(bool opponentOutOfLives, float delta)
+{
+    if (m_bWinClaimed || m_bSettled)
+        return false;
+    if (!opponentOutOfLives)
+    {
+        m_OpponentOutOfLivesFor = 0.0f;
+        return false;
+    }
+    m_OpponentOutOfLivesFor += delta;
+    if (m_OpponentOutOfLivesFor < kWinClaimGrace)
+        return false;
+    m_bWinClaimed = true;
+    return true;
+}

@@ -12,6 +12,9 @@ public:
     // How long a live defeat waits for the relay to confirm its "PD" (seconds of frame time)
     // before the match ends with the result it knows.
     static constexpr float kDefeatConfirmDeadline = 5.0f;
+    // How long the opponent's lives may stand at none without its "PD" before the win is claimed
+    // from the relay (seconds of frame time): its own "PD" normally comes within one trip.
+    static constexpr float kWinClaimGrace = 3.0f;
 
     // --- The result ---
     // Settles the outcome once: false (logged) when it was already settled.
@@ -37,6 +40,11 @@ public:
     // unsettled so the win can be. False when nothing waited or the result is final.
     bool OverturnPendingDefeat();
 
+    // --- A win the opponent does not concede ---
+    // Counts the time the opponent's lives have stood at none; true once, when the claim is due.
+    // Lives that come back start the count again.
+    bool ProcessWinClaimWait(bool opponentOutOfLives, float delta);
+
     // --- What the end shows ---
     void SetReturnScreen(const std::string& screen) { m_sReturnScreen = screen; }
     const std::string& GetReturnScreen() const { return m_sReturnScreen; }
@@ -55,6 +63,8 @@ private:
     bool m_bWonOutright = false;
     float m_DefeatDeadline = -1.0f; // seconds left for the relay's "PD" answer; -1 while none waits
     int m_PendingDefeatReason = 0;
+    float m_OpponentOutOfLivesFor = 0.0f; // seconds the opponent's lives have stood at none
+    bool m_bWinClaimed = false;
     std::string m_sReturnScreen;
     uint32_t m_RewardsPaid = 0;
     uint64_t m_MedallionsEarned = 0;

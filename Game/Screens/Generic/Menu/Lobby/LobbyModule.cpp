@@ -1,7 +1,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
+#include <iterator>
+
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -99,6 +102,13 @@ CLobbyModule* CLobbyModule::ConstructModule(eModuleID id, int current, int reque
 {
     if (!data)
         return nullptr;
+    // Each step is logged with its match, so a player's road through the lobby can be followed.
+    static const char* const kStepNames[] = {"setup",     "wait for opponent", "pay-out",       "rematch",
+                                             "pay-in",    "map select",        "map randomise", "tower select",
+                                             "edit deck", "back out",          "reconnect"};
+    if (id >= 0 && id < static_cast<int>(std::size(kStepNames)))
+        LOG_WARNING("Lobby: the %s step of match %s", kStepNames[id],
+                    data->pLobbyData ? data->pLobbyData->matchData.matchId.c_str() : "");
     const auto state = static_cast<eLobbyState>(requested);
     const bool cameBack = data->pLobbyData && data->pLobbyData->postGame;
     const bool sandbox = data->pRoom && data->pRoom->gameMode == 5;

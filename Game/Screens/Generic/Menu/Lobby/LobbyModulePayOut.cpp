@@ -4,6 +4,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -150,6 +151,8 @@ void CLobbyModule_PayOut::Enter()
 
     // 3. The winner's count runs up to its new value (the award has raised it already).
     const int local = lobby.LocalPlayerIndex();
+    LOG_WARNING("Lobby: the %u medallion prize goes to the %s", payout,
+                lobby.winnerIndex == local ? "local player" : "opponent");
     if (lobby.winnerIndex == 0 || lobby.winnerIndex == 1)
     {
         const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;

@@ -73,6 +73,10 @@ constexpr float kRematchTitleY = 60.0f;
 constexpr float kRematchTitleAnswerY = 65.0f;
 constexpr float kRematchTitleCreatingY = 115.0f;
 constexpr float kRematchIconStartScale = 10.0f;
+// Where each player's speech bubble hangs on the main panel: over its own figure's head, inward
+// (mirrored for player 1), clear of the Rematch button in the panel's middle that a bubble at the
+// panel's centre covered.
+const CVec2 kRematchBubbleAnchor(-80.0f, -72.0f);
 constexpr const char* kRematchFiguresFolder = "Assets/JSON/UILayout/Championship/Rematch/";
 constexpr const char* kRematchItemFont = "vudadure_22_grey_stroke";
 // The experience items: the first line, the step between lines; the pop-in stagger and the wait
@@ -542,8 +546,10 @@ void CLobbyModule_Rematch::BuildPlayerDisplays()
     {
         SPlayerDisplay& shown = m_Players[static_cast<size_t>(p)];
         const float side = p == 0 ? -1.0f : 1.0f;
-        shown.pBubble =
-            AddLayout(m_sData, m_pMainPanel, kRematchLayoutFolder, "rematch_speech_bubble_01.json", CVec2());
+        auto* anchor = new CBasePositionableObject();
+        anchor->SetXY(kRematchBubbleAnchor.x * -side, kRematchBubbleAnchor.y);
+        anchor->SetParent(m_pMainPanel);
+        shown.pBubble = AddLayout(m_sData, anchor, kRematchLayoutFolder, "rematch_speech_bubble_01.json", CVec2());
         shown.pBubble->m_bVisible = false;
         shown.pBubbleText = AddText(m_sData, shown.pBubble, "vudadure_24", "", CVec2(0.0f, -10.0f));
         shown.pBubbleText->SetColour(CRGBA(0, 0, 0, 255), 0);
@@ -810,6 +816,12 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
     const int local = lobby.LocalPlayerIndex();
     const int opponent = lobby.opponentIndex;
 
+    // The host announces the new match and leaves the old connection at once, so both often
+    // reach the other client in one frame: once the announcement is in, that drop is the
+    // hand-over, not a departure, and the grace window covers it.
+    if (m_iSyncState == SYNC_WAITING && !lobby.rematchMatchID.empty() && !lobby.ignoreDisconnect)
+        ResetIgnoreDCTimer();
+
     // 1. The ignore window. Set without an armed timer (after the module dropped the connection
     // itself) the checks stay off until the timer is armed again.
     bool check = true;
@@ -886,18 +898,25 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
     case SYNC_PROCEEDING:
         if (matchmaking && matchmaking->GetCurrentState() == MatchmakingState::eInGame)
         {
-            if (m_sData.pLobbyScreen)
-                m_sData.pLobbyScreen->ChargeEntry();
             SMatchData next;
             next.matchId = m_RematchMatch.m_MatchID;
             next.relayAddress = m_RematchMatch.m_RelayAddress;
             next.relayPort = static_cast<int32_t>(m_RematchMatch.m_RelayPort);
             lobby.ClearForRematch(m_sData.pPointers, m_sData.pLobbyRules, next);
+            // Charged once the lobby holds the new match: the bank's purse takes the stake against
+            // the match it is for, and refuses one for the finished match.
+            if (m_sData.pLobbyScreen)
+                m_sData.pLobbyScreen->ChargeEntry();
             if (m_sData.pNetHandler)
                 m_sData.pNetHandler->Reset();
             m_eNextLobbyState = LOBBY_STATE_WAIT_FOR_OPPONENT;
             Exit();
+            return;
         }
+        // The new match's handshake answers only those who wait for it, as the matchmaking screen
+        // and a private host's lobby do each frame; without the question it never reaches the match.
+        if (CEventManager* events = m_sData.pPointers ? m_sData.pPointers->m_pEventManager : nullptr)
+            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
         return;
     default:
         return;

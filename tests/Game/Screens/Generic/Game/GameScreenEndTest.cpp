@@ -32,6 +32,7 @@
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
+#include "Game/Screens/Generic/Game/MatchOutcome.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -39,6 +40,7 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
@@ -281,6 +283,74 @@ TEST_F(GameScreenEnd, ADefeatTheRelayNeverAnswersEndsTheMatchAfterTheDeadline)
     RelayAnswers(CPlayerDefeatedMessage::eDefeated, true);
     EXPECT_EQ(screen->GetRewardsPaid(), 1u);
     EXPECT_EQ(analytics.Named("endGame").size(), 1u);
+}
+
+TEST_F(GameScreenEnd, AnOpponentOutOfLivesThatNeverConcedesHasTheWinClaimedWithoutLeaving)
+{
+    const int grace = static_cast<int>(CMatchOutcome::kWinClaimGrace * 60.0f);
+    struct SCase
+    {
+        const char* what;
+        bool concedesInTime; // the relay passes the opponent's own "PD" within the grace
+        bool lostFirst;      // our own defeat came before the opponent's lives ran out
+        bool livesComeBack;  // the opponent's lives stand at none for a moment only
+        bool claims;
+    };
+    const SCase cases[] = {
+        {"the opponent never concedes", false, false, false, true},
+        {"the opponent concedes within the grace", true, false, false, false},
+        {"our own defeat came first", false, true, false, false},
+        {"the opponent's lives came back", false, false, true, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CGameScreen* screen = Open(LivePacket());
+        ASSERT_NE(screen, nullptr);
+        CGameProfile* opponent = world.Profile(1);
+        ASSERT_NE(opponent, nullptr);
+        // While the opponent has lives nothing is claimed.
+        world.Frames(grace + 30);
+        EXPECT_EQ(TakeDefeats(queue).count, 0u);
+        if (row.lostFirst)
+        {
+            SendLost(CLostGameEvent::OutOfLives);
+            (void)TakeDefeats(queue);
+        }
+
+        CCaptureLog log;
+        opponent->m_Health = 0;
+        world.Frames(grace - 10);
+        EXPECT_EQ(TakeDefeats(queue).count, 0u) << "the opponent's own \"PD\" has its grace";
+        if (row.concedesInTime)
+            RelayAnswers(CPlayerDefeatedMessage::eDefeated, false);
+        if (row.livesComeBack)
+        {
+            opponent->m_Health = 4;
+            world.Frames(1);
+            opponent->m_Health = 0;
+        }
+        world.Frames(20);
+        const SQueuedDefeats sent = TakeDefeats(queue);
+        if (!row.claims)
+        {
+            EXPECT_EQ(sent.count, 0u);
+            continue;
+        }
+        // One claim: a "PD" of the opponent's defeat, and the match still open on this screen.
+        ASSERT_EQ(sent.count, 1u);
+        EXPECT_EQ(sent.last.GetBuffer(), (std::vector<unsigned char>{2, 0, 0, 0, 'P', 'D', 3, 0}));
+        EXPECT_TRUE(log.HasLineContaining("the win is claimed from the relay"));
+        EXPECT_FALSE(screen->IsFinalised());
+        world.Frames(2 * grace);
+        EXPECT_EQ(TakeDefeats(queue).count, 0u) << "the win is claimed once";
+
+        // The relay's answer is the win.
+        RelayAnswers(CPlayerDefeatedMessage::eDefeated, false);
+        EXPECT_TRUE(screen->IsFinalised());
+        EXPECT_TRUE(screen->HasWon());
+        EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+    }
 }
 
 TEST_F(GameScreenEnd, TheFirstResultIsPaidOnceWhateverFollows)

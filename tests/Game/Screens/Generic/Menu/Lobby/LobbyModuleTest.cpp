@@ -205,6 +205,13 @@ public:
     int count = 0;
 };
 
+class CCheckMatchReadyCounter : public CObserver<MatchmakingEvents::CCheckMatchReadyEvent>
+{
+public:
+    void HandleEvent(MatchmakingEvents::CCheckMatchReadyEvent* /*event*/) override { ++count; }
+    int count = 0;
+};
+
 // The rematch step on both sides of a live match that has just ended, each with its own
 // matchmaking.
 class LobbyRematchTest : public LobbyModuleTest
@@ -328,11 +335,18 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     EXPECT_EQ(proceed.count, 1);
     EXPECT_TRUE(pair.host.lobby->rematchInProgress);
 
-    // In the new match the lobby starts over with the same rules.
+    // While the new match's handshake runs the step asks it each frame whether the match is
+    // ready, as the screens that wait for a match do; the handshake answers nothing otherwise.
+    CCheckMatchReadyCounter asked;
+    asked.Subscribe(&pair.host.events);
     Run(*host, pair.host, 0.5f);
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_EQ(asked.count, 5);
+
+    // In the new match the lobby starts over with the same rules.
     hostMatchmaking.Pin(MatchmakingState::eInGame);
     Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(asked.count, 5) << "a match in play is not asked about";
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
     EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
     EXPECT_EQ(host->GetData().pLobbyRules, &pair.host.rules);
@@ -341,6 +355,36 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     EXPECT_EQ(pair.host.lobby->matchData.relayAddress, "10.0.0.2");
     Run(*host, pair.host, 0.6f);
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_FINISHED);
+}
+
+TEST_F(LobbyRematchTest, TheHostsAnnouncementAndItsDropInOneFrameStillTakeTheJoinerToTheNewMatch)
+{
+    auto host = Active(pair.host);
+    auto guest = Active(pair.guest);
+    PressRematch(*host);
+    pair.Pump();
+    Run(*guest, pair.guest, 0.1f);
+    PressRematch(*guest);
+    pair.Pump();
+    Run(*host, pair.host, 1.6f);
+    Run(*guest, pair.guest, 1.6f);
+    ASSERT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    ASSERT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_WAITING);
+
+    // The creator announces the new match and closes the old connection; the joiner hears both
+    // before its next frame.
+    pair.host.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(true)));
+    pair.Pump();
+    ASSERT_EQ(pair.guest.lobby->rematchMatchID, "match-2");
+    pair.guest.lobby->opponentPresent = false;
+    Run(*guest, pair.guest, 0.1f);
+
+    // The drop is the hand-over: the host's acceptance stands and the joiner joins.
+    const int hostIndex = pair.guest.lobby->opponentIndex;
+    EXPECT_TRUE(pair.guest.lobby->GetPlayerRematchResponse(hostIndex));
+    EXPECT_NE(guest->GetTitleText(), "Opponent\ndeclined");
+    EXPECT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    EXPECT_EQ(guestMatchmaking.GetCurrentState(), MatchmakingState::eJoinMatch);
 }
 
 TEST_F(LobbyRematchTest, TheOpponentFirstLeavesTheTitleAndItsBubbleInvites)
