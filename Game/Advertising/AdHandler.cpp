@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
@@ -246,6 +247,36 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         return;
     }
     events->SendEvent(new COpenMenuPopupEvent("StarterPackPopup", -10, data, true, false));
+}
+
+bool C_AdHandler::ShowStarterPackPrompt()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (m_bStarterPackAsked || profile == nullptr || m_pGamePointers->m_pEventManager == nullptr ||
+        !BRManager::IsServerTimeAvailable())
+        return false;
+    if (m_sStarterPackProductId.empty())
+        m_sStarterPackProductId = kStarterPackProductId;
+    const std::string& product = m_sStarterPackProductId;
+    if (profile->IsFeaturePurchased(product))
+        return false;
+    if (profile->IsOfferSeen_Initial(product))
+    {
+        // The last day: the offer's clock started when the popup first showed.
+        const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
+        const SCatalogueOffer offer = SCatalogueOffer::Read(m_pGamePointers->m_pFileIO, nullptr, product);
+        if (firstSeen == 0 || offer.m_TimeLimit <= 0 || profile->IsOfferSeen_24HRemain(product))
+            return false;
+        constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+        const int64_t left =
+            firstSeen + static_cast<int64_t>(offer.m_TimeLimit) * kSecondsPerDay - BRManager::GetTimeMS() / 1000;
+        if (left <= 0 || left >= kSecondsPerDay)
+            return false;
+        profile->SetOfferSeen_24HRemain(product, true);
+    }
+    m_bStarterPackAsked = true;
+    ShowStarterPackPopup(product);
+    return true;
 }
 
 bool C_AdHandler::ShowEventInfoPrompt()

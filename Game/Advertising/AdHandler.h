@@ -55,6 +55,10 @@ public:
     void ShowStarterPackPopup(const std::string& productId);
     // What the starter pack popup shows for the product: its title, words, layout and offsets.
     static SStarterPackPopupData* MakeStarterPackPopupData(const std::string& productId);
+    // The starter pack offer as the menu schedules it: shown when it starts, and once more when
+    // less than a day of its time limit is left; never once bought, nor twice in a run, nor
+    // without server time. Whether it asked for the popup.
+    bool ShowStarterPackPrompt();
     // The welcome offer of a running welcome event: its picture is downloaded first, and the popup
     // shows once it is ready (nothing when it fails). A second call while one loads does nothing.
     void ShowWelcomePopup();
@@ -82,6 +86,8 @@ public:
     std::string m_sClubStarterPackProductId = "ClubStarterPack";
     // The product of the starter pack it offers; empty until set.
     std::string m_sStarterPackProductId;
+    // What the menu offers when nothing set another product.
+    static constexpr const char* kStarterPackProductId = "StarterPack";
 
 private:
     // The welcome popup with the ready picture, which it then owns.
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<CDownloadedSprite> m_pWelcomeSprite;
     std::string m_sWelcomeMessage;
     int32_t m_iWelcomeY = 0;
+    bool m_bStarterPackAsked = false;       // once a run
     std::set<std::string> m_EventInfoAsked; // the ids of the events whose card was asked for
     uint32_t m_uGamesStarted = 0;
     uint32_t m_uGamesEnded = 0;

@@ -112,6 +112,48 @@ TEST_F(AdHandlerTest, TheStarterPackOfferIsMarkedSeenAndAskedOfTheMenuWithItsTex
     }
 }
 
+TEST_F(AdHandlerTest, TheStarterPackIsOfferedAtItsStartAndOnItsLastDayOnly)
+{
+    // The shipped catalogue gives the pack seven days.
+    constexpr int64_t kNow = kAdNowMs / 1000;
+    constexpr int64_t kDay = 24 * 60 * 60;
+    const struct
+    {
+        const char* name;
+        bool seen;
+        int64_t firstSeen;
+        bool lastDaySeen;
+        bool bought;
+        bool offered;
+    } rows[] = {
+        {"never seen", false, 0, false, false, true},
+        {"bought", false, 0, false, true, false},
+        {"seen, six days left", true, kNow - kDay, false, false, false},
+        {"seen, half a day left", true, kNow - 6 * kDay - kDay / 2, false, false, true},
+        {"last day already offered", true, kNow - 6 * kDay - kDay / 2, true, false, false},
+        {"ended", true, kNow - 8 * kDay, false, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        profile.SetOfferSeen_Initial("StarterPack", row.seen);
+        profile.SetOfferSeen_24HRemain("StarterPack", row.lastDaySeen);
+        profile.SetTimeLimitItemFirstSeen("StarterPack", row.firstSeen);
+        profile.SetFeaturePurchased("StarterPack", row.bought);
+        C_AdHandler handler(bag.get());
+        CEventRecorder<COpenMenuPopupEvent> asked(*events);
+        EXPECT_EQ(handler.ShowStarterPackPrompt(), row.offered) << row.name;
+        ASSERT_EQ(asked.seen.size(), row.offered ? 1u : 0u) << row.name;
+        if (!row.offered)
+            continue;
+        EXPECT_EQ(asked.seen[0].sScreenName, "StarterPackPopup") << row.name;
+        EXPECT_TRUE(profile.IsOfferSeen_Initial("StarterPack")) << row.name;
+        EXPECT_EQ(handler.m_sStarterPackProductId, "StarterPack");
+        // Once a run.
+        EXPECT_FALSE(handler.ShowStarterPackPrompt()) << row.name;
+        EXPECT_EQ(asked.seen.size(), 1u) << row.name;
+    }
+}
+
 TEST_F(AdHandlerTest, TheWelcomePopupWaitsForItsPictureAndShowsItWithTheMessage)
 {
     Welcome("Hello there", "", 12);
