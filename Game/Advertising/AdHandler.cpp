@@ -1,5 +1,7 @@
 #include "Game/Advertising/AdHandler.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -252,8 +254,8 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
 bool C_AdHandler::ShowStarterPackPrompt()
 {
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (m_bStarterPackAsked || profile == nullptr || m_pGamePointers->m_pEventManager == nullptr ||
-        !BRManager::IsServerTimeAvailable())
+    if (profile == nullptr || m_pGamePointers->m_pEventManager == nullptr || !BRManager::IsServerTimeAvailable() ||
+        profile->BattleScore < kOfferBattleScore)
         return false;
     if (m_sStarterPackProductId.empty())
         m_sStarterPackProductId = kStarterPackProductId;
@@ -264,19 +266,47 @@ bool C_AdHandler::ShowStarterPackPrompt()
     {
         // The last day: the offer's clock started when the popup first showed.
         const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
-        const SCatalogueOffer offer = SCatalogueOffer::Read(m_pGamePointers->m_pFileIO, nullptr, product);
-        if (firstSeen == 0 || offer.m_TimeLimit <= 0 || profile->IsOfferSeen_24HRemain(product))
+        if (firstSeen == 0 || profile->IsOfferSeen_24HRemain(product))
             return false;
+        // The menu asks every idle frame: the catalogue is read once.
+        if (m_iStarterPackDays < 0)
+            m_iStarterPackDays =
+                std::max(SCatalogueOffer::Read(m_pGamePointers->m_pFileIO, nullptr, product).m_TimeLimit, 0);
         constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
         const int64_t left =
-            firstSeen + static_cast<int64_t>(offer.m_TimeLimit) * kSecondsPerDay - BRManager::GetTimeMS() / 1000;
-        if (left <= 0 || left >= kSecondsPerDay)
+            firstSeen + static_cast<int64_t>(m_iStarterPackDays) * kSecondsPerDay - BRManager::GetTimeMS() / 1000;
+        if (m_iStarterPackDays == 0 || left <= 0 || left >= kSecondsPerDay)
             return false;
         profile->SetOfferSeen_24HRemain(product, true);
     }
-    m_bStarterPackAsked = true;
+    // The cross promotion waits its interval after an offer.
+    profile->TNCrossPromo = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
     ShowStarterPackPopup(product);
     return true;
+}
+
+bool C_AdHandler::ShowCrossPromoPrompt()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    BRManager* online = BRManager::GetManager();
+    const BRCrossPromo* promotions = online != nullptr ? online->GetCrossPromo() : nullptr;
+    if (profile == nullptr || promotions == nullptr || promotions->GetPromotionWithTag("landscape") == nullptr ||
+        !BRManager::IsServerTimeAvailable() || profile->BattleScore < kOfferBattleScore)
+        return false;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+    if (now < profile->TNCrossPromo || now - profile->TNCrossPromo < kCrossPromoIntervalMs)
+        return false;
+    if (!ShowCrossPromoPopup())
+        return false;
+    profile->TNCrossPromo = now;
+    ++profile->NCrossPromo;
+    profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+    return true;
+}
+
+bool C_AdHandler::ShowMenuPrompt()
+{
+    return ShowStarterPackPrompt() || ShowCrossPromoPrompt() || ShowEventInfoPrompt();
 }
 
 bool C_AdHandler::ShowEventInfoPrompt()
