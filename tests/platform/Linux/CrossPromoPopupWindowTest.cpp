@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -87,7 +89,9 @@ TEST_F(CrossPromoPopupWindowTest, TheIdleMenuShowsTheServicesPromotionWithItsPic
         << "the invitation runs into the picture";
 
     // BACK closes it; the menu keeps it back for a day.
-    ClickAt(*dynamic_cast<const CBasePositionableObject*>(popup->GetBackButton()));
+    const auto* back = dynamic_cast<const CBasePositionableObject*>(popup->GetBackButton());
+    ASSERT_NE(back, nullptr);
+    ClickAt(*back);
     ASSERT_TRUE(RunUntil([this] { return Popup() == nullptr; }, 600));
     RunForGameSeconds(1.0, 600);
     EXPECT_EQ(Popup(), nullptr);
