@@ -17,7 +17,10 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
@@ -576,6 +579,18 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
     // The profile's upload period.
     if (bag && bag->m_pPlayerProfile)
         bag->m_pPlayerProfile->UploadInterval = get_profile_upload_interval();
+
+    // The cross promotions, fetched once from the cluster's priority static files; with no
+    // services address there is nowhere to fetch them from.
+    BRManager* online = BRManager::GetManager();
+    BRCrossPromo* promotions = online != nullptr ? online->GetCrossPromo() : nullptr;
+    BRSession* session = online != nullptr ? online->GetSessionModule() : nullptr;
+    const std::string staticBase =
+        session != nullptr ? BREndpoints::GetStaticEndpointBase(session->GetServerCluster(), BRCHANNEL_PRIORITY)
+                           : std::string();
+    if (promotions != nullptr && !staticBase.empty() && !promotions->HasDownloadStarted() &&
+        !promotions->HasDownloadFinished())
+        promotions->Download(staticBase + "/utility/xpromo");
 
     // The online mark's period.
     m_game.m_pPresence->MarkInterval() = GetMarkOnlineTimerFromSettings();

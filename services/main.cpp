@@ -275,6 +275,8 @@ int main(int argc, char** argv)
     // them before the ports are printed below.
     const PublishedSettings::SChatEndpoint chat{"http://" + options.host + ":" + std::to_string(api.Port()) + "/chat",
                                                 CChatService::SigningKeyFromEnvironment()};
+    PublishedSettings::PublishCrossPromotion(api.Files(), options.appID,
+                                             "http://" + options.host + ":" + std::to_string(api.Port()));
     std::string publishError;
     nlohmann::json rooms;
     nlohmann::json published;

@@ -1,5 +1,7 @@
 #include "Game/Advertising/AdHandler.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -20,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
@@ -246,6 +249,64 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         return;
     }
     events->SendEvent(new COpenMenuPopupEvent("StarterPackPopup", -10, data, true, false));
+}
+
+bool C_AdHandler::ShowStarterPackPrompt()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr || m_pGamePointers->m_pEventManager == nullptr || !BRManager::IsServerTimeAvailable() ||
+        profile->BattleScore < kOfferBattleScore)
+        return false;
+    if (m_sStarterPackProductId.empty())
+        m_sStarterPackProductId = kStarterPackProductId;
+    const std::string& product = m_sStarterPackProductId;
+    if (profile->IsFeaturePurchased(product))
+        return false;
+    if (profile->IsOfferSeen_Initial(product))
+    {
+        // The last day: the offer's clock started when the popup first showed.
+        const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
+        if (firstSeen == 0 || profile->IsOfferSeen_24HRemain(product))
+            return false;
+        // The menu asks every idle frame: the catalogue is read once.
+        if (m_iStarterPackDays < 0)
+            m_iStarterPackDays =
+                std::max(SCatalogueOffer::Read(m_pGamePointers->m_pFileIO, nullptr, product).m_TimeLimit, 0);
+        constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+        const int64_t left =
+            firstSeen + static_cast<int64_t>(m_iStarterPackDays) * kSecondsPerDay - BRManager::GetTimeMS() / 1000;
+        if (m_iStarterPackDays == 0 || left <= 0 || left >= kSecondsPerDay)
+            return false;
+        profile->SetOfferSeen_24HRemain(product, true);
+    }
+    // The cross promotion waits its interval after an offer.
+    profile->TNCrossPromo = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+    ShowStarterPackPopup(product);
+    return true;
+}
+
+bool C_AdHandler::ShowCrossPromoPrompt()
+{
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    BRManager* online = BRManager::GetManager();
+    const BRCrossPromo* promotions = online != nullptr ? online->GetCrossPromo() : nullptr;
+    if (profile == nullptr || promotions == nullptr || promotions->GetPromotionWithTag("landscape") == nullptr ||
+        !BRManager::IsServerTimeAvailable() || profile->BattleScore < kOfferBattleScore)
+        return false;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+    if (now < profile->TNCrossPromo || now - profile->TNCrossPromo < kCrossPromoIntervalMs)
+        return false;
+    if (!ShowCrossPromoPopup())
+        return false;
+    profile->TNCrossPromo = now;
+    ++profile->NCrossPromo;
+    profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+    return true;
+}
+
+bool C_AdHandler::ShowMenuPrompt()
+{
+    return ShowStarterPackPrompt() || ShowCrossPromoPrompt() || ShowEventInfoPrompt();
 }
 
 bool C_AdHandler::ShowEventInfoPrompt()

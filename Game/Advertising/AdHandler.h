@@ -55,6 +55,18 @@ public:
     void ShowStarterPackPopup(const std::string& productId);
     // What the starter pack popup shows for the product: its title, words, layout and offsets.
     static SStarterPackPopupData* MakeStarterPackPopupData(const std::string& productId);
+    // The starter pack offer as the menu schedules it: shown when it starts, and once more when
+    // less than a day of its time limit is left; never once bought, nor without server time, nor
+    // to a player without kOfferBattleScore. Whether it asked for the popup.
+    bool ShowStarterPackPrompt();
+    // The cross promotion as the menu schedules it: the "landscape" promotion, at most once in
+    // kCrossPromoIntervalMs (counted from the profile's TNCrossPromo, which an offer also moves on,
+    // so the two never come one after the other), with server time, to a player with
+    // kOfferBattleScore. Whether it opened.
+    bool ShowCrossPromoPrompt();
+    // What the idle main menu asks for when nothing is up: the starter pack offer, else the cross
+    // promotion, else a live event's card. Whether it asked for one.
+    bool ShowMenuPrompt();
     // The welcome offer of a running welcome event: its picture is downloaded first, and the popup
     // shows once it is ready (nothing when it fails). A second call while one loads does nothing.
     void ShowWelcomePopup();
@@ -82,6 +94,13 @@ public:
     std::string m_sClubStarterPackProductId = "ClubStarterPack";
     // The product of the starter pack it offers; empty until set.
     std::string m_sStarterPackProductId;
+    // What the menu offers when nothing set another product.
+    static constexpr const char* kStarterPackProductId = "StarterPack";
+    // A new player meets the game before it sells to them: the battle score the offers wait for,
+    // the one the sign-in prompt waits for too.
+    static constexpr uint64_t kOfferBattleScore = 100;
+    // The least time between two cross promotions.
+    static constexpr uint64_t kCrossPromoIntervalMs = 24ull * 60 * 60 * 1000;
 
 private:
     // The welcome popup with the ready picture, which it then owns.
@@ -90,6 +109,7 @@ private:
     std::unique_ptr<CDownloadedSprite> m_pWelcomeSprite;
     std::string m_sWelcomeMessage;
     int32_t m_iWelcomeY = 0;
+    int32_t m_iStarterPackDays = -1;        // the offer's time limit, read once; -1 before
     std::set<std::string> m_EventInfoAsked; // the ids of the events whose card was asked for
     uint32_t m_uGamesStarted = 0;
     uint32_t m_uGamesEnded = 0;

@@ -186,6 +186,39 @@ uint32_t NewsPixelHigh(uint32_t /*x*/, uint32_t y)
 {
     return y >= 40 && y < 88 ? 0x3C78C8u : 0x142850u;
 }
+// A landscape at any size: sky over two green hills, a sun, and a tower on the nearer hill.
+uint32_t Landscape(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+{
+    const float u = static_cast<float>(x) / static_cast<float>(width);
+    const float v = static_cast<float>(y) / static_cast<float>(height);
+    const float sunU = u - 0.78f;
+    const float sunV = (v - 0.22f) * static_cast<float>(height) / static_cast<float>(width);
+    if (sunU * sunU + sunV * sunV < 0.006f)
+        return 0xFFD54Fu;
+    const float nearHill = 0.72f - 0.18f * (1.0f - (u - 0.3f) * (u - 0.3f) * 3.0f);
+    const float farHill = 0.62f - 0.12f * (1.0f - (u - 0.8f) * (u - 0.8f) * 4.0f);
+    if (u > 0.26f && u < 0.34f && v > nearHill - 0.3f && v < nearHill + 0.02f)
+        return v < nearHill - 0.24f ? 0xC62828u : 0x8D6E63u;
+    if (v > nearHill)
+        return 0x388E3Cu;
+    if (v > farHill)
+        return 0x66BB6Au;
+    // The sky lightens towards the horizon.
+    const uint32_t blue = 0xC0u + static_cast<uint32_t>(v * 60.0f);
+    return (0x4Fu << 16) | ((0x90u + static_cast<uint32_t>(v * 80.0f)) << 8) | (blue > 0xFFu ? 0xFFu : blue);
+}
+uint32_t LandscapeLow(uint32_t x, uint32_t y)
+{
+    return Landscape(x, y, 120, 75);
+}
+uint32_t LandscapeHigh(uint32_t x, uint32_t y)
+{
+    return Landscape(x, y, 240, 150);
+}
+uint32_t LandscapeTablet(uint32_t x, uint32_t y)
+{
+    return Landscape(x, y, 480, 300);
+}
 } // namespace
 
 std::string EncodePng(uint32_t width, uint32_t height, uint32_t (*pixel)(uint32_t x, uint32_t y))
@@ -231,5 +264,37 @@ void PublishEventPanelImages(CFileStore& files)
     // The high class at twice the low one's size, as the game's sheets are.
     files.SetPublicFile(EventPanelImagePath("LOW"), EncodePng(256, 64, NewsPixelLow));
     files.SetPublicFile(EventPanelImagePath("HIGH"), EncodePng(512, 128, NewsPixelHigh));
+}
+
+int PromotedAppID(int appID)
+{
+    constexpr int kPromoted = 1001;
+    return appID == kPromoted ? kPromoted + 1 : kPromoted;
+}
+
+std::string CrossPromotionImagePath(const std::string& sizeClass)
+{
+    return "xpromo/landscape_" + sizeClass + ".png";
+}
+
+void PublishCrossPromotion(CFileStore& files, int appID, const std::string& baseUrl)
+{
+    const int promoted = PromotedAppID(appID);
+    // In force from the epoch: the game compares the start with its own clock.
+    const nlohmann::json promotions = {
+        {"promotions", {{std::to_string(appID), {{{"startTime", 0}, {"appid", promoted}}}}}}};
+    files.SetPublicFile("utility/xpromo", promotions.dump());
+    const nlohmann::json description = {
+        {"links", {{"default", baseUrl + "/public/xpromo/about.txt"}}},
+        {"assets",
+         {{{"tags", {"osx", "appid-" + std::to_string(appID), "landscape"}},
+           {"url", baseUrl + "/public/" + CrossPromotionImagePath("{{RES}}")}}}},
+    };
+    files.SetPublicFile("appdocs/" + std::to_string(promoted) + "/appdocs/cross_promotion", description.dump());
+    files.SetPublicFile("xpromo/about.txt", "Another game by the same maker, served by the local services double.\n");
+    // Each class at twice the one below, as the game's sheets are.
+    files.SetPublicFile(CrossPromotionImagePath("LOW"), EncodePng(120, 75, LandscapeLow));
+    files.SetPublicFile(CrossPromotionImagePath("HIGH"), EncodePng(240, 150, LandscapeHigh));
+    files.SetPublicFile(CrossPromotionImagePath("TABLET"), EncodePng(480, 300, LandscapeTablet));
 }
 } // namespace PublishedSettings

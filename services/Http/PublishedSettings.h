@@ -53,6 +53,15 @@ void PublishProfanityList(CFileStore& files);
 std::string EventPanelImagePath(const std::string& sizeClass);
 // Publishes the news panel images: plain PNG files drawn here (a banner of two colours).
 void PublishEventPanelImages(CFileStore& files);
+// The maker's other game this double promotes, as the game's cross promotion reads it from the
+// public file host: the promotions file "utility/xpromo", which names that game for this one; the
+// game's description "appdocs/<promoted>/appdocs/cross_promotion", with its link and one picture
+// tagged "landscape" for the "osx" platform; and the picture itself, a landscape drawn here, at
+// each size class the game may ask for ("xpromo/landscape_<CLASS>.png"). `baseUrl` is where this
+// double answers ("http://host:port"): the description's addresses are whole ones.
+int PromotedAppID(int appID);
+std::string CrossPromotionImagePath(const std::string& sizeClass);
+void PublishCrossPromotion(CFileStore& files, int appID, const std::string& baseUrl);
 // A PNG file of an RGB image of the given size whose pixels the function gives (row by row).
 std::string EncodePng(uint32_t width, uint32_t height, uint32_t (*pixel)(uint32_t x, uint32_t y));
 } // namespace PublishedSettings

@@ -66,16 +66,22 @@ protected:
         auto result = client.Get("/_double/public/requests");
         return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json::array();
     }
-    // The settings' requests; the news panels' images go to the same host.
+    // The settings' requests; the news panels' images and the cross promotion go to the same host.
     nlohmann::json SettingsRequests()
     {
         nlohmann::json settings = nlohmann::json::array();
         for (const nlohmann::json& request : PublicRequests())
         {
-            if (request["path"].get<std::string>().rfind(kEventImages, 0) != 0)
+            const std::string path = request["path"].get<std::string>();
+            if (path.rfind(kEventImages, 0) != 0 && !IsCrossPromotion(path))
                 settings.push_back(request);
         }
         return settings;
+    }
+    static bool IsCrossPromotion(const std::string& path)
+    {
+        return path == "/public/utility/xpromo" || path.rfind("/public/xpromo/", 0) == 0 ||
+               path.find("/appdocs/cross_promotion") != std::string::npos;
     }
     std::vector<std::string> PublicPaths()
     {

@@ -136,6 +136,67 @@ TEST(PublishedSettings, ServesTheNewsPanelImageOfEachSizeClassAsAPng)
     EXPECT_EQ(GetPublic(services, "events/news_ULTRA.png").status, 403);
 }
 
+// The cross promotion the game fetches: the promotions file names another game for the game's own
+// application, whose description links to a page and tags one picture for the desktop with the
+// game's application; the picture is served at each size class the game falls back through.
+TEST(PublishedSettings, TheCrossPromotionNamesAnotherGameWithItsLinkAndLandscapePicture)
+{
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(), {"--app-id", "7"}));
+    const int promoted = PublishedSettings::PromotedAppID(7);
+    ASSERT_NE(promoted, 7);
+    EXPECT_NE(PublishedSettings::PromotedAppID(promoted), promoted) << "a game never promotes itself";
+
+    const SPublic file = GetPublic(services, "utility/xpromo");
+    ASSERT_EQ(file.status, 200);
+    const nlohmann::json promotions = nlohmann::json::parse(file.body, nullptr, false);
+    ASSERT_TRUE(promotions["promotions"]["7"].is_array()) << file.body;
+    ASSERT_EQ(promotions["promotions"]["7"].size(), 1u);
+    EXPECT_EQ(promotions["promotions"]["7"][0]["appid"], promoted);
+    EXPECT_EQ(promotions["promotions"]["7"][0]["startTime"], 0);
+
+    const SPublic doc = GetPublic(services, "appdocs/" + std::to_string(promoted) + "/appdocs/cross_promotion");
+    ASSERT_EQ(doc.status, 200);
+    const nlohmann::json description = nlohmann::json::parse(doc.body, nullptr, false);
+    const std::string base = services.BaseUrl();
+    const std::string link = description["links"]["default"].get<std::string>();
+    EXPECT_EQ(link.rfind(base + "/public/", 0), 0u) << link;
+    EXPECT_EQ(GetPublic(services, link.substr(base.size() + std::string("/public/").size())).status, 200);
+    ASSERT_EQ(description["assets"].size(), 1u);
+    EXPECT_EQ(description["assets"][0]["tags"], (nlohmann::json{"osx", "appid-7", "landscape"}));
+    const std::string url = description["assets"][0]["url"].get<std::string>();
+    EXPECT_EQ(url, base + "/public/xpromo/landscape_{{RES}}.png");
+
+    const struct
+    {
+        const char* sizeClass;
+        uint32_t width, height;
+    } cases[] = {{"TABLET", 480, 300}, {"HIGH", 240, 150}, {"LOW", 120, 75}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sizeClass);
+        const SPublic image = GetPublic(services, std::string("xpromo/landscape_") + c.sizeClass + ".png");
+        ASSERT_EQ(image.status, 200);
+        ASSERT_GT(image.body.size(), 33u);
+        EXPECT_EQ(image.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        const auto be32 = [&image](size_t at)
+        {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value = (value << 8) | static_cast<uint8_t>(image.body[at + i]);
+            return value;
+        };
+        EXPECT_EQ(be32(16), c.width);
+        EXPECT_EQ(be32(20), c.height);
+    }
+    // Players only read it.
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    auto written = client.Post("/public/utility/xpromo", "{}", "application/json");
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->status, 200);
+    EXPECT_EQ(GetPublic(services, "utility/xpromo").body, file.body);
+}
+
 // The week runs from Monday 00:00 UTC to the next Monday, whichever day of it the time falls on.
 TEST(PublishedSettings, AWeekRunsFromMondayToMondayInUtc)
 {

@@ -112,6 +112,71 @@ TEST_F(AdHandlerTest, TheStarterPackOfferIsMarkedSeenAndAskedOfTheMenuWithItsTex
     }
 }
 
+TEST_F(AdHandlerTest, TheStarterPackIsOfferedAtItsStartAndOnItsLastDayOnly)
+{
+    // The shipped catalogue gives the pack seven days.
+    constexpr int64_t kNow = kAdNowMs / 1000;
+    constexpr int64_t kDay = 24 * 60 * 60;
+    constexpr uint64_t kSeasoned = C_AdHandler::kOfferBattleScore;
+    const struct
+    {
+        const char* name;
+        uint64_t battleScore;
+        bool seen;
+        int64_t firstSeen;
+        bool lastDaySeen;
+        bool bought;
+        bool offered;
+    } rows[] = {
+        {"never seen", kSeasoned, false, 0, false, false, true},
+        {"a new player", kSeasoned - 1, false, 0, false, false, false},
+        {"bought", kSeasoned, false, 0, false, true, false},
+        {"seen, six days left", kSeasoned, true, kNow - kDay, false, false, false},
+        {"seen, half a day left", kSeasoned, true, kNow - 6 * kDay - kDay / 2, false, false, true},
+        {"last day already offered", kSeasoned, true, kNow - 6 * kDay - kDay / 2, true, false, false},
+        {"ended", kSeasoned, true, kNow - 8 * kDay, false, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        profile.BattleScore = row.battleScore;
+        profile.SetOfferSeen_Initial("StarterPack", row.seen);
+        profile.SetOfferSeen_24HRemain("StarterPack", row.lastDaySeen);
+        profile.SetTimeLimitItemFirstSeen("StarterPack", row.firstSeen);
+        profile.SetFeaturePurchased("StarterPack", row.bought);
+        profile.TNCrossPromo = 11;
+        C_AdHandler handler(bag.get());
+        CEventRecorder<COpenMenuPopupEvent> asked(*events);
+        EXPECT_EQ(handler.ShowStarterPackPrompt(), row.offered) << row.name;
+        ASSERT_EQ(asked.seen.size(), row.offered ? 1u : 0u) << row.name;
+        if (!row.offered)
+        {
+            EXPECT_EQ(profile.TNCrossPromo, 11u) << row.name;
+            continue;
+        }
+        EXPECT_EQ(asked.seen[0].sScreenName, "StarterPackPopup") << row.name;
+        EXPECT_TRUE(profile.IsOfferSeen_Initial("StarterPack")) << row.name;
+        EXPECT_EQ(handler.m_sStarterPackProductId, "StarterPack");
+        // The cross promotion's interval starts again with the offer.
+        EXPECT_EQ(profile.TNCrossPromo, static_cast<uint64_t>(kAdNowMs)) << row.name;
+        // Not again on the next frame, nor by a handler of the next run.
+        EXPECT_FALSE(handler.ShowStarterPackPrompt()) << row.name;
+        EXPECT_FALSE(C_AdHandler(bag.get()).ShowStarterPackPrompt()) << row.name;
+        EXPECT_EQ(asked.seen.size(), 1u) << row.name;
+    }
+}
+
+TEST_F(AdHandlerTest, WithoutTheServersClockNoOfferIsMade)
+{
+    BRManager::ResetForTests();
+    ASSERT_FALSE(BRManager::IsServerTimeAvailable());
+    profile.BattleScore = C_AdHandler::kOfferBattleScore;
+    CEventRecorder<COpenMenuPopupEvent> asked(*events);
+    EXPECT_FALSE(ads->ShowStarterPackPrompt());
+    EXPECT_FALSE(ads->ShowCrossPromoPrompt());
+    EXPECT_TRUE(asked.seen.empty());
+    EXPECT_FALSE(profile.IsOfferSeen_Initial("StarterPack"));
+}
+
 TEST_F(AdHandlerTest, TheWelcomePopupWaitsForItsPictureAndShowsItWithTheMessage)
 {
     Welcome("Hello there", "", 12);

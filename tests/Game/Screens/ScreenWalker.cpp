@@ -519,6 +519,26 @@ CBaseScreen* CWalker::Running(const std::string& name) const
     return screen != nullptr && screen->GetState() == SCREEN_RUNNING ? screen : nullptr;
 }
 
+CBaseScreen* CWalker::RunningRegistered(const std::string& name) const
+{
+    if (CBaseScreen* screen = Running(name))
+        return screen;
+    const auto sameLetters = [&name](const std::string& other)
+    {
+        return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(),
+                                                         [](char a, char b) {
+                                                             return std::tolower(static_cast<unsigned char>(a)) ==
+                                                                    std::tolower(static_cast<unsigned char>(b));
+                                                         });
+    };
+    std::list<CBaseScreen*> screens;
+    m_game.m_pScreenManager->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+        if (screen->GetState() == SCREEN_RUNNING && sameLetters(screen->GetName()))
+            return screen;
+    return nullptr;
+}
+
 CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
 {
     // 1. The screen that opens it, as the menu opens that one.
@@ -621,10 +641,11 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         // What the game does opens it, once the services have answered.
         row.ask(*m_pMenu);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int i = 0; (i < 150 || std::chrono::steady_clock::now() < deadline) && Running(row.name) == nullptr; ++i)
+        for (int i = 0;
+             (i < 150 || std::chrono::steady_clock::now() < deadline) && RunningRegistered(row.name) == nullptr; ++i)
             Frame();
         Settle(10, 60);
-        CBaseScreen* opened = Running(row.name);
+        CBaseScreen* opened = RunningRegistered(row.name);
         if (opened == nullptr)
             m_sNotOpened = "not running after what opens it: " + TreeSignature();
         return opened;

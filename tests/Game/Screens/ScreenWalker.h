@@ -189,6 +189,9 @@ private:
     CBaseScreen* OpenThrough(const SScreenRow& row);
     // The screen of the name when it is in the tree and running, else null.
     CBaseScreen* Running(const std::string& name) const;
+    // The running screen of the registry's name: a screen of that name, or one whose own name
+    // differs from it only in case ("CrossPromoPopup" builds "CrossPromoPopUp").
+    CBaseScreen* RunningRegistered(const std::string& name) const;
     // Frames until the screen tree and what it shows stop changing, at least the minimum, at most
     // the maximum, and past any wait on the services until what that wait ended in stops too.
     void Settle(int minimum, int maximum);

@@ -324,9 +324,46 @@ IScreenData* HandfulOfMedallions(CMainMenuScreen&)
 }
 
 // The advert handler's starter pack offer.
-IScreenData* StarterPack(CMainMenuScreen&)
+// The services' clock, which the offers are timed by, known to the game.
+void ServerTimeKnown()
 {
-    return C_AdHandler::MakeStarterPackPopupData("StarterPack");
+    if (!BRManager::IsServerTimeAvailable())
+        BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+}
+
+// A player with battles behind them, whom the scheduler makes offers to.
+CPlayerProfileV1& SeasonedPlayer(CMainMenuScreen& menu)
+{
+    CPlayerProfileV1& profile = *menu.GetGamePointers()->m_pPlayerProfile;
+    profile.BattleScore = std::max(profile.BattleScore, C_AdHandler::kOfferBattleScore);
+    return profile;
+}
+
+// ... whose starter pack offer starts now.
+void StarterPackOfferStarts(CMainMenuScreen& menu)
+{
+    ServerTimeKnown();
+    CPlayerProfileV1& profile = SeasonedPlayer(menu);
+    profile.SetOfferSeen_Initial(C_AdHandler::kStarterPackProductId, false);
+    profile.SetOfferSeen_24HRemain(C_AdHandler::kStarterPackProductId, false);
+    profile.SetTimeLimitItemFirstSeen(C_AdHandler::kStarterPackProductId, 0);
+}
+
+// ... who saw the starter pack offer today and was never shown the cross promotion: the one the
+// services publish is due.
+void CrossPromotionDue(CMainMenuScreen& menu)
+{
+    ServerTimeKnown();
+    CPlayerProfileV1& profile = SeasonedPlayer(menu);
+    profile.SetOfferSeen_Initial(C_AdHandler::kStarterPackProductId, true);
+    profile.SetTimeLimitItemFirstSeen(C_AdHandler::kStarterPackProductId, BRManager::GetTimeMS() / 1000);
+    profile.TNCrossPromo = 0;
+}
+
+// What the idle menu asks the scheduler for on each frame.
+void TheIdleMenusPrompt(CMainMenuScreen& menu)
+{
+    menu.GetGamePointers()->m_pAdHandler->ShowMenuPrompt();
 }
 
 // The weekly roundup's chest of the clan's first tier.
@@ -775,6 +812,11 @@ void AnotherDeviceSavedSince(CMainMenuScreen& menu)
     other.CanSave = false;
     other.Medallions += 4000;
     other.BattleScore += 900;
+    // With battles behind them, that device's player met the scheduler's offers there today.
+    const int64_t now = std::max<int64_t>(BRManager::GetTimeMS(), 0);
+    other.SetOfferSeen_Initial(C_AdHandler::kStarterPackProductId, true);
+    other.SetTimeLimitItemFirstSeen(C_AdHandler::kStarterPackProductId, now / 1000);
+    other.TNCrossPromo = static_cast<uint64_t>(now);
     nlohmann::ordered_json root;
     if (!other.BuildJSON(root))
         return;
@@ -929,10 +971,13 @@ const SScreenRow kRows[] = {
      EarnedPowerExperience},
     {"ClubJoinPopup", EOpen::MenuQueue, -10.0f},
     {"MedallionBuyPopup", EOpen::MenuQueue, -10.0f, HandfulOfMedallions},
-    {"StarterPackPopup", EOpen::MenuQueue, -10.0f, StarterPack},
+    // The scheduler's offers, which the idle menu asks for by itself.
+    {"StarterPackPopup", EOpen::MenuQueue, -10.0f, nullptr, nullptr, nullptr, nullptr, StarterPackOfferStarts,
+     TheIdleMenusPrompt},
     {"BonusXpAdPopupScreen", EOpen::MenuQueue, -10.0f, BonusXpOffer},
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
-    {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
+    {"CrossPromoPopup", EOpen::MenuQueue, -10.0f, nullptr, nullptr, nullptr, nullptr, CrossPromotionDue,
+     TheIdleMenusPrompt},
     // The menu's daily-spin button opens the wheel as a child of the menu.
     {"DailySpinPopup", EOpen::OverMenu, -4.0f, nullptr, "DailySpin", nullptr, nullptr, DailySpinDue},
     {"EventsPanelPopup", EOpen::MenuQueue, -20.0f},
@@ -1058,10 +1103,6 @@ const SKnownFinding kKnown[] = {
      "a conversion is bought with real money: the walk's local player has no account on the services, so the store "
      "has no prices and the purchase is refused as not ready and logged (signed in, the test purchase's question "
      "answers it); the popup stays closable"},
-    {"CrossPromoPopup", "*", "log-error",
-     "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
-     "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
-     "it logs \"Bad screen data\" and closes rather than read another record as one"},
     {"ExistingAccountPopup", "*", "log-error",
      "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
@@ -1282,7 +1323,8 @@ const SKnownFinding kKnownInTheHalfWindow[] = {
 };
 
 // Presses a row's walk must make and see answered, where a walk cut short or a button not drawn
-// would pass unseen: the save conflict's two choices, each settled by ACCEPT.
+// would pass unseen: the save conflict's two choices, each settled by ACCEPT, and the buttons of
+// the popups the game opens by itself.
 struct SWalkedPress
 {
     const char* screen;
@@ -1292,6 +1334,10 @@ struct SWalkedPress
 const SWalkedPress kMustBeWalked[] = {
     {"SaveDataScreen", "UseCloud"},
     {"SaveDataScreen", "UseLocal"},
+    // The scheduler's offers, which the idle menu opens by itself.
+    {"StarterPackPopup", "Later"},
+    {"CrossPromoPopup", "Back"},
+    {"CrossPromoPopup", "Open"},
 };
 
 bool Matches(const SKnownFinding& known, const SFinding& finding)
@@ -1434,7 +1480,9 @@ protected:
             const std::string failed = StartTheWalkersTournament(*game, s_pServices->HttpPort());
             ASSERT_TRUE(failed.empty()) << failed;
         }
-        if (prepare == SignedInOnTheDouble || prepare == SignedInWithASaveInTheCloud)
+        // The scheduler's offers are made to the profile of the account the game signs in to.
+        if (prepare == SignedInOnTheDouble || prepare == SignedInWithASaveInTheCloud ||
+            prepare == StarterPackOfferStarts || prepare == CrossPromotionDue)
         {
             const std::string failed = SignInTheWalker(*game);
             ASSERT_TRUE(failed.empty()) << failed;

@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
@@ -86,6 +87,31 @@ protected:
             90);
         EXPECT_TRUE(open) << "the player was never signed in";
         return open ? BRSession::GetActiveSession()->GetUserDetails().brapiID : std::string();
+    }
+
+    // Signed in from the menu, and back at the idle menu on the account's profile with the backup
+    // notice the sign-in ends in read and closed, as a player closes it; false when a step never came.
+    bool SignInToTheIdleMenu()
+    {
+        TestDeadline::StretchForTheRunningTest(2);
+        if (SignInFromTheMenu().empty())
+            return false;
+        bool closed = false;
+        const bool idle = RunUntilAnswered(
+            [this, &closed]
+            {
+                auto* notice = dynamic_cast<CPopupScreenBase*>(Screens()->GetScreenRecursive("AlertScreen"));
+                if (notice != nullptr && notice->GetSubState() == SUBSTATE_SHOWN)
+                {
+                    notice->HandleBackButton();
+                    closed = true;
+                }
+                return closed && notice == nullptr && MenuPastItsStartUp() &&
+                       Menu()->GetState() == CMainMenuScreen::eMM_Idle;
+            },
+            90);
+        EXPECT_TRUE(idle) << "the menu never came back idle with its backup notice closed";
+        return idle;
     }
 
     // The menu past its start-up with no transition over it, and the account's own requests

@@ -76,7 +76,11 @@ void BRCrossPromo::Download(const std::string& url)
                                                          { OnPromoDownload(success, savePath, fileName, error); }),
                                                  SHttpTimeoutOptions{}, false, false);
     if (!started)
+    {
         LOG_ERROR("Failed to start download for cross promotion file");
+        return;
+    }
+    m_bDownloadStarted = true;
 }
 
 const BRCrossPromo::SPromotion* BRCrossPromo::GetPromotion(uint32_t index) const
@@ -117,6 +121,7 @@ std::string BRCrossPromo::replace_res_tags(const std::string& text, eTextureSize
 void BRCrossPromo::OnPromoDownload(bool success, const std::string& savePath, const std::string& fileName,
                                    const BRError* error)
 {
+    m_bDownloadFinished = true;
     if (!success || error || !m_pFileIO)
         return;
     CJSONWrapper reader(m_pFileIO);

@@ -46,6 +46,10 @@ public:
 
     // Fetches the promotions file and, from it, the promotions.
     void Download(const std::string& url);
+    // Whether the file client took a download of the promotions file, and whether its answer came
+    // (either way): the game asks for the file once.
+    bool HasDownloadStarted() const { return m_bDownloadStarted; }
+    bool HasDownloadFinished() const { return m_bDownloadFinished; }
     // The promotion at the index, or null past the end.
     const SPromotion* GetPromotion(uint32_t index) const;
     // The first promotion carrying exactly the tag, or null.
@@ -90,5 +94,7 @@ private:
     std::vector<SPendingPromotion> m_pending;
     std::vector<SPromotion> m_promotions;
     bool m_bFetchingDescription = false;
+    bool m_bDownloadStarted = false;
+    bool m_bDownloadFinished = false;
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -13,15 +14,24 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/CollectResourceContainer.h"
+#include "Game/Objects/UI/PrizeWheel.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 
 namespace
 {
 constexpr const char* kSpinSource = "DailySpin";
 constexpr const char* kSpinButtonSuffix = "_DailySpin";
+constexpr const char* kWheelSheet = "daily_spin";
+constexpr const char* kIconSheet = "shared_sheet";
 
 BRModuleBank* SignedInBank()
 {
@@ -34,9 +44,18 @@ BRModuleBank* SignedInBank()
 }
 } // namespace
 
-DailySpinPopup::DailySpinPopup(CGameSystemPointers* pointers) : CConfirmationScreen("DailySpinPopup", pointers) {}
+DailySpinPopup::DailySpinPopup(CGameSystemPointers* pointers)
+    : CConfirmationScreen("DailySpinPopup", pointers), m_pPrizeTweens(std::make_unique<CTransitions>())
+{
+}
 
-DailySpinPopup::~DailySpinPopup() = default;
+// The nodes go before the tweens they read (Uninit has freed them when it ran).
+DailySpinPopup::~DailySpinPopup()
+{
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+    m_pRoot.reset();
+}
 
 void DailySpinPopup::Init(IScreenData* /*data*/)
 {
@@ -45,11 +64,38 @@ void DailySpinPopup::Init(IScreenData* /*data*/)
     question.noText = "CLOSE";
     question.buttonNameSuffix = kSpinButtonSuffix;
     CConfirmationScreen::Init(&question);
+
+    // The wheel in the panel's left part, the words beside it in the right part; the flying icons
+    // over everything.
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kWheelSheet);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kIconSheet);
+    CTextureManager* textures = m_pTextureManager;
+    auto frame = [textures](const char* sheet, const char* cell)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, cell) : nullptr; };
+    m_pWheel = new CPrizeWheel(frame(kWheelSheet, "prize_wheel"), frame(kWheelSheet, "prize_wheel_pointer"));
+    CBasePositionableObject* container = GetContainer();
+    const float halfW = container != nullptr ? container->GetW() * 0.5f : 0.0f;
+    const float radius = m_pWheel->GetFace()->GetW() * 0.5f;
+    m_pWheel->SetXY(std::round(kWheelInset + radius - halfW), kWheelY);
+    (container != nullptr ? container : m_pRoot.get())->AddChild(m_pWheel);
+    if (CTextObject* message = GetMessageText())
+    {
+        const float left = kWheelInset + 2.0f * radius + kWheelInset - halfW;
+        const float right = halfW - kWheelInset;
+        message->SetX(std::round((left + right) * 0.5f));
+        message->SetWrap(right - left, true);
+    }
+    m_pPrizeFlight = new CCollectResourceContainer(m_pPrizeTweens.get());
+    m_pRoot->AddChild(m_pPrizeFlight);
 }
 
 void DailySpinPopup::Process(const SGameTime& time)
 {
     CConfirmationScreen::Process(time);
+    if (m_pPrizeTweens)
+        m_pPrizeTweens->ProcessTransitions(time.fDeltaTime);
+    if (m_pWheel != nullptr && m_uPrizeIcons > 0 && !m_pWheel->IsTurning())
+        AnnouncePrize();
     if (!IsSpinning())
         return;
     m_fWaited += time.fDeltaTime;
@@ -59,6 +105,8 @@ void DailySpinPopup::Process(const SGameTime& time)
     LOG_ERROR("DailySpinPopup: no answer to the spin within %.0f s", kSpinDeadline);
     m_bSpinning = false;
     m_pAlive = std::make_shared<int>(0);
+    if (m_pWheel != nullptr)
+        m_pWheel->Halt();
     ShowText("The wheel could not be reached.\nPlease try again later.");
 }
 
@@ -93,6 +141,8 @@ void DailySpinPopup::Spin()
     m_bSpinning = true;
     m_fWaited = 0.0f;
     ShowText("Spinning...");
+    if (m_pWheel != nullptr)
+        m_pWheel->Spin();
     BRMessageBankDailySpin message;
     std::weak_ptr<int> alive = m_pAlive;
     bank->SpinDaily(message,
@@ -107,6 +157,11 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
 {
     m_bSpinning = false;
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool medallions = !error && prize.type == "Medallions";
+    const bool energy = !error && prize.type == "Energy";
+    // Only a prize it can add is shown won: any other answer stops the wheel where it is.
+    if (m_pWheel != nullptr && (!profile || (!medallions && !energy) || prize.quantity <= 0))
+        m_pWheel->Halt();
     if (error || !profile)
     {
         LOG_ERROR("DailySpinPopup: the spin was refused: %s", error ? error->m_sTypeText.c_str() : "no profile");
@@ -118,8 +173,6 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
     // 3. The services' time of the spin starts the wait for the next, whatever it gave: the
     // services have spent this period's spin.
     profile->LastDailySpin = static_cast<uint64_t>(std::max<int64_t>(prize.spunMs, 0));
-    const bool medallions = prize.type == "Medallions";
-    const bool energy = prize.type == "Energy";
     if ((!medallions && !energy) || prize.quantity <= 0)
     {
         // A prize the game cannot add is not announced as won.
@@ -144,8 +197,36 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
         CEventManager::SendEvent(events, new CEnergyUpdated(profile->m_uEnergy));
     }
     SaveProfile(*profile);
-    ShowText(StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),
-                                  energy ? "ENERGY" : "MEDALLIONS"));
+    const std::string won = StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),
+                                                 energy ? "ENERGY" : "MEDALLIONS");
+    if (m_pWheel == nullptr)
+    {
+        ShowText(won);
+        return;
+    }
+    // 5. The wheel slows to a sector of the prize's kind; the words and the icons wait for it.
+    m_sPrizeText = won;
+    m_bPrizeIsEnergy = energy;
+    m_uPrizeIcons = static_cast<unsigned>(std::min<uint64_t>(quantity, kMostFlyingIcons));
+    const auto kind = energy ? CPrizeWheel::EPrize::Energy : CPrizeWheel::EPrize::Medallions;
+    m_pWheel->StopOn(CPrizeWheel::SectorFor(kind, CGlobalRandom::Rand()));
+}
+
+void DailySpinPopup::AnnouncePrize()
+{
+    ShowText(m_sPrizeText);
+    const unsigned icons = m_uPrizeIcons;
+    m_uPrizeIcons = 0;
+    if (m_pPrizeFlight == nullptr || m_pTextureManager == nullptr || m_pWheel == nullptr)
+        return;
+    // From the wheel's top to the counter on the bar, in the root's frame.
+    const int counter =
+        m_bPrizeIsEnergy ? CPlayerStatsOverlayScreen::COUNTER_ENERGY : CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS;
+    const CVec2 target = CPlayerStatsOverlayScreen::CounterCentre(counter) - m_pRoot->GetXYConcat();
+    const CVec2 start = m_pWheel->GetXYConcat() - m_pRoot->GetXYConcat();
+    SSpriteInfo* icon =
+        m_pTextureManager->GetSpriteInfoPtr(kIconSheet, m_bPrizeIsEnergy ? "energy_icon" : "medal_icon");
+    m_pPrizeFlight->AddAnimation(icon, start, target, icons, false, true);
 }
 
 void DailySpinPopup::SaveProfile(CPlayerProfileV1& profile)

@@ -929,10 +929,11 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // server's clock only.
     if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_pGamePointers))
         CEventManager::SendEvent(m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
-    // A live event that announces itself, once the profile is in and nothing else is up.
+    // The scheduler's offers and the live events that announce themselves, once the profile is in
+    // and nothing else is up.
     C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
     if (ads != nullptr && s_bProfileLoaded && !m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())
-        ads->ShowEventInfoPrompt();
+        ads->ShowMenuPrompt();
 }
 
 // --- States ---

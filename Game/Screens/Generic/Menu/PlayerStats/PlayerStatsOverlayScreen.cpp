@@ -72,8 +72,7 @@ void CPlayerStatsOverlayScreen::Init(IScreenData* data)
     std::shared_ptr<CFont> font = m_pFontManager ? m_pFontManager->GetFont(kOverlayFont) : nullptr;
     for (int i = 0; i < COUNTER_COUNT; ++i)
     {
-        auto* text = new CTextObject(CVec2(width * (0.125f + 0.25f * static_cast<float>(i)), kOverlayBarHeight * 0.5f),
-                                     font, "");
+        auto* text = new CTextObject(CounterCentre(i), font, "");
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetScale(kCounterScale, kCounterScale);
         text->SetParent(&m_Root);
@@ -332,6 +331,13 @@ uint64_t CPlayerStatsOverlayScreen::GetShownMedallions() const
 uint64_t CPlayerStatsOverlayScreen::GetShownEnergy() const
 {
     return SaturatingAdd(m_uEnergy, m_uHeldEnergy);
+}
+
+CVec2 CPlayerStatsOverlayScreen::CounterCentre(int counter)
+{
+    // A counter in each quarter of the bar across the top.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    return CVec2(width * (0.125f + 0.25f * static_cast<float>(counter)), kOverlayBarHeight * 0.5f);
 }
 
 const std::string& CPlayerStatsOverlayScreen::GetCounterText(int index) const

@@ -126,6 +126,8 @@ public:
     static const char* EarnRewardFor(int counter);
     // The text a counter shows now.
     const std::string& GetCounterText(int index) const;
+    // Where a counter's text stands on the screen while the bar is in view, in design points.
+    static CVec2 CounterCentre(int counter);
 
     // Whether the bar takes input; the room select clears it while an advertisement runs.
     bool m_bInputEnabled = true;

@@ -14,15 +14,18 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
+#include "Game/Objects/UI/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Profile/ProfileServicesWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/LoopbackHttpServer.h"
 
 namespace
 {
@@ -63,6 +66,19 @@ protected:
     {
         return wheel->GetMessageText() ? wheel->GetMessageText()->GetText() : std::string();
     }
+    // The popup's frames until its wheel has come to rest.
+    bool RestTheWheel(DailySpinPopup* wheel)
+    {
+        SGameTime time;
+        time.fDeltaTime = 0.05f;
+        return StepUntil(
+            [this, wheel, &time]
+            {
+                online.Frame();
+                wheel->Process(time);
+            },
+            [wheel] { return !wheel->GetWheel()->IsTurning(); });
+    }
     bool SpinAndWait(DailySpinPopup* wheel)
     {
         wheel->Spin();
@@ -95,6 +111,9 @@ TEST_F(DailySpinPopupDoubleTest, TheServicesPrizeIsAddedOnceAndARefusedSpinGrant
     const bool energyPrize = wonEnergy == 5 || wonEnergy == 15;
     EXPECT_TRUE((medallionPrize && wonEnergy == 0) || (energyPrize && wonMedallions == 0))
         << wonMedallions << " medallions, " << wonEnergy << " energy";
+    // The words wait for the wheel to come to rest on the prize.
+    EXPECT_EQ(Line(wheel), "Spinning...");
+    ASSERT_TRUE(RestTheWheel(wheel));
     EXPECT_EQ(Line(wheel), medallionPrize ? "You won " + std::to_string(wonMedallions) + " MEDALLIONS!"
                                           : "You won " + std::to_string(wonEnergy) + " ENERGY!");
     EXPECT_GT(Profile()->LastDailySpin, 0u) << "the services' time of the spin starts the wait";

@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -319,3 +320,27 @@ TEST_P(MainMenuRoadsTest, EachRoadOpensItsAreaAndThePlayersKeysLeadBackToTheIdle
 INSTANTIATE_TEST_SUITE_P(FromTheIdleMenu, MainMenuRoadsTest, ::testing::ValuesIn(MainMenuRoads::kRoads),
                          [](const ::testing::TestParamInfo<MainMenuRoads::SRoad>& info)
                          { return std::string(info.param.name); });
+
+// With the server's clock known, the idle menu offers the shipped starter pack once to a player
+// with battles behind them: the popup runs over it, and it is not offered again after the player
+// leaves it. A new player is not offered it.
+TEST_F(MainMenuRoadsFixture, TheIdleMenuOffersTheStarterPackOnceToAPlayerWithBattlesBehindThem)
+{
+    BRManager::GetManager()->StoreServerTime(1'800'000'000'000);
+    CMainMenuScreen* menu = OpenIdleMenu();
+    ASSERT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+    StepFor(60);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("StarterPackPopup"), nullptr) << "offered to a new player";
+    EXPECT_FALSE(Bag()->m_pPlayerProfile->IsOfferSeen_Initial("StarterPack"));
+
+    Bag()->m_pPlayerProfile->BattleScore = C_AdHandler::kOfferBattleScore;
+    ASSERT_TRUE(StepUntil([&] { return Running("StarterPackPopup"); })) << Tree();
+    EXPECT_TRUE(Bag()->m_pPlayerProfile->IsOfferSeen_Initial("StarterPack"));
+
+    PressKey(SPECIAL_KEY_ESCAPE);
+    ASSERT_TRUE(StepUntil([&] { return game->m_pScreenManager->GetScreenRecursive("StarterPackPopup") == nullptr; }))
+        << Tree();
+    StepFor(60);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("StarterPackPopup"), nullptr) << Tree();
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+}
