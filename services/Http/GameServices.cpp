@@ -174,6 +174,11 @@ void CGameServices::Load()
 
 CGameServices::~CGameServices() = default;
 
+void CGameServices::StopHolding()
+{
+    m_pMatchmaking->StopHolding();
+}
+
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);

@@ -41,6 +41,8 @@ public:
 
     // Takes the services' state from the database.
     void Load();
+    // Answers the requests the services hold (searches for a match) and holds no more.
+    void StopHolding();
     // The application whose public folder the leaderboards' files go to.
     void SetApplicationID(int appID);
     // The country the country look-up answers (two capital letters); false for anything else.
