@@ -179,6 +179,11 @@ void CGameServices::StopHolding()
     m_pMatchmaking->StopHolding();
 }
 
+void CGameServices::SetLongestSearchHold(int64_t ms)
+{
+    m_pMatchmaking->SetLongestSearchHold(ms);
+}
+
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);

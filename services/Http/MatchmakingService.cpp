@@ -213,6 +213,12 @@ CMatchmakingService::~CMatchmakingService()
     StopHolding();
 }
 
+void CMatchmakingService::SetLongestSearchHold(int64_t ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_longestHoldMs = std::clamp<int64_t>(ms, 0, kMaxFindHoldMs);
+}
+
 void CMatchmakingService::StopHolding()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -467,12 +473,11 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
         return ServiceReply::BadRequest("A search's retries and their delay are whole numbers of 0 or more");
     retries = std::min(retries, kMaxFindHoldMs);
     delayMs = std::min(delayMs, kMaxFindHoldMs);
-    const int64_t holdMs = std::min(retries * delayMs, kMaxFindHoldMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const int64_t holdMs = std::min(retries * delayMs, m_longestHoldMs);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
     // Besides a new match, a place may free or a match may change: look again at each retry.
     const auto retryEvery = std::chrono::milliseconds(std::max<int64_t>(delayMs, 100));
-
-    std::unique_lock<std::mutex> lock(m_mutex);
     bool held = false;
     std::optional<std::string> found;
     while (true)

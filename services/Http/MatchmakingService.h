@@ -67,6 +67,8 @@ public:
     ~CMatchmakingService();
     // Answers the held searches and holds no more: the server is stopping.
     void StopHolding();
+    // The longest a search is held, 0 to kMaxFindHoldMs (0: answered at once).
+    void SetLongestSearchHold(int64_t ms);
     void Register(CApiServer& server);
     // Hears a match that started (`started` true) or whose metadata changed, with its metadata and
     // its players' accounts; called under the match-maker's lock, so it must not call back.
@@ -211,6 +213,7 @@ private:
     std::mutex m_mutex;                    // guards everything below
     std::condition_variable m_matchOpened; // a match was created, or holding stops
     size_t m_heldFinds = 0;
+    int64_t m_longestHoldMs = kMaxFindHoldMs;
     bool m_bStopHolding = false;
     std::map<std::string, SMatch> m_matches; // by match id
     // Invitations by provider id and type, oldest first.
