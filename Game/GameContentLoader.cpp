@@ -1,5 +1,8 @@
 #include "Game/GameContentLoader.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -108,7 +111,12 @@ bool CGameContentLoader::OpenAssetArchive()
 {
     // The data hash, before the archive is opened as an archive.
     m_game.ContentStepStarted(Step::DataHash);
-    CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
+    // Started in the same second, two programs on one machine would otherwise draw alike, and each
+    // quick match would open or search just as the other's does.
+    CGlobalRandom::Seed(
+        CGlobalRandom::StartSeed(static_cast<uint64_t>(GetClock().GetCalendarTime()),
+                                 static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                                 static_cast<uint64_t>(::getpid())));
     m_sComputedHash = m_game.CalculateDataHash();
     m_sExpectedHash = m_game.GetDataHash();
     const unsigned long long partialHash = CDataHash::Partial(m_sComputedHash, m_sExpectedHash);

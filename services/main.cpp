@@ -56,6 +56,8 @@ struct SOptions
     CGameServices::STotals totals;
     // Seconds a relay connection has to take its seat before it is closed; 0 keeps the relay's.
     unsigned relaySeatSeconds = 0;
+    // The longest a search for a match is held; -1 keeps the match-maker's.
+    long searchHoldMs = -1;
     // The country the country look-up answers; "ZZ" (unknown) when empty.
     std::string country;
 };
@@ -69,7 +71,7 @@ void PrintUsage()
                          "                      [--max-accounts N] [--max-cloud-bytes N] [--country CC]\n"
                          "                      [--max-matches N] [--max-channel-messages N] [--max-tournaments N]\n"
                          "                      [--max-payment-orders N] [--max-boards N]\n"
-                         "                      [--relay-seat-seconds N]\n"
+                         "                      [--relay-seat-seconds N] [--search-hold-ms N]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -148,6 +150,15 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             if (text.empty() || *end != '\0' || value < 1 || value > 600)
                 return false;
             options.relaySeatSeconds = static_cast<unsigned>(value);
+        }
+        else if (argument == "--search-hold-ms")
+        {
+            const std::string text = argv[++i];
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || value > CMatchmakingService::kMaxFindHoldMs)
+                return false;
+            options.searchHoldMs = static_cast<long>(value);
         }
         else
             return false;
@@ -295,6 +306,8 @@ int main(int argc, char** argv)
     // boundary ranks each board publishes.
     api.SetPublishedDocument(published);
     api.SetRelayAddress(options.host, relay.GetPort());
+    if (options.searchHoldMs >= 0)
+        api.GameServices().SetLongestSearchHold(options.searchHoldMs);
     std::printf("http %d\n", api.Port());
     std::fflush(stdout);
     kesh5::relay::PrintRelayPortLine(std::cout, relay.GetPort());

@@ -187,6 +187,8 @@ void CApiServer::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pServer->stop();
     m_thread.join();
+    // Held requests would keep their workers, which the gate waits for.
+    m_pGameServices->StopHolding();
     m_pServer->StopGate();
 }
 

@@ -175,6 +175,16 @@ void CGameServices::Load()
 
 CGameServices::~CGameServices() = default;
 
+void CGameServices::StopHolding()
+{
+    m_pMatchmaking->StopHolding();
+}
+
+void CGameServices::SetLongestSearchHold(int64_t ms)
+{
+    m_pMatchmaking->SetLongestSearchHold(ms);
+}
+
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);

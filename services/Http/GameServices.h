@@ -41,6 +41,10 @@ public:
 
     // Takes the services' state from the database.
     void Load();
+    // Answers the requests the services hold (searches for a match) and holds no more.
+    void StopHolding();
+    // The longest a search for a match is held, in milliseconds.
+    void SetLongestSearchHold(int64_t ms);
     // The application whose public folder the leaderboards' files go to.
     void SetApplicationID(int appID);
     // The country the country look-up answers (two capital letters); false for anything else.

@@ -1,6 +1,7 @@
 #include "Http/MatchmakingService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -214,6 +215,24 @@ void CMatchmakingService::SetMaxMatches(size_t total)
         m_maxMatches = std::min(total, kMaxMatches);
 }
 
+CMatchmakingService::~CMatchmakingService()
+{
+    StopHolding();
+}
+
+void CMatchmakingService::SetLongestSearchHold(int64_t ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_longestHoldMs = std::clamp<int64_t>(ms, 0, kMaxFindHoldMs);
+}
+
+void CMatchmakingService::StopHolding()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStopHolding = true;
+    m_matchOpened.notify_all();
+}
+
 void CMatchmakingService::Register(CApiServer& server)
 {
     using Json = nlohmann::json;
@@ -403,6 +422,8 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     const int64_t now = m_nowMs();
     match.expiresMs = expiresIn > 0 ? now + std::min<int64_t>(expiresIn, kMaxInviteSeconds * 1000) : 0;
     match.lastActivityMs = now;
+    // Held searches look at once.
+    m_matchOpened.notify_all();
     return AddPlayerLocked(matchID, match, playerID, accountID);
 }
 
@@ -459,9 +480,50 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
     if (!ReadMatchmakingTexts(request, "buckets", buckets) ||
         !ReadMatchmakingTexts(request, "excludeMatches", excluded) || filter == request.end() || !filter->is_array())
         return ServiceReply::BadRequest("A search needs buckets, excluded matches and a metadata filter");
+    // The service retries the search within the stage the client gives it, so that a match
+    // created meanwhile is met at once rather than at the client's next stage.
+    int64_t retries = 0;
+    int64_t delayMs = 0;
+    if ((request.contains("maxRetries") &&
+         (!ServiceReply::ReadInteger(request, "maxRetries", retries) || retries < 0)) ||
+        (request.contains("retryDelay") && (!ServiceReply::ReadInteger(request, "retryDelay", delayMs) || delayMs < 0)))
+        return ServiceReply::BadRequest("A search's retries and their delay are whole numbers of 0 or more");
+    retries = std::min(retries, kMaxFindHoldMs);
+    delayMs = std::min(delayMs, kMaxFindHoldMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const int64_t holdMs = std::min(retries * delayMs, m_longestHoldMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+    // Besides a new match, a place may free or a match may change: look again at each retry.
+    const auto retryEvery = std::chrono::milliseconds(std::max<int64_t>(delayMs, 100));
+    bool held = false;
+    std::optional<std::string> found;
+    while (true)
+    {
+        DropExpiredLocked();
+        found = SearchLocked(buckets, excluded, *filter);
+        const auto now = std::chrono::steady_clock::now();
+        if (found || m_bStopHolding || now >= until)
+            break;
+        if (!held)
+        {
+            if (m_heldFinds >= kMaxHeldFinds)
+                break;
+            ++m_heldFinds;
+            held = true;
+        }
+        m_matchOpened.wait_until(lock, std::min(until, now + retryEvery));
+    }
+    if (held)
+        --m_heldFinds;
+    if (found)
+        return ServiceReply::Ok({{"foundMatch", true}, {"matchID", *found}});
+    return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
+}
 
-    std::lock_guard<std::mutex> lock(m_mutex);
-    DropExpiredLocked();
+std::optional<std::string> CMatchmakingService::SearchLocked(const std::vector<std::string>& buckets,
+                                                             const std::vector<std::string>& excluded,
+                                                             const nlohmann::json& filter) const
+{
     // Buckets in the order given; within one, the match that has waited longest, so that the
     // player who searched first is the first to be met.
     const int64_t now = m_nowMs();
@@ -478,12 +540,12 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
             if (match.started || IsEnteredByCode(match) ||
                 static_cast<int64_t>(match.players.size()) >= match.maxPlayers || HasExpiredLocked(match, now) ||
                 std::find(excluded.begin(), excluded.end(), matchID) != excluded.end() ||
-                !MatchesFilter(match.metadata, *filter))
+                !MatchesFilter(match.metadata, filter))
                 continue;
-            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", matchID}});
+            return matchID;
         }
     }
-    return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
+    return std::nullopt;
 }
 
 SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::string& playerID,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,8 +65,18 @@ public:
     static constexpr const char* kAnonymousPrefix = "anon-";
     // The refusal of a club match's join to a player who may not enter club rooms.
     static constexpr const char* kClubRefusal = "ERR_MATCHMAKING_CLUB_MEMBERSHIP_REQUIRED";
+    // A search that finds nothing is held for its retries ("maxRetries" times "retryDelay"), at
+    // most this long, and answered as soon as a match to join appears; so many are held at once,
+    // past which a search is answered at once, so held searches never take every worker.
+    static constexpr int64_t kMaxFindHoldMs = 30LL * 1000;
+    static constexpr size_t kMaxHeldFinds = 16;
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
+    ~CMatchmakingService();
+    // Answers the held searches and holds no more: the server is stopping.
+    void StopHolding();
+    // The longest a search is held, 0 to kMaxFindHoldMs (0: answered at once).
+    void SetLongestSearchHold(int64_t ms);
     void Register(CApiServer& server);
     // Lowers the most matches kept at once (never raises it; 0 keeps it).
     void SetMaxMatches(size_t total);
@@ -179,6 +190,10 @@ private:
     SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
                                const std::string& accountID);
     SMatch* FindLiveLocked(const std::string& matchID);
+    // The match a search meets: in the buckets' order, the one that has waited longest.
+    std::optional<std::string> SearchLocked(const std::vector<std::string>& buckets,
+                                            const std::vector<std::string>& excluded,
+                                            const nlohmann::json& filter) const;
     // A public match of the bucket that waits for a player and holds none of the caller's; what a
     // quick match's create enters rather than opening a second one beside it.
     std::optional<std::string> WaitingQuickMatchLocked(const std::string& bucket, int64_t maxPlayers,
@@ -231,7 +246,11 @@ private:
     CUserStore& m_users;
     std::function<int64_t()> m_nowMs;
     tMatchListener m_listener;
-    std::mutex m_mutex;                      // guards everything below
+    std::mutex m_mutex;                    // guards everything below
+    std::condition_variable m_matchOpened; // a match was created, or holding stops
+    size_t m_heldFinds = 0;
+    int64_t m_longestHoldMs = kMaxFindHoldMs;
+    bool m_bStopHolding = false;
     std::map<std::string, SMatch> m_matches; // by match id
     // The look-ups, so no request walks every match: matches that wait for players by bucket
     // (by serial, so the oldest first), matches by the accounts of their players, and those

@@ -59,13 +59,25 @@ constexpr float kSelectRowOffMiddle = 25.0f;
 
 // The pack's server settings with short matches in the room the scenarios play: one life a side,
 // a short lobby countdown, the disconnect waits shortened so the abandoned player's win comes
-// within a step's deadline. Written where the double reads it.
-bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* error)
+// within a step's deadline. Written where the double reads it, with the pack's matchmaking as it
+// stands; `maxWaitSeconds` is its longest search.
+bool WriteShortRoomSettings(const std::filesystem::path& path, double* maxWaitSeconds, std::string* error)
 {
     return WritePackSettings(
         path,
-        [](nlohmann::json& settings, std::string* why)
+        [maxWaitSeconds](nlohmann::json& settings, std::string* why)
         {
+            const nlohmann::json* wait = nullptr;
+            if (settings.contains("matchmaking") && settings["matchmaking"].is_object() &&
+                settings["matchmaking"].contains("bucket_expansion") &&
+                settings["matchmaking"]["bucket_expansion"].is_object())
+                wait = &settings["matchmaking"]["bucket_expansion"]["max_wait_time"];
+            if (!wait || !wait->is_number() || wait->get<double>() < 0.0 || wait->get<double>() > 600.0)
+            {
+                *why = "the pack's server settings have no matchmaking max_wait_time of 0 to 600 s";
+                return false;
+            }
+            *maxWaitSeconds = wait->get<double>();
             if (!settings.contains("Rooms") || !settings["Rooms"].is_array())
             {
                 *why = "the pack's server settings have no rooms";
@@ -92,9 +104,6 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
                 *why = std::string("the pack's server settings have no room ") + kRoom;
                 return false;
             }
-            // The first searcher creates the match after half of this wait, and the second finds it.
-            if (settings.contains("matchmaking") && settings["matchmaking"].contains("bucket_expansion"))
-                settings["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
             // The relay keeps a finished match's room this long once both have left, and writes its
             // replay when the room closes: the game's ten seconds would only be waited out.
             if (settings.contains("matchmaking"))
@@ -128,7 +137,8 @@ protected:
         std::string xdotool;
         EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
         const std::filesystem::path settings = m_World.Path() / "ShortRoomSettings.json";
-        if (!WriteShortRoomSettings(settings, &error))
+        double maxWaitSeconds = 0.0;
+        if (!WriteShortRoomSettings(settings, &maxWaitSeconds, &error))
         {
             ADD_FAILURE() << error;
             return false;
@@ -189,7 +199,11 @@ protected:
             if (!(arena ? ChooseArena(*player) : ChooseAssault(*player)))
                 return false;
         }
-        if (!players.BothStep("both matched and in the lobby", kLongestStep,
+        // Two players who both start by searching meet only when one of them gives up searching at
+        // half the pack's longest search and opens the match the other's search then meets.
+        const std::chrono::seconds pairing =
+            kLongestStep + std::chrono::seconds(static_cast<int64_t>(std::ceil(maxWaitSeconds / 2.0)));
+        if (!players.BothStep("both matched and in the lobby", pairing,
                               [&](CPlayerMachine& player, std::string& why)
                               { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }))
             return false;

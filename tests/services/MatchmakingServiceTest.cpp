@@ -1,6 +1,8 @@
 // test-labels: threads
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 
+#include <algorithm>
+
 #include "ModuleServices.h"
 
 // Matches through the client's match-maker module, against the double's match store.
@@ -294,5 +296,80 @@ TEST_F(MatchmakingServiceTest, ASearchMeetsTheMatchThatHasWaitedLongestThoughIds
         auto joined = Run(&BRModuleMatchmaker::JoinMatchAnon,
                           BRMessageMatchmakingJoinMatch{found.response.matchID, 2, 600000, 60000});
         ASSERT_FALSE(joined.error.has_value());
+    }
+}
+
+TEST_F(MatchmakingServiceTest, ASearchIsHeldForItsRetriesAndMeetsAMatchCreatedMeanwhile)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const std::string bucket = "Kesh:held";
+    PlayAs(ann);
+    BRMessageMatchmakingFindMatch find;
+    find.buckets = {bucket};
+    find.maxPlayers = 2;
+    // Retries for twenty seconds: the match below is created while the search is held.
+    find.maxRetries = 10;
+    find.retryDelay = 2000;
+    SServiceOutcome<BRResponseMatchmakingFindMatch> searching;
+    own.FindMatch(find, Into(searching));
+    const auto searchArrived = [this]
+    {
+        const nlohmann::json requests = services.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const nlohmann::json& request)
+                           { return request.value("path", std::string()) == "/matchmaking/find"; });
+    };
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, searchArrived));
+    ASSERT_EQ(searching.calls, 0) << "a search with retries left is not answered before a match appears";
+
+    const nlohmann::json create = {{"bucket", bucket},    {"maxPlayers", 2}, {"metadata", {{"map", "Dunes"}}},
+                                   {"expiresIn", 600000}, {"unique", false}, {"saveMatch", false},
+                                   {"prettyName", false}};
+    auto [status, made] = Call("/matchmaking/anon/create", create, bob.session);
+    ASSERT_EQ(status, 200);
+    ASSERT_TRUE(Await(searching));
+    ASSERT_FALSE(searching.error.has_value());
+    EXPECT_TRUE(searching.response.foundMatch);
+    EXPECT_EQ(searching.response.matchID, made["matchID"]);
+}
+
+TEST_F(MatchmakingServiceTest, ASearchWithNoTimeToRetryFindsNothingAndBadRetriesAreRefused)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    struct SRow
+    {
+        const char* name;
+        nlohmann::json retries;
+        nlohmann::json delay;
+        bool refused;
+    };
+    const SRow rows[] = {
+        {"no retries", 0, 0, false},
+        {"a delay without retries", 0, 5000, false},
+        {"retries without a delay", 7, 0, false},
+        {"negative retries", -1, 2000, true},
+        {"a delay in text", 3, "2000", true},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const nlohmann::json find = {{"buckets", {"Kesh:empty"}},
+                                     {"maxPlayers", 2},
+                                     {"maxRetries", row.retries},
+                                     {"retryDelay", row.delay},
+                                     {"metadataFilter", nlohmann::json::array()},
+                                     {"excludeMatches", nlohmann::json::array()}};
+        auto [status, reply] = Call("/matchmaking/find", find, ann.session);
+        if (row.refused)
+        {
+            EXPECT_NE(status, 200);
+            EXPECT_EQ(reply.value("type", std::string()), "ERR_INVALID_REQUEST");
+        }
+        else
+        {
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(reply.value("foundMatch", true), false);
+        }
     }
 }

@@ -71,6 +71,20 @@ void CGlobalRandom::Seed(uint32_t seed)
     s_generator.Seed(seed);
 }
 
+uint32_t CGlobalRandom::StartSeed(uint64_t calendarSeconds, uint64_t fineClock, uint64_t processID)
+{
+    // Each part goes through a 64-bit finaliser, so that neighbouring values land far apart.
+    const auto mix = [](uint64_t value)
+    {
+        value += 0x9E3779B97F4A7C15ull;
+        value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+        value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+        return value ^ (value >> 31);
+    };
+    const uint64_t mixed = mix(mix(mix(calendarSeconds) ^ fineClock) ^ processID);
+    return static_cast<uint32_t>(mixed ^ (mixed >> 32));
+}
+
 void CGlobalRandom::Reset()
 {
     Seed(1);

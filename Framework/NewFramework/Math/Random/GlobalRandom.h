@@ -17,6 +17,9 @@ public:
     static int32_t Rand();
     // Restarts the sequence from the seed (0 is taken as 1, as the C library does).
     static void Seed(uint32_t seed);
+    // The seed a program starts from: its start time in seconds, mixed with a finer clock and its
+    // process id, so that two programs started in the same second on one machine draw apart.
+    static uint32_t StartSeed(uint64_t calendarSeconds, uint64_t fineClock, uint64_t processID);
     // Back to the state of a fresh process (seed 1), for tests.
     static void Reset();
 };

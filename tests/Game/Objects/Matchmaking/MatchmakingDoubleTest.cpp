@@ -113,7 +113,9 @@ protected:
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
         CGlobalRandom::Reset();
-        ASSERT_TRUE(services.Start());
+        // The clients step made-up time in lockstep and wait out every reply each frame: a search
+        // held for real seconds would stall both, so the double answers searches at once.
+        ASSERT_TRUE(services.Start(std::string(), {"--search-hold-ms", "0"}));
         SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
@@ -925,7 +927,9 @@ protected:
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
         CGlobalRandom::Reset();
-        ASSERT_TRUE(services.Start());
+        // The clients step made-up time in lockstep and wait out every reply each frame: a search
+        // held for real seconds would stall both, so the double answers searches at once.
+        ASSERT_TRUE(services.Start(std::string(), {"--search-hold-ms", "0"}));
         SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
