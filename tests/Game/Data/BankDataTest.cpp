@@ -226,7 +226,7 @@ TEST_F(BankDataTest, OnlyTheSignedInPlayersOwnSpendsGoToTheBank)
         else
             EXPECT_TRUE(fresh.AddValue(user, "w", "k", c.amount, true));
         EXPECT_EQ(sent.size(), c.sent && !c.global ? 1u : 0u);
-        EXPECT_EQ(sentGlobal.size(), c.sent && c.global ? 1u : 0u) << "a global count goes only as a global update";
+        ASSERT_EQ(sentGlobal.size(), c.sent && c.global ? 1u : 0u) << "a global count goes only as a global update";
         if (c.sent && c.global)
         {
             EXPECT_EQ(sentGlobal[0], (BankJson{{"k", c.amount}}));
