@@ -249,6 +249,24 @@ TEST_F(ServicePermissionsTest, PlayersOnlyAddABoundedAmountToTheGlobalTotals)
     EXPECT_EQ(ledger[3]["reason"], "match totals reported by " + bob.id);
 }
 
+TEST_F(ServicePermissionsTest, TheGlobalWalletTakesNoNewTotalsOnceFull)
+{
+    // 4,096 totals, 256 a request.
+    for (int request = 0; request < 16; ++request)
+    {
+        nlohmann::json totals = nlohmann::json::object();
+        for (int i = 0; i < 256; ++i)
+            totals["T" + std::to_string(request * 256 + i)] = 1;
+        ASSERT_EQ(calls.Call("/bank/global/update", {{"currencies", totals}}, ann.session).first, 200) << request;
+    }
+    EXPECT_EQ(ErrorOf(calls.Call("/bank/global/update", {{"currencies", {{"T0", 1}, {"NEW", 1}}}}, ann.session)),
+              "ERR_PERMISSION_DENIED");
+    auto known = calls.Call("/bank/global/update", {{"currencies", {{"T0", 1}}}}, ann.session);
+    ASSERT_EQ(known.first, 200);
+    EXPECT_EQ(known.second["wallet"]["currencies"]["T0"], 2) << "a refused request added nothing";
+    EXPECT_FALSE(known.second["wallet"]["currencies"].contains("NEW"));
+}
+
 TEST_F(ServicePermissionsTest, StrangersCannotChangeAMatch)
 {
     auto created =
