@@ -96,6 +96,7 @@ CBankData::SLink CBankData::DefaultLink()
     link.getBalances = BankModuleCall(&BRModuleBank::GetBalances);
     link.update = BankModuleCall(&BRModuleBank::Update);
     link.getBalancesGlobal = BankModuleCall(&BRModuleBank::GetBalancesGlobal);
+    link.updateGlobal = BankModuleCall(&BRModuleBank::UpdateGlobal);
     link.userID = [] { return REZodedudad::Instance()->GetUserID(); };
     link.nonAccountID = [] { return REZodedudad::Instance()->GetNonZelkID(); };
     link.nowMS = [] { return static_cast<int64_t>(GetClock().GetMonotonicSeconds() * 1000.0); };
@@ -281,14 +282,18 @@ bool CBankData::IsSentToBank(const SBankDataNode& node)
     if (node.amount == 0)
         return false;
     const std::string local = GetLocalUserID();
-    if (!node.global && node.amount < 0 && !m_bDevice && !local.empty() && local != kLocalUser && node.user == local)
+    const bool signedIn = !m_bDevice && !local.empty() && local != kLocalUser;
+    if (!node.global && node.amount < 0 && signedIn && node.user == local)
+        return true;
+    if (node.global && node.amount > 0 && node.amount <= kMaxGlobalIncrement && signedIn)
         return true;
     const std::string name = node.global ? "global/" + node.key : node.wallet + "/" + node.key;
     if (!m_keptHereNoted.insert(name).second)
         return false;
     if (node.global)
-        LOG_WARNING("Bank: the global count %s stays on this device; the bank does not take it from a player",
-                    node.key.c_str());
+        LOG_WARNING("Bank: the global count %s stays on this device; the bank takes only the signed-in player's "
+                    "additions of 1 to %lld",
+                    node.key.c_str(), static_cast<long long>(kMaxGlobalIncrement));
     else if (node.user != local || m_bDevice || local == kLocalUser)
         LOG_WARNING("Bank: changes to %s of %s stay on this device; the bank takes only the signed-in player's spends",
                     name.c_str(), node.user.empty() ? "nobody" : node.user.c_str());
@@ -306,6 +311,13 @@ void CBankData::UploadValues()
         return;
     if (m_retryDelayMS > 0 && m_link.nowMS() < m_retryAtMS)
         return;
+    // 3. A global change at the head takes the other global ones with it.
+    if (m_queue.front().global)
+    {
+        m_bUploading = true;
+        SendGlobalUpdate();
+        return;
+    }
     // 2. and 4. One request for the oldest change.
     const SBankDataNode& node = m_queue.front();
     const std::vector<uint64_t> sent{node.id};
@@ -320,6 +332,47 @@ void CBankData::UploadValues()
                       if (!alive.expired())
                           UpdateResponse(error, sent);
                   });
+}
+
+void CBankData::SendGlobalUpdate()
+{
+    // Two changes of one total travel as their sum while it stays within what the bank takes at
+    // once; a change that would pass it waits for the next update, as do totals beyond the count.
+    std::map<std::string, int64_t> totals;
+    std::vector<uint64_t> sent;
+    for (const SBankDataNode& node : m_queue)
+    {
+        if (!node.global)
+            continue;
+        const auto held = totals.find(node.key);
+        if (held == totals.end() ? totals.size() >= kMaxGlobalKeysPerUpdate
+                                 : held->second + node.amount > kMaxGlobalIncrement)
+            continue;
+        totals[node.key] += node.amount;
+        sent.push_back(node.id);
+    }
+    BRMessageBankGlobalUpdate message;
+    for (const auto& [key, amount] : totals)
+        message.currencies[key] = amount;
+    std::weak_ptr<int> alive = m_pToken;
+    if (!m_link.updateGlobal)
+    {
+        const BRError error(BRERROR_CLIENT, "The online bank takes no global updates here", "", "", -1);
+        GlobalUpdateResponse(&error, sent);
+        return;
+    }
+    m_link.updateGlobal(message,
+                        [this, alive, sent](const BRError* error, BRResponseBankGlobalUpdate)
+                        {
+                            if (!alive.expired())
+                                GlobalUpdateResponse(error, sent);
+                        });
+}
+
+void CBankData::GlobalUpdateResponse(const BRError* error, const std::vector<uint64_t>& sent)
+{
+    // The same as a wallet update's: the carried entries leave the queue, or wait after a failure.
+    UpdateResponse(error, sent);
 }
 
 void CBankData::UpdateResponse(const BRError* error, const std::vector<uint64_t>& sent)

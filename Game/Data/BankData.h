@@ -49,12 +49,12 @@ struct SBankDataNode
 
 // The client's copy of balances on the online bank: per user, named wallets of 32-bit amounts per
 // key, and global amounts per key. Local changes apply at once. The bank authorises every change:
-// only the signed-in player's spends go up, as increments, one request at a time, and a spend it
-// refuses is taken back here. Additions are the bank's own to make (it grants from what it knows
-// of the match, the refund or the order); here they stay on this device until a fetch replaces
-// them with the bank's balance, as do the global counters and other players' counters, which the
-// bank cannot check. Balances recorded before sign-in follow the player to the account id. Main
-// thread only.
+// only the signed-in player's spends and its additions to the global totals go up, as increments,
+// one request at a time, and a change it refuses is taken back here. Additions to wallets are the
+// bank's own to make (it grants from what it knows of the match, the refund or the order); here
+// they stay on this device until a fetch replaces them with the bank's balance, as do other
+// players' counters, which the bank cannot check. Balances recorded before sign-in follow the
+// player to the account id. Main thread only.
 class CBankData
 {
 public:
@@ -66,6 +66,7 @@ public:
         std::function<void(BRMessageBankUpdate&, BRModuleCallback<BRResponseBankUpdate>)> update;
         std::function<void(BRMessageBankGlobalBalances&, BRModuleCallback<BRResponseBankGlobalBalances>)>
             getBalancesGlobal;
+        std::function<void(BRMessageBankGlobalUpdate&, BRModuleCallback<BRResponseBankGlobalUpdate>)> updateGlobal;
         // The signed-in account's id, else the device's no-account id; and the latter alone.
         std::function<std::string()> userID;
         std::function<std::string()> nonAccountID;
@@ -78,6 +79,10 @@ public:
     // After a failed upload the next waits this long, doubling up to the cap.
     static constexpr int64_t kFirstRetryMS = 1000;
     static constexpr int64_t kMaxRetryMS = 60000;
+    // What the bank takes in one global update: per total, and totals at once. A larger global
+    // increment stays on this device.
+    static constexpr int64_t kMaxGlobalIncrement = 100000;
+    static constexpr size_t kMaxGlobalKeysPerUpdate = 256;
 
     explicit CBankData(bool advertisingId = false);
     virtual ~CBankData();
@@ -132,7 +137,7 @@ public:
     // here counts as received.
     void FetchOnlineBalances(CEventManager* events);
     // Sends the oldest queued change, unless a request is on its way or a failed one's pause has not
-    // passed.
+    // passed; when it is global, the queued global changes go with it in one update.
     void UploadValues();
 
     // --- State ---
@@ -155,7 +160,8 @@ private:
     SLink DefaultLink();
     void Queue(SBankDataNode node);
     // Whether the bank takes this change from the client: a spend of the signed-in player's own
-    // wallet. Anything else is kept here, with a note logged once per wallet and key.
+    // wallet, or the signed-in player's addition to a global total. Anything else is kept here, with a note logged once
+    // per wallet and key.
     bool IsSentToBank(const SBankDataNode& node);
     // The move of UpdateBankLocalID, which reads run too.
     void MoveEarlierIDs() const;
@@ -165,6 +171,9 @@ private:
     void EndFetch();
     // The reply to the update carrying the entries with these ids.
     void UpdateResponse(const BRError* error, const std::vector<uint64_t>& sent);
+    void GlobalUpdateResponse(const BRError* error, const std::vector<uint64_t>& sent);
+    // Sends the queued global changes that fit one update.
+    void SendGlobalUpdate();
     void BankBalancesResponse(const BRError* error, const BRResponseBankBalances& reply, const std::string& user);
     void GlobalBankBalancesResponse(const BRError* error, const BRResponseBankGlobalBalances& reply);
     const int32_t* Find(const std::string& user, const std::string& wallet, const std::string& key) const;

@@ -50,9 +50,9 @@ void CBankService::Register(CApiServer& server)
         withAccount([this](const nlohmann::json& request, const std::string& id) { return SettleMatch(request, id); }));
     server.AddSessionOperation("/bank/global/balances", withAccount([this](const nlohmann::json&, const std::string&)
                                                                     { return GlobalBalances(); }));
-    server.AddSessionOperation(
-        "/bank/global/update",
-        withAccount([this](const nlohmann::json& request, const std::string&) { return GlobalUpdate(request); }));
+    server.AddSessionOperation("/bank/global/update",
+                               withAccount([this](const nlohmann::json& request, const std::string& id)
+                                           { return GlobalUpdate(request, id); }));
 
     if (!server.HasTestControls())
         return;
@@ -213,12 +213,47 @@ SUserReply CBankService::GlobalBalances()
     return ServiceReply::Ok({{"wallet", {{"currencies", m_wallets[""][kGlobalWallet]}}}});
 }
 
-SUserReply CBankService::GlobalUpdate(const nlohmann::json& request)
+SUserReply CBankService::GlobalUpdate(const nlohmann::json& request, const std::string& brapiID)
 {
-    if (request.find("currencies") == request.end())
+    auto currencies = request.find("currencies");
+    if (currencies == request.end() || !currencies->is_object() || currencies->empty())
         return ServiceReply::BadRequest("A global update needs currencies");
-    // The shared wallet belongs to every player at once, so none of them may change it.
-    return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the service changes the global wallet");
+    if (currencies->size() > kMaxGlobalKeysPerUpdate)
+        return ServiceReply::BadRequest("A global update carries at most " + std::to_string(kMaxGlobalKeysPerUpdate) +
+                                        " totals");
+    // Every player adds to the same totals, so one may only add, and only what one player's play
+    // can plausibly report at once: never set a total, never take from one.
+    for (const auto& [currency, change] : currencies->items())
+    {
+        if (currency.empty() || currency.size() > kMaxNameLength)
+            return ServiceReply::BadRequest("Total names are 1 to 64 characters");
+        if (!change.is_number_integer())
+            return ServiceReply::BadRequest("The change of " + currency + " is not a whole number");
+        const bool inRange = change.is_number_unsigned()
+                                 ? change.get<uint64_t>() <= static_cast<uint64_t>(kMaxGlobalIncrement)
+                                 : change.get<int64_t>() <= kMaxGlobalIncrement;
+        if (!inRange || change.get<int64_t>() < 1)
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A player adds 1 to " +
+                                                                     std::to_string(kMaxGlobalIncrement) +
+                                                                     " to a global total at a time");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::map<std::string, Currencies> before = m_wallets[""];
+    std::map<std::string, Currencies> changed = before;
+    Currencies& totals = changed[kGlobalWallet];
+    for (const auto& [currency, change] : currencies->items())
+    {
+        const auto held = totals.find(currency);
+        if (held == totals.end() && totals.size() >= kMaxGlobalTotals)
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The global wallet holds no more totals");
+        int64_t& amount = totals[currency];
+        // A total at the top of the range stays there: the rest of the request still counts.
+        amount = std::min(kMaxAmount, amount + change.get<int64_t>());
+    }
+    if (!CommitLocked("", before, changed, "match totals reported by " + brapiID))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
+    m_wallets[""] = std::move(changed);
+    return ServiceReply::Ok({{"wallet", {{"currencies", m_wallets[""][kGlobalWallet]}}}});
 }
 
 bool CBankService::Grant(const std::string& holder, const std::string& wallet, const std::string& currency,

@@ -19,8 +19,9 @@ class CServiceWrite;
 // The bank: per account, named wallets of amounts per currency, and one global wallet. A player's
 // update carries changes, not new balances, and may only spend from its own wallets: it is applied
 // whole or not at all, refused when a change would take an amount below zero
-// ("ERR_BANK_INSUFFICIENT_FUNDS") or add to one ("ERR_PERMISSION_DENIED"). Currency is granted,
-// and the global wallet changed, only by the service itself for a reason it records. Every change
+// ("ERR_BANK_INSUFFICIENT_FUNDS") or add to one ("ERR_PERMISSION_DENIED"). Currency is granted
+// only by the service itself for a reason it records. The global wallet holds the world's match
+// totals: a signed-in player may only add to them, a bounded amount per request. Every change
 // goes to the ledger with its reason, in the same transaction as the balance. Any thread.
 //
 // Match purses (BankMatchPurse.cpp): the record of a match's stakes and payouts. A player of a
@@ -61,7 +62,16 @@ public:
     SUserReply Balances(const nlohmann::json& request, const std::string& brapiID);
     SUserReply Update(const nlohmann::json& request, const std::string& brapiID);
     SUserReply GlobalBalances();
-    SUserReply GlobalUpdate(const nlohmann::json& request);
+    // A player's report of what its play added to the global totals: "currencies" maps each total
+    // to an increment of 1 to kMaxGlobalIncrement, at most kMaxGlobalKeysPerUpdate of them, applied
+    // whole or not at all; the ledger names the reporter.
+    SUserReply GlobalUpdate(const nlohmann::json& request, const std::string& brapiID);
+    // The most one request adds to one global total: well above a long match's pops or towers,
+    // far below what would let one player swamp the world's count in a few requests.
+    static constexpr int64_t kMaxGlobalIncrement = 100000;
+    static constexpr size_t kMaxGlobalKeysPerUpdate = 256;
+    // The most totals the global wallet holds; a request naming a new one beyond it is refused.
+    static constexpr size_t kMaxGlobalTotals = 4096;
 
     // The arena rooms whose fees and pots the purses use: the "Rooms" array of the published
     // settings (objects with "name", "entryCost", "payout", "tokens"); entries without a name are

@@ -108,22 +108,32 @@ TEST_F(BankServiceTest, PlayerCannotGrantItselfCurrency)
     EXPECT_EQ(Coins(ann.brapiID)["coins"], nullptr);
 }
 
-TEST_F(BankServiceTest, GlobalWalletIsSharedAndChangedOnlyByTheService)
+TEST_F(BankServiceTest, SignedInPlayersAddToTheSharedGlobalTotalsAndNeverTakeFromThem)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
+    Grant("", "pops", 30);
     PlayAs(ann);
-    for (const int64_t change : {30, -31})
+    const auto update = [this](const nlohmann::json& currencies)
+    {
+        SServiceOutcome<BRResponseBankGlobalUpdate> changed;
+        BRMessageBankGlobalUpdate message{currencies.get<JSONObject>()};
+        Bank()->UpdateGlobal(message, Into(changed));
+        EXPECT_TRUE(Await(changed));
+        return changed;
+    };
+    auto added = update({{"pops", 12}});
+    ASSERT_FALSE(added.error.has_value());
+    EXPECT_EQ(nlohmann::json(added.response.wallet.currencies)["pops"], 42);
+    const nlohmann::json sent = nlohmann::json::parse(services.Requests().back()["body"].get<std::string>());
+    EXPECT_EQ(nlohmann::json::parse(sent["data"].get<std::string>()), nlohmann::json({{"currencies", {{"pops", 12}}}}));
+    for (const int64_t change : {-31, 0, 100001})
     {
         SCOPED_TRACE(change);
-        SServiceOutcome<BRResponseBankGlobalUpdate> changed;
-        BRMessageBankGlobalUpdate update{nlohmann::json({{"pops", change}}).get<JSONObject>()};
-        Bank()->UpdateGlobal(update, Into(changed));
-        ASSERT_TRUE(Await(changed));
-        ASSERT_TRUE(changed.error.has_value());
-        EXPECT_EQ(changed.error->m_sTypeText, "ERR_PERMISSION_DENIED");
+        auto refused = update({{"pops", change}});
+        ASSERT_TRUE(refused.error.has_value());
+        EXPECT_EQ(refused.error->m_sTypeText, "ERR_PERMISSION_DENIED");
     }
-    Grant("", "pops", 30);
 
     PlayAs(bob);
 
@@ -131,6 +141,6 @@ TEST_F(BankServiceTest, GlobalWalletIsSharedAndChangedOnlyByTheService)
     BRMessageBankGlobalBalances ask;
     Bank()->GetBalancesGlobal(ask, Into(global));
     ASSERT_TRUE(Await(global));
-    EXPECT_EQ(nlohmann::json(global.response.wallet.currencies)["pops"], 30);
+    EXPECT_EQ(nlohmann::json(global.response.wallet.currencies)["pops"], 42);
     EXPECT_EQ(nlohmann::json::parse(services.Requests().back()["body"].get<std::string>())["data"], "{}");
 }

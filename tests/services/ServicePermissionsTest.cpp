@@ -198,16 +198,73 @@ TEST_F(ServicePermissionsTest, WalletGrantsNeedTheServicesOwnRecordedReason)
     EXPECT_EQ(ledger[1]["balance"], 70);
 }
 
-TEST_F(ServicePermissionsTest, OnlyTheServiceChangesTheGlobalWallet)
+TEST_F(ServicePermissionsTest, PlayersOnlyAddABoundedAmountToTheGlobalTotals)
 {
-    EXPECT_EQ(ErrorOf(calls.Call("/bank/global/update", {{"currencies", {{"pops", 30}}}}, ann.session)),
-              "ERR_PERMISSION_DENIED");
-    ASSERT_EQ(Grant({{"currency", "pops"}, {"amount", 30}, {"reason", "season reward pool"}}), 200);
-    EXPECT_EQ(ErrorOf(calls.Call("/bank/global/update", {{"currencies", {{"pops", -30}}}}, bob.session)),
-              "ERR_PERMISSION_DENIED");
+    ASSERT_EQ(Grant({{"currency", "POPS"}, {"amount", 30}, {"reason", "season reward pool"}}), 200);
+    auto added = calls.Call("/bank/global/update", {{"currencies", {{"POPS", 12}, {"TOWERS", 3}}}}, ann.session);
+    ASSERT_EQ(added.first, 200) << added.second.dump();
+    EXPECT_EQ(added.second["wallet"]["currencies"], nlohmann::json({{"POPS", 42}, {"TOWERS", 3}}));
+
+    // Each is refused whole: nothing of it lands.
+    const int64_t most = 100000;
+    nlohmann::json tooMany = nlohmann::json::object();
+    for (int i = 0; i < 257; ++i)
+        tooMany["K" + std::to_string(i)] = 1;
+    const struct
+    {
+        const char* name;
+        nlohmann::json currencies;
+        bool signedIn;
+        const char* error;
+    } refused[] = {
+        {"without a session", {{"POPS", 5}}, false, "ERR_NOT_LOGGED_IN"},
+        {"a decrease", {{"POPS", -42}}, true, "ERR_PERMISSION_DENIED"},
+        {"a decrease beside an increase", {{"TOWERS", 1}, {"POPS", -1}}, true, "ERR_PERMISSION_DENIED"},
+        {"nothing", {{"POPS", 0}}, true, "ERR_PERMISSION_DENIED"},
+        {"more than one request may add", {{"POPS", most + 1}}, true, "ERR_PERMISSION_DENIED"},
+        {"a huge unsigned amount", {{"POPS", 18446744073709551615ull}}, true, "ERR_PERMISSION_DENIED"},
+        {"a fraction", {{"POPS", 1.5}}, true, "ERR_INVALID_REQUEST"},
+        {"a text", {{"POPS", "7"}}, true, "ERR_INVALID_REQUEST"},
+        {"no totals", nlohmann::json::object(), true, "ERR_INVALID_REQUEST"},
+        {"too many totals at once", tooMany, true, "ERR_INVALID_REQUEST"},
+        {"an overlong name", {{std::string(65, 'P'), 1}}, true, "ERR_INVALID_REQUEST"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json body = {{"currencies", c.currencies}};
+        EXPECT_EQ(ErrorOf(c.signedIn ? calls.Call("/bank/global/update", body, bob.session)
+                                     : calls.Call("/bank/global/update", body)),
+                  c.error);
+    }
+    auto atMost = calls.Call("/bank/global/update", {{"currencies", {{"POPS", most}}}}, bob.session);
+    ASSERT_EQ(atMost.first, 200) << "the bound itself is taken";
+
     auto global = calls.Call("/bank/global/balances", nlohmann::json::object(), bob.session);
     ASSERT_EQ(global.first, 200);
-    EXPECT_EQ(global.second["wallet"]["currencies"]["pops"], 30);
+    EXPECT_EQ(global.second["wallet"]["currencies"], nlohmann::json({{"POPS", 42 + most}, {"TOWERS", 3}}));
+    const nlohmann::json ledger = Ledger("");
+    ASSERT_EQ(ledger.size(), 4u);
+    EXPECT_EQ(ledger[1]["reason"], "match totals reported by " + ann.id) << "the ledger names the reporter";
+    EXPECT_EQ(ledger[3]["reason"], "match totals reported by " + bob.id);
+}
+
+TEST_F(ServicePermissionsTest, TheGlobalWalletTakesNoNewTotalsOnceFull)
+{
+    // 4,096 totals, 256 a request.
+    for (int request = 0; request < 16; ++request)
+    {
+        nlohmann::json totals = nlohmann::json::object();
+        for (int i = 0; i < 256; ++i)
+            totals["T" + std::to_string(request * 256 + i)] = 1;
+        ASSERT_EQ(calls.Call("/bank/global/update", {{"currencies", totals}}, ann.session).first, 200) << request;
+    }
+    EXPECT_EQ(ErrorOf(calls.Call("/bank/global/update", {{"currencies", {{"T0", 1}, {"NEW", 1}}}}, ann.session)),
+              "ERR_PERMISSION_DENIED");
+    auto known = calls.Call("/bank/global/update", {{"currencies", {{"T0", 1}}}}, ann.session);
+    ASSERT_EQ(known.first, 200);
+    EXPECT_EQ(known.second["wallet"]["currencies"]["T0"], 2) << "a refused request added nothing";
+    EXPECT_FALSE(known.second["wallet"]["currencies"].contains("NEW"));
 }
 
 TEST_F(ServicePermissionsTest, StrangersCannotChangeAMatch)

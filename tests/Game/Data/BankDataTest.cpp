@@ -44,6 +44,12 @@ protected:
             updateReplies.push_back(std::move(callback));
         };
         link.getBalancesGlobal = [](BRMessageBankGlobalBalances&, BRModuleCallback<BRResponseBankGlobalBalances>) {};
+        link.updateGlobal =
+            [this](BRMessageBankGlobalUpdate& message, BRModuleCallback<BRResponseBankGlobalUpdate> callback)
+        {
+            globalUpdates.push_back(BankJson(message.currencies));
+            globalUpdateReplies.push_back(std::move(callback));
+        };
         link.userID = [this] { return userID; };
         link.nonAccountID = [this] { return nonAccountID; };
         link.nowMS = [this] { return nowMS; };
@@ -58,6 +64,14 @@ protected:
         auto reply = std::move(updateReplies.front());
         updateReplies.erase(updateReplies.begin());
         reply(error, BRResponseBankUpdate{});
+    }
+
+    void AnswerGlobalUpdate(const BRError* error = nullptr)
+    {
+        ASSERT_FALSE(globalUpdateReplies.empty());
+        auto reply = std::move(globalUpdateReplies.front());
+        globalUpdateReplies.erase(globalUpdateReplies.begin());
+        reply(error, BRResponseBankGlobalUpdate{});
     }
 
     static BRResponseBankBalances Balances(const std::string& wallet, const BankJson& currencies)
@@ -77,6 +91,8 @@ protected:
     std::vector<BRModuleCallback<BRResponseBankBalances>> fetchReplies;
     std::vector<BRMessageBankUpdate> updates;
     std::vector<BRModuleCallback<BRResponseBankUpdate>> updateReplies;
+    std::vector<BankJson> globalUpdates; // the "currencies" of each
+    std::vector<BRModuleCallback<BRResponseBankGlobalUpdate>> globalUpdateReplies;
     CBankData bank{false};
 };
 } // namespace
@@ -178,7 +194,11 @@ TEST_F(BankDataTest, OnlyTheSignedInPlayersOwnSpendsGoToTheBank)
         {"nothing to change", "acct-1", "", 0, false, false},
         {"another player's counter", "acct-1", "acct-9", 1, false, false},
         {"another player's spend", "acct-1", "acct-9", -1, false, false},
-        {"a global count", "acct-1", "", 3, true, false},
+        {"a global count", "acct-1", "", 3, true, true},
+        {"a global count as large as the bank takes", "acct-1", "", 100000, true, true},
+        {"a global count larger than the bank takes", "acct-1", "", 100001, true, false},
+        {"a global decrease", "acct-1", "", -3, true, false},
+        {"a global count before sign-in", "", "", 3, true, false},
         {"a spend before sign-in", "", "", -4, false, false},
     };
     for (const auto& c : cases)
@@ -189,6 +209,10 @@ TEST_F(BankDataTest, OnlyTheSignedInPlayersOwnSpendsGoToTheBank)
         std::vector<BRMessageBankUpdate> sent;
         link.update = [&sent](BRMessageBankUpdate& message, BRModuleCallback<BRResponseBankUpdate>)
         { sent.push_back(message); };
+        std::vector<BankJson> sentGlobal;
+        link.updateGlobal =
+            [&sentGlobal](BRMessageBankGlobalUpdate& message, BRModuleCallback<BRResponseBankGlobalUpdate>)
+        { sentGlobal.push_back(BankJson(message.currencies)); };
         const std::string signedIn = c.signedIn;
         link.userID = [signedIn] { return signedIn; };
         link.nonAccountID = [] { return std::string(); };
@@ -201,7 +225,12 @@ TEST_F(BankDataTest, OnlyTheSignedInPlayersOwnSpendsGoToTheBank)
             EXPECT_TRUE(fresh.AddGlobalValue("k", c.amount));
         else
             EXPECT_TRUE(fresh.AddValue(user, "w", "k", c.amount, true));
-        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(sent.size(), c.sent && !c.global ? 1u : 0u);
+        ASSERT_EQ(sentGlobal.size(), c.sent && c.global ? 1u : 0u) << "a global count goes only as a global update";
+        if (c.sent && c.global)
+        {
+            EXPECT_EQ(sentGlobal[0], (BankJson{{"k", c.amount}}));
+        }
         EXPECT_EQ(fresh.GetUploadQueue().size(), c.sent ? 1u : 0u);
         if (c.global)
             EXPECT_EQ(fresh.GetGlobalValue("k"), c.amount);
@@ -217,15 +246,62 @@ TEST_F(BankDataTest, TheNoteOfAChangeKeptHereIsLoggedOncePerWalletAndKey)
     CCaptureLog log;
     bank.AddValue("BR_OPEN", "Tokens", 5, true);
     bank.AddValue("BR_OPEN", "Tokens", 5, true);
-    bank.AddGlobalValue("PLAYS", 1);
-    bank.AddGlobalValue("PLAYS", 1);
+    bank.AddGlobalValue("PLAYS", -1);
+    bank.AddGlobalValue("PLAYS", -1);
     size_t notes = 0;
     for (const std::string& line : log.lines)
         notes += line.find("stay") != std::string::npos ? 1 : 0;
     EXPECT_EQ(notes, 2u);
     EXPECT_EQ(bank.GetValue("BR_OPEN", "Tokens"), 10);
-    EXPECT_EQ(bank.GetGlobalValue("PLAYS"), 2);
+    EXPECT_EQ(bank.GetGlobalValue("PLAYS"), -2);
     EXPECT_TRUE(updates.empty());
+    EXPECT_TRUE(globalUpdates.empty());
+}
+
+TEST_F(BankDataTest, GlobalCountsGoTogetherInOneGlobalUpdateWhenTheyReachTheHead)
+{
+    userID = "acct-1";
+    bank.SetValue("acct-1", "w", "a", 10, false);
+    bank.AddValue("w", "a", -1, true);
+    bank.AddGlobalValue("POPS", 5);
+    bank.AddGlobalValue("TOWERS", 2);
+    bank.AddValue("w", "a", -2, true);
+    bank.AddGlobalValue("POPS", 7);
+    EXPECT_TRUE(globalUpdates.empty()) << "one request at a time";
+    AnswerUpdate();
+    ASSERT_EQ(globalUpdates.size(), 1u);
+    EXPECT_EQ(globalUpdates[0], (BankJson{{"POPS", 12}, {"TOWERS", 2}})) << "one total's changes travel as their sum";
+    ASSERT_EQ(updates.size(), 1u) << "no per-user update carries a global count";
+    // Queued while the global update is on its way: it waits for the next one.
+    bank.AddGlobalValue("POPS", 1);
+    AnswerGlobalUpdate();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].accountHolder, "acct-1");
+    EXPECT_EQ(BankJson(updates[1].wallets), (BankJson{{"w", {{"a", -2}}}}));
+    AnswerUpdate();
+    ASSERT_EQ(globalUpdates.size(), 2u);
+    EXPECT_EQ(globalUpdates[1], (BankJson{{"POPS", 1}}));
+
+    // A failed transfer keeps them for the next try; a sum beyond what one update may add waits.
+    const BRError failure(BRERROR_HTTP, "timed out", "", "", -1);
+    AnswerGlobalUpdate(&failure);
+    ASSERT_EQ(bank.GetUploadQueue().size(), 1u);
+    bank.AddGlobalValue("POPS", CBankData::kMaxGlobalIncrement);
+    nowMS = 1000;
+    bank.UploadValues();
+    ASSERT_EQ(globalUpdates.size(), 3u);
+    EXPECT_EQ(globalUpdates[2], (BankJson{{"POPS", 1}}));
+    AnswerGlobalUpdate();
+    ASSERT_EQ(globalUpdates.size(), 4u);
+    EXPECT_EQ(globalUpdates[3], (BankJson{{"POPS", CBankData::kMaxGlobalIncrement}}));
+    // A refusal is the bank's word: the count is taken back here.
+    const BRError refusal(BRERROR_SERVICE, "too much", "ERR_PERMISSION_DENIED", "", 403);
+    AnswerGlobalUpdate(&refusal);
+    EXPECT_TRUE(bank.GetUploadQueue().empty());
+    EXPECT_EQ(bank.GetGlobalValue("POPS"), 13);
+    EXPECT_EQ(bank.GetGlobalValue("TOWERS"), 2);
+    for (const BRMessageBankUpdate& update : updates)
+        EXPECT_FALSE(update.accountHolder.empty());
 }
 
 TEST_F(BankDataTest, AFetchedBalanceReplacesALocalGrant)
@@ -409,6 +485,8 @@ TEST_F(BankDataTest, GlobalBalancesArriveAsAGlobalAvailabilityAndAreNeverSentBac
     { globalReplies.push_back(std::move(callback)); };
     link.update = [this](BRMessageBankUpdate& message, BRModuleCallback<BRResponseBankUpdate>)
     { updates.push_back(message); };
+    link.updateGlobal = [this](BRMessageBankGlobalUpdate& message, BRModuleCallback<BRResponseBankGlobalUpdate>)
+    { globalUpdates.push_back(BankJson(message.currencies)); };
     link.userID = [] { return std::string("acct-1"); };
     link.nonAccountID = [] { return std::string(); };
     link.nowMS = [] { return int64_t{0}; };
@@ -432,6 +510,7 @@ TEST_F(BankDataTest, GlobalBalancesArriveAsAGlobalAvailabilityAndAreNeverSentBac
     EXPECT_EQ(listener.users, (std::vector<std::string>{"acct-1", ""}));
     EXPECT_EQ(listener.globals, (std::vector<bool>{false, true}));
     EXPECT_TRUE(updates.empty());
+    EXPECT_EQ(globalUpdates, (std::vector<BankJson>{{{"PLAYS", 2}}})) << "only the local addition went up";
     listener.Subscribe(nullptr);
 }
 
