@@ -33,7 +33,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/VornixSpecialEvents.h"
@@ -592,6 +594,43 @@ TEST_F(PlayModeWindowTest, AClubChallengesCardKeepsItsWireItsNameAndItsRulesInsi
                             [](const CTextObject* text) { return text->GetText() == "CLUB CHALLENGE"; }),
               1)
         << "the rules do not say whose they are";
+    bag->m_pPlayerProfile->SetClubRoomMembership(false);
+}
+
+TEST_F(PlayModeWindowTest, BuyingTheClubBringsTheRoomListBackWithTheMembersRoomOpenToEnter)
+{
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag->m_pRoomDataList->GetInfo("Arena_Club", false), nullptr);
+    bag->m_pPlayerProfile->SetClubRoomMembership(false);
+    bag->m_pPlayerProfile->Medallions = 5000;
+
+    CRoomSelectScreen* rooms = OpenArenaRooms();
+    ASSERT_NE(rooms, nullptr) << "the room list never slid in";
+    ASSERT_EQ(CentreRoomCard(*rooms, "Arena_Club"), nullptr) << "a members' room is shown to a non-member";
+
+    // The club offer, as the menu opens it for a room that needs the club.
+    bag->m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+    auto offerShown = [this]
+    {
+        auto* offer = Find<CPopupScreenBase>("ClubJoinPopup");
+        return offer != nullptr && offer->GetSubState() == SUBSTATE_SHOWN;
+    };
+    ASSERT_TRUE(RunUntil(offerShown, 600)) << "the club offer never opened";
+    Shoot("room_select_club_offer");
+
+    // The store's purchase granted: the offer closes and the rooms come back with the members' room.
+    bag->m_pPlayerProfile->SetClubRoomMembership(true);
+    ASSERT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::SlideOut; }, 300))
+        << "the room list was not told of the purchase";
+    ASSERT_TRUE(RunUntil(
+        [&] { return rooms->GetState() == CRoomSelectScreen::Shown && Find<CBaseScreen>("ClubJoinPopup") == nullptr; },
+        900))
+        << "the room list never came back";
+    CRoomScrollerItem* card = CentreRoomCard(*rooms, "Arena_Club");
+    ASSERT_NE(card, nullptr) << "the members' room did not join the list after the purchase";
+    Shoot("room_select_after_club_purchase");
+    EXPECT_EQ(card->m_pLabelText->GetText(), "Entry Cost");
     bag->m_pPlayerProfile->SetClubRoomMembership(false);
 }
 

@@ -1780,6 +1780,12 @@ bool CRoomSelectScreen::GoToMatchMakingScreen(bool unloadSelf)
     return opened != nullptr;
 }
 
+void CRoomSelectScreen::ClubPurchaseComplete()
+{
+    Close();
+    m_sPendingAction = "Reload";
+}
+
 CBaseScreen* CRoomSelectScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
 {
     CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);

@@ -137,6 +137,8 @@ public:
     bool ReShow();
     // Opens the matchmaking screen for the selected card.
     bool GoToMatchMakingScreen(bool unloadSelf);
+    // The club was bought: the rooms are built again, so club rooms lose their "Join Club" labels.
+    void ClubPurchaseComplete();
     void HandleEvent(CGameStateCheckCompleteEvent* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
     // The rooms or their rules changed on the services: the player is told the rooms reload.

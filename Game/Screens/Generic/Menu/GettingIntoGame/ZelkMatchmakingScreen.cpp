@@ -24,6 +24,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
@@ -38,6 +39,7 @@
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UI/SignInPopupData.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
@@ -296,6 +298,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     CObserver<MatchmakingEvents::CMatchFullEvent>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(m_pEventManager);
+    CObserver<LoginCompleted>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 5. The scene at the start of its slide.
@@ -381,6 +384,7 @@ void CZelkMatchmakingScreen::Uninit()
     CObserver<MatchmakingEvents::CMatchDoesNotExist>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(nullptr);
+    CObserver<LoginCompleted>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     m_Root.DeleteChildren();
     m_pPanel = nullptr;
@@ -528,7 +532,11 @@ void CZelkMatchmakingScreen::ProcessMatchmaking()
             }
         }
         else if (state != MatchmakingState::eCleanupMatch)
+        {
             m_bSeenOtherState = true;
+            if (state == MatchmakingState::eCheckForInvites && m_eMatchType == ePrivateMatch && !m_bWaitForInvite)
+                CheckShouldSignIn();
+        }
 
         // The handshake answers once both sides are in; until then it is asked every frame.
         if (ShouldCheckMatchReady(state, m_eMatchType, m_bJoinPrivateMatch) && m_pEventManager != nullptr)
@@ -686,6 +694,75 @@ void CZelkMatchmakingScreen::HandleButton(const std::string& name)
     }
     else if (name == "ConfirmNo" || name == "AlertOk" || name == "SignIn_Back")
         GoBackToMenu();
+    else if (name == "CloudConnect")
+    {
+        if (IsOnline())
+        {
+            // Input waits behind the blocking screen until the login answers.
+            OpenScreen(Root(), "BRLoginInputBlockingScreen", nullptr, -20.0f);
+            OpenSession();
+            CMainMenuScreen::s_bShowBackupNotification = true;
+        }
+        else
+            ShowErrorAlert(eConnectionIssue);
+    }
+}
+
+bool CZelkMatchmakingScreen::IsSignedIn() const
+{
+    const BRSession* session = BRSession::GetActiveSession();
+    return session != nullptr && session->GetState() == BRSessionStateOpen;
+}
+
+void CZelkMatchmakingScreen::OpenSession()
+{
+    if (BRSession* session = BRSession::GetActiveSession())
+        session->Open(true, true, false);
+    else
+        LOG_ERROR("ZelkMatchmakingScreen: no online session to sign in with");
+}
+
+void CZelkMatchmakingScreen::CheckShouldSignIn()
+{
+    if (IsSignedIn())
+        return;
+    // One prompt at a time; the search stays held while it is open.
+    if (Root()->GetScreenRecursive("SignInPopup") == nullptr)
+    {
+        SSignInPopupData data;
+        data.delegate = this;
+        data.title = "SIGN IN";
+        data.buttonText = "SIGN IN";
+        data.message = kSignInMessage;
+        data.showBadgeWins = false;
+        data.closeOnPress = false;
+        data.origin = "InviteFriends";
+        OpenScreen(Root(), "SignInPopup", &data, -10.0f);
+    }
+    m_eState = ePopupOpen;
+}
+
+void CZelkMatchmakingScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
+{
+    if (event == nullptr)
+        return;
+    const BRSessionState state = event->m_eState;
+    const bool signedIn = state == BRSessionStateOpen || state == BRSessionStateOpenNewUser ||
+                          state == BRSessionStateSwitched || state == BRSessionStateSwitchedNewUser ||
+                          state > BRSessionStateClosedLoginFailed;
+    if (!signedIn)
+        return;
+    CBaseScreen* root = Root();
+    if (CBaseScreen* prompt = root->GetScreenRecursive("SignInPopup"); prompt != nullptr && prompt->GetParent())
+        prompt->GetParent()->Unload(prompt);
+    // A sliding panel finishes its slide: leaving stays leaving.
+    if (m_eState != eEntering && m_eState != eLeaving)
+        m_eState = eSearching;
+    if (state == BRSessionStateSwitched || state == BRSessionStateSwitchedNewUser)
+    {
+        if (auto* game = m_pGamePointers != nullptr ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr)
+            game->RestartMenu();
+    }
 }
 
 void CZelkMatchmakingScreen::ShowErrorAlert(eErrorAlertReason reason)

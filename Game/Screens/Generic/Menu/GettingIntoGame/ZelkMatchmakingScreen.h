@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
@@ -30,6 +31,7 @@ class CZelkMatchmakingScreen : public CRootedScreen,
                                public CObserver<MatchmakingEvents::CMatchDoesNotExist>,
                                public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
                                public CObserver<MatchmakingEvents::CMatchReadyEvent>,
+                               public CObserver<LoginCompleted>,
                                public CObserver<ScreenResizedEvent>
 {
 public:
@@ -100,6 +102,9 @@ public:
     // Whether the search asks matchmaking this frame if the match is ready: quick and tournament
     // matches, and a private match the player joins, while the handshake runs.
     static bool ShouldCheckMatchReady(int managerState, eMatchType type, bool joinPrivateMatch);
+    static constexpr const char* kSignInMessage =
+        "To invite friends to private matches, you'll need to sign in to Brannock.\n\nIt only takes a moment and "
+        "also backs up your data and unlocks weekly leaderboards!";
 
     // --- Screen ---
     explicit CZelkMatchmakingScreen(CGameSystemPointers* pointers);
@@ -121,6 +126,8 @@ public:
     void HandleEvent(MatchmakingEvents::CMatchDoesNotExist* event, bool& handled) override;
     void HandleEvent(MatchmakingEvents::CPrivateMatchCreatedEvent* event, bool& handled) override;
     void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event, bool& handled) override;
+    // A finished sign-in closes the prompt and the search goes on.
+    void HandleEvent(LoginCompleted* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     // --- Queries ---
@@ -142,6 +149,10 @@ protected:
     virtual void ReportMatchmakingEnded(int64_t spentMS);
     // The lobby of a match with no live opponent (training, sandbox, a new player's room).
     virtual SLobbyScreenData* BuildOfflineLobbyData();
+    // Whether the online session is open with a signed-in player.
+    virtual bool IsSignedIn() const;
+    // Starts the online session's sign-in.
+    virtual void OpenSession();
 
 private:
     void BuildScene();
@@ -153,6 +164,9 @@ private:
     CMatchmakingBlueprint MakeBlueprint(bool privateMatch, bool host, bool join);
     std::string SelectMap();
     void ShowErrorAlert(eErrorAlertReason reason);
+    // A private match invites a friend through the player's account: a signed-out player is asked
+    // to sign in first.
+    void CheckShouldSignIn();
     void OnFailure(eFailure failure, const std::string& localVersion = "", const std::string& remoteVersion = "");
     void GoBackToMenu();
     void TransitionOut();

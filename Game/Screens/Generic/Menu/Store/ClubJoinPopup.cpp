@@ -21,6 +21,7 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 
@@ -205,9 +206,16 @@ void CClubJoinPopup::Process(const SGameTime& time)
     if (auto* game = m_pGamePointers != nullptr ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
         game != nullptr && profile != nullptr)
         game->ProcessQueuedPurchases();
-    // 3. Once open, a member needs no offer.
+    // 3. Once open, a member needs no offer, and the rooms behind it drop their club offers.
     if (m_eSubState == SUBSTATE_SHOWN && profile != nullptr && profile->IsFeaturePurchased(kClubEntryId))
+    {
         ChangeState(SUBSTATE_HIDING);
+        CBaseScreen* root = this;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        if (auto* rooms = dynamic_cast<CRoomSelectScreen*>(root->GetScreenRecursive("RoomSelectScreen")))
+            rooms->ClubPurchaseComplete();
+    }
 }
 
 void CClubJoinPopup::Input(const SGameTime& time)

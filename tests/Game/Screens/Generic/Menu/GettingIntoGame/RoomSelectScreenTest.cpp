@@ -38,6 +38,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/VornixSpecialEvents.h"
@@ -1665,6 +1666,35 @@ TEST_F(RoomSelectScreenTest, TheReloadHandsTheSettingsOutAgainBeforeBuildingTheR
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
     EXPECT_NE(CardOf("Arena_Reloaded"), nullptr) << "the rooms were built before the settings were handed out";
     EXPECT_EQ(CardOf("Arena_Bronze"), nullptr);
+}
+
+TEST_F(RoomSelectScreenTest, BuyingTheClubInItsPopupRebuildsTheRoomsWithoutTheirClubOffer)
+{
+    profile.Medallions = 500;
+    OpenFor(GM_Arena);
+    ASSERT_NE(CardOf("Arena_Club"), nullptr);
+    ASSERT_EQ(CardOf("Arena_Club")->m_pLabelText->GetText(), "Join Club");
+
+    SClubJoinPopupData data;
+    auto* popup = PopupFixture::Open<CClubJoinPopup>("ClubJoinPopup", &data);
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < 10 && popup->GetSubState() != SUBSTATE_SHOWN; ++i)
+        Frame(popup, 0.1f);
+    ASSERT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    Frame(popup, 0.1f);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown) << "the rooms reloaded before any purchase";
+
+    // The store's purchase has been granted: the popup closes and the rooms reload.
+    profile.SetClubRoomMembership(true);
+    Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::SlideOut) << "the rooms were not told of the purchase";
+    EXPECT_EQ(screen->GetPendingAction(), "Reload");
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    ASSERT_NE(CardOf("Arena_Club"), nullptr);
+    EXPECT_EQ(CardOf("Arena_Club")->m_pLabelText->GetText(), "Entry Cost") << "the club room still offers the club";
+    EXPECT_TRUE(screen->GetPendingAction().empty());
 }
 
 TEST(RoomSelectPromotionTest, ThePromotedRoomIsTheFirstArenaTagLessItsFirstSixCharacters)

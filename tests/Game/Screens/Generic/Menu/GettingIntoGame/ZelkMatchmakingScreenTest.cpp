@@ -12,6 +12,7 @@
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/UI/SignInPopupData.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
@@ -199,13 +200,22 @@ public:
         std::string opponentName;
         std::string returnScreen; // of matchmaking data
         std::string roomName;
+        std::string message;
+        std::string origin; // of a sign-in prompt
+        bool closeOnPress = true;
+        bool badges = true;
+        IButtonDelegate* delegate = nullptr;
     };
     std::vector<SOpened> opened;
     bool online = true;
+    bool signedIn = true;
+    int sessionsOpened = 0;
     int reports = 0;
 
 protected:
     bool IsOnline() const override { return online; }
+    bool IsSignedIn() const override { return signedIn; }
+    void OpenSession() override { ++sessionsOpened; }
     int64_t NowMS() const override { return 5000; }
     void ReportMatchmakingEnded(int64_t /*spentMS*/) override { ++reports; }
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
@@ -226,6 +236,15 @@ protected:
         {
             record.returnScreen = matchmaking->sReturnScreen;
             record.roomName = matchmaking->sRoomName;
+        }
+        if (const auto* signIn = dynamic_cast<const SSignInPopupData*>(data))
+        {
+            record.title = signIn->title;
+            record.message = signIn->message;
+            record.origin = signIn->origin;
+            record.closeOnPress = signIn->closeOnPress;
+            record.badges = signIn->showBadgeWins;
+            record.delegate = signIn->delegate;
         }
         opened.push_back(record);
         return nullptr;
@@ -461,4 +480,92 @@ TEST_F(ZelkMatchmakingReadyTest, AJoiningPlayerTakesTheRoomFromTheReadyMatch)
     EXPECT_EQ(screen->opened[0].mode, GM_Assault);
     EXPECT_EQ(screen->opened[0].map, "Glade");
     EXPECT_EQ(screen->opened[0].opponentName, "Rival");
+}
+
+TEST_F(ZelkMatchmakingReadyTest, OnlyASignedOutPlayerCreatingAPrivateMatchIsAskedToSignIn)
+{
+    struct SCase
+    {
+        const char* what;
+        bool privateMatch;
+        bool waitForInvite;
+        bool signedIn;
+        bool asked;
+    };
+    const SCase cases[] = {
+        {"a signed-out host of a private match", true, false, false, true},
+        {"a signed-in host of a private match", true, false, true, false},
+        {"a private match waiting for an invitation", true, true, false, false},
+        {"a quick match", false, false, false, false},
+    };
+    for (const SCase& row : cases)
+    {
+        manager.Pin(MatchmakingState::eIdle);
+        SMatchMakingScreenData data;
+        data.eGameMode = GM_Assault;
+        data.uRoomIndex = 1;
+        data.bPrivateMatch = row.privateMatch;
+        data.bWaitForInvite = row.waitForInvite;
+        data.sReturnScreen = "SelectPlayScreen";
+        screen = new CRecordingMatchmakingScreen(bag.get());
+        screen->signedIn = row.signedIn;
+        menu->Load(screen, &data, -1.0f, 0);
+        screen->Show();
+        Run(20);
+        ASSERT_EQ(screen->GetState(), MM::eSearching) << row.what;
+        manager.Pin(MatchmakingState::eCheckForInvites);
+        Run(3);
+        int prompts = 0;
+        for (const CRecordingMatchmakingScreen::SOpened& opened : screen->opened)
+        {
+            if (opened.name != "SignInPopup")
+                continue;
+            ++prompts;
+            EXPECT_EQ(opened.title, "SIGN IN");
+            EXPECT_EQ(opened.message, MM::kSignInMessage);
+            EXPECT_EQ(opened.origin, "InviteFriends");
+            EXPECT_FALSE(opened.closeOnPress);
+            EXPECT_FALSE(opened.badges);
+            EXPECT_EQ(opened.delegate, screen) << "its answers would not come back";
+        }
+        EXPECT_EQ(prompts, row.asked ? 1 : 0) << row.what << ": the prompt is opened once and holds the search";
+        EXPECT_EQ(screen->GetState(), row.asked ? MM::ePopupOpen : MM::eSearching) << row.what;
+    }
+}
+
+TEST_F(ZelkMatchmakingReadyTest, SigningInFromThePromptResumesTheSearchAndLaterLeaves)
+{
+    OpenWith(GM_Assault, 1, true);
+    screen->signedIn = false;
+    Run(20);
+    manager.Pin(MatchmakingState::eCheckForInvites);
+    Run(1);
+    ASSERT_EQ(screen->GetState(), MM::ePopupOpen);
+
+    // Offline, the sign-in says why it cannot start.
+    screen->online = false;
+    screen->HandleButton("CloudConnect");
+    EXPECT_EQ(screen->sessionsOpened, 0);
+    EXPECT_EQ(screen->GetLastError(), MM::eConnectionIssue);
+
+    screen->online = true;
+    screen->HandleButton("CloudConnect");
+    EXPECT_EQ(screen->sessionsOpened, 1);
+    EXPECT_EQ(screen->opened.back().name, "BRLoginInputBlockingScreen");
+
+    // A failed login changes nothing; a finished one lets the search go on.
+    bag->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    EXPECT_EQ(screen->GetState(), MM::ePopupOpen);
+    screen->signedIn = true;
+    bag->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    EXPECT_EQ(screen->GetState(), MM::eSearching);
+    Run(3);
+    EXPECT_EQ(screen->GetState(), MM::eSearching) << "a signed-in player was asked again";
+
+    // Asked again and answered LATER, the player goes back.
+    screen->signedIn = false;
+    Run(1);
+    ASSERT_EQ(screen->GetState(), MM::ePopupOpen);
+    screen->HandleButton("SignIn_Back");
+    EXPECT_EQ(screen->GetState(), MM::eLeaving);
 }
