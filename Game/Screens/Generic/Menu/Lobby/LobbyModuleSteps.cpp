@@ -846,6 +846,8 @@ void CLobbyModule_Loadout::ForceReady()
 
 void CLobbyModule_Loadout::Exit()
 {
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->CloseSubScreens();
     m_iStatus = STATUS_FINISHED;
     if (m_pChat)
     {

@@ -3,6 +3,9 @@
 // pick.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
@@ -276,4 +279,36 @@ TEST(LobbyLoadoutTest, ANewLoadoutKeepsTheForcedPowerAndRefusesTheBannedOne)
     EXPECT_EQ(side.lobby->GetPlayerPower(0, 1), 38u) << "the banned power does not come in";
     EXPECT_EQ(side.lobby->GetPlayerPower(0, 2), 39u) << "an allowed change goes through";
     EXPECT_TRUE(log.HasLineContaining("banned"));
+}
+
+TEST(LobbyLoadoutTest, AStepThatEndsClosesItsPopupsButTheRuleSetAndTheDeckEditor)
+{
+    const struct
+    {
+        const char* step;
+        bool (*reached)(CLobbyModule*);
+    } rows[] = {
+        {"the map choice", IsLoadoutMapStep},
+        {"the loadout", IsLoadoutTowerStep},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        CLobbyScreenWorld lobby;
+        OpenLoadoutLobby(lobby);
+        lobby.Rules().CanChooseMap = true;
+        CLobbyModule* module = lobby.RunUntil(row.reached);
+        ASSERT_NE(module, nullptr);
+        std::map<std::string, CBaseScreen*> popups;
+        for (const char* name : {"PlayerStatsScreen", "AlertScreen", "RuleSetPopup", "BattleCardDeckScreen"})
+        {
+            popups[name] = new CBaseScreen(name); // the lobby owns its children
+            lobby.screen.Load(popups[name], nullptr, -5.0f, {});
+        }
+        module->Exit();
+        EXPECT_EQ(popups["PlayerStatsScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_EQ(popups["AlertScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_NE(popups["RuleSetPopup"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_NE(popups["BattleCardDeckScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+    }
 }
