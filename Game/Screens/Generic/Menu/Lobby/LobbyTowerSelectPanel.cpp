@@ -1,6 +1,7 @@
 // The tower-select step's panel: the paged tower list, the loadout row with the bonus button, the
 // power slots, the spy card and the farmer button, and the presses they report.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -550,6 +551,19 @@ void CLobbyModule_TowerSelect::ShowOpponentTowers(bool show)
 bool CLobbyModule_TowerSelect::IsSpyCardIn() const
 {
     return m_pSpyContainer && m_pSpyContainer->GetX() == 0.0f;
+}
+
+void CLobbyModule_TowerSelect::PlaceSlidingParts(float value)
+{
+    if (m_pPanelRoot)
+        m_pPanelRoot->SetY(ScreenHeight() * value);
+    if (!m_pSpyContainer || !m_pSpyButtonContainer)
+        return;
+    const float side = m_sData.pLobbyData->opponentIndex == 0 ? -1.0f : 1.0f;
+    // A card already gone stays where it is.
+    if (std::abs(m_pSpyContainer->GetX()) < ScreenWidth() * value)
+        m_pSpyContainer->SetX(side * ScreenWidth() * value);
+    m_pSpyButtonContainer->PopOut();
 }
 
 void CLobbyModule_TowerSelect::ProcessPanel(float dt)
