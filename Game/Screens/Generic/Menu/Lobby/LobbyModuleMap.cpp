@@ -303,6 +303,8 @@ void CLobbyModule_MapSelect::Exit()
 {
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->CloseSubScreens();
     delete m_pSpinner;
     m_pSpinner = nullptr;
     SetMessageLine(m_sData, "");

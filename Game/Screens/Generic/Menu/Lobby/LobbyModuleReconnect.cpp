@@ -66,6 +66,8 @@ void CLobbyModule_Reconnect::Exit()
 {
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->CloseSubScreens();
     m_iStatus = STATUS_LEAVING;
     m_bSliding = true;
     if (m_sData.pMessageText != nullptr)

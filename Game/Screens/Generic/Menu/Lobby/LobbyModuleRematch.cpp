@@ -1288,6 +1288,8 @@ void CLobbyModule_Rematch::Exit()
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     m_iStatus = STATUS_LEAVING;
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->CloseSubScreens();
     const SLobbyData& lobby = *m_sData.pLobbyData;
     const int local = lobby.LocalPlayerIndex();
     const int opponent = lobby.opponentIndex;

@@ -510,6 +510,9 @@ void CLobbyModule_Loadout::Enter()
         if (m_fTimeLeft > 0.0f)
             m_sData.pCountdownText->SetText("");
     }
+    // The seconds stand alone on the plate.
+    if (m_sData.pSpinner)
+        m_sData.pSpinner->m_bVisible = false;
     if (!m_pQuitButton)
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     BuildBackButton();
@@ -846,24 +849,56 @@ void CLobbyModule_Loadout::ForceReady()
 
 void CLobbyModule_Loadout::Exit()
 {
-    m_iStatus = STATUS_FINISHED;
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->CloseSubScreens();
+    m_iStatus = STATUS_LEAVING;
+    m_ExitSlide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
     if (m_pChat)
     {
         m_pChat->SetChoicesEnabled(false);
         m_pChat->SetDisplaysEnabled(false);
     }
-    // Without a countdown the players face each other: "VS" stands where the seconds would.
+    // Without a countdown the players face each other: "VS" stands where the seconds would; with
+    // one, the spinner waits there for the match.
     const CLobbyRules* rules = m_sData.pLobbyRules;
-    if (m_sData.pCountdownText && rules && rules->Countdown < 1)
+    const bool versus = rules && rules->Countdown < 1;
+    if (m_sData.pCountdownText)
     {
-        m_sData.pCountdownText->SetText("VS");
-        m_sData.pCountdownText->m_bVisible = true;
+        if (versus)
+            m_sData.pCountdownText->SetText("VS");
+        m_sData.pCountdownText->m_bVisible = versus;
+    }
+    if (m_sData.pSpinner)
+        m_sData.pSpinner->m_bVisible = !versus;
+}
+
+void CLobbyModule_Loadout::ProcessExitSlide(float deltaTime)
+{
+    const bool ended = m_ExitSlide.Advance(deltaTime);
+    const float value = m_ExitSlide.GetValue();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    for (CFlashingButton* button : {m_pQuitButton, m_pBackButton})
+        if (button && button->GetParent())
+            button->GetParent()->SetX(-width * value);
+    // The ready button of the corner holder; a step's own panel carries its ready button itself.
+    if (CFlashingButton* ready = GetReadyButton();
+        ready && ready->GetParent() && ready->GetParent()->GetParent() == m_sData.pRightPanel)
+        ready->GetParent()->SetX(width * value);
+    PlaceSlidingParts(value);
+    if (ended)
+    {
+        m_ExitSlide.Stop();
+        m_iStatus = STATUS_FINISHED;
     }
 }
 
 void CLobbyModule_Loadout::Process(const SGameTime& time)
 {
     HandleNetworkLeaveConditions();
+    if (m_iStatus == STATUS_LEAVING)
+        ProcessExitSlide(time.fDeltaTime);
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;

@@ -121,7 +121,9 @@ public:
     // The Quit button's holder goes with the step.
     ~CLobbyModule_Loadout() override;
     void Enter() override;
-    // Finishes; without a countdown the countdown's place says "VS".
+    // Only while interactive: the step's popups close, its corner buttons slide off for half a
+    // second and then it finishes; without a countdown the countdown's place says "VS", else the
+    // spinner stands there again.
     void Exit() override;
     void Process(const SGameTime& time) override;
     // The chat's open fan takes the input first; the steps give theirs only while it is closed.
@@ -161,6 +163,8 @@ public:
     // The step's ready button; none here.
     virtual CFlashingButton* GetReadyButton() const { return nullptr; }
     float GetTimeLeft() const { return m_fTimeLeft; }
+    // The exit slide's value, 0 on screen to 1 gone; 0 when none runs.
+    float GetCurrentTransitionVal() const { return m_ExitSlide.IsActive() ? m_ExitSlide.GetValue() : 0.0f; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
 
@@ -174,7 +178,14 @@ public:
     CSpriteChangeButton* GetSkipButton() const { return m_pSkipButton; }
     CValueDisplay* GetSkipValue() const { return m_pSkipValue; }
 
+protected:
+    // Places what a step slides out beside the base's corner buttons, for the exit slide's value.
+    virtual void PlaceSlidingParts(float /*value*/) {}
+
 private:
+    // The exit slide's frame: Quit and Back go left, a Ready in the right corner goes right.
+    void ProcessExitSlide(float deltaTime);
+
     // Whether the rules let a slot holding one power take another: a forced power stays, a banned
     // one cannot come in.
     bool IsPowerChoiceAllowed(uint64_t held, uint64_t wanted) const;
@@ -195,6 +206,7 @@ private:
     void TickDown(float before, float after);
 
     float m_fTimeLeft = 0.0f;
+    CLobbySlide m_ExitSlide;
     std::vector<int> m_Ticks;
     std::array<bool, 2> m_ReadyHandled{};         // SetReady has run for the player in this step
     std::unique_ptr<CLobbyChat> m_pChat;          // under the top panel

@@ -141,6 +141,11 @@ public:
     // Slides the spy card in (or out) from the opponent's side.
     void ShowOpponentTowers(bool show);
     bool IsSpyCardIn() const;
+    CBasePositionableObject* GetPanelRoot() const { return m_pPanelRoot; }
+
+protected:
+    // On the way out the panel drops off the bottom and the spy card leaves to its side.
+    void PlaceSlidingParts(float value) override;
 
 private:
     void BuildPanel();

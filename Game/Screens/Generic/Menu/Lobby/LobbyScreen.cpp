@@ -200,6 +200,11 @@ CLobbyRules* CLobbyScreen::ReloadLobbyRules()
     return m_pLobbyRules.get();
 }
 
+void CLobbyScreen::CloseSubScreens()
+{
+    UnloadAllExcept(std::vector<std::string>{"RuleSetPopup", "BattleCardDeckScreen"});
+}
+
 void CLobbyScreen::EnterModule(CLobbyModule* module)
 {
     m_pModule.reset(module);

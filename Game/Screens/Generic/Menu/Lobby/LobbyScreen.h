@@ -89,6 +89,8 @@ public:
     // --- Lobby ---
     // Rebuilds the rules from the room, the mode and the private flag.
     CLobbyRules* ReloadLobbyRules();
+    // A step that ends takes its popups with it; the rule set and the deck editor stay open.
+    void CloseSubScreens();
     // Shows a departure message once per lobby; its OK ends the running step, and presses itself
     // after kQuitMessageSeconds.
     static constexpr float kQuitMessageSeconds = 10.0f;

@@ -1,6 +1,7 @@
 // The tower-select step's panel: the paged tower list, the loadout row with the bonus button, the
 // power slots, the spy card and the farmer button, and the presses they report.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -473,6 +474,12 @@ void CLobbyModule_TowerSelect::RefreshPanel()
 {
     if (!m_bPanelBuilt)
         return;
+    // The whole list rests while the loadout is fixed, and while a shared bonus tower is awaited.
+    const SLobbyData& players = *m_sData.pLobbyData;
+    const int local = players.LocalPlayerIndex();
+    const bool awaitingSharedBonus =
+        m_sData.pLobbyRules && m_sData.pLobbyRules->ShouldForceSameLastTower && GetShownTower(kBonusSlot) == 0;
+    const bool listRests = m_bLoadoutLocked || awaitingSharedBonus;
     // The columns the list shows: one wholly past the view's edge is not drawn.
     const float position = m_pTowerList ? m_pTowerList->GetScrollPosition() : m_Paging.GetPosition();
     for (size_t c = 0; c < m_ListColumns.size(); ++c)
@@ -482,15 +489,33 @@ void CLobbyModule_TowerSelect::RefreshPanel()
         for (CTowerButton* tile : m_ListColumns[c])
         {
             tile->m_bVisible = inView;
-            // A tower already chosen, or not usable here, is dimmed. The tile's wanted alpha, not
-            // its icon's, tells its state: nothing in the lobby fades the icon towards it.
-            const bool usable = std::find(m_OwnedCandidates.begin(), m_OwnedCandidates.end(), tile->m_TowerType) !=
-                                m_OwnedCandidates.end();
+            // A tower the player cannot use here is crossed out; one already chosen is dimmed. The
+            // tile's wanted alpha, not its icon's, tells its state: nothing in the lobby fades the
+            // icon towards it.
+            const uint64_t type = tile->m_TowerType;
+            const bool owned = std::find(m_Owned.begin(), m_Owned.end(), type) != m_Owned.end();
+            bool chosen = false;
+            for (int slot = 0; slot < SLobbyData::kTowerSlots; ++slot)
+                chosen = chosen || static_cast<uint64_t>(players.GetPlayerTower(local, slot)) == type;
+            const bool crossed = !listRests && !owned;
+            const bool dim = listRests || (owned && chosen);
+            const bool crossChanged = tile->IsCrossedOut() != crossed;
+            if (crossChanged)
+            {
+                if (crossed)
+                    tile->CrossOut();
+                else
+                    tile->UnCrossOut(); // it takes presses again, unless dimmed below
+            }
             const bool dimmed = tile->GetTargetAlpha() < 1.0f;
-            if (usable && dimmed)
-                tile->UndimIcon();
-            else if (!usable && !dimmed)
+            if (dim && (crossChanged || !dimmed))
                 tile->DimIcon();
+            else if (!dim && dimmed)
+            {
+                tile->UndimIcon();
+                if (crossed)
+                    tile->CrossOut();
+            }
         }
     }
     // The page arrows, half clear when they lead nowhere.
@@ -550,6 +575,19 @@ void CLobbyModule_TowerSelect::ShowOpponentTowers(bool show)
 bool CLobbyModule_TowerSelect::IsSpyCardIn() const
 {
     return m_pSpyContainer && m_pSpyContainer->GetX() == 0.0f;
+}
+
+void CLobbyModule_TowerSelect::PlaceSlidingParts(float value)
+{
+    if (m_pPanelRoot)
+        m_pPanelRoot->SetY(ScreenHeight() * value);
+    if (!m_pSpyContainer || !m_pSpyButtonContainer)
+        return;
+    const float side = m_sData.pLobbyData->opponentIndex == 0 ? -1.0f : 1.0f;
+    // A card already gone stays where it is.
+    if (std::abs(m_pSpyContainer->GetX()) < ScreenWidth() * value)
+        m_pSpyContainer->SetX(side * ScreenWidth() * value);
+    m_pSpyButtonContainer->PopOut();
 }
 
 void CLobbyModule_TowerSelect::ProcessPanel(float dt)

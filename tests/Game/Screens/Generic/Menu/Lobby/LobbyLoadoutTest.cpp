@@ -3,6 +3,10 @@
 // pick.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
@@ -180,6 +184,9 @@ TEST(LobbyLoadoutTest, TheGuestFollowsTheHostBackToTheMapAndCannotGoBackItself)
     pair.Pump();
     guest->Process(LoadoutFrame(0.1f));
     EXPECT_EQ(guest->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_MAP);
+    EXPECT_EQ(guest->GetStatus(), CLobbyModule::STATUS_LEAVING);
+    for (int i = 0; i < 5; ++i)
+        guest->Process(LoadoutFrame(0.1f));
     EXPECT_EQ(guest->GetStatus(), CLobbyModule::STATUS_FINISHED);
 }
 
@@ -276,4 +283,87 @@ TEST(LobbyLoadoutTest, ANewLoadoutKeepsTheForcedPowerAndRefusesTheBannedOne)
     EXPECT_EQ(side.lobby->GetPlayerPower(0, 1), 38u) << "the banned power does not come in";
     EXPECT_EQ(side.lobby->GetPlayerPower(0, 2), 39u) << "an allowed change goes through";
     EXPECT_TRUE(log.HasLineContaining("banned"));
+}
+
+TEST(LobbyLoadoutTest, AStepThatEndsClosesItsPopupsButTheRuleSetAndTheDeckEditor)
+{
+    const struct
+    {
+        const char* step;
+        bool (*reached)(CLobbyModule*);
+    } rows[] = {
+        {"the map choice", IsLoadoutMapStep},
+        {"the loadout", IsLoadoutTowerStep},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        CLobbyScreenWorld lobby;
+        OpenLoadoutLobby(lobby);
+        lobby.Rules().CanChooseMap = true;
+        CLobbyModule* module = lobby.RunUntil(row.reached);
+        ASSERT_NE(module, nullptr);
+        std::map<std::string, CBaseScreen*> popups;
+        for (const char* name : {"PlayerStatsScreen", "AlertScreen", "RuleSetPopup", "BattleCardDeckScreen"})
+        {
+            popups[name] = new CBaseScreen(name); // the lobby owns its children
+            lobby.screen.Load(popups[name], nullptr, -5.0f, {});
+        }
+        module->Exit();
+        EXPECT_EQ(popups["PlayerStatsScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_EQ(popups["AlertScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_NE(popups["RuleSetPopup"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+        EXPECT_NE(popups["BattleCardDeckScreen"]->GetState(), SCREEN_UNLOAD_REQUESTED);
+    }
+}
+
+TEST(LobbyLoadoutTest, TheStepLeavesByAHalfSecondSlideWithTheCountdownsPlateAsTheRulesHaveIt)
+{
+    const struct
+    {
+        const char* lobby;
+        int countdown;
+        bool versusShown;
+    } rows[] = {
+        {"without a countdown the players face each other", 0, true},
+        {"with a countdown the spinner waits for the match", 20, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.lobby);
+        CLobbyScreenWorld lobby;
+        OpenLoadoutLobby(lobby);
+        lobby.Rules().Countdown = row.countdown;
+        lobby.Lobby().isPrivate = true; // the rules' countdown stands
+        auto* loadout = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.RunUntil(IsLoadoutTowerStep));
+        ASSERT_NE(loadout, nullptr);
+        const SLobbyModuleData& data = loadout->GetData();
+        ASSERT_NE(data.pCountdownText, nullptr);
+        ASSERT_NE(data.pSpinner, nullptr);
+        EXPECT_FALSE(data.pSpinner->m_bVisible) << "the seconds stand alone while the step runs";
+        ASSERT_NE(loadout->GetQuitButton(), nullptr);
+        CBasePositionableObject* quit = loadout->GetQuitButton()->GetParent();
+        ASSERT_NE(loadout->GetPanelRoot(), nullptr);
+
+        loadout->Exit();
+        EXPECT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_LEAVING);
+        EXPECT_EQ(data.pCountdownText->m_bVisible, row.versusShown);
+        EXPECT_EQ(data.pSpinner->m_bVisible, !row.versusShown);
+        if (row.versusShown)
+        {
+            EXPECT_EQ(data.pCountdownText->GetText(), "VS");
+        }
+        loadout->Exit(); // a second exit changes nothing
+        EXPECT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_LEAVING);
+
+        lobby.Frame(0.25f);
+        EXPECT_EQ(lobby.screen.GetModule(), loadout) << "the step still slides";
+        EXPECT_NEAR(loadout->GetCurrentTransitionVal(), 0.5f, 1e-4f);
+        const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+        const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+        EXPECT_NEAR(quit->GetX(), -width * 0.5f, 1e-3f);
+        EXPECT_NEAR(loadout->GetPanelRoot()->GetY(), height * 0.5f, 1e-3f);
+        lobby.Frame(0.25f);
+        EXPECT_NE(lobby.screen.GetModule(), loadout) << "the next step follows the slide";
+    }
 }

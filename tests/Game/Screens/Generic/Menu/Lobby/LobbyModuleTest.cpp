@@ -141,7 +141,10 @@ TEST_F(LobbyModuleTest, TheLoadoutCountdownTicksItsLastFiveSecondsAndReadiesAtZe
     EXPECT_EQ(side.link.Sent(eNET_OpponentReadyStatus), 1);
     // Time is up for both lobbies: the step leaves without waiting for the opponent's readiness.
     EXPECT_FALSE(side.lobby->GetPlayerReady(1));
-    EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_FINISHED);
+    EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_LEAVING);
+    loadout.Process(frame);
+    loadout.Process(frame);
+    EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_FINISHED) << "the slide-out takes half a second";
     EXPECT_EQ(loadout.GetNextLobbyState(), CLobbyModule::LOBBY_STATE_START_GAME);
     EXPECT_EQ(loadout.GetTicks(), (std::vector<int>{5, 4, 3, 2, 1}));
 }

@@ -430,3 +430,57 @@ TEST(LobbyTowerSelectPanelTest, PowersTheRulesChangedAreToldOnEntryUnlessTheRule
         EXPECT_EQ(lobby.screen.GetLastPopupName() == "AlertScreen", !disablePowers) << lobby.screen.GetLastPopupName();
     }
 }
+
+TEST(LobbyTowerSelectPanelTest, AForbiddenTowerIsCrossedOutAndTheListRestsWhileTheLoadoutIsFixedOrTheSharedBonusAwaited)
+{
+    enum class eLook
+    {
+        Plain,
+        Dimmed,
+        CrossedOut,
+    };
+    const struct
+    {
+        const char* lobby;
+        bool lockLoadout;
+        bool sharedBonus;
+        eLook free, chosen, forbidden;
+    } rows[] = {
+        {"an open loadout", false, false, eLook::Plain, eLook::Dimmed, eLook::CrossedOut},
+        {"a fixed loadout", true, false, eLook::Dimmed, eLook::Dimmed, eLook::Dimmed},
+        {"a shared bonus tower not yet drawn", false, true, eLook::Dimmed, eLook::Dimmed, eLook::Dimmed},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.lobby);
+        const std::vector<uint64_t> types = LobbyTowers::SelectableTypes();
+        SLobbyRulesInfo rules;
+        rules.LockedTowers = types[2]; // listed, but the rules forbid it
+        rules.ShouldForceSameLastTower = row.sharedBonus;
+        STowerPanelStage stage(rules);
+        stage.profile.UnlockedTowers.assign(types.begin(), types.begin() + 5);
+        CLobbyModule_TowerSelect& step = stage.Enter();
+        if (!row.sharedBonus)
+            step.AddLoadoutTower(types[0], true, true, false);
+        else
+            stage.side.lobby->SetPlayerTower(0, 0, static_cast<int64_t>(types[0]));
+        if (row.lockLoadout)
+            step.LockLoadoutDisplay(-1);
+        stage.Frame();
+        const auto look = [&](uint64_t type)
+        {
+            const CTowerButton* tile = step.GetListButton(type);
+            EXPECT_NE(tile, nullptr);
+            if (tile == nullptr)
+                return eLook::Plain;
+            EXPECT_FALSE(tile->IsCrossedOut() && tile->GetTargetAlpha() < 1.0f) << "never both";
+            return tile->IsCrossedOut() ? eLook::CrossedOut
+                                        : (tile->GetTargetAlpha() < 1.0f ? eLook::Dimmed : eLook::Plain);
+        };
+        EXPECT_EQ(look(types[1]), row.free);
+        EXPECT_EQ(look(types[0]), row.chosen);
+        EXPECT_EQ(look(types[2]), row.forbidden);
+        // A resting or chosen tile takes no press; a plain one does.
+        EXPECT_EQ(step.GetListButton(types[1])->GetInnerButton()->IsDisabled(), row.free == eLook::Dimmed);
+    }
+}
