@@ -477,10 +477,12 @@ TEST_F(SandboxHudAbilities, APlacementThatEndsRefreshesTheBar)
     world.manualWeapons.HandleEvent(&added, handled);
     ASSERT_EQ(Abilities(), 2u);
 
-    // The next placement's end rebuilds the bar from the manager.
-    hud->UIListDraggedOffItem(hud->GetTowerList(), 1);
-    ASSERT_TRUE(hud->IsPlacing());
-    OpenPlacement()->CancelPlacement();
+    // The next placement's end rebuilds the bar from the manager: a tack tower, which brings no
+    // ability and removes no tower.
+    const size_t towers = world.towerManager.GetTowers().size();
+    ASSERT_NE(PlaceTower(1), nullptr);
+    ASSERT_EQ(world.towerManager.GetTowers().size(), towers + 1) << "the tack tower was not placed";
+    EXPECT_FALSE(hud->IsPlacing());
     EXPECT_EQ(Abilities(), 3u);
 }
 
