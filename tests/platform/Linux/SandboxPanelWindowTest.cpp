@@ -21,6 +21,7 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/AbilityButton.h"
 #include "Game/Objects/UI/QuibButton.h"
 #include "Game/Objects/UI/ToggleButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
@@ -442,4 +443,48 @@ TEST_F(SandboxPanelWindowTest, EachAgentDraggedSteeplyStandsAndPopsTheGridsQuibs
         3000);
     SandboxFrame("sandbox_agents_firing");
     EXPECT_TRUE(popped) << "the agents popped none of the grid's quibs";
+}
+
+// A mortar dragged from the list onto the map brings its two abilities to the bar, each drawn
+// with its icon and pressable while in view.
+TEST_F(SandboxPanelWindowTest, APlacedMortarFillsTheAbilityBar)
+{
+    CSandboxHud* sandbox = OpenSandbox();
+    ASSERT_NE(sandbox, nullptr);
+    ASSERT_NE(sandbox->GetAbilityList(), nullptr);
+    EXPECT_TRUE(sandbox->GetAbilityList()->GetItems().empty()) << "the bar starts with abilities";
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    CUIListItem* mortar = sandbox->GetTowerList()->GetItem(6);
+    ASSERT_NE(mortar, nullptr);
+    const CVec2 spot = FreeSpot(*local, "MortarTower");
+    ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
+    const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
+    ASSERT_NE(dynamic_cast<CSandboxTowerItem*>(mortar), nullptr);
+    ASSERT_EQ(dynamic_cast<CSandboxTowerItem*>(mortar)->GetTile()->m_TowerName, "MortarTower");
+    // Picked up to follow the mouse (the first test drags off the list), then put down by a click.
+    PushPointer(SDL_MOUSEMOTION, mortar->GetXYConcat());
+    RunUntil([] { return false; }, 2);
+    sandbox->StartPlacement(dynamic_cast<CSandboxTowerItem*>(mortar)->GetTile(), true);
+    ASSERT_TRUE(sandbox->IsPlacing()) << "no mortar was picked up";
+    for (int step = 1; step <= 10; ++step)
+    {
+        PushPointer(SDL_MOUSEMOTION,
+                    mortar->GetXYConcat() + (spot - mortar->GetXYConcat()) * (static_cast<float>(step) / 10.0f));
+        RunUntil([] { return false; }, 2);
+    }
+    ClickSandboxAt(spot);
+    ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no mortar stands on the map";
+
+    RunForGameSeconds(0.2, 120);
+    const std::vector<CUIListItem*>& items = sandbox->GetAbilityList()->GetItems();
+    ASSERT_EQ(items.size(), 2u) << "the mortar's abilities are not on the bar";
+    for (CUIListItem* item : items)
+    {
+        auto* ability = dynamic_cast<CSandboxAbilityItem*>(item);
+        ASSERT_NE(ability, nullptr);
+        ASSERT_NE(ability->GetButton(), nullptr);
+        EXPECT_FALSE(ability->GetButton()->IsDisabled()) << "an ability in view takes no presses";
+    }
+    SandboxFrame("sandbox_ability_bar");
 }

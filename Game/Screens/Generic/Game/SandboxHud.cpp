@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
@@ -14,18 +15,23 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
+#include "Game/Objects/UI/AbilityButton.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/QuibButton.h"
 #include "Game/Objects/UI/ToggleButton.h"
@@ -33,6 +39,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Objects/Weapons/Weapon.h"
 
 namespace
 {
@@ -40,9 +48,42 @@ constexpr float kSandboxPowerScale = 0.8f;
 // Item spacing of the power list: a button's width and a gap.
 constexpr float kSandboxPowerSpacing = 42.0f;
 constexpr const char* kSandboxRoundFont = "vudadure_24_black_stroke";
+constexpr const char* kSandboxAbilityFont = "vudadure_22_black_stroke";
+constexpr const char* kSandboxAbilitySheet = "in_game_hud";
+constexpr const char* kSandboxAbilityIconFile =
+    "Assets/JSON/ScreenDefinitions/AbilitySelectionScreen/AbilityIcons.json";
+constexpr float kSandboxAbilityScale = 0.8f;
 // Quib types above this do not repeat while held.
 constexpr uint32_t kSandboxRepeatableTypes = 2048;
 } // namespace
+
+CSandboxAbilityItem::CSandboxAbilityItem(CAbilityButton* button) : CUIListItem(CVec2(0.0f, 0.0f)), m_pButton(button)
+{
+    if (m_pButton != nullptr)
+        AddChild(m_pButton);
+}
+
+void CSandboxAbilityItem::Process(const SGameTime& time)
+{
+    CUIListItem::Process(time);
+    const CUIList* list = GetList();
+    if (m_pButton == nullptr || list == nullptr)
+        return;
+    // The item's cell and the bar's window, both along the list's own x.
+    const float spacing = list->m_vCellSize.x;
+    const float left = GetX() - spacing / 2.0f;
+    const float right = left + spacing;
+    const float width = list->GetW();
+    float windowLeft = 0.0f;
+    if (list->GetAlignmentX() == SPRITE_ALIGNMENT_CENTRE)
+        windowLeft = -width / 2.0f;
+    else if (list->GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT)
+        windowLeft = -width;
+    // A hair of slack for the scroll's float steps.
+    constexpr float kSlack = 0.01f;
+    const bool inView = m_bVisible && left >= windowLeft - kSlack && right <= windowLeft + width + kSlack;
+    m_pButton->SetDisabled(!inView);
+}
 
 CSandboxHud::CSandboxHud(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("SandboxHud", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
@@ -53,6 +94,9 @@ CSandboxHud::CSandboxHud(CGameSystemPointers* pointers)
 CSandboxHud::~CSandboxHud()
 {
     CObserver<CTowerPlacementDone>::Subscribe(nullptr);
+    CObserver<CTowerRemovedEvent>::Subscribe(nullptr);
+    CObserver<CTowerAddedManualWeaponEvent>::Subscribe(nullptr);
+    CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     m_PowerButtons.clear();
@@ -87,9 +131,13 @@ void CSandboxHud::Init(IScreenData* data)
     // 4. The panel, only in a sandbox game.
     if (IsSandboxGame())
         CreateSandboxHud();
-    // 5. The observers.
+    // 5. The observers. The side's manual weapon manager subscribed before this screen existed, so
+    // it has taken a weapon in or out by the time the bar is rebuilt from it.
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
     CObserver<CTowerPlacementDone>::Subscribe(events);
+    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    CObserver<CTowerAddedManualWeaponEvent>::Subscribe(events);
+    CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
 }
@@ -98,6 +146,9 @@ void CSandboxHud::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     CObserver<CTowerPlacementDone>::Subscribe(nullptr);
+    CObserver<CTowerRemovedEvent>::Subscribe(nullptr);
+    CObserver<CTowerAddedManualWeaponEvent>::Subscribe(nullptr);
+    CObserver<CTowerRemovedManualWeaponEvent>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     // A keyboard still open for the round field must not call back into a closed panel.
@@ -140,6 +191,8 @@ void CSandboxHud::CreateAbilityBar(CBasePositionableObject* parent)
                                               CVec2(s, 0.0f));
     m_pAbilityScroller->m_bSnapToCells = true;
     m_pAbilityList->AddController(m_pAbilityScroller);
+    // 3. The icons the buttons show.
+    LoadAbilityIcons();
     // 4. The page buttons: invisible hit areas with dimmed arrows until there is more to see.
     SSpriteInfo* up =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "up_arrow") : nullptr;
@@ -161,6 +214,84 @@ void CSandboxHud::CreateAbilityBar(CBasePositionableObject* parent)
     };
     m_pAbilityRight = makePage("AbilityRight", m_pAbilityRightArrow, up, 18.0f + width + 5.0f);
     m_pAbilityLeft = makePage("AbilityLeft", m_pAbilityLeftArrow, down, 1.0f);
+}
+
+void CSandboxHud::LoadAbilityIcons()
+{
+    CWeaponFactory* weapons = m_pGamePointers != nullptr ? m_pGamePointers->m_pWeaponFactory : nullptr;
+    CBaseFileIO* files = m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    if (files == nullptr || weapons == nullptr)
+        return;
+    std::string text;
+    std::unique_ptr<IFile> file = files->OpenFile(kSandboxAbilityIconFile, files->m_assetPolicy, eFileOpenMode_Read);
+    if (file == nullptr || !file->ReadString(text))
+    {
+        LOG_ERROR("%s could not be read; the sandbox shows no abilities", kSandboxAbilityIconFile);
+        return;
+    }
+    // A broken file is logged by the parser and keeps what it read before the fault.
+    const CTowerSelectionScreen::tAbilityIcons groups =
+        CTowerSelectionScreen::ParseAbilityIcons(text, kSandboxAbilityIconFile);
+    for (const auto& [group, entries] : groups)
+    {
+        for (const CTowerSelectionScreen::SAbilityIconEntry& entry : entries)
+        {
+            if (entry.isTower)
+                continue;
+            const auto type =
+                static_cast<uint32_t>(weapons->StringToFlag(CWeaponFactory::eCategory_WeaponType, entry.type));
+            m_AbilityIcons[type] =
+                textures != nullptr ? textures->GetSpriteInfoPtr(kSandboxAbilitySheet, entry.icon) : nullptr;
+        }
+    }
+}
+
+void CSandboxHud::RefreshAbilityButtons()
+{
+    // 1. The old bar goes.
+    if (m_pAbilityList == nullptr)
+        return;
+    m_pAbilityList->DeleteItems(true);
+    // 2. The side's abilities.
+    CManualWeaponManager* manual = m_pGamePointers != nullptr ? m_pGamePointers->m_pManualWeaponManager : nullptr;
+    if (manual == nullptr || manual->GetWeaponsByType().empty())
+        return;
+    // 3. A button per type whose first weapon's slot is on and that has an icon.
+    CFontManager* fonts = m_pGamePointers->m_pFontManager;
+    std::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont(kSandboxAbilityFont) : nullptr;
+    CGameProfile* profile = m_pGamePointers->m_pGameProfile;
+    for (const auto& [type, entries] : manual->GetWeaponsByType())
+    {
+        if (entries.empty() || entries.front().weapon == nullptr ||
+            !manual->HasWeaponAbilityAvailable(entries.front().weapon))
+            continue;
+        const auto icon = m_AbilityIcons.find(entries.front().weapon->m_Type);
+        if (icon == m_AbilityIcons.end() || icon->second == nullptr)
+            continue;
+        // The set is the manager's own list, which outlives the button: an emptied type stays
+        // listed, and every change to it rebuilds the bar.
+        auto* button = new CAbilityButton(m_pGamePointers->m_pInput, "Ability", m_pGamePointers->m_pTextureManager,
+                                          font, icon->second->name, &entries, profile);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+        button->SetScale(kSandboxAbilityScale, kSandboxAbilityScale);
+        m_pAbilityList->AddItem(new CSandboxAbilityItem(button));
+    }
+}
+
+void CSandboxHud::HandleEvent(CTowerRemovedEvent* /*event*/, bool& /*handled*/)
+{
+    RefreshAbilityButtons();
+}
+
+void CSandboxHud::HandleEvent(CTowerAddedManualWeaponEvent* /*event*/, bool& /*handled*/)
+{
+    RefreshAbilityButtons();
+}
+
+void CSandboxHud::HandleEvent(CTowerRemovedManualWeaponEvent* /*event*/, bool& /*handled*/)
+{
+    RefreshAbilityButtons();
 }
 
 void CSandboxHud::SizeAbilityBar()
@@ -269,6 +400,13 @@ void CSandboxHud::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         AdvancePowerCategory();
     else if (name == "PowersLeft" || name == "PowersRight")
         PagePowers(name == "PowersRight");
+    else if (name == "Ability")
+    {
+        auto* ability = dynamic_cast<CAbilityButton*>(button);
+        if (ability != nullptr && m_pAbilityInset != nullptr && m_pAbilityInset->m_bVisible &&
+            ability->CalculateAvailableWeapons() > 0)
+            ability->FireWeapon();
+    }
     else if (name == "AbilityLeft" || name == "AbilityRight")
         PageAbilities(name == "AbilityRight");
 }

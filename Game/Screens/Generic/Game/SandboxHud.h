@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_DragOff.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
+#include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Events/TowerPlacementDone.h"
+#include "Game/Events/TowerRemovedEvent.h"
+#include "Game/Events/TowerRemovedManualWeaponEvent.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CAbilityButton;
 class CBasePositionableObject;
 class CColouredButton;
 class CGameHudScreen;
@@ -31,6 +36,7 @@ class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
 struct SQuibSetInfo;
+struct SSpriteInfo;
 
 // What the in-game screen opens the sandbox HUD with: the game HUD under it, both sides, and the
 // playfield (left, right, top and bottom).
@@ -53,6 +59,19 @@ private:
     CTowerSelectionButtons* m_pTile; // child
 };
 
+// An entry of the sandbox's ability bar. Its button takes presses only while the whole item is in
+// the bar's window, so an ability scrolled half out of view cannot be fired.
+class CSandboxAbilityItem : public CUIListItem
+{
+public:
+    explicit CSandboxAbilityItem(CAbilityButton* button);
+    void Process(const SGameTime& time) override;
+    CAbilityButton* GetButton() const { return m_pButton; }
+
+private:
+    CAbilityButton* m_pButton; // child
+};
+
 // The sandbox's panel over the playfield: free towers, quibs spawned on the player's own paths
 // (camouflaged or regrowing when asked), any round from 1 to 99, every power of a chosen category
 // and the abilities of the towers on the board. It keeps the second side's cash topped up and acts
@@ -62,6 +81,9 @@ class CSandboxHud : public CQuibsBaseScreen,
                     public IUIListListener_DragOff,
                     public IUIListListener_Click,
                     public CObserver<CTowerPlacementDone>,
+                    public CObserver<CTowerRemovedEvent>,
+                    public CObserver<CTowerAddedManualWeaponEvent>,
+                    public CObserver<CTowerRemovedManualWeaponEvent>,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CLostGameEvent>
 {
@@ -163,6 +185,15 @@ public:
     CTextObject* GetFilterText() const { return m_pFilterText; }
     bool IsPlacing() const { return m_bPlacing; }
 
+    // --- Abilities ---
+    // A button for each ability type on the board whose first weapon's slot is enabled and that
+    // has an icon, in the side's order.
+    void RefreshAbilityButtons();
+    const std::map<uint32_t, SSpriteInfo*>& GetAbilityIcons() const { return m_AbilityIcons; }
+    void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
+    void HandleEvent(CTowerAddedManualWeaponEvent* event, bool& handled) override;
+    void HandleEvent(CTowerRemovedManualWeaponEvent* event, bool& handled) override;
+
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
     void HandleEvent(CLostGameEvent* event, bool& handled) override;
 
@@ -173,6 +204,8 @@ private:
     void CreateSandboxHud();
     void CreateTowerSelection(CBasePositionableObject* parent);
     void CreateAbilityBar(CBasePositionableObject* parent);
+    // The icon of each ability (weapon) type; a later entry of a type replaces the earlier one.
+    void LoadAbilityIcons();
     void CreateSandboxQuibs(CBasePositionableObject* parent);
     void CreatePowerUI(CBasePositionableObject* parent);
     void SizeAbilityBar();
@@ -226,6 +259,7 @@ private:
     CColouredButton* m_pAbilityRight = nullptr;
     CSprite* m_pAbilityLeftArrow = nullptr;
     CSprite* m_pAbilityRightArrow = nullptr;
+    std::map<uint32_t, SSpriteInfo*> m_AbilityIcons; // by weapon type; the texture manager's records
     // The round field.
     std::string m_sRoundString = "1";
     CTextObject* m_pRoundText = nullptr; // child of the root

@@ -613,5 +613,7 @@ void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
 {
     if (!m_bPlacing || event == nullptr || (event->m_bPlaced && event->m_bKeepPlacing))
         return;
+    // The placed tower may bring an ability.
+    RefreshAbilityButtons();
     m_bPlacing = false;
 }

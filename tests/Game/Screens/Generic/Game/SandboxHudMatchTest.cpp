@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Game/Events/RoundEndedEvent.h"
+#include "Game/Events/TowerAddedManualWeaponEvent.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
@@ -370,4 +376,136 @@ TEST(TowerPlacementRefusal, NamesTheTypeItRefuses)
     EXPECT_EQ(CTowerPlacementScreen::RefusalText("Robo Farmer"), "Robo Farmer can't be placed");
     EXPECT_EQ(CTowerPlacementScreen::RefusalText(""), "This tower can't be placed");
     EXPECT_EQ(CTowerPlacementScreen::RefusalText("INVALID"), "This tower can't be placed");
+}
+
+// --- The ability bar ---
+
+namespace
+{
+// The sandbox over a match, with a way to give a placed tower an ability weapon the way an
+// upgrade does: a manually fired weapon in an enabled slot that announces itself.
+class SandboxHudAbilities : public SandboxHudMatch
+{
+protected:
+    // Headless there are no sheets: the HUD's sheet gets the boxes and the icons the bar shows.
+    void BeforeOpen() override
+    {
+        CTexture* sheet = world.textures.AddTexture("in_game_hud", 256, 256);
+        for (const char* name :
+             {"tower_thumbs_box", "tower_thumbs_box_red", "ability_icon_quib_trap", "ability_icon_pop_and_awe",
+              "ability_icon_tax", "ability_icon_bounty", "ability_icon_temple_sacrifice", "ability_icon_kidnap"})
+        {
+            auto* record = new SSpriteInfo();
+            record->pTexture = sheet;
+            record->fW = 40.0f;
+            record->fH = 40.0f;
+            world.textures.AddSpriteInfoStruct("in_game_hud", name, record);
+        }
+    }
+    CBaseTower* PlaceTower(int index)
+    {
+        hud->UIListDraggedOffItem(hud->GetTowerList(), index);
+        CTowerPlacementScreen* placement = OpenPlacement();
+        if (placement == nullptr || placement->GetTower() == nullptr)
+            return nullptr;
+        placement->TryPlaceTower(true, nullptr);
+        return world.towerManager.GetTowers().empty() ? nullptr : world.towerManager.GetTowers().back();
+    }
+    CWeapon* GiveAbility(CBaseTower* tower, const char* typeName, bool announce)
+    {
+        auto* weapon = new CWeapon();
+        weapon->m_Type =
+            static_cast<uint32_t>(world.weapons.StringToFlag(CWeaponFactory::eCategory_WeaponType, typeName));
+        weapon->m_bManuallyFired = true;
+        auto& slot = tower->m_WeaponSlots.emplace_back(std::make_unique<CWeaponSlot>(weapon));
+        slot->m_bEnabled = true;
+        weapon->SetUserTower(tower, true);
+        if (announce)
+            world.events.SendEvent(new CTowerAddedManualWeaponEvent(tower, weapon));
+        return weapon;
+    }
+    size_t Abilities() const { return hud->GetAbilityList()->GetItems().size(); }
+    CAbilityButton* AbilityButton(size_t index) const
+    {
+        auto* item = dynamic_cast<CSandboxAbilityItem*>(hud->GetAbilityList()->GetItems().at(index));
+        return item != nullptr ? item->GetButton() : nullptr;
+    }
+};
+} // namespace
+
+// The mortar comes with two abilities of its own.
+TEST_F(SandboxHudAbilities, ATowerWithAbilitiesFillsTheBarAndLosingThemEmptiesIt)
+{
+    ASSERT_NE(hud->GetAbilityList(), nullptr);
+    EXPECT_EQ(Abilities(), 0u) << "the bar starts empty";
+
+    CBaseTower* mortar = PlaceTower(6);
+    ASSERT_NE(mortar, nullptr);
+    ASSERT_EQ(Abilities(), 2u) << "the placed mortar's abilities are not on the bar";
+    std::vector<CWeapon*> weapons;
+    for (size_t i = 0; i < Abilities(); ++i)
+    {
+        ASSERT_NE(AbilityButton(i), nullptr) << i;
+        EXPECT_EQ(AbilityButton(i)->GetName(), "Ability");
+        ASSERT_NE(AbilityButton(i)->GetFirstWeapon(), nullptr) << i;
+        EXPECT_EQ(AbilityButton(i)->GetFirstWeapon()->GetUserTower(), mortar);
+        weapons.push_back(AbilityButton(i)->GetFirstWeapon());
+    }
+
+    // A slot drops its weapon: that ability goes.
+    mortar->GetSlotByWeapon(weapons.front())->RemoveWeapon();
+    ASSERT_EQ(Abilities(), 1u) << "the dropped weapon keeps its button";
+    EXPECT_EQ(AbilityButton(0)->GetFirstWeapon(), weapons.back());
+
+    // The tower goes with the other: the bar empties.
+    mortar->m_bMarkedForRemoval = true;
+    SGameTime step;
+    step.fDeltaTime = 1.0f / 60.0f;
+    world.towerManager.Process(step);
+    EXPECT_EQ(Abilities(), 0u) << "the removed tower keeps its button";
+}
+
+TEST_F(SandboxHudAbilities, APlacementThatEndsRefreshesTheBar)
+{
+    CBaseTower* mortar = PlaceTower(6);
+    ASSERT_NE(mortar, nullptr);
+    ASSERT_EQ(Abilities(), 2u);
+    // The side's manager learns of a third ability without the panel hearing it.
+    CWeapon* tax = GiveAbility(mortar, "Tax", false);
+    CTowerAddedManualWeaponEvent added(mortar, tax);
+    bool handled = false;
+    world.manualWeapons.HandleEvent(&added, handled);
+    ASSERT_EQ(Abilities(), 2u);
+
+    // The next placement's end rebuilds the bar from the manager: a tack tower, which brings no
+    // ability and removes no tower.
+    const size_t towers = world.towerManager.GetTowers().size();
+    ASSERT_NE(PlaceTower(1), nullptr);
+    ASSERT_EQ(world.towerManager.GetTowers().size(), towers + 1) << "the tack tower was not placed";
+    EXPECT_FALSE(hud->IsPlacing());
+    EXPECT_EQ(Abilities(), 3u);
+}
+
+TEST_F(SandboxHudAbilities, OnlyAbilitiesWhollyInTheBarsWindowTakePresses)
+{
+    CBaseTower* mortar = PlaceTower(6);
+    ASSERT_NE(mortar, nullptr);
+    // Six abilities: five show, the sixth waits past the window's right edge.
+    for (const char* type : {"Tax", "Bounty", "TempleSacrifice", "Kidnap"})
+        GiveAbility(mortar, type, true);
+    ASSERT_EQ(Abilities(), 6u);
+    Frames(1, 1.0f / 60.0f);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(AbilityButton(i)->IsDisabled()) << i;
+    EXPECT_TRUE(AbilityButton(5)->IsDisabled()) << "the ability out of view takes presses";
+
+    // A page to the right: the first leaves the window, the sixth comes in.
+    ASSERT_FALSE(hud->GetAbilityRight()->IsDisabled()) << "six abilities do not page";
+    SButtonCB click;
+    click.eMode = BUTTON_MODE_CLICK;
+    hud->ButtonPressed(hud->GetAbilityRight(), click);
+    Frames(120, 1.0f / 60.0f);
+    EXPECT_TRUE(AbilityButton(0)->IsDisabled()) << "the ability scrolled out takes presses";
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_FALSE(AbilityButton(i)->IsDisabled()) << i;
 }
