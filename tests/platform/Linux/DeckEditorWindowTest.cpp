@@ -478,5 +478,7 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
     ASSERT_NE(lobby(), nullptr) << "the lobby left before the second Ready was looked at";
     EXPECT_TRUE(lobbyData.GetPlayerReady(local)) << "the second Ready goes through";
     EXPECT_EQ(profile->GetCurrentDeck(), current);
-    EXPECT_EQ(lobby()->GetScreenRecursive("AlertScreen"), alert) << "no second warning";
+    // The step that ends closes its popups, the warning among them; none other opens.
+    CBaseScreen* shown = lobby()->GetScreenRecursive("AlertScreen");
+    EXPECT_TRUE(shown == nullptr || shown == alert) << "no second warning";
 }

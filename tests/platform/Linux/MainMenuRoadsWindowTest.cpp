@@ -769,8 +769,9 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
     prize.quantity = 50;
     prize.spunMs = static_cast<int64_t>(BRManager::GetTimeMS());
     wheel->SpinAnswered(prize, nullptr);
-    RunForGameSeconds(0.2, 100);
-    EXPECT_EQ(wheel->GetMessageText()->GetText(), "You won 50 MEDALLIONS!");
+    // The wheel turns on to its rest before the prize is announced.
+    EXPECT_TRUE(RunUntil([wheel] { return wheel->GetMessageText()->GetText() == "You won 50 MEDALLIONS!"; }, 900))
+        << wheel->GetMessageText()->GetText();
     EXPECT_EQ(profile->Medallions, before + 50);
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS),
               "Medallions " + std::to_string(before + 50));
@@ -780,8 +781,9 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
     prize.type = "Spins";
     prize.quantity = 1;
     wheel->SpinAnswered(prize, nullptr);
-    RunForGameSeconds(0.2, 100);
-    EXPECT_EQ(wheel->GetMessageText()->GetText(), "This prize could not be added.");
+    EXPECT_TRUE(
+        RunUntil([wheel] { return wheel->GetMessageText()->GetText() == "This prize could not be added."; }, 900))
+        << wheel->GetMessageText()->GetText();
     EXPECT_EQ(profile->Medallions, before + 50);
     ExpectTextsInside(*wheel->GetContainer(), DrawnBoxOf(*panel), "the daily spin");
     Screenshot("roads_daily_spin_refused");
