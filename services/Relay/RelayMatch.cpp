@@ -139,7 +139,10 @@ void DecideSilence(SState& state, SRelayMatch& match, Clock::time_point now)
     for (uint32_t side = 0; side < 2; ++side)
     {
         const bool silent = SecondsSince(*match.lastPlayed[side], now) >= limit;
-        const bool opponentPlays = SecondsSince(*match.lastPlayed[1 - side], now) < limit;
+        // The opponent must have played on well past the silent side's last state: two sides that
+        // stopped together (a state apiece that arrived a moment apart) are both quiet, not one.
+        const bool opponentPlays = SecondsSince(*match.lastPlayed[1 - side], now) < limit &&
+                                   SecondsSince(*match.lastPlayed[side], *match.lastPlayed[1 - side]) >= limit / 2;
         // A side whose connection is down waits for its return under the disconnect rule.
         if (silent && opponentPlays && !match.sides[side].expired())
         {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,52 +64,42 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
         SaveScreenshot(frame, name);
     }
-    // A spot of the side's map where the type may stand, within reach of a path.
-    // A free spot for the tower within reach of every path the map's spawns send quibs along (a
-    // wave takes any of them), else of the nearest path.
-    static CVec2 FreeSpot(CGameSystemPointers& side, const std::string& type)
+    // A free spot for the tower beside the path the quib at `from` is on, halfway between it and
+    // the path's end, so the quib still has that spot ahead when the tower stands. A wave spreads
+    // over the spawns' paths in turn, and a map's paths need not pass one spot together.
+    static CVec2 SpotAhead(CGameSystemPointers& side, const std::string& type, const CVec2& from)
     {
         std::unique_ptr<CBaseTower> probe(side.m_pTowerFactory->Construct(type + ".tower"));
-        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr)
+        CPath* path = nullptr;
+        float quibAlong = 0.0f;
+        if (probe == nullptr || side.m_pMap == nullptr || side.m_pPathManager == nullptr ||
+            !side.m_pPathManager->FindNearestPath(from, path, quibAlong, 30.0f, true))
             return {};
-        std::vector<const CPath*> paths;
-        for (const auto& [path, start] : side.m_pPathManager->GetPaths())
-        {
-            if (path != nullptr)
-                paths.push_back(path);
-        }
-        const auto nearEvery = [&](const CVec2& at)
-        {
-            for (const CPath* path : paths)
-            {
-                float distance = 0.0f;
-                float along = 0.0f;
-                CVec2 direction;
-                path->GetNearestPointOnPath(at, distance, along, direction, true);
-                if (distance > 30.0f)
-                    return false;
-            }
-            return true;
-        };
+        const float wanted = (quibAlong + path->GetPathLength()) * 0.5f;
         const RectStruct bounds = side.m_pMap->GetBounds();
-        CVec2 nearOne;
+        CVec2 best;
+        float bestGap = 1.0e9f;
         for (float y = bounds.minY + 40.0f; y < bounds.maxY - 40.0f; y += 5.0f)
         {
             for (float x = bounds.minX + 40.0f; x < bounds.maxX - 40.0f; x += 5.0f)
             {
                 probe->SetXY(CVec2(x, y));
-                CPath* path = nullptr;
-                float along = 0.0f;
-                if (!side.m_pMap->CanPlaceTower(probe.get()) ||
-                    !side.m_pPathManager->FindNearestPath(CVec2(x, y), path, along, 30.0f, true))
+                if (!side.m_pMap->CanPlaceTower(probe.get()))
                     continue;
-                if (nearEvery(CVec2(x, y)))
-                    return CVec2(x, y);
-                if (nearOne == CVec2())
-                    nearOne = CVec2(x, y);
+                float distance = 0.0f;
+                float along = 0.0f;
+                CVec2 direction;
+                path->GetNearestPointOnPath(CVec2(x, y), distance, along, direction, true);
+                if (distance > 30.0f || along <= quibAlong + 60.0f)
+                    continue;
+                if (std::fabs(along - wanted) < bestGap)
+                {
+                    bestGap = std::fabs(along - wanted);
+                    best = CVec2(x, y);
+                }
             }
         }
-        return nearOne;
+        return best;
     }
 };
 } // namespace
@@ -180,7 +171,28 @@ TEST_F(SandboxRoadWindowTest, AClubMembersSandboxWaveIsPoppedByATowerPlacedFromT
     CGameSystemPointers* local = match->GetSidePointers(match->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
 
-    // 3. A tack tower dragged off the panel's list onto a free spot.
+    // 3. The quib view's grid holds the quibs, and its first button sends a wave.
+    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
+    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
+    // The button hangs from its top right corner.
+    ClickPoint(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
+                     quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
+    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
+    ASSERT_FALSE(sandbox->GetQuibButtons().empty()) << "the sandbox's quib grid is empty";
+    Screenshot("sandbox_road_quib_grid");
+    const size_t quibsBefore = local->m_pQuibManager->GetQuibs().size();
+    for (int wave = 0; wave < 5; ++wave)
+        ClickPoint(sandbox->GetQuibButtons().front()->GetXYConcat());
+    EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the grid's first button spawned nothing";
+    Screenshot("sandbox_road_quibs");
+
+    // 4. Back to the towers: a tack tower dragged off the panel's list onto a free spot ahead of
+    //    the wave's first quib, which it pops.
+    ASSERT_NE(sandbox->GetTowersButton(), nullptr);
+    const CVec2 towersButton = sandbox->GetTowersButton()->GetXYConcat();
+    ClickPoint(CVec2(towersButton.x - sandbox->GetTowersButton()->GetW() * 0.5f,
+                     towersButton.y + sandbox->GetTowersButton()->GetH() * 0.5f));
+    ASSERT_FALSE(sandbox->IsQuibView()) << "the towers button did not bring the towers back";
     ASSERT_NE(sandbox->GetTowerList(), nullptr);
     CUIListItem* tack = nullptr;
     for (int index = 0; sandbox->GetTowerList()->GetItem(index) != nullptr; ++index)
@@ -189,8 +201,9 @@ TEST_F(SandboxRoadWindowTest, AClubMembersSandboxWaveIsPoppedByATowerPlacedFromT
             tack = sandbox->GetTowerList()->GetItem(index);
     }
     ASSERT_NE(tack, nullptr) << "the panel lists no towers";
-    const CVec2 spot = FreeSpot(*local, "TackTower");
-    ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
+    ASSERT_FALSE(local->m_pQuibManager->GetQuibs().empty());
+    const CVec2 spot = SpotAhead(*local, "TackTower", local->m_pQuibManager->GetQuibs().front()->GetXY());
+    ASSERT_NE(spot, CVec2()) << "no free spot ahead of the wave on the player's map";
     const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
     // Press on the tile, pull it sideways off the list, carry it to the spot and let go.
     const CVec2 from = tack->GetXYConcat();
@@ -215,23 +228,11 @@ TEST_F(SandboxRoadWindowTest, AClubMembersSandboxWaveIsPoppedByATowerPlacedFromT
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no tower stands on the map";
     CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
 
-    // 4. The quib view's grid holds the quibs, and its first button sends a wave the tower pops.
-    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
-    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
-    // The button hangs from its top right corner.
-    ClickPoint(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
-                     quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
-    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
-    ASSERT_FALSE(sandbox->GetQuibButtons().empty()) << "the sandbox's quib grid is empty";
-    Screenshot("sandbox_road_quib_grid");
-    const size_t quibsBefore = local->m_pQuibManager->GetQuibs().size();
-    for (int wave = 0; wave < 5; ++wave)
-        ClickPoint(sandbox->GetQuibButtons().front()->GetXYConcat());
-    EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the grid's first button spawned nothing";
-    Screenshot("sandbox_road_quibs");
     match->SetProcessMultiplier(6.0f);
-    EXPECT_TRUE(RunUntil([&] { return Match() == match && placed->GetPopCount() > 0; }, 6000))
-        << "the placed tower popped none of the sandbox's wave";
+    // Until the tower pops one, or the wave has left the map past it.
+    RunUntil([&] { return Match() != match || placed->GetPopCount() > 0 || local->m_pQuibManager->GetQuibs().empty(); },
+             6000);
+    EXPECT_GT(placed->GetPopCount(), 0) << "the placed tower popped none of the sandbox's wave";
     match->SetProcessMultiplier(1.0f);
     Screenshot("sandbox_road_popped");
 }

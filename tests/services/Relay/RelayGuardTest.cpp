@@ -901,7 +901,7 @@ TEST_F(RelayGuard, AClaimOfTheWinStandsOnlyOnTheOpponentsOwnReportOfItsLivesAndI
 TEST_F(RelayGuard, APlayerWhoStopsPlayingWhileItsOpponentPlaysLoses)
 {
     kesh5::relay::SRelaySettings settings;
-    settings.silenceSeconds = 0.5;
+    settings.silenceSeconds = 0.8;
     // The relay on its own names no players: the verdict is seen in the "PD"s and the log.
     Start(settings);
     struct SCase
@@ -910,10 +910,12 @@ TEST_F(RelayGuard, APlayerWhoStopsPlayingWhileItsOpponentPlaysLoses)
         bool guestTicks;  // the guest's game ran before it went quiet
         bool hostPlaysOn; // the host keeps ticking while the guest sends only latency tests
         bool guestLoses;
+        bool hostLastLater = false; // the host's last state arrives a moment after the guest's
     };
     const SCase cases[] = {
         {"the guest stops while the host plays on", true, true, true},
         {"both stop: nobody played past the other", true, false, false},
+        {"both stop, the host's last state a moment later", true, false, false, true},
         {"the guest's game never ran: the match never started", false, true, false},
     };
     int number = 0;
@@ -929,8 +931,13 @@ TEST_F(RelayGuard, APlayerWhoStopsPlayingWhileItsOpponentPlaysLoses)
         {
             ASSERT_TRUE(guest.Send(TickBody(1.0)));
         }
-        // A second and a half: three times the silence allowed.
-        for (int step = 0; step < 15; ++step)
+        if (row.hostLastLater)
+        {
+            std::this_thread::sleep_for(200ms);
+            ASSERT_TRUE(host.Send(TickBody(1.2)));
+        }
+        // Two seconds and a half: three times the silence allowed.
+        for (int step = 0; step < 25; ++step)
         {
             if (row.hostPlaysOn)
             {
