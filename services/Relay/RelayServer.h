@@ -77,8 +77,8 @@ struct SRelaySettings
     // The longest wait a ticket may ask for before a dropped player counts as gone.
     double maxDisconnectSeconds = 600.0;
     // A seated player whose game sends no state ("GT" or "GE") this long in a running match while
-    // its opponent's does (for at least half as long after its last) has stopped playing and loses (game clients tick every few seconds
-    // until they leave the match).
+    // its opponent's does (for at least half as long after its last) has stopped playing and
+    // loses (game clients tick every few seconds until they leave the match).
     double silenceSeconds = 60.0;
     // Who may sit where. With it, a ticket's checksum must be the number the match-maker gave the
     // player of that slot (the ticket has no other room for a proof); it answers the seat's
