@@ -20,6 +20,8 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
 
 std::array<float, 2> CAbilitiesSelectionScreen_Phone::s_fPrevScroll{};
 
@@ -427,3 +429,10 @@ void CAbilitiesSelectionScreen_Phone::HandleEvent(CTowerPurchaseAgentEvent* /*ev
 {
     RefreshAgents();
 }
+
+namespace
+{
+const CScreenRegistration kAbilitiesSelectionScreenPhoneRegistration(
+    "AbilitiesSelectionScreen", MakeWidePhoneScreen<CAbilitiesSelectionScreen_Phone5, CAbilitiesSelectionScreen_Phone>,
+    eScreenTable::Phone);
+} // namespace

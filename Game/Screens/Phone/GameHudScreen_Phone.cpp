@@ -25,6 +25,7 @@
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/WideLayout.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -389,3 +390,9 @@ void CGameHudScreen_Phone::DisableQuitButton()
 void CGameHudScreen_Phone::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/) {}
 
 void CGameHudScreen_Phone::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/) {}
+
+namespace
+{
+const CScreenRegistration kGameHudScreenPhoneRegistration("GameHudScreen", MakeScreen<CGameHudScreen_Phone>,
+                                                          eScreenTable::Phone);
+} // namespace

@@ -9,6 +9,8 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/HudSprites.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
 
 namespace
 {
@@ -134,3 +136,11 @@ void CIncomeBoostScreen_Phone::Close()
 {
     Unload(this);
 }
+
+namespace
+{
+const CScreenRegistration
+    kIncomeBoostScreenPhoneRegistration("IncomeBoostScreen",
+                                        MakeWidePhoneScreen<CIncomeBoostScreen_Widescreen, CIncomeBoostScreen_Phone>,
+                                        eScreenTable::Phone);
+} // namespace

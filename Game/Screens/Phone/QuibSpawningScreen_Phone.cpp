@@ -10,6 +10,8 @@
 #include "Game/Objects/UI/HudSprites.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Phone/SidePanelGeometry.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Phone/QuibSpawningScreen_Widescreen.h"
 
 namespace
 {
@@ -151,3 +153,11 @@ void CQuibSpawningScreen_Phone::Close()
 {
     Unload(this);
 }
+
+namespace
+{
+const CScreenRegistration
+    kQuibSpawningScreenPhoneRegistration("QuibSpawningScreen",
+                                         MakeWidePhoneScreen<CQuibSpawningScreen_Widescreen, CQuibSpawningScreen_Phone>,
+                                         eScreenTable::Phone);
+} // namespace

@@ -7,6 +7,7 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/HudSprites.h"
+#include "Game/Screens/Screens.h"
 
 void CSpectatorHudScreen_Phone::BuildCenterPanel()
 {
@@ -46,3 +47,10 @@ void CSpectatorHudScreen_Phone::BuildMapFraming(float y)
     right->SetParent(GetFramingLayer());
     NHud::AdjustSideBarLayout(left, right, bounds);
 }
+
+namespace
+{
+const CScreenRegistration kSpectatorHudScreenPhoneRegistration("SpectatorHudScreen",
+                                                               MakeScreen<CSpectatorHudScreen_Phone>,
+                                                               eScreenTable::Phone);
+} // namespace

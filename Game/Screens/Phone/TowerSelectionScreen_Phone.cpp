@@ -16,6 +16,8 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Phone/SidePanelGeometry.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Screens/Phone/TowerSelectionScreen_Widescreen.h"
 
 namespace
 {
@@ -178,3 +180,10 @@ void CTowerSelectionScreen_Phone::Close()
 {
     Unload(this);
 }
+
+namespace
+{
+const CScreenRegistration kTowerSelectionScreenPhoneRegistration(
+    "TowerSelectionScreen", MakeWidePhoneScreen<CTowerSelectionScreen_Widescreen, CTowerSelectionScreen_Phone>,
+    eScreenTable::Phone);
+} // namespace

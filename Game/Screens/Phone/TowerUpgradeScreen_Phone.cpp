@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
 
 CTowerUpgradeScreen_Phone::CTowerUpgradeScreen_Phone(CGameSystemPointers* pointers) : CTowerUpgradeScreen(pointers) {}
 
@@ -271,3 +272,10 @@ void CTowerUpgradeScreen_Phone::HandleEvent(CDisconnectGameEvent* /*event*/, boo
         m_pGamePointers->m_pTowerManager->ClearSelected();
     Close();
 }
+
+namespace
+{
+// The phone has one tower menu for both widths.
+const CScreenRegistration kTowerUpgradeMenuPhoneRegistration("TowerUpgradeMenu", MakeScreen<CTowerUpgradeScreen_Phone>,
+                                                             eScreenTable::Phone);
+} // namespace

@@ -309,3 +309,8 @@ void CTQSplashScreen::OpenMainMenu()
     data->m_pTask = std::make_shared<UserContextSwitch>(m_pGamePointers);
     parent->Load(menu, data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 }
+
+namespace
+{
+const CScreenRegistration kTQSplashScreenRegistration("TQSplashScreen", MakeScreen<CTQSplashScreen>);
+} // namespace

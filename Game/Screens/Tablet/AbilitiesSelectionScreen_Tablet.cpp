@@ -383,3 +383,10 @@ std::vector<RectStruct> CAbilitiesSelectionScreen_Tablet::GetDragDeadZones() con
     return {RectStruct{0.0f, 60.0f, screenHeight - 50.0f - barHeight, screenHeight - barHeight},
             RectStruct{0.0f, 50.0f, 0.0f, 40.0f}};
 }
+
+namespace
+{
+const CScreenRegistration kAbilitiesSelectionScreenTabletRegistration("AbilitiesSelectionScreen",
+                                                                      MakeScreen<CAbilitiesSelectionScreen_Tablet>,
+                                                                      eScreenTable::Tablet);
+} // namespace

@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -238,3 +239,9 @@ void CGameHudScreen_Tablet::DisableQuitButton()
     if (m_pQuitButton != nullptr)
         m_pQuitButton->SetDisabled(true);
 }
+
+namespace
+{
+const CScreenRegistration kGameHudScreenTabletRegistration("GameHudScreen", MakeScreen<CGameHudScreen_Tablet>,
+                                                           eScreenTable::Tablet);
+} // namespace

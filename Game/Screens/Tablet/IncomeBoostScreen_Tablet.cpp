@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -54,3 +55,10 @@ void CIncomeBoostScreen_Tablet::Input(const SGameTime& time)
 {
     CIncomeBoostScreen::Input(time);
 }
+
+namespace
+{
+const CScreenRegistration kIncomeBoostScreenTabletRegistration("IncomeBoostScreen",
+                                                               MakeScreen<CIncomeBoostScreen_Tablet>,
+                                                               eScreenTable::Tablet);
+} // namespace

@@ -20,6 +20,7 @@
 #include "Game/Objects/UI/QuibButton.h"
 #include "Game/Objects/UI/QuibButtonScrollerItem.h"
 #include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -167,3 +168,10 @@ float CQuibSpawningScreen_Tablet::NextPageScroll(float s, int n)
     const float last = beyond > 0.0f ? kQuibStripFirstPage - beyond : kQuibStripFirstPage;
     return std::max(last, s - static_cast<float>(kVisibleColumns));
 }
+
+namespace
+{
+const CScreenRegistration kQuibSpawningScreenTabletRegistration("QuibSpawningScreen",
+                                                                MakeScreen<CQuibSpawningScreen_Tablet>,
+                                                                eScreenTable::Tablet);
+} // namespace

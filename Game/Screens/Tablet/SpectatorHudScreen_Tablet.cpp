@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Objects/UI/HudSprites.h"
+#include "Game/Screens/Screens.h"
 
 CSpectatorHudScreen_Tablet::CSpectatorHudScreen_Tablet(CGameSystemPointers* pointers) : CSpectatorHudScreen(pointers) {}
 
@@ -95,3 +96,10 @@ void CSpectatorHudScreen_Tablet::BuildMapFraming(float y)
     rightEdge->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
     rightEdge->SetXY(bounds.maxX, layoutHeight);
 }
+
+namespace
+{
+const CScreenRegistration kSpectatorHudScreenTabletRegistration("SpectatorHudScreen",
+                                                                MakeScreen<CSpectatorHudScreen_Tablet>,
+                                                                eScreenTable::Tablet);
+} // namespace

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -98,3 +99,10 @@ CDynamicScroller* CTowerSelectionScreen_Tablet::CreateAbilityScroller()
     FillAbilityRow(*row, fill, GetItemWidth());
     return row;
 }
+
+namespace
+{
+const CScreenRegistration kTowerSelectionScreenTabletRegistration("TowerSelectionScreen",
+                                                                  MakeScreen<CTowerSelectionScreen_Tablet>,
+                                                                  eScreenTable::Tablet);
+} // namespace

@@ -10,6 +10,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
 
 CTowerUpgradeScreen_Tablet::CTowerUpgradeScreen_Tablet(CGameSystemPointers* pointers) : CTowerUpgradeScreen(pointers) {}
 
@@ -83,3 +84,11 @@ bool CTowerUpgradeScreen_Tablet::BuildLayout()
     }
     return true;
 }
+
+namespace
+{
+// The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
+const CScreenRegistration kTowerUpgradeMenuTabletRegistration("TowerUpgradeMenu",
+                                                              MakeScreen<CTowerUpgradeScreen_Tablet>,
+                                                              eScreenTable::Tablet);
+} // namespace

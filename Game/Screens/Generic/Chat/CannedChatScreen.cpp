@@ -5,6 +5,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+#include "Game/Screens/Screens.h"
 
 CCannedChatScreen::CCannedChatScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("CannedChatScreen", pointers) {}
 
@@ -130,3 +131,8 @@ void CCannedChatScreen::ShowMessage(unsigned displayIndex, unsigned packIndex, u
     payload.message = messageIndex;
     SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
 }
+
+namespace
+{
+const CScreenRegistration kCannedChatScreenRegistration("CannedChatScreen", MakeScreen<CCannedChatScreen>);
+} // namespace

@@ -693,3 +693,8 @@ void CEndGameScreen::LeaveMatch()
     else if (m_sLeaveDestination == "Tournament")
         match->ReturnToFrontEnd(false, m_Data.returnToTournament);
 }
+
+namespace
+{
+const CScreenRegistration kEndGameScreenRegistration("EndGameScreen", MakeScreen<CEndGameScreen>);
+} // namespace

@@ -14,6 +14,7 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Game/Screens/Screens.h"
 
 CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("AircraftPathScreen", pointers)
@@ -240,3 +241,8 @@ void CAircraftPathScreen::HandleEvent(CTowerRemovedEvent* event, bool& /*handled
         Close(true);
     }
 }
+
+namespace
+{
+const CScreenRegistration kAircraftPathScreenRegistration("AircraftPathScreen", MakeScreen<CAircraftPathScreen>);
+} // namespace

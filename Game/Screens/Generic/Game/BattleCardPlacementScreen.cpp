@@ -911,3 +911,9 @@ void BattleCardPlacementScreen::Draw()
     if (m_pCardNode && m_pCardNode->m_bVisible && !m_bClosed)
         m_pCardNode->Draw(true);
 }
+
+namespace
+{
+const CScreenRegistration kBattleCardPlacementScreenRegistration("BattleCardPlacementScreen",
+                                                                 MakeScreen<BattleCardPlacementScreen>);
+} // namespace

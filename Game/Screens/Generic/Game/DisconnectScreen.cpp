@@ -22,6 +22,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -482,3 +483,8 @@ void CDisconnectScreen::HandleEvent(CGameNetworkEvent<eNET_ReconnectedMatch>* ev
     if (m_pMessageText != nullptr)
         m_pMessageText->SetText(kOpponentAway);
 }
+
+namespace
+{
+const CScreenRegistration kDisconnectScreenRegistration("DisconnectScreen", MakeScreen<CDisconnectScreen>);
+} // namespace

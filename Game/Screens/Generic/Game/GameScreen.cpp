@@ -918,3 +918,8 @@ void CGameScreen::HandleEvent(CTipScreenClosedEvent* event, bool& handled)
 {
     m_pPopups->HandleEvent(event, handled);
 }
+
+namespace
+{
+const CScreenRegistration kGameScreenRegistration("GameScreen", MakeScreen<CGameScreen>);
+} // namespace

@@ -22,6 +22,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -393,3 +394,9 @@ void CInGameTowerSelectionScreen::HandleEvent(CTowerRemovedEvent* event, bool& /
         Close(false);
     }
 }
+
+namespace
+{
+const CScreenRegistration kInGameTowerSelectionScreenRegistration("InGameTowerSelectionScreen",
+                                                                  MakeScreen<CInGameTowerSelectionScreen>);
+} // namespace

@@ -9,6 +9,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Screens.h"
 
 CManualTargetScreen::CManualTargetScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("ManualTargetScreen", pointers)
@@ -134,3 +135,8 @@ void CManualTargetScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*h
 {
     Close();
 }
+
+namespace
+{
+const CScreenRegistration kManualTargetScreenRegistration("ManualTargetScreen", MakeScreen<CManualTargetScreen>);
+} // namespace

@@ -44,6 +44,7 @@
 #include "Game/Objects/UI/ToggleButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/Screens/Screens.h"
 
 bool CQuibSpawningScreen::s_bCamoEnabled = false;
 bool CQuibSpawningScreen::s_bRegenEnabled = false;
@@ -750,3 +751,8 @@ void CQuibSpawningScreen::ResetToggleChoices()
     s_bCamoEnabled = false;
     s_bRegenEnabled = false;
 }
+
+namespace
+{
+const CScreenRegistration kQuibSpawningScreenRegistration("QuibSpawningScreen", MakeScreen<CQuibSpawningScreen>);
+} // namespace

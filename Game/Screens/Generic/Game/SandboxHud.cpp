@@ -41,6 +41,7 @@
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -616,3 +617,8 @@ int CSandboxHud::GetTowerPrice(uint64_t towerType) const
         rules != nullptr ? rules->CalculateTowerBuyPrice(info->prototype.get(), info->baseCost, round) : info->baseCost;
     return static_cast<int>(static_cast<float>(price) * product);
 }
+
+namespace
+{
+const CScreenRegistration kSandboxHudRegistration("SandboxHud", MakeScreen<CSandboxHud>);
+} // namespace

@@ -34,6 +34,7 @@
 #include "Game/Objects/UI/HudEffects.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -600,3 +601,9 @@ bool CSpectatorCardLoadoutScreen::IsSlideRunning(unsigned int side, long slot) c
     const SSlot* found = FindSlot(side, slot);
     return found != nullptr && m_pSequencer != nullptr && m_pSequencer->GetGroupIsActive(found->slideGroup);
 }
+
+namespace
+{
+const CScreenRegistration kSpectatorCardLoadoutScreenRegistration("SpectatorCardLoadoutScreen",
+                                                                  MakeScreen<CSpectatorCardLoadoutScreen>);
+} // namespace

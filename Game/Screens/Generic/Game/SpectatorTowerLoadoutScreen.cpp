@@ -30,6 +30,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -399,3 +400,9 @@ void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePosi
             button->SetupLiveReplayMode(Frame(kIconSheet, "icon_generic_power"), m_pEventManager);
     }
 }
+
+namespace
+{
+const CScreenRegistration kSpectatorTowerLoadoutScreenRegistration("SpectatorTowerLoadoutScreen",
+                                                                   MakeScreen<CSpectatorTowerLoadoutScreen>);
+} // namespace

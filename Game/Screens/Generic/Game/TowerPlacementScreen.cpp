@@ -31,6 +31,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/HudEffect.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -633,3 +634,8 @@ CInput* CTowerPlacementScreen::GetInput() const
         return m_pGamePointers->m_pInput;
     return m_pInput;
 }
+
+namespace
+{
+const CScreenRegistration kTowerPlacementScreenRegistration("TowerPlacementScreen", MakeScreen<CTowerPlacementScreen>);
+} // namespace

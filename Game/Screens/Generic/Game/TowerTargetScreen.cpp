@@ -16,6 +16,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Screens/Screens.h"
 
 CTowerTargetScreen::CTowerTargetScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TowerTargetScreen", pointers)
 {
@@ -233,3 +234,8 @@ void CTowerTargetScreen::HandleEvent(CDisableUIFeatureEvent* event, bool& /*hand
     if (event != nullptr && event->m_bPowers && IsForPower())
         Answer(nullptr);
 }
+
+namespace
+{
+const CScreenRegistration kTowerTargetScreenRegistration("TowerTargetScreen", MakeScreen<CTowerTargetScreen>);
+} // namespace

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AlertScreen") {}
 
@@ -189,3 +190,8 @@ void CAlertScreen::ButtonActs(CBaseButton* button)
         delegate->ButtonPressed(button, cb);
     }
 }
+
+namespace
+{
+const CScreenRegistration kAlertScreenRegistration("AlertScreen", MakeScreen<CAlertScreen>);
+} // namespace

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Screens.h"
 
 CBlankScreen::CBlankScreen(CGameSystemPointers* pointers) : CRootedScreen("BlankScreen", pointers)
 {
@@ -22,3 +23,8 @@ void CBlankScreen::Input(const SGameTime& time)
     // It has no buttons of its own: the input stops here.
     CQuibsBaseScreen::Input(time);
 }
+
+namespace
+{
+const CScreenRegistration kBlankScreenRegistration("BlankScreen", MakeScreen<CBlankScreen>);
+} // namespace

@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -416,3 +417,8 @@ void CChallengePopup::HandleButton(CBaseButton* button)
     }
     HandleBackButton();
 }
+
+namespace
+{
+const CScreenRegistration kChallengePopUpRegistration("ChallengePopUp", MakeScreen<CChallengePopup>);
+} // namespace

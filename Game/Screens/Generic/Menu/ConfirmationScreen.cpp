@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -332,3 +333,8 @@ void CConfirmationScreen::ButtonActs(CBaseButton* button)
         }
     }
 }
+
+namespace
+{
+const CScreenRegistration kConfirmationScreenRegistration("ConfirmationScreen", MakeScreen<CConfirmationScreen>);
+} // namespace

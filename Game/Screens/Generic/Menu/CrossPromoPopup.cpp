@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -184,3 +185,8 @@ void CCrossPromoPopup::SendClick(int clicked) const
          << "URL" << m_sTargetURL;
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kCrossPromoDestinations);
 }
+
+namespace
+{
+const CScreenRegistration kCrossPromoPopupRegistration("CrossPromoPopup", MakeScreen<CCrossPromoPopup>);
+} // namespace

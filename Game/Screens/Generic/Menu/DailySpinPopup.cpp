@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/CollectResourceContainer.h"
 #include "Game/Objects/UI/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -253,3 +254,8 @@ void DailySpinPopup::ShowText(const std::string& text)
     if (CTextObject* message = GetMessageText())
         message->SetText(text);
 }
+
+namespace
+{
+const CScreenRegistration kDailySpinPopupRegistration("DailySpinPopup", MakeScreen<DailySpinPopup>);
+} // namespace

@@ -32,6 +32,7 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/VornixSpecialEvents.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -426,3 +427,8 @@ void CEventInfoPopup::GoToTower()
         menu->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
     }
 }
+
+namespace
+{
+const CScreenRegistration kEventInfoPopupRegistration("EventInfoPopup", MakeScreen<CEventInfoPopup>);
+} // namespace

@@ -32,6 +32,7 @@
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/VornixSpecialEvents.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -431,3 +432,8 @@ void CEventsPanelPopup::UIListClick(CUIList* list, int index)
     ChangeState(SUBSTATE_HIDING);
     C_GameSFXManager::PlayFromEnum(SFX_TAP);
 }
+
+namespace
+{
+const CScreenRegistration kEventsPanelPopupRegistration("EventsPanelPopup", MakeScreen<CEventsPanelPopup>);
+} // namespace

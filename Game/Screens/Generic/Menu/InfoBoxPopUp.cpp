@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -259,3 +260,8 @@ void CInfoBoxPopUp::DeleteContent()
     m_pPanel.reset();
     m_pBackdrop.reset();
 }
+
+namespace
+{
+const CScreenRegistration kInfoBoxPopUpRegistration("InfoBoxPopUp", MakeScreen<CInfoBoxPopUp>);
+} // namespace

@@ -4,6 +4,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 CInputBlockScreen::CInputBlockScreen(CGameSystemPointers* pointers) : CPopupScreenBase("InputBlockScreen", pointers)
 {
@@ -58,3 +59,8 @@ void CInputBlockScreen::Close()
 {
     ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kInputBlockScreenRegistration("InputBlockScreen", MakeScreen<CInputBlockScreen>);
+} // namespace

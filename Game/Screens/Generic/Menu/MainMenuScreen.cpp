@@ -1628,3 +1628,8 @@ int64_t CMainMenuScreen::GetNextPushCheck() const
 {
     return m_pNotifications->GetNextCheck();
 }
+
+namespace
+{
+const CScreenRegistration kMainMenuScreenRegistration("MainMenuScreen", MakeScreen<CMainMenuScreen>);
+} // namespace

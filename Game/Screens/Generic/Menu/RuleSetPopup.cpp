@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -274,3 +275,8 @@ void CRuleSetPopup::Uninit()
     m_pContainer = nullptr;
     CPopupScreenBase::Uninit();
 }
+
+namespace
+{
+const CScreenRegistration kRuleSetInfoScreenRegistration("RuleSetInfoScreen", MakeScreen<CRuleSetPopup>);
+} // namespace

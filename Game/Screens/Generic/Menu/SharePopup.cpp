@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -370,3 +371,8 @@ void CSharePopup::SendShareAnalytics(const std::string& type) const
     data.AddPair("clanId", profile != nullptr ? profile->GetActiveGuildID() : std::string());
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kShareDestinations);
 }
+
+namespace
+{
+const CScreenRegistration kSharePopupRegistration("SharePopup", MakeScreen<CSharePopup>);
+} // namespace

@@ -16,6 +16,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -228,3 +229,8 @@ void CTipsScreen::Uninit()
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CTipScreenClosedEvent(m_TipID));
 }
+
+namespace
+{
+const CScreenRegistration kTipsPopupRegistration("TipsPopup", MakeScreen<CTipsScreen>);
+} // namespace

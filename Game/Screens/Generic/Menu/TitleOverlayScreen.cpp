@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -196,3 +197,8 @@ void CTitleOverlayScreen::Uninit()
     m_iHideGroup = -1;
     m_bShown = false;
 }
+
+namespace
+{
+const CScreenRegistration kTitleOverlayScreenRegistration("TitleOverlayScreen", MakeScreen<CTitleOverlayScreen>);
+} // namespace

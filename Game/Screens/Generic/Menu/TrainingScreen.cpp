@@ -443,3 +443,8 @@ void CTrainingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
     if (m_pBackButton != nullptr)
         m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 }
+
+namespace
+{
+const CScreenRegistration kTrainingScreenRegistration("TrainingScreen", MakeScreen<CTrainingScreen>);
+} // namespace

@@ -372,3 +372,9 @@ void CTransitionScreen::GiveUp()
     }
     top->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 }
+
+namespace
+{
+// Its own name is "LoadingScreen".
+const CScreenRegistration kTransitionScreenRegistration("TransitionScreen", MakeScreen<CTransitionScreen>);
+} // namespace

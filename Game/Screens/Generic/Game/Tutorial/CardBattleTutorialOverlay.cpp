@@ -440,3 +440,9 @@ void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInpu
     data.trashPoint = hud.GetCardBinPosition();
     game.Load(overlay, &data, -20.0f, {});
 }
+
+namespace
+{
+const CScreenRegistration kCardBattleTutorialOverlayRegistration("CardBattleTutorialOverlay",
+                                                                 MakeScreen<CardBattleTutorialOverlay>);
+} // namespace

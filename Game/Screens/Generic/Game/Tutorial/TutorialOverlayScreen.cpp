@@ -35,6 +35,7 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -469,3 +470,9 @@ unsigned CTutorialOverlayScreen::UnlockRound(uint32_t sendSet) const
         return 0xFFFFFFFFu;
     return SQuibSetInfo::CalculateUnlockRound(*rules, 0, info->UnlockRound);
 }
+
+namespace
+{
+const CScreenRegistration kTutorialOverlayScreenRegistration("TutorialOverlayScreen",
+                                                             MakeScreen<CTutorialOverlayScreen>);
+} // namespace

@@ -209,3 +209,9 @@ void CTutorialQuitConfirmationScreen::HandleEvent(LoginCompleted* event, bool& /
     if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
         game->RestartMenu();
 }
+
+namespace
+{
+const CScreenRegistration kTutorialQuitConfirmationScreenRegistration("TutorialQuitConfirmationScreen",
+                                                                      MakeScreen<CTutorialQuitConfirmationScreen>);
+} // namespace

@@ -225,3 +225,8 @@ void CAgeGatePromptPopup::SetAge(int age)
     // 3. Closed.
     ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kAgeGatePromptPopupRegistration("AgeGatePromptPopup", MakeScreen<CAgeGatePromptPopup>);
+} // namespace

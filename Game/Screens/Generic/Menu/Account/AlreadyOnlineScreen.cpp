@@ -264,3 +264,8 @@ void CAlreadyOnlineScreen::ShowReasons()
     if (m_pReason)
         m_pReason->SetText(reachable ? kOnlineReason : kOfflineReason);
 }
+
+namespace
+{
+const CScreenRegistration kAlreadyOnlineScreenRegistration("AlreadyOnlineScreen", MakeScreen<CAlreadyOnlineScreen>);
+} // namespace

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Screens/Generic/Menu/Account/BlockingScreenData.h"
+#include "Game/Screens/Screens.h"
 
 CBRLoginInputBlockingScreen::CBRLoginInputBlockingScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("BRLoginInputBlockingScreen", pointers)
@@ -111,3 +112,9 @@ void CBRLoginInputBlockingScreen::HandleEvent(LoginCompleted* /*event*/, bool& /
     m_bClosing = true;
     m_fCountdown = kClosingSeconds;
 }
+
+namespace
+{
+const CScreenRegistration kBRLoginInputBlockingScreenRegistration("BRLoginInputBlockingScreen",
+                                                                  MakeScreen<CBRLoginInputBlockingScreen>);
+} // namespace

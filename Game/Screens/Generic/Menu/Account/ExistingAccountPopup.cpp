@@ -313,3 +313,8 @@ void CExistingAccountPopup::HandleEvent(LoginCompleted* event, bool& /*handled*/
         PopIn(m_pError, kLaterDelay);
     }
 }
+
+namespace
+{
+const CScreenRegistration kExistingAccountPopupRegistration("ExistingAccountPopup", MakeScreen<CExistingAccountPopup>);
+} // namespace

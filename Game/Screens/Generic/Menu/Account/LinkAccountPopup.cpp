@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 CLinkAccountPopup::CLinkAccountPopup(CGameSystemPointers* pointers)
     : CLinkPopupBase("LinkAccountPopup", pointers, 200.0f)
@@ -76,3 +77,8 @@ void CLinkAccountPopup::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         CloseAndPassOn(button, cb);
     }
 }
+
+namespace
+{
+const CScreenRegistration kLinkAccountPopupRegistration("LinkAccountPopup", MakeScreen<CLinkAccountPopup>);
+} // namespace

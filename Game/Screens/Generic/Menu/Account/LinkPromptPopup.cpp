@@ -12,6 +12,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -83,3 +84,8 @@ void LinkPromptPopup::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         CloseAndPassOn(button, cb);
     }
 }
+
+namespace
+{
+const CScreenRegistration kLinkPromptPopupRegistration("LinkPromptPopup", MakeScreen<LinkPromptPopup>);
+} // namespace

@@ -14,6 +14,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 CLoginScreen::CLoginScreen(CGameSystemPointers* pointers) : CPopupScreenBase("LoginScreen", pointers)
 {
@@ -185,3 +186,8 @@ void CLoginScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
             session->Open(true, true, false);
     }
 }
+
+namespace
+{
+const CScreenRegistration kLoginScreenRegistration("LoginScreen", MakeScreen<CLoginScreen>);
+} // namespace

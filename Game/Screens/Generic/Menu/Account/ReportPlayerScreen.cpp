@@ -20,6 +20,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -203,3 +204,8 @@ void CReportPlayerScreen::SendReport() const
                                                 error->m_sReason.c_str());
                             });
 }
+
+namespace
+{
+const CScreenRegistration kReportPlayerScreenRegistration("ReportPlayerScreen", MakeScreen<CReportPlayerScreen>);
+} // namespace

@@ -545,3 +545,8 @@ void CSaveDataScreen::Uninit()
     m_pSideDisplays.fill(nullptr);
     CPopupScreenBase::Uninit();
 }
+
+namespace
+{
+const CScreenRegistration kSaveDataScreenRegistration("SaveDataScreen", MakeScreen<CSaveDataScreen>);
+} // namespace

@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -209,3 +210,8 @@ void CSignInPopup::HandBack(CBaseButton* button, SButtonCB& cb)
                                  new CSimulateMenuButtonPressEvent(
                                      "ZelkLogin", "SignInPopup:" + (m_sTag.empty() ? std::string("UNKNOWN") : m_sTag)));
 }
+
+namespace
+{
+const CScreenRegistration kSignInPopupRegistration("SignInPopup", MakeScreen<CSignInPopup>);
+} // namespace

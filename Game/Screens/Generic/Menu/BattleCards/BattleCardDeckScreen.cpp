@@ -41,6 +41,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
 using namespace BattleCardDeckScreenParts;
@@ -699,3 +700,8 @@ void CBattleCardDeckScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*h
             CVec2((w - sw) * 0.5f, m_data.m_inLobby && m_editorLayer ? m_editorLayer->GetY() : 0.0f);
     }
 }
+
+namespace
+{
+const CScreenRegistration kBattleCardDeckScreenRegistration("BattleCardDeckScreen", MakeScreen<CBattleCardDeckScreen>);
+} // namespace

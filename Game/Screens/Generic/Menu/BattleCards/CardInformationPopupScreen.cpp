@@ -20,6 +20,7 @@
 #include "Game/Objects/UI/BattleCards/CardSparkles.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
 
@@ -196,3 +197,9 @@ void CardInformationPopupScreen::HandleButton(CBaseButton& button)
     if (button.GetName() == "Close")
         ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kCardInformationPopupScreenRegistration("CardInformationPopupScreen",
+                                                                  MakeScreen<CardInformationPopupScreen>);
+} // namespace

@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
 
@@ -922,3 +923,9 @@ void CardLockedPopupScreen::UIListLostFocus(CUIList* /*list*/)
     m_focus.ShrinkOut(0.2f);
     ChangeScreenState(eSS_Closing);
 }
+
+namespace
+{
+const CScreenRegistration kCardLockedPopupScreenRegistration("CardLockedPopupScreen",
+                                                             MakeScreen<CardLockedPopupScreen>);
+} // namespace

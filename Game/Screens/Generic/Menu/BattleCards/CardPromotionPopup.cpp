@@ -32,6 +32,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
 
@@ -636,3 +637,8 @@ void CardPromotionPopup::VerificationFailed()
 {
     HideWait();
 }
+
+namespace
+{
+const CScreenRegistration kCardPromotionPopupRegistration("CardPromotionPopup", MakeScreen<CardPromotionPopup>);
+} // namespace

@@ -18,6 +18,7 @@
 #include "Game/Objects/UI/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
 
@@ -136,3 +137,8 @@ void CNewCardPopup::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     if (button != nullptr && button->GetName() == "OK" && m_eSubState == SUBSTATE_SHOWN)
         HandleBackButton();
 }
+
+namespace
+{
+const CScreenRegistration kNewCardPopupRegistration("NewCardPopup", MakeScreen<CNewCardPopup>);
+} // namespace

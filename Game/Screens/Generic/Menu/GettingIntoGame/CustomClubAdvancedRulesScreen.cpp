@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Screens/Screens.h"
 
 CustomClubAdvancedRulesScreen::CustomClubAdvancedRulesScreen(CGameSystemPointers* pointers)
     : CCheckBoxPopupBase("CustomClubAdvancedRulesScreen", pointers)
@@ -38,3 +39,9 @@ void CustomClubAdvancedRulesScreen::SendOptions()
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CustomClubRulesChangedEvent(m_bPowerGlobalCooldown, m_bFourthTowers));
 }
+
+namespace
+{
+const CScreenRegistration kCustomClubAdvancedRulesScreenRegistration("CustomClubAdvancedRulesScreen",
+                                                                     MakeScreen<CustomClubAdvancedRulesScreen>);
+} // namespace

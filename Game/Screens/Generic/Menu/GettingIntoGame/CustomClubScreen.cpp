@@ -754,3 +754,8 @@ std::vector<CTowerListItem*> CCustomClubScreen::GetTowerItems() const
     }
     return items;
 }
+
+namespace
+{
+const CScreenRegistration kCustomClubScreenRegistration("CustomClubScreen", MakeScreen<CCustomClubScreen>);
+} // namespace

@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -457,3 +458,9 @@ std::string CJoinPrivateMatchPopup::LocalisedText(uint32_t number) const
     const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
     return LocText(loc, number);
 }
+
+namespace
+{
+const CScreenRegistration kJoinPrivateMatchPopupRegistration("JoinPrivateMatchPopup",
+                                                             MakeScreen<CJoinPrivateMatchPopup>);
+} // namespace

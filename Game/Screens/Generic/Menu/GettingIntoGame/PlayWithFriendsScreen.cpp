@@ -453,3 +453,9 @@ void CPlayWithFriendsScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*
         m_pStoreButton->SetXY(static_cast<float>(ScreenAnchors::Store.m_x),
                               static_cast<float>(ScreenAnchors::Store.m_y));
 }
+
+namespace
+{
+const CScreenRegistration kPlayWithFriendsScreenRegistration("PlayWithFriendsScreen",
+                                                             MakeScreen<CPlayWithFriendsScreen>);
+} // namespace

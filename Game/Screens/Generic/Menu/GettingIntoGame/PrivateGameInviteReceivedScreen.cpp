@@ -34,6 +34,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -505,3 +506,9 @@ std::string CPrivateGameInviteReceivedScreen::GetTitleText() const
 {
     return m_pTitle != nullptr ? m_pTitle->GetText() : std::string();
 }
+
+namespace
+{
+const CScreenRegistration kPrivateGameInviteReceivedScreenRegistration("PrivateGameInviteReceivedScreen",
+                                                                       MakeScreen<CPrivateGameInviteReceivedScreen>);
+} // namespace

@@ -45,6 +45,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -990,3 +991,9 @@ CTextObject* CPrivateGameInviteScreen::GetServiceButtonText(const std::string& i
     auto found = m_ServiceButtonTexts.find(idPrefix);
     return found != m_ServiceButtonTexts.end() ? found->second : nullptr;
 }
+
+namespace
+{
+const CScreenRegistration kPrivateGameInviteScreenRegistration("PrivateGameInviteScreen",
+                                                               MakeScreen<CPrivateGameInviteScreen>);
+} // namespace

@@ -1886,3 +1886,8 @@ void CRoomSelectScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handl
         m_pLeaderboardButton->SetXY(static_cast<float>(ScreenAnchors::Leaderboards.m_x),
                                     static_cast<float>(ScreenAnchors::Leaderboards.m_y));
 }
+
+namespace
+{
+const CScreenRegistration kRoomSelectScreenRegistration("RoomSelectScreen", MakeScreen<CRoomSelectScreen>);
+} // namespace

@@ -541,3 +541,8 @@ void CSelectPlayScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handl
         m_pBackButton->GetParent()->SetXY(static_cast<float>(ScreenAnchors::Back.m_x),
                                           static_cast<float>(ScreenAnchors::Back.m_y));
 }
+
+namespace
+{
+const CScreenRegistration kSelectPlayScreenRegistration("SelectPlayScreen", MakeScreen<CSelectPlayScreen>);
+} // namespace

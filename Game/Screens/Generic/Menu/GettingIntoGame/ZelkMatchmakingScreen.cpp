@@ -966,3 +966,9 @@ void CZelkMatchmakingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*
     if (m_pBackButton != nullptr)
         m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 }
+
+namespace
+{
+const CScreenRegistration kZelkMatchmakingScreenRegistration("ZelkMatchmakingScreen",
+                                                             MakeScreen<CZelkMatchmakingScreen>);
+} // namespace

@@ -12,6 +12,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Settings/GiftingSettings.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -123,3 +124,8 @@ std::string CGiftScreen::DescribeRewards(const SGiftData& gift)
         line(gift.m_battleSpins, "BATTLE SPINS");
     return text;
 }
+
+namespace
+{
+const CScreenRegistration kGiftScreenRegistration("GiftScreen", MakeScreen<CGiftScreen>);
+} // namespace

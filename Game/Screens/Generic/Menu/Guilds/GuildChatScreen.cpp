@@ -38,6 +38,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/VariableUIList.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -656,3 +657,8 @@ CChatSystemManager* CGuildChatScreen::Chat() const
 {
     return m_pGamePointers != nullptr ? m_pGamePointers->m_pChatSystemManager : nullptr;
 }
+
+namespace
+{
+const CScreenRegistration kGuildChatScreenRegistration("GuildChatScreen", MakeScreen<CGuildChatScreen>);
+} // namespace

@@ -47,6 +47,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -776,3 +777,8 @@ void CGuildCreateScreen::SaveProfile()
     profile->SetUploadMethod(eUpload_Buffered);
     profile->Save(m_pFileIO, nullptr);
 }
+
+namespace
+{
+const CScreenRegistration kGuildCreateScreenRegistration("GuildCreateScreen", MakeScreen<CGuildCreateScreen>);
+} // namespace

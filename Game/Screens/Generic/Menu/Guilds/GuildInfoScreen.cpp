@@ -1422,3 +1422,8 @@ std::string CGuildInfoScreen::Censored(const std::string& text) const
 {
     return CProfanityFilter::GetCensored(m_pGamePointers ? m_pGamePointers->m_pProfanityFilterConfig : nullptr, text);
 }
+
+namespace
+{
+const CScreenRegistration kGuildInfoScreenRegistration("GuildInfoScreen", MakeScreen<CGuildInfoScreen>);
+} // namespace

@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -505,3 +506,9 @@ std::vector<std::string> CGuildLeaderboardsScreen::GetMessageRows() const
 {
     return GuildScreenParts::MessageRows(m_pList);
 }
+
+namespace
+{
+const CScreenRegistration kGuildLeaderboardsScreenRegistration("GuildLeaderboardsScreen",
+                                                               MakeScreen<CGuildLeaderboardsScreen>);
+} // namespace

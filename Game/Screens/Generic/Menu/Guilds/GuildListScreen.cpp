@@ -59,6 +59,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -858,3 +859,8 @@ std::vector<std::string> CGuildListScreen::GetMessageRows() const
 {
     return GuildScreenParts::MessageRows(m_pList);
 }
+
+namespace
+{
+const CScreenRegistration kGuildListScreenRegistration("GuildListScreen", MakeScreen<CGuildListScreen>);
+} // namespace

@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -799,3 +800,9 @@ void CGuildManagementScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* ev
     if (event->pShownGuildInfo->mMembers != event->pGuildInfo->mMembers)
         RefreshMemberList(true, true);
 }
+
+namespace
+{
+const CScreenRegistration kGuildManagementScreenRegistration("GuildManagementScreen",
+                                                             MakeScreen<CGuildManagementScreen>);
+} // namespace

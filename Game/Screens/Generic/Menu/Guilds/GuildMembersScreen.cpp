@@ -41,6 +41,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/KickMemberAction.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -370,3 +371,8 @@ void CGuildMembersScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event
     if (event->pShownGuildInfo->mMembers != m_pGuildInfo->mMembers)
         RefreshMemberList(true);
 }
+
+namespace
+{
+const CScreenRegistration kGuildMembersScreenRegistration("GuildMembersScreen", MakeScreen<CGuildMembersScreen>);
+} // namespace

@@ -40,6 +40,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Generic/Menu/Guilds/PoppingBadgeListItem.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -665,3 +666,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CLeaveGuildResultEvent* /*event*/,
     if (!HandleBackButton())
         ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kGuildOptionsScreenRegistration("GuildOptionsScreen", MakeScreen<CGuildOptionsScreen>);
+} // namespace

@@ -33,6 +33,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -321,3 +322,9 @@ std::vector<std::string> CGuildRemoteMembersScreen::GetMessageRows() const
 {
     return GuildScreenParts::MessageRows(m_pList);
 }
+
+namespace
+{
+const CScreenRegistration kGuildRemoteMembersScreenRegistration("GuildRemoteMembersScreen",
+                                                                MakeScreen<CGuildRemoteMembersScreen>);
+} // namespace

@@ -31,6 +31,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -460,3 +461,9 @@ void CGuildSymbolCreatorScreen::MoveHighlightTo(int index)
         m_pColourHighlight->GetParent()->RemoveChild(m_pColourHighlight);
     const_cast<CBasePositionableObject&>(item->GetChildren().front()).AddChild(m_pColourHighlight);
 }
+
+namespace
+{
+const CScreenRegistration kGuildSymbolCreatorScreenRegistration("GuildSymbolCreatorScreen",
+                                                                MakeScreen<CGuildSymbolCreatorScreen>);
+} // namespace

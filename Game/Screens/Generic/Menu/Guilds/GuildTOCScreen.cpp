@@ -33,6 +33,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -542,3 +543,8 @@ CBaseScreen* CGuildTOCScreen::RootScreen()
         root = root->GetParent();
     return root;
 }
+
+namespace
+{
+const CScreenRegistration kGuildTOCScreenRegistration("GuildTOCScreen", MakeScreen<CGuildTOCScreen>);
+} // namespace

@@ -33,6 +33,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestMath.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -482,3 +483,9 @@ bool CGuildWarChestRewardScreen::HandleBackButton()
     ChangeState(SUBSTATE_HIDING);
     return true;
 }
+
+namespace
+{
+const CScreenRegistration kGuildWarChestRewardScreenRegistration("GuildWarChestRewardScreen",
+                                                                 MakeScreen<CGuildWarChestRewardScreen>);
+} // namespace

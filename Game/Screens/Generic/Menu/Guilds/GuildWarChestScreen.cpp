@@ -27,6 +27,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestMath.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -578,3 +579,8 @@ bool CGuildWarChestScreen::SubScreenHidden()
 {
     return m_pMainGroup == nullptr || m_pMainGroup->GetPoppingState() == POPPED_OUT;
 }
+
+namespace
+{
+const CScreenRegistration kGuildWarChestScreenRegistration("GuildWarChestScreen", MakeScreen<CGuildWarChestScreen>);
+} // namespace

@@ -421,3 +421,8 @@ void CBadgeInfoScreen::Uninit()
         m_iSlide = -1;
     }
 }
+
+namespace
+{
+const CScreenRegistration kBadgeInfoScreenRegistration("BadgeInfoScreen", MakeScreen<CBadgeInfoScreen>);
+} // namespace

@@ -22,6 +22,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -346,3 +347,9 @@ void CLeaderboardRewardScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*c
     if (button && button->GetName() == "Accept")
         m_pPendingButton = button;
 }
+
+namespace
+{
+const CScreenRegistration kLeaderboardRewardScreenRegistration("LeaderboardRewardScreen",
+                                                               MakeScreen<CLeaderboardRewardScreen>);
+} // namespace

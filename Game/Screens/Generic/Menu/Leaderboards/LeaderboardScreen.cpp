@@ -1439,3 +1439,8 @@ void CLeaderboardScreen::ShowSignInPrompt()
         ParentOrSelf()->Load(popup, &data, -10.0f, 0);
     profile->SignInPromptShown = true;
 }
+
+namespace
+{
+const CScreenRegistration kLeaderboardScreenRegistration("LeaderboardScreen", MakeScreen<CLeaderboardScreen>);
+} // namespace

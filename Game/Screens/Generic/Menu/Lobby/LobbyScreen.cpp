@@ -539,3 +539,8 @@ void CLobbyScreen::ShowRazeviFarmerPopup()
     ++m_iFarmerPopupsAsked;
     OpenFarmerPopup();
 }
+
+namespace
+{
+const CScreenRegistration kLobbyScreenRegistration("LobbyScreen", MakeScreen<CLobbyScreen>);
+} // namespace

@@ -13,6 +13,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -128,3 +129,8 @@ void CPowerInfoPopup::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     if (m_pInput)
         m_pInput->ResetInput();
 }
+
+namespace
+{
+const CScreenRegistration kPowerInfoPopupRegistration("PowerInfoPopup", MakeScreen<CPowerInfoPopup>);
+} // namespace

@@ -23,6 +23,7 @@
 #include "Game/Objects/UI/PowerTreeDisplay.h"
 #include "Game/Objects/UI/SelectableButton.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -607,3 +608,8 @@ bool CPowerSelectPopup::HandleBackButton()
         ChangeState(SUBSTATE_HIDING);
     return true;
 }
+
+namespace
+{
+const CScreenRegistration kPowerSelectPopupRegistration("PowerSelectPopup", MakeScreen<CPowerSelectPopup>);
+} // namespace

@@ -1174,3 +1174,9 @@ void CReplaySelectScreen::LoadAlert(CBaseScreen* parent, const std::string& titl
         parent->Load(screen, &alert, depth, 0);
 }
 } // namespace Replays
+
+namespace
+{
+const CScreenRegistration kReplaySelectScreenRegistration("ReplaySelectScreen",
+                                                          MakeScreen<Replays::CReplaySelectScreen>);
+} // namespace

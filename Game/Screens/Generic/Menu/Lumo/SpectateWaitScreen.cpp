@@ -271,3 +271,8 @@ void CSpectateWaitScreen::BackOut()
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
+
+namespace
+{
+const CScreenRegistration kSpectateWaitScreenRegistration("SpectateWaitScreen", MakeScreen<CSpectateWaitScreen>);
+} // namespace

@@ -14,6 +14,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -133,3 +134,8 @@ void CAchievementScreen::BuildRows()
         ++index;
     }
 }
+
+namespace
+{
+const CScreenRegistration kAchievementScreenRegistration("AchievementScreen", MakeScreen<CAchievementScreen>);
+} // namespace

@@ -434,3 +434,9 @@ void CPlayerStatsOverlayScreen::HandleEvent(CHideBuyInGameCurrencyButtonsEvent* 
 {
     m_bBuyButtonsShown = false;
 }
+
+namespace
+{
+const CScreenRegistration kPlayerStatsOverlayScreenRegistration("PlayerStatsOverlayScreen",
+                                                                MakeScreen<CPlayerStatsOverlayScreen>);
+} // namespace

@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -163,3 +164,8 @@ void CPlayerStatsScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
     }
     CAlertScreen::ButtonPressed(button, cb);
 }
+
+namespace
+{
+const CScreenRegistration kPlayerStatsScreenRegistration("PlayerStatsScreen", MakeScreen<CPlayerStatsScreen>);
+} // namespace

@@ -30,6 +30,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -338,3 +339,8 @@ std::string BonusXpAdPopupScreen::LocalisedText(uint32_t number, const char* fal
     CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
     return LocTextOr(loc, number, fallback);
 }
+
+namespace
+{
+const CScreenRegistration kBonusXpAdPopupScreenRegistration("BonusXpAdPopupScreen", MakeScreen<BonusXpAdPopupScreen>);
+} // namespace

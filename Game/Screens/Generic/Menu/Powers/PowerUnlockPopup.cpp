@@ -581,3 +581,9 @@ void PowerUnlockPopupScreen::OpenChild(const std::string& name, IScreenData& dat
     if (screen != nullptr)
         Load(screen, &data, -1.0f, 0);
 }
+
+namespace
+{
+const CScreenRegistration kPowerUnlockPopupScreenRegistration("PowerUnlockPopupScreen",
+                                                              MakeScreen<PowerUnlockPopupScreen>);
+} // namespace

@@ -849,3 +849,9 @@ const SSpriteInfo* CPowersManagementScreen::PowerIcon(uint64_t power) const
         return nullptr;
     return m_pTextureManager->GetSpriteInfoPtr(kManagementSheet, info->Icon);
 }
+
+namespace
+{
+const CScreenRegistration kPowersManagementScreenRegistration("PowersManagementScreen",
+                                                              MakeScreen<CPowersManagementScreen>);
+} // namespace

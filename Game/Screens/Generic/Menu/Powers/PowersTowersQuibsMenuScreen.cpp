@@ -618,3 +618,9 @@ void CPowersTowersQuibsMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bo
     if (m_pStoreButton)
         m_pStoreButton->SetXY(ScreenAnchors::Store.m_x, ScreenAnchors::Store.m_y);
 }
+
+namespace
+{
+const CScreenRegistration kPowersTowersQuibsMenuScreenRegistration("PowersTowersQuibsMenuScreen",
+                                                                   MakeScreen<CPowersTowersQuibsMenuScreen>);
+} // namespace

@@ -541,3 +541,8 @@ void CSettingsScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
                                                           pointers->m_pAdHandler->ShowPushNotesPrompt();
                                                   }));
 }
+
+namespace
+{
+const CScreenRegistration kSettingsScreenRegistration("SettingsScreen", MakeScreen<CSettingsScreen>);
+} // namespace

@@ -137,3 +137,8 @@ void CBuyOneUseTowerPopup::SendOverlayAway()
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
 }
+
+namespace
+{
+const CScreenRegistration kBuyOneUseTowerPopupRegistration("BuyOneUseTowerPopup", MakeScreen<CBuyOneUseTowerPopup>);
+} // namespace

@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -286,3 +287,8 @@ void CClubJoinPopup::RestoreCompleted()
 {
     ShowBusy(false);
 }
+
+namespace
+{
+const CScreenRegistration kClubJoinPopupRegistration("ClubJoinPopup", MakeScreen<CClubJoinPopup>);
+} // namespace

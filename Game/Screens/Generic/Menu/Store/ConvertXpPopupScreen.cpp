@@ -23,6 +23,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -279,3 +280,8 @@ void ConvertXpPopupScreen::ProductPurchased(std::string productId)
         m_pSpinnerNode->PopOut();
     ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kConvertXpPopupScreenRegistration("ConvertXpPopupScreen", MakeScreen<ConvertXpPopupScreen>);
+} // namespace

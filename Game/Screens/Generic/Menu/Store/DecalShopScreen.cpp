@@ -1317,3 +1317,8 @@ CPlayerProfileV1* CDecalShopScreen::Profile() const
 {
     return m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
 }
+
+namespace
+{
+const CScreenRegistration kDecalShopScreenRegistration("DecalShopScreen", MakeScreen<CDecalShopScreen>);
+} // namespace

@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -239,3 +240,8 @@ void CMedallionBuyPopup::ProductPurchased(std::string productId)
     if (m_pLoadingOverlay != nullptr)
         m_pLoadingOverlay->m_bVisible = false;
 }
+
+namespace
+{
+const CScreenRegistration kMedallionBuyPopupRegistration("MedallionBuyPopup", MakeScreen<CMedallionBuyPopup>);
+} // namespace

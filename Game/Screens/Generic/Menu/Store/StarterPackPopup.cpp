@@ -22,6 +22,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -316,3 +317,8 @@ void CStarterPackPopup::CloseOffer()
     if (auto* game = m_pGamePointers != nullptr ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr)
         game->UpdateEventsPanel();
 }
+
+namespace
+{
+const CScreenRegistration kStarterPackPopupRegistration("StarterPackPopup", MakeScreen<CStarterPackPopup>);
+} // namespace

@@ -1599,3 +1599,8 @@ void CStoreScreen::UpdateLimitedTimeBanner()
     // 5. Nothing counts down.
     m_pLimitedTimeBanner->SetAlpha(0.0f);
 }
+
+namespace
+{
+const CScreenRegistration kStoreScreenRegistration("StoreScreen", MakeScreen<CStoreScreen>);
+} // namespace

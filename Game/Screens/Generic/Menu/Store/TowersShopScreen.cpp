@@ -1945,3 +1945,8 @@ void CTowersShopScreen::CommitPurchase(bool spent)
     if (spent && m_pEventManager)
         m_pEventManager->SendEvent(new CMedallionsUpdated(live->Medallions));
 }
+
+namespace
+{
+const CScreenRegistration kTowersShopScreenRegistration("TowersShopScreen", MakeScreen<CTowersShopScreen>);
+} // namespace

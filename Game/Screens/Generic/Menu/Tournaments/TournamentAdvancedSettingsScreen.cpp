@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Screens/Screens.h"
 
 TournamentAdvancedSettingsScreen::TournamentAdvancedSettingsScreen(CGameSystemPointers* pointers)
     : CCheckBoxPopupBase("TournamentAdvancedSettingsScreen", pointers)
@@ -46,3 +47,9 @@ void TournamentAdvancedSettingsScreen::SendOptions()
         m_pEventManager->SendEvent(
             new TournamentAdvancedSettingsChangedEvent(m_bBoostsOnly, m_bPowerGlobalCooldown, m_bFourthTower));
 }
+
+namespace
+{
+const CScreenRegistration kTournamentAdvancedSettingsScreenRegistration("TournamentAdvancedSettingsScreen",
+                                                                        MakeScreen<TournamentAdvancedSettingsScreen>);
+} // namespace

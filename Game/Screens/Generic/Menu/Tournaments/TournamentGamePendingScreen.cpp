@@ -13,6 +13,7 @@
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -199,3 +200,9 @@ void CTournamentGamePendingScreen::HandleEvent(CPlayerStatsReceivedEvent* event)
     if (m_pNameText != nullptr)
         m_pNameText->SetText(event->m_Stats.Name);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentGamePendingScreenRegistration("TournamentGamePendingScreen",
+                                                                   MakeScreen<CTournamentGamePendingScreen>);
+} // namespace

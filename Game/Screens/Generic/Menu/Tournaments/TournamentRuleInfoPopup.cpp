@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Game/Screens/Screens.h"
 
 TournamentRuleInfoPopup::TournamentRuleInfoPopup(CGameSystemPointers* pointers)
     : CPopupScreenBase("TournamentRuleInfoPopup", pointers)
@@ -166,3 +167,9 @@ void TournamentRuleInfoPopup::HandleButton(CBaseButton* button)
     if (button != nullptr && button->GetName() == "Close")
         ChangeState(SUBSTATE_HIDING);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentRuleInfoPopupRegistration("TournamentRuleInfoPopup",
+                                                               MakeScreen<TournamentRuleInfoPopup>);
+} // namespace

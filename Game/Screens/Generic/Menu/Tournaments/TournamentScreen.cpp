@@ -842,3 +842,8 @@ void CTournamentScreen::Uninit()
 }
 
 void CTournamentScreen::HandleEvent(ScreenResizedEvent* /*event*/) {}
+
+namespace
+{
+const CScreenRegistration kTournamentScreenRegistration("TournamentScreen", MakeScreen<CTournamentScreen>);
+} // namespace

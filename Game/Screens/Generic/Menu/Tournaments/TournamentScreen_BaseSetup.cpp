@@ -370,3 +370,9 @@ void CTournamentScreen_BaseSetup::OpenAlert(uint32_t title, uint32_t message)
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
     (parent != nullptr ? parent : this)->Load(alert, &data, -10.0f, 0);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentScreen_BaseSetupRegistration("TournamentScreen_BaseSetup",
+                                                                  MakeScreen<CTournamentScreen_BaseSetup>);
+} // namespace

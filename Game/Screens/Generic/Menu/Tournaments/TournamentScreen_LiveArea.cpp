@@ -1142,3 +1142,9 @@ void CTournamentScreen_LiveArea::OpenAlert(uint32_t title, uint32_t message, IBu
     data.buttonNameSuffix = suffix;
     parent->Load(alert, &data, -10.0f, 0);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentScreen_LiveAreaRegistration("TournamentScreen_LiveArea",
+                                                                 MakeScreen<CTournamentScreen_LiveArea>);
+} // namespace

@@ -38,6 +38,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TourPlayerListItem.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -688,3 +689,9 @@ void CTournamentScreen_StagingArea::Uninit()
     m_pDeferredButton = nullptr;
     m_pTransitionHelper->ClearAll();
 }
+
+namespace
+{
+const CScreenRegistration kTournamentScreen_StagingAreaRegistration("TournamentScreen_StagingArea",
+                                                                    MakeScreen<CTournamentScreen_StagingArea>);
+} // namespace

@@ -1193,3 +1193,9 @@ void CTournamentSelectScreen::ShowSignInPrompt()
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
         FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentSelectScreenRegistration("TournamentSelectScreen",
+                                                              MakeScreen<CTournamentSelectScreen>);
+} // namespace

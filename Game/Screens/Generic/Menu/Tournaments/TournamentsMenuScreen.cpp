@@ -654,3 +654,9 @@ void CTournamentsMenuScreen::FinishClosing()
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentsMenuScreenRegistration("TournamentsMenuScreen",
+                                                             MakeScreen<CTournamentsMenuScreen>);
+} // namespace

@@ -649,3 +649,9 @@ void CTournamentOpenHallOfFameScreen::UIListScrollChanged(CUIList* list, CVec2 /
     if (m_pScroller != nullptr)
         m_pScroller->GetIncrementalScroll(list);
 }
+
+namespace
+{
+const CScreenRegistration kTournamentOpenHallOfFameScreenRegistration("TournamentOpenHallOfFameScreen",
+                                                                      MakeScreen<CTournamentOpenHallOfFameScreen>);
+} // namespace

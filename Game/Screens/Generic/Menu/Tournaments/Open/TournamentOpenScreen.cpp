@@ -751,3 +751,8 @@ void CTournamentOpenScreen::HandleEvent(Tournament::COpenManagerUpdatedEvent* ev
     }
     SwitchToAppropriateSubScreen();
 }
+
+namespace
+{
+const CScreenRegistration kTournamentOpenScreenRegistration("TournamentOpenScreen", MakeScreen<CTournamentOpenScreen>);
+} // namespace

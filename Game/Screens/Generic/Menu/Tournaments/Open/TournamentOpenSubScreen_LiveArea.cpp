@@ -362,3 +362,9 @@ void CTournamentOpenSubScreen_LiveArea::HandleNext()
     if (stage >= 0 && index >= 0)
         GoToTournament(static_cast<uint32_t>(stage), static_cast<uint32_t>(index));
 }
+
+namespace
+{
+const CScreenRegistration kTournamentOpenSubScreen_LiveAreaRegistration("TournamentOpenSubScreen_LiveArea",
+                                                                        MakeScreen<CTournamentOpenSubScreen_LiveArea>);
+} // namespace

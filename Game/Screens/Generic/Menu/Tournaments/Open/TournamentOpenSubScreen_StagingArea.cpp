@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -544,3 +545,10 @@ void CTournamentOpenSubScreen_StagingArea::HandleButton(CBaseButton* button)
             m_pOwner->ShowForwardButton(false, false);
     }
 }
+
+namespace
+{
+const CScreenRegistration
+    kTournamentOpenSubScreen_StagingAreaRegistration("TournamentOpenSubScreen_StagingArea",
+                                                     MakeScreen<CTournamentOpenSubScreen_StagingArea>);
+} // namespace

@@ -20,6 +20,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -266,3 +267,9 @@ void TournamentOpen_BadgeRewardScreen::Uninit()
     m_pGlow = nullptr;
     m_pBadge = nullptr;
 }
+
+namespace
+{
+const CScreenRegistration kTournamentOpen_BadgeRewardScreenRegistration("TournamentOpen_BadgeRewardScreen",
+                                                                        MakeScreen<TournamentOpen_BadgeRewardScreen>);
+} // namespace
