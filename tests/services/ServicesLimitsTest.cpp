@@ -168,6 +168,65 @@ TEST_F(ServicesLimitsTest, InvitationsAreReadOnlyByTheInvitedAndTheMatchsPlayers
         200);
 }
 
+// The clock stands still between the steps, so nothing here waits for a periodic sweep: an
+// invitation is freed when it expires or its match goes, at that moment.
+TEST_F(ServicesLimitsTest, AnInvitationIsFreedTheMomentItExpiresOrItsMatchGoes)
+{
+    Start();
+    const int64_t startMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs}}));
+    const auto [ann, session] = calls.MakePlayer("Ann", "9251");
+    // Invitations of the match to new players, 16 a call; the status of each call.
+    int batch = 0;
+    const auto invite = [&](const std::string& matchID, size_t count, int64_t expiresIn)
+    {
+        std::vector<int> statuses;
+        for (size_t sent = 0; sent < count; sent += CMatchmakingService::kMaxInvitesPerCall)
+        {
+            std::vector<std::string> ids;
+            for (size_t i = 0; i < CMatchmakingService::kMaxInvitesPerCall; ++i)
+                ids.push_back("b" + std::to_string(batch) + "-" + std::to_string(i));
+            ++batch;
+            statuses.push_back(calls
+                                   .Call("/matchmaking/invite/set",
+                                         {{"matchID", matchID},
+                                          {"providerIds", ids},
+                                          {"type", "private"},
+                                          {"metadata", ""},
+                                          {"expiresIn", expiresIn}},
+                                         session)
+                                   .first);
+        }
+        return statuses;
+    };
+    const std::vector<int> allTaken(CMatchmakingService::kMaxInvitesPerSender / CMatchmakingService::kMaxInvitesPerCall,
+                                    200);
+    const std::string first = CreateMatch(session);
+    const std::string second = CreateMatch(session);
+    ASSERT_EQ(invite(first, CMatchmakingService::kMaxInvitesPerSender, 600), allTaken);
+    ASSERT_NE(invite(second, 1, 600), std::vector<int>{200}) << "the sender's share is full";
+
+    // The first match goes: its invitations free the share in the same instant.
+    ASSERT_EQ(calls.Call("/matchmaking/remove", {{"matchID", first}}, session).first, 200);
+    EXPECT_EQ(invite(second, CMatchmakingService::kMaxInvitesPerCall, 600), std::vector<int>{200});
+    const std::string lasting = "b" + std::to_string(batch - 1) + "-0";
+
+    // The rest of the share, for a second: full again until that second has passed.
+    const size_t rest = CMatchmakingService::kMaxInvitesPerSender - CMatchmakingService::kMaxInvitesPerCall;
+    ASSERT_EQ(invite(second, rest, 1), std::vector<int>(rest / CMatchmakingService::kMaxInvitesPerCall, 200));
+    const std::string brief = "b" + std::to_string(batch - 1) + "-0";
+    ASSERT_NE(invite(second, 1, 600), std::vector<int>{200});
+    EXPECT_EQ(InvitesRead({brief, lasting}, session), 2u);
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + 999}}));
+    EXPECT_NE(invite(second, 1, 600), std::vector<int>{200}) << "not expired a moment before its time";
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + 1000}}));
+    EXPECT_EQ(InvitesRead({brief, lasting}, session), 1u) << "the expired one is not shown";
+    EXPECT_EQ(invite(second, rest, 600), std::vector<int>(rest / CMatchmakingService::kMaxInvitesPerCall, 200))
+        << "the expired ones freed the share";
+}
+
 TEST_F(ServicesLimitsTest, AnUnsignedMatchKeepsBoundedMetadata)
 {
     Start();
