@@ -658,6 +658,8 @@ TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
         {"--max-tournaments", CTournamentIndex::kMaxDocuments},
         {"--max-payment-orders", CPaymentService::kMaxOrders},
         {"--max-boards", CBoardScoreService::kMaxOtherBoards},
+        {"--max-cloud-files", CFileStore::kMaxFiles},
+        {"--max-cloud-total-bytes", CFileStore::kMaxBytes},
     };
     for (const auto& [option, total] : totals)
     {
@@ -878,6 +880,62 @@ TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
                                                    {"description", "club"}},
                                                   session);
              return status == 200 ? std::string() : "the order was refused: " + started.dump();
+         }},
+        {"cloud files, by one account's saves",
+         {"--max-cloud-files", "32"},
+         [](CSignedCalls& flood)
+         {
+             const auto [id, session] = flood.MakePlayer("Flood", "7860");
+             for (int i = 0; i < 40; ++i)
+                 flood.Call(
+                     "/storage/save",
+                     {{"filename", "f" + std::to_string(i)}, {"data", "x"}, {"options", nlohmann::json::object()}},
+                     session);
+         },
+         [](CSignedCalls& player)
+         {
+             // Its profile and statistics, and as many files again as its share of the total.
+             const auto [id, session] = player.MakePlayer("Late", "7861");
+             for (const char* name : {"profile", "stats", "one", "two"})
+             {
+                 auto [status, saved] =
+                     player.Call("/storage/save",
+                                 {{"filename", name}, {"data", "x"}, {"options", nlohmann::json::object()}}, session);
+                 if (status != 200)
+                     return std::string("the save of ") + name + " was refused: " + saved.dump();
+             }
+             return std::string();
+         }},
+        {"cloud files, by many accounts' saves",
+         {"--max-cloud-files", "32", "--max-cloud-total-bytes", "65536"},
+         [](CSignedCalls& flood)
+         {
+             // Each account holds its reserve and its share past it, in bytes and in files, until
+             // the totals are full.
+             for (int account = 0; account < 20; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "787" + std::to_string(account));
+                 flood.Call("/storage/save",
+                            {{"filename", "big"},
+                             {"data", std::string(CFileStore::kReservedBytesPerOwner + 4096, 'x')},
+                             {"options", nlohmann::json::object()}},
+                            session);
+                 for (int i = 0; i < 4; ++i)
+                     flood.Call(
+                         "/storage/save",
+                         {{"filename", "f" + std::to_string(i)}, {"data", "x"}, {"options", nlohmann::json::object()}},
+                         session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7862");
+             auto [status, saved] = player.Call("/storage/save",
+                                                {{"filename", "profile"},
+                                                 {"data", std::string(100 * 1024, 'p')},
+                                                 {"options", nlohmann::json::object()}},
+                                                session);
+             return status == 200 ? std::string() : "the profile's save was refused: " + saved.dump();
          }},
         {"boards, by many players' new boards",
          {"--max-boards", "64"},
