@@ -4,9 +4,12 @@
 // program on 127.0.0.1 with envelopes built by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -648,6 +651,84 @@ TEST_F(ServicesLimitsTest, APlayerOpensABoundedNumberOfBoardsOfOtherNamesAndTheG
     auto board = control.Get("/_double/leaderboard/board?leaderboardID=one more");
     ASSERT_TRUE(board);
     EXPECT_EQ(nlohmann::json::parse(board->body), nlohmann::json::object()) << "the refused list left nothing";
+}
+
+// One player floods the boards from a few threads: its own boards up to its share, then the game's
+// region boards, which are never refused, 32 a request, each board's files slowed as by a slow
+// disk, so the double publishes without pause. Another player's single score is answered within a
+// second meanwhile: the test waits for the reply until a deadline a second after the request and
+// asks only whether it came.
+TEST_F(ServicesLimitsTest, AnotherPlayersScoreIsAnsweredWithinASecondBesideABoardFlood)
+{
+    CTempDir folder;
+    Start(folder.Path().string());
+    const auto [ann, annSession] = calls.MakePlayer("Ann", "9811");
+    const auto [bob, bobSession] = calls.MakePlayer("Bob", "9812");
+    constexpr int kThreads = 4;
+    // A request's 32 boards take about a second to publish.
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    const auto slowed = control.Post("/_double/leaderboard/publish-delay", R"({"ms": 30})", "application/json");
+    ASSERT_TRUE(slowed && slowed->status == 200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> published{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> flood;
+    for (int thread = 0; thread < kThreads; ++thread)
+        flood.emplace_back(
+            [&, thread, session = annSession]
+            {
+                CSignedCalls own(services.HttpPort());
+                own.SetRunStart(static_cast<long long>(std::time(nullptr)) - 10 - thread);
+                for (int request = 0; !stop; ++request)
+                {
+                    nlohmann::json scores = nlohmann::json::array();
+                    for (int i = 0; i < 32; ++i)
+                    {
+                        // Boards of its own names, new ones on each request (refused past its
+                        // share), then the regions', two capitals apiece.
+                        const int n = request * 32 + i;
+                        const std::string region = {static_cast<char>('A' + (n + thread * 7) % 26),
+                                                    static_cast<char>('A' + (n / 26 + thread * 3) % 26)};
+                        const std::string board = request % 2 == 0
+                                                      ? "flood " + std::to_string(thread) + "-" + std::to_string(n)
+                                                      : "WeeklyMedallions:{{EPOCH_WEEK}}:" + region;
+                        scores.push_back({{"leaderboardID", board},
+                                          {"setModifier", "INCREMENT"},
+                                          {"score", 1},
+                                          {"metadata", std::string(CBoardScoreService::kMaxMetadataLength, 'a')}});
+                    }
+                    const int status = own.Call("/leaderboard/set/multi", {{"scores", scores}}, session).first;
+                    (status == 200 ? published : refused)++;
+                }
+            });
+    // The flood is under way: as many region requests published as there are threads.
+    const auto floodDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (published < kThreads && std::chrono::steady_clock::now() < floodDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    CSignedCalls bobCalls(services.HttpPort());
+    bobCalls.SetRunStart(static_cast<long long>(std::time(nullptr)) - 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::future<std::pair<int, nlohmann::json>> reply = std::async(
+        std::launch::async,
+        [&bobCalls, session = bobSession]
+        {
+            return bobCalls.Call(
+                "/leaderboard/set/multi",
+                {{"scores",
+                  {{{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"setModifier", "NONE"}, {"score", 7}}}}},
+                session);
+        });
+    const bool inTime = reply.wait_until(deadline) == std::future_status::ready;
+    const auto [status, set] = reply.get();
+    stop = true;
+    for (std::thread& thread : flood)
+        thread.join();
+    EXPECT_TRUE(inTime) << "the score waited past its second behind the flood's boards";
+    ASSERT_EQ(status, 200) << set.dump();
+    EXPECT_EQ(set["scores"]["results"]["WeeklyMedallions:{{EPOCH_WEEK}}"].value("score", 0), 7);
+    EXPECT_GT(published.load(), 0) << "the region boards are the game's, never refused";
+    EXPECT_GT(refused.load(), 0) << "the player's own new boards went past its share";
 }
 
 TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
