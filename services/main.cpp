@@ -53,6 +53,8 @@ struct SOptions
     // the store's.
     size_t maxAccounts = 0;
     size_t maxCloudBytes = 0;
+    size_t maxCloudFiles = 0;
+    size_t maxCloudTotalBytes = 0;
     CGameServices::STotals totals;
     // Seconds a relay connection has to take its seat before it is closed; 0 keeps the relay's.
     unsigned relaySeatSeconds = 0;
@@ -69,6 +71,7 @@ void PrintUsage()
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "                      [--store-catalogue FILE]\n"
                          "                      [--max-accounts N] [--max-cloud-bytes N] [--country CC]\n"
+                         "                      [--max-cloud-files N] [--max-cloud-total-bytes N]\n"
                          "                      [--max-matches N] [--max-channel-messages N] [--max-tournaments N]\n"
                          "                      [--max-payment-orders N] [--max-boards N]\n"
                          "                      [--relay-seat-seconds N] [--search-hold-ms N]\n"
@@ -86,6 +89,8 @@ size_t* LoweredCap(SOptions& options, const std::string& argument, size_t& cap)
     } caps[] = {
         {"--max-accounts", &options.maxAccounts, CUserStore::kMaxUsers},
         {"--max-cloud-bytes", &options.maxCloudBytes, CFileStore::kMaxBytesPerOwner},
+        {"--max-cloud-files", &options.maxCloudFiles, CFileStore::kMaxFiles},
+        {"--max-cloud-total-bytes", &options.maxCloudTotalBytes, CFileStore::kMaxBytes},
         {"--max-matches", &options.totals.matches, CMatchmakingService::kMaxMatches},
         {"--max-channel-messages", &options.totals.channelMessages, CPubSubService::kMaxMessages},
         {"--max-tournaments", &options.totals.tournaments, CTournamentIndex::kMaxDocuments},
@@ -199,6 +204,7 @@ int main(int argc, char** argv)
         api.Users().SetMaxUsers(options.maxAccounts);
     if (options.maxCloudBytes != 0)
         api.Files().SetMaxBytesPerOwner(options.maxCloudBytes);
+    api.Files().SetTotals(options.maxCloudFiles, options.maxCloudTotalBytes);
     api.GameServices().LowerTotals(options.totals);
     if (!options.country.empty() && !api.SetCountryCode(options.country))
     {

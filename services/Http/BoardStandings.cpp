@@ -1,8 +1,12 @@
 #include "Http/BoardStandings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
+
+#include <httplib.h>
 
 #include "Http/ApiServer.h"
 #include "Http/BoardKeys.h"
@@ -53,6 +57,21 @@ void CBoardStandings::Register(CApiServer& server)
 {
     server.AddSessionOperation("/leaderboard/ranks/multi", [this](const nlohmann::json& request, const std::string&)
                                { return RanksMulti(request); });
+    if (!server.HasTestControls())
+        return;
+    server.Server().Post("/_double/leaderboard/publish-delay",
+                         [this](const httplib::Request& request, httplib::Response& response)
+                         {
+                             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                             const nlohmann::json ms = body.is_object() ? body.value("ms", nlohmann::json()) : nullptr;
+                             if (!ms.is_number_integer() || ms.get<int64_t>() < 0 || ms.get<int64_t>() > 1000)
+                             {
+                                 response.status = 400;
+                                 return;
+                             }
+                             m_publishDelayMs = ms.get<int>();
+                             response.set_content("{}", "application/json");
+                         });
 }
 
 SUserReply CBoardStandings::RanksMulti(const nlohmann::json& request)
@@ -226,6 +245,8 @@ void CBoardStandings::PublishBoards(const std::vector<std::string>& boardIDs)
     for (const std::string& board : boardIDs)
     {
         std::lock_guard<std::mutex> lock(m_publishMutexes[std::hash<std::string>()(board) % m_publishMutexes.size()]);
+        if (const int delayMs = m_publishDelayMs; delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         for (const auto& [path, data] : BoardFiles(board))
             m_files.SetSignedPublicFile(path, data);
     }

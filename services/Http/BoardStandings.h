@@ -44,6 +44,10 @@ class CFileStore;
 //   its "keshb_ladderSeason" special event; a board of another kind gets no banding file.
 // A board no submission has reached yet is served as it stands (empty) when its files are asked
 // for. Any thread.
+//
+// Control route, only for tests: "/_double/leaderboard/publish-delay" {"ms": 0 to 1000} makes
+// each board's files wait that long, under the board's lock, before they are written, as a slow
+// disk would.
 class CBoardStandings
 {
 public:
@@ -93,4 +97,5 @@ private:
     // One is held from reading a board to writing its files, so an older list never lands after a
     // newer; the board's name picks which.
     std::array<std::mutex, 64> m_publishMutexes;
+    std::atomic<int> m_publishDelayMs{0}; // only with test controls
 };

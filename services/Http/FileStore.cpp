@@ -93,6 +93,11 @@ nlohmann::json FileStoreOptions(const nlohmann::json& given)
     }
     return options;
 }
+// The account a stored file's key ("<owner>/<filename>") belongs to.
+std::string FileStoreOwner(const std::string& key)
+{
+    return key.substr(0, key.find('/'));
+}
 } // namespace
 
 // The public host's request log keeps this many, the oldest going first.
@@ -108,6 +113,8 @@ void CFileStore::Load()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stored.clear();
     m_public.clear();
+    m_usage.clear();
+    m_shared = SOwnerUsage();
     for (const auto& [key, text] : m_database.Records("file"))
     {
         const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
@@ -118,6 +125,8 @@ void CFileStore::Load()
             continue;
         }
         const std::string data = record["data"].get<std::string>();
+        // What was stored stays, even past totals lowered since.
+        SetUsageLocked(FileStoreOwner(key), UsageAfterLocked(key, data.size()));
         m_stored[key] = SStoredFile{data, record["options"], ContentEtag(data)};
     }
     for (const auto& [path, body] : m_database.Records("public"))
@@ -220,18 +229,7 @@ SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& ow
     // Each player's space is bounded, in files and bytes, and so is the store as a whole; a file
     // saved again counts once.
     const std::string key = owner + "/" + filename;
-    size_t files = 0;
-    size_t bytes = data.size();
-    for (auto it = m_stored.lower_bound(owner + "/"); it != m_stored.end() && it->first.rfind(owner + "/", 0) == 0;
-         ++it)
-    {
-        if (it->first == key)
-            continue;
-        ++files;
-        bytes += it->second.data.size();
-    }
-    if (files + 1 > kMaxFilesPerOwner || bytes > m_maxBytesPerOwner ||
-        (m_stored.count(key) == 0 && m_stored.size() >= kMaxFiles))
+    if (!FitsLocked(owner, UsageAfterLocked(key, data.size())))
         return SUserReply{nlohmann::json::object(), "ERR_STORAGE_QUOTA_EXCEEDED", "The player's storage is full",
                           "Remove a file first"};
     if (!PutStoredLocked(owner + "/" + filename, SStoredFile{data, kept, ContentEtag(data)}))
@@ -287,7 +285,8 @@ SUserReply CFileStore::Load(const nlohmann::json& request, const std::string& ca
 void CFileStore::SetStoredText(const std::string& owner, const std::string& filename, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    SStoredFile file = m_stored[owner + "/" + filename];
+    const auto stored = m_stored.find(owner + "/" + filename);
+    SStoredFile file = stored == m_stored.end() ? SStoredFile() : stored->second;
     file.data = FileStoreBase64(FileStoreDeflateText(text));
     if (file.options.empty())
         file.options = {{"isPublic", false}, {"compress", false}, {"decode", false}, {"reducedRedundancy", false}};
@@ -334,6 +333,8 @@ void CFileStore::Clear()
     m_database.Commit(write);
     m_stored.clear();
     m_public.clear();
+    m_usage.clear();
+    m_shared = SOwnerUsage();
     m_publicRequests = nlohmann::json::array();
 }
 
@@ -414,12 +415,63 @@ std::string CFileStore::StoredRecord(const SStoredFile& file)
     return nlohmann::json{{"data", file.data}, {"options", file.options}}.dump();
 }
 
+CFileStore::SOwnerUsage CFileStore::UsageAfterLocked(const std::string& key, size_t bytes) const
+{
+    const auto held = m_usage.find(FileStoreOwner(key));
+    SOwnerUsage after = held == m_usage.end() ? SOwnerUsage() : held->second;
+    const auto stored = m_stored.find(key);
+    if (stored == m_stored.end())
+        ++after.files;
+    else
+        after.bytes -= std::min(after.bytes, stored->second.data.size());
+    after.bytes += bytes;
+    return after;
+}
+
+bool CFileStore::FitsLocked(const std::string& owner, const SOwnerUsage& after) const
+{
+    if (after.files > kMaxFilesPerOwner || after.bytes > m_maxBytesPerOwner)
+        return false;
+    // Within the reserve nothing else counts: a player's profile is always storable.
+    const auto held = m_usage.find(owner);
+    const SOwnerUsage before = SharedPart(held == m_usage.end() ? SOwnerUsage() : held->second);
+    const SOwnerUsage shared = SharedPart(after);
+    const bool moreFiles = shared.files > before.files;
+    const bool moreBytes = shared.bytes > before.bytes;
+    if (moreFiles &&
+        (shared.files > m_maxFiles / kOwnerShareDivisor || m_shared.files - before.files + shared.files > m_maxFiles))
+        return false;
+    if (moreBytes &&
+        (shared.bytes > m_maxBytes / kOwnerShareDivisor || m_shared.bytes - before.bytes + shared.bytes > m_maxBytes))
+        return false;
+    return true;
+}
+
+CFileStore::SOwnerUsage CFileStore::SharedPart(const SOwnerUsage& usage)
+{
+    return SOwnerUsage{usage.files - std::min(usage.files, kReservedFilesPerOwner),
+                       usage.bytes - std::min(usage.bytes, kReservedBytesPerOwner)};
+}
+
+void CFileStore::SetUsageLocked(const std::string& owner, const SOwnerUsage& usage)
+{
+    SOwnerUsage& held = m_usage[owner];
+    const SOwnerUsage before = SharedPart(held);
+    const SOwnerUsage after = SharedPart(usage);
+    m_shared.files = m_shared.files - before.files + after.files;
+    m_shared.bytes = m_shared.bytes - before.bytes + after.bytes;
+    held = usage;
+    if (held.files == 0)
+        m_usage.erase(owner);
+}
+
 bool CFileStore::PutStoredLocked(const std::string& key, SStoredFile file)
 {
     CServiceWrite write;
     write.Put("file", key, StoredRecord(file));
     if (!m_database.Commit(write))
         return false;
+    SetUsageLocked(FileStoreOwner(key), UsageAfterLocked(key, file.data.size()));
     m_stored[key] = std::move(file);
     return true;
 }
@@ -436,6 +488,15 @@ bool CFileStore::PutPublicLocked(const std::string& path, const std::string& bod
         return false;
     m_public[path] = SStoredFile{body, nlohmann::json::object(), ContentEtag(body)};
     return true;
+}
+
+void CFileStore::SetTotals(size_t maxFiles, size_t maxBytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (maxFiles >= 1 && maxFiles <= kMaxFiles)
+        m_maxFiles = maxFiles;
+    if (maxBytes >= 1 && maxBytes <= kMaxBytes)
+        m_maxBytes = maxBytes;
 }
 
 void CFileStore::SetMaxBytesPerOwner(size_t maxBytes)

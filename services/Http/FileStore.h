@@ -52,10 +52,19 @@ public:
 
     // The longest file name and public path taken.
     static constexpr size_t kMaxNameLength = 256;
-    // The most files and bytes one player keeps, and the most files kept in all.
+    // The most files and bytes one player keeps.
     static constexpr size_t kMaxFilesPerOwner = 64;
     static constexpr size_t kMaxBytesPerOwner = 24u * 1024 * 1024;
+    // What each account may always keep, whatever the others hold: its first two files (the
+    // profile the game saves and its public statistics) within their first 512 KB. Accounts are
+    // bounded, so these are too.
+    static constexpr size_t kReservedFilesPerOwner = 2;
+    static constexpr size_t kReservedBytesPerOwner = 512u * 1024;
+    // The files and bytes kept past the accounts' reserves, in all; one account holds at most a
+    // sixteenth of each, so one account never fills them.
     static constexpr size_t kMaxFiles = 100000;
+    static constexpr size_t kMaxBytes = 2048u * 1024 * 1024;
+    static constexpr size_t kOwnerShareDivisor = 16;
 
     CFileStore(CServiceDatabase& database, std::string signingKey);
 
@@ -78,6 +87,8 @@ public:
     void Clear();
     // Lowers the most bytes one player keeps (from 1 to kMaxBytesPerOwner; others are ignored).
     void SetMaxBytesPerOwner(size_t maxBytes);
+    // Lowers the totals past the reserves (never raises them; 0 keeps one).
+    void SetTotals(size_t maxFiles, size_t maxBytes);
 
 private:
     struct SStoredFile
@@ -91,6 +102,20 @@ private:
     // The quoted tag of a version: a digest of its content.
     static std::string ContentEtag(const std::string& data);
     static std::string StoredRecord(const SStoredFile& file);
+    // What one account keeps.
+    struct SOwnerUsage
+    {
+        size_t files = 0;
+        size_t bytes = 0;
+    };
+    // The account's holding once the file under the key holds `bytes`.
+    SOwnerUsage UsageAfterLocked(const std::string& key, size_t bytes) const;
+    // Whether the account may hold `after` instead of what it holds: within its own caps, and
+    // what grows past its reserve within its share and the totals.
+    bool FitsLocked(const std::string& owner, const SOwnerUsage& after) const;
+    // What a holding counts past the account's reserve.
+    static SOwnerUsage SharedPart(const SOwnerUsage& usage);
+    void SetUsageLocked(const std::string& owner, const SOwnerUsage& usage);
     // Keeps a stored file in memory and in the database; false when the database refused it.
     bool PutStoredLocked(const std::string& key, SStoredFile file);
     bool PutPublicLocked(const std::string& path, const std::string& body);
@@ -104,4 +129,9 @@ private:
     bool m_bTestControls = false;
     std::function<std::string(const std::string&)> m_publicFallback;
     size_t m_maxBytesPerOwner = kMaxBytesPerOwner;
+    // Each account's holding, and what all hold past their reserves.
+    std::map<std::string, SOwnerUsage> m_usage;
+    SOwnerUsage m_shared;
+    size_t m_maxFiles = kMaxFiles;
+    size_t m_maxBytes = kMaxBytes;
 };

@@ -815,10 +815,8 @@ SUserReply CMatchmakingService::Purge(const nlohmann::json& request, const std::
         EraseMatchLocked(matchID);
         removed.push_back(matchID);
     }
-    // Invitations to a purged match go with it.
-    for (auto& [key, invites] : m_invites)
-        std::erase_if(invites, [&, &key = key](const SInvite& invite)
-                      { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
+    // Invitations to a purged match go with it, also when the match itself had gone.
+    DropInvitesOfMatchLocked(matchID);
     return ServiceReply::Ok({{"removed", removed}});
 }
 
@@ -866,8 +864,7 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
         const std::pair<std::string, std::string> key{providerId, type};
         std::vector<SInvite>& invites = m_invites[key];
         invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID, ++m_inviteSerial});
-        m_invitesOf[callerID].insert({invites.back().serial, providerId, type});
-        ++m_inviteCount;
+        IndexInviteLocked(key, invites.back());
         if (invites.size() > kMaxInvitesPerPlayer)
         {
             ForgetInviteLocked(key, invites.front());
@@ -909,9 +906,14 @@ SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, cons
     if (!invited && (!match || !MayChange(*match, callerID)))
         return NotAPlayer();
     const std::pair<std::string, std::string> key{providerId, type};
-    auto& invites = m_invites[key];
-    std::erase_if(invites,
-                  [&](const SInvite& invite) { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
+    const auto invites = m_invites.find(key);
+    if (invites != m_invites.end())
+    {
+        std::erase_if(invites->second, [&](const SInvite& invite)
+                      { return invite.matchID == matchID && ForgetInviteLocked(key, invite); });
+        if (invites->second.empty())
+            m_invites.erase(invites);
+    }
     return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type, callerID)}});
 }
 
@@ -1094,6 +1096,7 @@ void CMatchmakingService::EraseMatchLocked(const std::string& matchID)
         return;
     UnindexLocked(matchID, found->second);
     m_matches.erase(found);
+    DropInvitesOfMatchLocked(matchID);
 }
 
 bool CMatchmakingService::MakeRoomForNewMatchLocked(const std::string& accountID, SUserReply& refusal)
@@ -1168,16 +1171,69 @@ bool CMatchmakingService::MayStoreNewMatch(const nlohmann::json& request, SUserR
     return true;
 }
 
+void CMatchmakingService::IndexInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite)
+{
+    const InviteRef ref{invite.serial, key.first, key.second};
+    std::set<InviteRef>& own = m_invitesOf[invite.inviter];
+    if (!own.insert(ref).second)
+        return;
+    ResizeSenderLocked(invite.inviter, own.size() - 1, own.size());
+    ++m_inviteCount;
+    m_invitesOfMatch[invite.matchID].insert(ref);
+    m_invitesByExpiry.insert({invite.expiresMs, ref});
+}
+
 bool CMatchmakingService::ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite)
 {
+    const InviteRef ref{invite.serial, key.first, key.second};
     auto own = m_invitesOf.find(invite.inviter);
-    if (own != m_invitesOf.end() && own->second.erase({invite.serial, key.first, key.second}) > 0)
+    if (own == m_invitesOf.end() || own->second.erase(ref) == 0)
+        return true;
+    ResizeSenderLocked(invite.inviter, own->second.size() + 1, own->second.size());
+    if (own->second.empty())
+        m_invitesOf.erase(own);
+    --m_inviteCount;
+    m_invitesByExpiry.erase({invite.expiresMs, ref});
+    const auto ofMatch = m_invitesOfMatch.find(invite.matchID);
+    if (ofMatch != m_invitesOfMatch.end())
     {
-        --m_inviteCount;
-        if (own->second.empty())
-            m_invitesOf.erase(own);
+        ofMatch->second.erase(ref);
+        if (ofMatch->second.empty())
+            m_invitesOfMatch.erase(ofMatch);
     }
     return true;
+}
+
+void CMatchmakingService::RemoveInviteLocked(const InviteRef& invite)
+{
+    const auto& [serial, providerId, type] = invite;
+    const std::pair<std::string, std::string> key{providerId, type};
+    const auto list = m_invites.find(key);
+    if (list == m_invites.end())
+        return;
+    std::erase_if(list->second, [&, serial = serial](const SInvite& kept)
+                  { return kept.serial == serial && ForgetInviteLocked(key, kept); });
+    if (list->second.empty())
+        m_invites.erase(list);
+}
+
+void CMatchmakingService::DropInvitesOfMatchLocked(const std::string& matchID)
+{
+    const auto found = m_invitesOfMatch.find(matchID);
+    if (found == m_invitesOfMatch.end())
+        return;
+    // A copy: each removal takes its invitation out of the match's set.
+    const std::set<InviteRef> invites = found->second;
+    for (const InviteRef& invite : invites)
+        RemoveInviteLocked(invite);
+}
+
+void CMatchmakingService::ResizeSenderLocked(const std::string& sender, size_t before, size_t after)
+{
+    if (before > 0)
+        m_sendersBySize.erase({before, sender});
+    if (after > 0)
+        m_sendersBySize.insert({after, sender});
 }
 
 bool CMatchmakingService::FreeInviteRoomLocked(const std::string& callerID, size_t count)
@@ -1186,41 +1242,37 @@ bool CMatchmakingService::FreeInviteRoomLocked(const std::string& callerID, size
     const size_t wanted = (own == m_invitesOf.end() ? 0 : own->second.size()) + count;
     while (m_inviteCount + count > kMaxInvites)
     {
-        const std::set<std::tuple<uint64_t, std::string, std::string>>* largest = nullptr;
-        for (const auto& [sender, invites] : m_invitesOf)
-            if (sender != callerID && (!largest || invites.size() > largest->size()))
-                largest = &invites;
-        if (!largest || largest->size() <= wanted)
+        // The sender holding the most, other than the caller.
+        auto largest = m_sendersBySize.rbegin();
+        if (largest != m_sendersBySize.rend() && largest->second == callerID)
+            ++largest;
+        if (largest == m_sendersBySize.rend() || largest->first <= wanted)
             return false;
-        const auto [serial, providerId, type] = *largest->begin();
-        const std::pair<std::string, std::string> key{providerId, type};
-        auto list = m_invites.find(key);
-        if (list == m_invites.end())
+        const auto sent = m_invitesOf.find(largest->second);
+        if (sent == m_invitesOf.end() || sent->second.empty())
             return false;
-        std::erase_if(list->second, [&, serial = serial](const SInvite& invite)
-                      { return invite.serial == serial && ForgetInviteLocked(key, invite); });
-        if (list->second.empty())
-            m_invites.erase(list);
+        const size_t before = m_inviteCount;
+        const InviteRef oldest = *sent->second.begin(); // a copy: the removal erases it
+        RemoveInviteLocked(oldest);
+        if (m_inviteCount == before)
+            return false;
     }
     return true;
 }
 
 void CMatchmakingService::DropStaleInvitesLocked()
 {
-    // An invitation goes when it expires or its match does: swept at most once an interval, and
-    // never shown once either has happened.
+    // An invitation goes when it expires (taken here, earliest first) or when its match goes
+    // (with the match); it is never shown once either has happened.
     const int64_t now = m_nowMs();
-    if (now >= m_lastInviteSweepMs && now - m_lastInviteSweepMs < kSweepIntervalMs)
-        return;
-    m_lastInviteSweepMs = now;
-    for (auto it = m_invites.begin(); it != m_invites.end();)
+    while (!m_invitesByExpiry.empty() && m_invitesByExpiry.begin()->first <= now)
     {
-        std::erase_if(it->second,
-                      [&, &key = it->first](const SInvite& invite) {
-                          return (invite.expiresMs <= now || m_matches.count(invite.matchID) == 0) &&
-                                 ForgetInviteLocked(key, invite);
-                      });
-        it = it->second.empty() ? m_invites.erase(it) : std::next(it);
+        const size_t before = m_inviteCount;
+        const InviteRef invite = m_invitesByExpiry.begin()->second;
+        RemoveInviteLocked(invite);
+        // An entry whose list no longer holds it goes by itself.
+        if (m_inviteCount == before)
+            m_invitesByExpiry.erase(m_invitesByExpiry.begin());
     }
 }
 

@@ -215,7 +215,7 @@ private:
     // opened unsigned); called after every change of its players, start or bucket.
     void IndexLocked(const std::string& matchID, SMatch& match);
     void UnindexLocked(const std::string& matchID, SMatch& match);
-    // Forgets the match with its look-ups and invitations' match.
+    // Forgets the match with its look-ups and its invitations.
     void EraseMatchLocked(const std::string& matchID);
     // Makes room for a match the caller (its account; empty when unsigned) opens: an unsigned one
     // within the unsigned share, the oldest of it not started going first; past the total, the
@@ -226,11 +226,22 @@ private:
                                      const std::string& callerID);
     // Whether a new match of the request fits the store; the refusal when it does not.
     bool MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal);
-    // Forgets the invitations that expired or whose match is gone, at most once a sweep interval.
+    // An invitation's place in the look-ups: its serial, provider id and type.
+    using InviteRef = std::tuple<uint64_t, std::string, std::string>;
+    // Forgets the invitations that expired, taking them by expiry, so only those that did are
+    // touched. Those of a match that goes are forgotten with it (EraseMatchLocked).
     void DropStaleInvitesLocked();
-    // Takes an invitation of the list under the key out of its sender's share; true, so that it
-    // may stand in a removal's test.
+    // Puts an invitation of the list under the key in the look-ups: its sender's, its match's,
+    // the expiry order, and the count.
+    void IndexInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite);
+    // Takes an invitation of the list under the key out of the look-ups; true, so that it may
+    // stand in a removal's test.
     bool ForgetInviteLocked(const std::pair<std::string, std::string>& key, const SInvite& invite);
+    // Removes one invitation from its list and the look-ups.
+    void RemoveInviteLocked(const InviteRef& invite);
+    void DropInvitesOfMatchLocked(const std::string& matchID);
+    // Keeps the senders' order by how many they hold.
+    void ResizeSenderLocked(const std::string& sender, size_t before, size_t after);
     // Makes room for `count` more invitations of the caller past the total; false when no sender
     // has more than the caller would.
     bool FreeInviteRoomLocked(const std::string& callerID, size_t count);
@@ -262,11 +273,15 @@ private:
     int64_t m_lastSweepMs = 0;
     // Invitations by provider id and type, oldest first.
     std::map<std::pair<std::string, std::string>, std::vector<SInvite>> m_invites;
-    // Each sender's open invitations, oldest first (serial, provider id, type), and their count.
-    std::map<std::string, std::set<std::tuple<uint64_t, std::string, std::string>>> m_invitesOf;
+    // The look-ups of the invitations, so no request walks them all: each sender's open ones
+    // (oldest first) and their count, each match's, all of them by expiry, and the senders by how
+    // many they hold.
+    std::map<std::string, std::set<InviteRef>> m_invitesOf;
     size_t m_inviteCount = 0;
+    std::map<std::string, std::set<InviteRef>> m_invitesOfMatch;
+    std::set<std::pair<int64_t, InviteRef>> m_invitesByExpiry;
+    std::set<std::pair<size_t, std::string>> m_sendersBySize;
     uint64_t m_inviteSerial = 0;
-    int64_t m_lastInviteSweepMs = 0;
     std::string m_relayHost = "127.0.0.1";
     int m_relayPort = 0;
     std::string m_relayProtocol = "TCP";

@@ -4,9 +4,12 @@
 // program on 127.0.0.1 with envelopes built by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -166,6 +169,65 @@ TEST_F(ServicesLimitsTest, InvitationsAreReadOnlyByTheInvitedAndTheMatchsPlayers
                   annSession)
             .first,
         200);
+}
+
+// The clock stands still between the steps, so nothing here waits for a periodic sweep: an
+// invitation is freed when it expires or its match goes, at that moment.
+TEST_F(ServicesLimitsTest, AnInvitationIsFreedTheMomentItExpiresOrItsMatchGoes)
+{
+    Start();
+    const int64_t startMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs}}));
+    const auto [ann, session] = calls.MakePlayer("Ann", "9251");
+    // Invitations of the match to new players, 16 a call; the status of each call.
+    int batch = 0;
+    const auto invite = [&](const std::string& matchID, size_t count, int64_t expiresIn)
+    {
+        std::vector<int> statuses;
+        for (size_t sent = 0; sent < count; sent += CMatchmakingService::kMaxInvitesPerCall)
+        {
+            std::vector<std::string> ids;
+            for (size_t i = 0; i < CMatchmakingService::kMaxInvitesPerCall; ++i)
+                ids.push_back("b" + std::to_string(batch) + "-" + std::to_string(i));
+            ++batch;
+            statuses.push_back(calls
+                                   .Call("/matchmaking/invite/set",
+                                         {{"matchID", matchID},
+                                          {"providerIds", ids},
+                                          {"type", "private"},
+                                          {"metadata", ""},
+                                          {"expiresIn", expiresIn}},
+                                         session)
+                                   .first);
+        }
+        return statuses;
+    };
+    const std::vector<int> allTaken(CMatchmakingService::kMaxInvitesPerSender / CMatchmakingService::kMaxInvitesPerCall,
+                                    200);
+    const std::string first = CreateMatch(session);
+    const std::string second = CreateMatch(session);
+    ASSERT_EQ(invite(first, CMatchmakingService::kMaxInvitesPerSender, 600), allTaken);
+    ASSERT_NE(invite(second, 1, 600), std::vector<int>{200}) << "the sender's share is full";
+
+    // The first match goes: its invitations free the share in the same instant.
+    ASSERT_EQ(calls.Call("/matchmaking/remove", {{"matchID", first}}, session).first, 200);
+    EXPECT_EQ(invite(second, CMatchmakingService::kMaxInvitesPerCall, 600), std::vector<int>{200});
+    const std::string lasting = "b" + std::to_string(batch - 1) + "-0";
+
+    // The rest of the share, for a second: full again until that second has passed.
+    const size_t rest = CMatchmakingService::kMaxInvitesPerSender - CMatchmakingService::kMaxInvitesPerCall;
+    ASSERT_EQ(invite(second, rest, 1), std::vector<int>(rest / CMatchmakingService::kMaxInvitesPerCall, 200));
+    const std::string brief = "b" + std::to_string(batch - 1) + "-0";
+    ASSERT_NE(invite(second, 1, 600), std::vector<int>{200});
+    EXPECT_EQ(InvitesRead({brief, lasting}, session), 2u);
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + 999}}));
+    EXPECT_NE(invite(second, 1, 600), std::vector<int>{200}) << "not expired a moment before its time";
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + 1000}}));
+    EXPECT_EQ(InvitesRead({brief, lasting}, session), 1u) << "the expired one is not shown";
+    EXPECT_EQ(invite(second, rest, 600), std::vector<int>(rest / CMatchmakingService::kMaxInvitesPerCall, 200))
+        << "the expired ones freed the share";
 }
 
 TEST_F(ServicesLimitsTest, AnUnsignedMatchKeepsBoundedMetadata)
@@ -591,6 +653,84 @@ TEST_F(ServicesLimitsTest, APlayerOpensABoundedNumberOfBoardsOfOtherNamesAndTheG
     EXPECT_EQ(nlohmann::json::parse(board->body), nlohmann::json::object()) << "the refused list left nothing";
 }
 
+// One player floods the boards from a few threads: its own boards up to its share, then the game's
+// region boards, which are never refused, 32 a request, each board's files slowed as by a slow
+// disk, so the double publishes without pause. Another player's single score is answered within a
+// second meanwhile: the test waits for the reply until a deadline a second after the request and
+// asks only whether it came.
+TEST_F(ServicesLimitsTest, AnotherPlayersScoreIsAnsweredWithinASecondBesideABoardFlood)
+{
+    CTempDir folder;
+    Start(folder.Path().string());
+    const auto [ann, annSession] = calls.MakePlayer("Ann", "9811");
+    const auto [bob, bobSession] = calls.MakePlayer("Bob", "9812");
+    constexpr int kThreads = 4;
+    // A request's 32 boards take about a second to publish.
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    const auto slowed = control.Post("/_double/leaderboard/publish-delay", R"({"ms": 30})", "application/json");
+    ASSERT_TRUE(slowed && slowed->status == 200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> published{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> flood;
+    for (int thread = 0; thread < kThreads; ++thread)
+        flood.emplace_back(
+            [&, thread, session = annSession]
+            {
+                CSignedCalls own(services.HttpPort());
+                own.SetRunStart(static_cast<long long>(std::time(nullptr)) - 10 - thread);
+                for (int request = 0; !stop; ++request)
+                {
+                    nlohmann::json scores = nlohmann::json::array();
+                    for (int i = 0; i < 32; ++i)
+                    {
+                        // Boards of its own names, new ones on each request (refused past its
+                        // share), then the regions', two capitals apiece.
+                        const int n = request * 32 + i;
+                        const std::string region = {static_cast<char>('A' + (n + thread * 7) % 26),
+                                                    static_cast<char>('A' + (n / 26 + thread * 3) % 26)};
+                        const std::string board = request % 2 == 0
+                                                      ? "flood " + std::to_string(thread) + "-" + std::to_string(n)
+                                                      : "WeeklyMedallions:{{EPOCH_WEEK}}:" + region;
+                        scores.push_back({{"leaderboardID", board},
+                                          {"setModifier", "INCREMENT"},
+                                          {"score", 1},
+                                          {"metadata", std::string(CBoardScoreService::kMaxMetadataLength, 'a')}});
+                    }
+                    const int status = own.Call("/leaderboard/set/multi", {{"scores", scores}}, session).first;
+                    (status == 200 ? published : refused)++;
+                }
+            });
+    // The flood is under way: as many region requests published as there are threads.
+    const auto floodDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (published < kThreads && std::chrono::steady_clock::now() < floodDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    CSignedCalls bobCalls(services.HttpPort());
+    bobCalls.SetRunStart(static_cast<long long>(std::time(nullptr)) - 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::future<std::pair<int, nlohmann::json>> reply = std::async(
+        std::launch::async,
+        [&bobCalls, session = bobSession]
+        {
+            return bobCalls.Call(
+                "/leaderboard/set/multi",
+                {{"scores",
+                  {{{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"}, {"setModifier", "NONE"}, {"score", 7}}}}},
+                session);
+        });
+    const bool inTime = reply.wait_until(deadline) == std::future_status::ready;
+    const auto [status, set] = reply.get();
+    stop = true;
+    for (std::thread& thread : flood)
+        thread.join();
+    EXPECT_TRUE(inTime) << "the score waited past its second behind the flood's boards";
+    ASSERT_EQ(status, 200) << set.dump();
+    EXPECT_EQ(set["scores"]["results"]["WeeklyMedallions:{{EPOCH_WEEK}}"].value("score", 0), 7);
+    EXPECT_GT(published.load(), 0) << "the region boards are the game's, never refused";
+    EXPECT_GT(refused.load(), 0) << "the player's own new boards went past its share";
+}
+
 TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
 {
     const std::pair<const char*, size_t> totals[] = {
@@ -599,6 +739,8 @@ TEST_F(ServicesLimitsTest, TheSharedTotalsAreOnlyEverLowered)
         {"--max-tournaments", CTournamentIndex::kMaxDocuments},
         {"--max-payment-orders", CPaymentService::kMaxOrders},
         {"--max-boards", CBoardScoreService::kMaxOtherBoards},
+        {"--max-cloud-files", CFileStore::kMaxFiles},
+        {"--max-cloud-total-bytes", CFileStore::kMaxBytes},
     };
     for (const auto& [option, total] : totals)
     {
@@ -819,6 +961,62 @@ TEST_F(ServicesLimitsTest, ATotalFilledByOneCallerStillLetsAnotherPlayerIn)
                                                    {"description", "club"}},
                                                   session);
              return status == 200 ? std::string() : "the order was refused: " + started.dump();
+         }},
+        {"cloud files, by one account's saves",
+         {"--max-cloud-files", "32"},
+         [](CSignedCalls& flood)
+         {
+             const auto [id, session] = flood.MakePlayer("Flood", "7860");
+             for (int i = 0; i < 40; ++i)
+                 flood.Call(
+                     "/storage/save",
+                     {{"filename", "f" + std::to_string(i)}, {"data", "x"}, {"options", nlohmann::json::object()}},
+                     session);
+         },
+         [](CSignedCalls& player)
+         {
+             // Its profile and statistics, and as many files again as its share of the total.
+             const auto [id, session] = player.MakePlayer("Late", "7861");
+             for (const char* name : {"profile", "stats", "one", "two"})
+             {
+                 auto [status, saved] =
+                     player.Call("/storage/save",
+                                 {{"filename", name}, {"data", "x"}, {"options", nlohmann::json::object()}}, session);
+                 if (status != 200)
+                     return std::string("the save of ") + name + " was refused: " + saved.dump();
+             }
+             return std::string();
+         }},
+        {"cloud files, by many accounts' saves",
+         {"--max-cloud-files", "32", "--max-cloud-total-bytes", "65536"},
+         [](CSignedCalls& flood)
+         {
+             // Each account holds its reserve and its share past it, in bytes and in files, until
+             // the totals are full.
+             for (int account = 0; account < 20; ++account)
+             {
+                 const auto [id, session] = flood.MakePlayer("Flood", "787" + std::to_string(account));
+                 flood.Call("/storage/save",
+                            {{"filename", "big"},
+                             {"data", std::string(CFileStore::kReservedBytesPerOwner + 4096, 'x')},
+                             {"options", nlohmann::json::object()}},
+                            session);
+                 for (int i = 0; i < 4; ++i)
+                     flood.Call(
+                         "/storage/save",
+                         {{"filename", "f" + std::to_string(i)}, {"data", "x"}, {"options", nlohmann::json::object()}},
+                         session);
+             }
+         },
+         [](CSignedCalls& player)
+         {
+             const auto [id, session] = player.MakePlayer("Late", "7862");
+             auto [status, saved] = player.Call("/storage/save",
+                                                {{"filename", "profile"},
+                                                 {"data", std::string(100 * 1024, 'p')},
+                                                 {"options", nlohmann::json::object()}},
+                                                session);
+             return status == 200 ? std::string() : "the profile's save was refused: " + saved.dump();
          }},
         {"boards, by many players' new boards",
          {"--max-boards", "64"},

@@ -18,6 +18,8 @@ public:
 
     explicit CSignedCalls(int port = 0) : m_port(port) {}
     void SetPort(int port) { m_port = port; }
+    // Calls made side by side need nonces apart: each its own run start.
+    void SetRunStart(long long seconds) { m_runStart = seconds; }
 
     // A nonce as the client makes it: a counter, the start of the run (seconds since 1970), boot time.
     std::string NextNonce() { return std::to_string(++m_counter) + ":" + std::to_string(m_runStart) + ":7"; }
