@@ -152,13 +152,32 @@ std::string CCashDisplay::FormatIncomePopup(float amount)
     return StringHelper::Format("$%.1f", magnitude);
 }
 
+void CCashDisplay::SetCashRoom(float width)
+{
+    m_CashRoom = width;
+    FitCash();
+}
+
+void CCashDisplay::FitCash()
+{
+    if (m_CashRoom <= 0.0f)
+        return;
+    m_pCashText->SetScale(1.0f, 1.0f);
+    m_pCashText->ScaleToFit(m_CashRoom, 0.0f);
+}
+
 void CCashDisplay::Process(const SGameTime& time)
 {
     const CGameProfile* profile = m_pSide ? m_pSide->m_pGameProfile : nullptr;
     const double money = profile ? profile->GetMoney() : 0.0;
 
-    // 1. The money.
-    m_pCashText->SetText(StringHelper::Format("$%d", AmountConversions::TruncateToInt32(money)));
+    // 1. The money, fitted to its room as it changes.
+    const std::string cash = StringHelper::Format("$%d", AmountConversions::TruncateToInt32(money));
+    if (cash != m_pCashText->GetText())
+    {
+        m_pCashText->SetText(cash);
+        FitCash();
+    }
 
     // 2. A gain starts a pulse while highlighting, one at a time.
     if (money != m_LastMoney && m_bHighlight && m_PulseTween == -1 && m_PulsesLeft != 0 && m_pTransitions)

@@ -44,6 +44,10 @@ public:
     // Deletes the pulse tween and the children.
     ~CCashDisplay() override;
 
+    // The width the money's figure may take from where it starts (0: any); a wider figure is drawn
+    // smaller, its icon with it.
+    void SetCashRoom(float width);
+
     // Money, highlight pulses, income, multiplier and the income popup.
     void Process(const SGameTime& time) override;
 
@@ -81,6 +85,8 @@ protected:
     void _DeleteChildrenInternal() override;
 
 private:
+    // Draws the money's figure at its own size, or smaller where it is wider than its room.
+    void FitCash();
     // Sends the popup of the pending amount to the HUD's effect display.
     void ShowIncomePopup(float amount);
 
@@ -95,6 +101,7 @@ private:
     CTextObject* m_pMultiplierText = nullptr; // child of the income text
     CTextObject* m_pHighlightCopy = nullptr;  // child of the cash text while highlighting
     CTransitioningObject* m_pTaxHolder = nullptr;
+    float m_CashRoom = 0.0f;
     double m_LastMoney = 0.0;
     int m_PulseTween = -1;
     bool m_bHighlight = false;

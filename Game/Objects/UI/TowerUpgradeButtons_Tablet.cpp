@@ -21,6 +21,9 @@ const char* const kPathWidgetPlaceholderIcon = "dart_razevi_longer_range_icon";
 const CRGBA kPathWidgetGreyBox{175, 175, 175, 255};
 const CRGBA kPathWidgetGreyMaxed{175, 175, 175, 175};
 constexpr float kPathWidgetStateScale = 0.65f;
+// The next tier's name hangs from this height on its button, at this scale when it has the room.
+constexpr float kNextNameTop = 3.0f;
+constexpr float kNextNameScale = 0.54f;
 
 CSprite* PathWidgetMakeSprite(CBasePositionableObject* parent, const CVec2& position, const SSpriteInfo* frame,
                               SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay)
@@ -54,18 +57,30 @@ bool PathWidgetWrapsBetweenWords(const std::string& wrapped, const std::string& 
     return PathWidgetWords(wrapped) == PathWidgetWords(label);
 }
 
-// Sets a label that wraps at the width on screen between its words only: from the scale given it
-// shrinks until the layout breaks no word.
-void PathWidgetSetLabel(CTextObject* text, float scale, float width, const std::string& label)
+// Fits the text that is written to wrap at the width on screen between its words only, and (for a
+// height above 0) to stand no higher than the height: from the scale given it shrinks until both hold.
+void PathWidgetFitLabel(CTextObject* text, float scale, float width, float height)
 {
-    text->SetText(label);
+    const std::string label = text->GetText();
     constexpr int kAttempts = 12;
     for (int attempt = 0; attempt < kAttempts; ++attempt, scale *= 0.9f)
     {
         PathWidgetSetScaledWrap(text, scale, width);
-        if (PathWidgetWrapsBetweenWords(text->GetWrappedText(), label))
+        if (!PathWidgetWrapsBetweenWords(text->GetWrappedText(), label))
+            continue;
+        if (height <= 0.0f)
+            return;
+        text->RefreshVertices();
+        if (text->GetH() <= height)
             return;
     }
+}
+
+// Sets a label that wraps at the width on screen between its words only.
+void PathWidgetSetLabel(CTextObject* text, float scale, float width, const std::string& label)
+{
+    text->SetText(label);
+    PathWidgetFitLabel(text, scale, width, 0.0f);
 }
 
 float PathWidgetWidthOf(const SSpriteInfo* frame)
@@ -123,9 +138,9 @@ CTowerUpgradeButtons_Tablet::CTowerUpgradeButtons_Tablet(IButtonDelegate* owner,
     m_pCurrentLabel = MakeText(m_pCurrentBox, font, CVec2(m_pCurrentIcon->GetX(), 3.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_TOP, "Current");
     PathWidgetSetScaledWrap(m_pCurrentLabel, 0.75f, boxWidth - 5.0f);
-    m_pNextName = MakeText(m_pButton, font, CVec2(m_pNextIcon->GetX(), 3.0f), SPRITE_ALIGNMENT_CENTRE,
+    m_pNextName = MakeText(m_pButton, font, CVec2(m_pNextIcon->GetX(), kNextNameTop), SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_TOP, "Next");
-    PathWidgetSetScaledWrap(m_pNextName, 0.54f, buttonWidth - 5.0f);
+    PathWidgetSetScaledWrap(m_pNextName, kNextNameScale, buttonWidth - 5.0f);
     m_pStateText = MakeText(m_pButton, font, CVec2(m_pNextIcon->GetX(), 25.0f), SPRITE_ALIGNMENT_CENTRE,
                             SPRITE_ALIGNMENT_CENTRE, "State");
     m_pStateText->SetWrap(buttonWidth, true);
@@ -167,6 +182,14 @@ void CTowerUpgradeButtons_Tablet::ShowExperience(bool shown, float fill)
     m_pExperienceBar->m_bVisible = shown;
     if (shown)
         m_pExperienceBar->SetFill(fill);
+}
+
+void CTowerUpgradeButtons_Tablet::FitNextName()
+{
+    // A name of two words takes two lines, which at the name's own size ran down under the tier's
+    // icon: the name keeps above the icon, a point clear of it.
+    const float iconTop = m_pNextIcon->GetY() - m_pNextIcon->GetH() * 0.5f;
+    PathWidgetFitLabel(m_pNextName, kNextNameScale, m_pButton->GetW() - 5.0f, iconTop - 1.0f - kNextNameTop);
 }
 
 void CTowerUpgradeButtons_Tablet::FitStateText()

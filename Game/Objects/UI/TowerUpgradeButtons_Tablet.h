@@ -34,6 +34,8 @@ protected:
     void ShowExperience(bool shown, float fill) override;
     // The state text is drawn small and wraps at the button's width on screen.
     void FitStateText() override;
+    // The name wraps between its words and keeps above the tier's icon, shrunk as it must.
+    void FitNextName() override;
 
 private:
     // Scene children of the widget (or of its boxes), deleted with it.

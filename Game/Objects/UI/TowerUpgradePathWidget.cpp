@@ -99,8 +99,8 @@ void CTowerUpgradePathWidget::Refresh(CBaseTower* tower)
 
 void CTowerUpgradePathWidget::ShowNextTier(const std::string& name, const CRGBA& colour, STowerInfo* info)
 {
-    FitNextName();
     m_pNextName->SetText(name);
+    FitNextName();
     m_pNextName->SetColour(colour, 0);
     m_pNextName->m_bVisible = true;
     SetCost(CalculateUpgradeCost(m_pTower, info, m_Path));
@@ -193,8 +193,8 @@ void CTowerUpgradePathWidget::SetStateText(const std::string& text)
 
 void CTowerUpgradePathWidget::SetUpgradeName(const std::string& name)
 {
-    FitNextName();
     m_pNextName->SetText(name);
+    FitNextName();
 }
 
 unsigned int CTowerUpgradePathWidget::CalculateUpgradeCost(CBaseTower* tower, STowerInfo* info, unsigned int path) const

@@ -88,8 +88,9 @@ protected:
     virtual const char* PathClosedText() const = 0;
     // The experience bar, shown only while the path waits for experience.
     virtual void ShowExperience(bool /*shown*/, float /*fill*/) {}
-    // Fits a text to the button before it is written.
+    // Fits the state text to the button before it is written.
     virtual void FitStateText() = 0;
+    // Fits the next tier's name to the button once it is written.
     virtual void FitNextName() {}
 
     // --- Helpers for the layouts ---

@@ -39,6 +39,8 @@ float TabletRound(float value)
 // to just above the window's edge.
 constexpr float kClockRow = 23.0f;
 constexpr float kCashRow = 38.0f;
+// Points the money's figure keeps from the bottom panel's right edge, its frame's line inside.
+constexpr float kCashMargin = 5.0f;
 constexpr float kQuitRow = 74.0f;
 constexpr float kTopBarPowerScale = 0.75f;
 } // namespace
@@ -146,6 +148,9 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     hourglass->SetParent(m_pBottomPanel);
 
     CCashDisplay* cash = CreateCashDisplay(m_pBottomPanel, CVec2(5.0f, kCashRow - panelHeight), false);
+    // Five and six figures ran past the panel's right edge: the figure keeps inside its frame.
+    if (cash != nullptr && cash->GetCashText() != nullptr)
+        cash->SetCashRoom(panel->GetW() * 0.5f - kCashMargin - (cash->GetX() + cash->GetCashText()->GetX()));
 
     const std::string icon = GetRulesIconName();
     if (!icon.empty())

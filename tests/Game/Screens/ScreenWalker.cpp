@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <span>
 #include <sstream>
@@ -118,6 +119,43 @@ const CBasePositionableObject* RootOf(const CBasePositionableObject* node)
 CBaseButton* AsButton(CBasePositionableObject* node)
 {
     return dynamic_cast<CBaseButton*>(node);
+}
+
+// A picture drawn over a text, and the button it belongs to.
+struct SCover
+{
+    const SDrawnObject* picture = nullptr;
+    CBaseButton* button = nullptr;
+};
+
+// The first picture of a button drawn after the text (so over it) that covers a share of its words
+// a player misses, where the button is none the text hangs from; no picture when none does.
+SCover CoveringPicture(const std::vector<const SDrawnObject*>& objects, const SDrawnObject& text)
+{
+    // A sliver along an edge (a frame's outline, a glyph's stroke) hides no letter.
+    constexpr float kCoveredShare = 0.15f;
+    constexpr float kCoveredArea = 4.0f;
+    const auto at = std::find(objects.begin(), objects.end(), &text);
+    if (at == objects.end())
+        return {};
+    for (auto later = std::next(at); later != objects.end(); ++later)
+    {
+        const SDrawnObject* picture = *later;
+        if (picture->text || !picture->sprite)
+            continue;
+        CBaseButton* button = nullptr;
+        for (CBasePositionableObject* node = picture->node; node && !button; node = node->GetParent())
+            button = AsButton(node);
+        const auto* buttonNode = dynamic_cast<const CBasePositionableObject*>(button);
+        // A screen over another covers it whole, as it means to: only one screen's own parts count.
+        if (!buttonNode || RootOf(buttonNode) != RootOf(text.node) || text.node->IsInSubtreeOf(buttonNode) ||
+            picture->node->IsInSubtreeOf(text.node))
+            continue;
+        const float covered = text.box.Intersection(picture->box).Area();
+        if (covered > kCoveredArea && covered > kCoveredShare * text.box.Area())
+            return {picture, button};
+    }
+    return {};
 }
 
 std::string Shorten(std::string text, size_t most)
@@ -835,6 +873,10 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
         else if (panel && !panel->box.Holds(object->box, kSlack))
             AddOnce(out, {screen, element, Kind::kTextOutsidePanel, "",
                           "text " + Describe(object->box) + ", panel " + Describe(panel->box)});
+        // A picture of another button drawn after the text over its words: a copy icon over a code.
+        if (const SCover cover = CoveringPicture(objects, *object); cover.picture)
+            AddOnce(out, {screen, element + " under " + cover.button->GetName(), Kind::kTextCovered, "",
+                          "text " + Describe(object->box) + ", picture " + Describe(cover.picture->box)});
     }
 
     for (size_t i = 0; i < buttons.size(); ++i)

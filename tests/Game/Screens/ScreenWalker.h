@@ -97,6 +97,7 @@ namespace Kind
 inline const char* const kTextOutsideButton = "text-outside-button";
 inline const char* const kTextOutsidePanel = "text-outside-panel";
 inline const char* const kTextOutsideWindow = "text-outside-window";
+inline const char* const kTextCovered = "text-covered";
 inline const char* const kWordBroken = "word-broken";
 inline const char* const kButtonsOverlap = "buttons-overlap";
 inline const char* const kButtonOutsideWindow = "button-outside-window";

@@ -1,7 +1,7 @@
 // Every screen the registry builds, walked as a player meets it: opened over the main menu the way
-// its opener opens it, read for texts past their boxes, overlapping buttons, pictures that fell
-// back and errors logged, then each button (and the back key) pressed from a fresh screen, with a
-// way back to the main menu looked for after each press.
+// its opener opens it, read for texts past their boxes, texts under another button's picture,
+// overlapping buttons, pictures that fell back and errors logged, then each button (and the back key) pressed from a
+// fresh screen, with a way back to the main menu looked for after each press.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1088,6 +1088,14 @@ const SKnownFinding kKnown[] = {
      "the deck's arrow answers at once: the cards glide one card on and settle within the 30 frames, but the "
      "glide only moves them (no picture, text or screen changes), and the walker compares places only where "
      "nothing moves by itself, while the menu's clouds, sun and button glows behind the deck drift each frame"},
+    {"BattleCardDeckScreen", "\"GREEN x6\" under Back", "text-covered",
+     "the collection scrolls under the editor's back button, which stands over the list's lower left corner as the "
+     "editor places it: the second row's first card shows its last line under the button until the list is "
+     "scrolled (layout)"},
+    {"BattleCardDeckScreen", "\"MARKET TOWER\" under Towers", "text-covered",
+     "the collection scrolls under the editor's towers button, which stands over the list's lower right corner as "
+     "the editor places it: the second row's last card shows its name under the button until the list is scrolled "
+     "(layout)"},
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},

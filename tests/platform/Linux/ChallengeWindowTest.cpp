@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/TowerFactory.h"
@@ -45,6 +46,7 @@
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestDeadline.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 
 namespace
@@ -289,6 +291,58 @@ protected:
     int target = -1;
 };
 } // namespace
+
+// The tile's caption and countdown keep inside the tile's rounded art, however long the time it
+// tells: "1d 8h" ran onto the tile's outline at its right edge.
+TEST_F(ChallengeWindowTest, TheChallengeTilesCountdownStaysInsideItsRoundedTile)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    ASSERT_TRUE(RunUntilAnswered([this] { return Menu()->GetChallengeButton() != nullptr; }, 60))
+        << "the menu never offered the week's challenge";
+    ASSERT_NE(Menu()->GetChallengeEvent(), nullptr);
+    const CVornixSpecialEvents::BRRazeviChallenge shipped = *Menu()->GetChallengeEvent();
+    struct SCase
+    {
+        int64_t seconds;
+        const char* shown;
+    };
+    const SCase cases[] = {{(24 + 8) * 3600 + 1800, "1d 8h"}, {(10 * 24 + 18) * 3600 + 1800, "10d 18h"}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.shown);
+        CVornixSpecialEvents::BRRazeviChallenge challenge = shipped;
+        challenge.end = static_cast<uint64_t>(BRManager::GetTimeMS() + row.seconds * 1000);
+        Menu()->SetChallengeEvent(&challenge);
+        RunForGameSeconds(0.5, 300);
+        CTextObject* clock = Menu()->GetChallengeTimeText();
+        ASSERT_NE(clock, nullptr);
+        ASSERT_TRUE(clock->GetVisibleConcat());
+        EXPECT_EQ(clock->GetText(), row.shown);
+        Screenshot("challenge_tile_" + std::to_string(row.seconds));
+
+        // The tile's art is a rounded box drawn with its labels an eighth of its short side in
+        // from its sides: each text of the tile lies inside that inner box.
+        CSpriteChangeButton& button = *Menu()->GetChallengeButton();
+        const panel_boxes::SBox tile = panel_boxes::BoxOf(button);
+        const float inset = std::min(tile.Width(), tile.Height()) / 8.0f;
+        const panel_boxes::SBox inner{tile.left + inset, tile.top + inset * 0.5f, tile.right - inset,
+                                      tile.bottom - inset * 0.5f};
+        int texts = 0;
+        for (const CBasePositionableObject& child : button.GetChildren())
+        {
+            auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+            if (text == nullptr || !text->GetVisibleConcat())
+                continue;
+            ++texts;
+            text->RefreshVertices();
+            const panel_boxes::SBox box = panel_boxes::BoxOf(*text);
+            EXPECT_TRUE(panel_boxes::Inside(box, inner))
+                << "\"" << text->GetText() << "\" " << panel_boxes::Describe(box) << " runs past the tile's inside "
+                << panel_boxes::Describe(inner);
+        }
+        EXPECT_EQ(texts, 2);
+    }
+}
 
 TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndLostByDoingNothing)
 {

@@ -27,6 +27,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -43,6 +44,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
 
@@ -203,4 +205,61 @@ TEST_F(HudWindowTest, LongNamesEndBeforeTheTopBarInTheMiddle)
     EXPECT_GT(left.right - left.left, 0.0f);
     EXPECT_LE(left.right, bar.left + 0.5f) << hud->GetNameText(0)->GetText();
     EXPECT_GE(right.left, bar.right - 0.5f) << hud->GetNameText(1)->GetText();
+}
+
+// Five- and six-digit cash reads whole on the bottom panel, its icon beside it, where "$21129" ran
+// off the panel's right edge.
+TEST_F(HudWindowTest, LargeCashStaysInsideTheBottomPanel)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameHudScreen_Tablet* hud = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+            return hud != nullptr && hud->GetCashDisplay() != nullptr && hud->GetBottomPanelSprite() != nullptr;
+        },
+        600))
+        << "the match opened no tablet HUD";
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    RunForGameSeconds(0.5, 300);
+
+    // The panel's art is the upper art turned about its anchor.
+    const SDrawnBox turned = DrawnBox(*hud->GetBottomPanelSprite());
+    const panel_boxes::SBox panel{turned.left, turned.top, turned.right, turned.bottom};
+    for (const double money : {900.0, 21129.0, 211290.0})
+    {
+        SCOPED_TRACE(money);
+        local->m_pGameProfile->SetMoney(money);
+        RunForGameSeconds(0.1, 60);
+        CTextObject* cash = hud->GetCashDisplay()->GetCashText();
+        ASSERT_NE(cash, nullptr);
+        EXPECT_EQ(cash->GetText(), "$" + std::to_string(static_cast<int>(money)));
+        cash->RefreshVertices();
+        const panel_boxes::SBox box = panel_boxes::BoxOf(*cash);
+        EXPECT_TRUE(panel_boxes::Inside(box, panel)) << "\"" << cash->GetText() << "\" " << panel_boxes::Describe(box)
+                                                     << " runs past the bottom panel " << panel_boxes::Describe(panel);
+        for (const CBasePositionableObject& child : cash->GetChildren())
+        {
+            if (dynamic_cast<const CSprite*>(&child) == nullptr)
+                continue;
+            const panel_boxes::SBox icon = panel_boxes::BoxOf(child);
+            EXPECT_TRUE(panel_boxes::Inside(icon, panel)) << "the cash icon " << panel_boxes::Describe(icon);
+            EXPECT_FALSE(panel_boxes::Overlap(icon, box)) << "the cash icon lies under \"" << cash->GetText() << "\"";
+        }
+    }
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "hud_large_cash");
 }

@@ -394,6 +394,88 @@ TEST_F(LobbyWindowTest, LongNamesStayClearOfTheMapInTheMiddle)
     }
 }
 
+// A private host's code reads whole where the guest's card will be: after its caption, inside the
+// panel and clear of the copy button beside it, however wide its seven letters run.
+TEST_F(LobbyWindowTest, APrivateHostsCodeStaysClearOfTheCopyButton)
+{
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
+        },
+        3000))
+        << "the menu never came up";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("Assault_Free");
+    ASSERT_NE(room, nullptr);
+    for (const char* code : {"A1B2C3D", "WMWMWMW"})
+    {
+        SCOPED_TRACE(code);
+        // The lobby a private host waits in, its code given, as the match's creation opens it.
+        auto* data = new SLobbyScreenData();
+        data->roomIndex = room->index;
+        data->gameMode = room->gameMode;
+        data->isPrivate = true;
+        data->isHost = true;
+        data->opponentIndex = 1;
+        data->matchCode = code;
+        data->matchData.matchId = code;
+        data->players[0].stats.Name = "Player";
+        data->players[1].stats.Name = "";
+        Screens()
+            ->GetScreenRecursive("MainMenuScreen")
+            ->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+        auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                return lobby() != nullptr && lobby()->GetModule() != nullptr &&
+                       lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                       lobby()->GetModule()->GetData().pInviteCodePanel != nullptr &&
+                       lobby()->GetModule()->GetData().pInviteCodePanel->GetVisibleConcat();
+            },
+            600))
+            << "the private host's lobby never showed its code";
+        RunForGameSeconds(0.5, 300);
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, std::string("lobby_private_code_") + code);
+
+        const SLobbyModuleData& shared = lobby()->GetModule()->GetData();
+        ASSERT_NE(shared.pInviteCodeText, nullptr);
+        EXPECT_EQ(shared.pInviteCodeText->GetText(), code);
+        shared.pInviteCodeText->RefreshVertices();
+        const panel_boxes::SBox shown = panel_boxes::BoxOf(*shared.pInviteCodeText);
+        // The panel stands where the guest's card would, the card's size about its place.
+        CBasePositionableObject& panel = *shared.pInviteCodePanel;
+        const CVec3 at = panel.GetAbsoluteXYZ();
+        const CVec2 half(CPlayerCard::kWidth * 0.5f * panel.GetScaleConcat().x,
+                         CPlayerCard::kHeight * 0.5f * panel.GetScaleConcat().y);
+        const panel_boxes::SBox card{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
+        panel_boxes::ExpectTextsInside(panel, card, "the code's panel");
+        const auto* copyButton = dynamic_cast<const CBasePositionableObject*>(shared.pCopyCodeButton);
+        ASSERT_NE(copyButton, nullptr);
+        const panel_boxes::SBox copy = panel_boxes::BoxOf(*copyButton);
+        EXPECT_FALSE(panel_boxes::Overlap(shown, copy))
+            << "\"" << code << "\" " << panel_boxes::Describe(shown) << " lies under the copy button "
+            << panel_boxes::Describe(copy);
+        std::vector<const CTextObject*> texts;
+        panel_boxes::CollectShownTexts(panel, texts);
+        for (const CTextObject* text : texts)
+        {
+            if (text == shared.pInviteCodeText || text->GetParent() != &panel)
+                continue;
+            EXPECT_FALSE(panel_boxes::Overlap(shown, panel_boxes::BoxOf(*text)))
+                << "\"" << code << "\" runs into \"" << text->GetText() << "\"";
+        }
+
+        lobby()->GetParent()->Unload(lobby());
+        ASSERT_TRUE(RunUntil([&] { return lobby() == nullptr; }, 600)) << "the lobby did not close";
+    }
+}
+
 TEST_F(LobbyWindowTest, APlayerFillsTheLoadoutWithTheMouseAndTakesATowerOutAgain)
 {
     ASSERT_TRUE(OpenTrainingLoadout());

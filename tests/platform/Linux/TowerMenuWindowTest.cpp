@@ -207,3 +207,73 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     EXPECT_GT(local->m_pGameProfile->GetMoney(), money - 1000.0);
     ASSERT_TRUE(RunUntil([this] { return Menu() == nullptr; }, 60)) << "the menu stayed open";
 }
+
+// The next tier's name reads whole on its tile, above the tier's icon: "Longer Reach" (the tack
+// tower's first path) and "Brisk Hands" (the dart tower's second) take two lines at the tile's size.
+TEST_F(TowerMenuWindowTest, TheNextTiersNameStaysOnItsTileAboveItsIcon)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
+    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput() && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    local->m_pGameProfile->SetMoney(5000.0);
+    Frames(10);
+
+    struct SCase
+    {
+        const char* tower;
+        unsigned int path;
+        const char* name;
+    };
+    const SCase cases[] = {{"TackTower", 0, "Longer Reach"}, {"RodoDiridi", 1, "Brisk Hands"}};
+    const RectStruct bounds = local->m_pMap->GetBounds();
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        CBaseTower* tower = local->m_pTowerFactory->Construct(std::string(row.tower) + ".tower");
+        ASSERT_NE(tower, nullptr);
+        tower->SetGameSystemPointers(local);
+        const CVec2 at((bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.4f);
+        tower->SetXY(at);
+        local->m_pTowerManager->Add(tower);
+        local->m_pGameProfile->m_UnlockedUpgrades.push_back({tower->m_TowerType, 4});
+        Frames(4);
+        PushPointer(SDL_MOUSEMOTION, at);
+        Frames(2);
+        PushPointer(SDL_MOUSEBUTTONDOWN, at);
+        Frames(2);
+        PushPointer(SDL_MOUSEBUTTONUP, at);
+        ASSERT_TRUE(RunUntil([this] { return Menu() != nullptr && Menu()->GetState() == SCREEN_RUNNING; }, 120))
+            << "no tower menu opened";
+        ASSERT_EQ(Menu()->GetTower(), tower);
+        Frames(20);
+        Shoot(std::string("tower_menu_name_") + row.tower);
+
+        CTowerUpgradePathWidget* widget = Menu()->GetPathWidget(row.path);
+        ASSERT_NE(widget, nullptr);
+        CTextObject* name = widget->GetNextName();
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->GetVisibleConcat());
+        EXPECT_EQ(name->GetText(), row.name);
+        name->RefreshVertices();
+        const SBox drawn = BoxOf(*name);
+        const SBox tile = BoxOf(*widget->GetButton());
+        EXPECT_TRUE(panel_boxes::Inside(drawn, tile))
+            << "\"" << name->GetText() << "\" " << Describe(drawn) << " runs past its tile " << Describe(tile);
+        ASSERT_NE(widget->GetNextIcon(), nullptr);
+        const SBox icon = BoxOf(*widget->GetNextIcon());
+        EXPECT_FALSE(Overlap(drawn, icon))
+            << "\"" << name->GetText() << "\" " << Describe(drawn) << " runs under the icon " << Describe(icon);
+
+        // The tower goes, and its menu with it, before the next.
+        PressKey(SDLK_BACKSPACE);
+        ASSERT_TRUE(RunUntil([this] { return Menu() == nullptr; }, 120)) << "the menu stayed open";
+    }
+}

@@ -41,7 +41,16 @@
 
 namespace
 {
-constexpr float kTextPad = 4.0f;
+// Where the tile's texts end, in the units its children stand in: its art is a rounded box whose
+// own labels keep an eighth of its short side from its sides, clear of its outline and of the
+// corners' curve. Four points short of the art's edge the countdown ran onto the outline.
+float TextEdge(const CSpriteChangeButton& button)
+{
+    // The button's size is as drawn, at its scale.
+    const float width = button.GetW() / button.GetScale().x;
+    const float height = button.GetH() / button.GetScale().y;
+    return 0.5f * width - std::min(width, height) / 8.0f;
+}
 
 // Our fonts run wider than the button's art was drawn for: a text whose right end would pass the
 // button's edge is drawn smaller, never larger than its own scale.
@@ -105,8 +114,7 @@ void CMainMenuChallengeButton::Setup()
     portrait->SetParent(m_pChallengeButton);
     auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    // The button's own edge, in the units its children stand in (its width above is as drawn).
-    const float edge = 0.5f * m_pChallengeButton->GetW() / m_pChallengeButton->GetScale().x - kTextPad;
+    const float edge = TextEdge(*m_pChallengeButton);
     FitBeforeRightEdge(*caption, edge, 0.9f);
     caption->SetParent(m_pChallengeButton);
     m_pChallengeStopwatch = new CSprite(
@@ -153,8 +161,7 @@ void CMainMenuChallengeButton::Update()
     if (m_pChallengeTimeText->GetText() != text && m_pChallengeButton)
     {
         m_pChallengeTimeText->SetText(text);
-        FitBeforeRightEdge(*m_pChallengeTimeText,
-                           0.5f * m_pChallengeButton->GetW() / m_pChallengeButton->GetScale().x - kTextPad, 1.0f);
+        FitBeforeRightEdge(*m_pChallengeTimeText, TextEdge(*m_pChallengeButton), 1.0f);
     }
 }
 

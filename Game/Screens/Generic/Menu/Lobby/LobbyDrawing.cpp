@@ -38,6 +38,14 @@ void SetBarName(CTextObject& name, const std::string& text)
     name.ScaleToFit(std::max(0.0f, std::abs(name.GetX()) - kMiddleClear), 0.0f);
 }
 
+void SetInviteCode(CTextObject& code, const std::string& text, float room)
+{
+    code.SetText(text);
+    code.SetScale(1.0f, 1.0f);
+    if (room > 0.0f)
+        code.ScaleToFit(room, 0.0f);
+}
+
 std::shared_ptr<CFont> Font(const SLobbyModuleData& data, const char* name)
 {
     return data.pPointers && data.pPointers->m_pFontManager ? data.pPointers->m_pFontManager->GetFont(name) : nullptr;

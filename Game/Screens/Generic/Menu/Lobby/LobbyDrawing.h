@@ -32,6 +32,8 @@ CVec2 FromTopLeft(float x, float y);
 // Shows a player's name on the top bar, shrunk when long to its half of the bar, clear of the box
 // in the bar's middle.
 void SetBarName(CTextObject& name, const std::string& text);
+// Shows a private match's code, shrunk when wide to the room it has on its panel.
+void SetInviteCode(CTextObject& code, const std::string& text, float room);
 std::shared_ptr<CFont> Font(const SLobbyModuleData& data, const char* name);
 // A sprite of the cell under the parent at a position under that parent; null (and nothing
 // built) when the sheet has no such cell, so a missing cell only loses its art.

@@ -312,7 +312,7 @@ void CLobbyModule::ShowInviteCodeDisplay(bool show)
     {
         const std::string code = GetInviteCode();
         if (m_sData.pInviteCodeText->GetText() != code)
-            m_sData.pInviteCodeText->SetText(code);
+            LobbyDrawing::SetInviteCode(*m_sData.pInviteCodeText, code, m_sData.inviteCodeRoom);
         m_sData.pInviteCodePanel->m_bVisible = show;
     }
 

@@ -54,6 +54,8 @@ struct SLobbyModuleData
     // A private host's invitation code, shown in place of the opponent's card.
     CBasePositionableObject* pInviteCodePanel = nullptr;
     CTextObject* pInviteCodeText = nullptr;
+    // The width the code may take, from its start to the copy button (or the panel's end).
+    float inviteCodeRoom = 0.0f;
     CBaseButton* pInviteButton = nullptr;
     CBaseButton* pCopyCodeButton = nullptr;
     // The prize cup shared by the pay-in and pay-out steps.

@@ -28,6 +28,9 @@ using namespace LobbyDrawing;
 
 namespace
 {
+// Points between a private match's code and what stands either side of it.
+constexpr float kCodeGap = 4.0f;
+
 // The side a player index is drawn on: the host (index 0) on the left.
 bool IsLeftSide(int player)
 {
@@ -269,9 +272,10 @@ void CLobbyModule_Setup::BuildDisplay()
         const CVec2 label(10.0f - CPlayerCard::kWidth * 0.5f, -CPlayerCard::kHeight * 0.5f + 14.0f);
         CTextObject* caption = AddText(m_sData, panel, kTitleFont, "Code:", label, SPRITE_ALIGNMENT_LEFT);
         caption->SetScale(0.7f, 0.7f);
-        const std::string code = GetInviteCode();
-        m_sData.pInviteCodeText =
-            AddText(m_sData, panel, kNameFont, code, CVec2(label.x + 48.0f, label.y), SPRITE_ALIGNMENT_LEFT);
+        // The code starts after the caption as drawn.
+        caption->RefreshVertices();
+        const float codeX = std::max(label.x + 48.0f, label.x + caption->GetW() + kCodeGap);
+        m_sData.pInviteCodeText = AddText(m_sData, panel, kNameFont, "", CVec2(codeX, label.y), SPRITE_ALIGNMENT_LEFT);
         const SSpriteInfo* inviteArt =
             textures && textures->GetSpriteInfoExists("shared_sheet", "tutorial_store_button")
                 ? textures->GetSpriteInfoPtr("shared_sheet", "tutorial_store_button")
@@ -283,6 +287,7 @@ void CLobbyModule_Setup::BuildDisplay()
         invite->SetParent(panel);
         AddText(m_sData, invite, kNameFont, "INVITE", CVec2());
         m_sData.pInviteButton = invite;
+        float codeEnd = CPlayerCard::kWidth * 0.5f - kCodeGap;
         if (CCore::IsClipboardSupported())
         {
             const SSpriteInfo* copyArt = textures && textures->GetSpriteInfoExists("shared_sheet", "paste_icon")
@@ -294,7 +299,12 @@ void CLobbyModule_Setup::BuildDisplay()
                 copy->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
             copy->SetParent(panel);
             m_sData.pCopyCodeButton = copy;
+            codeEnd = copy->GetX() - copy->GetW() * 0.5f - kCodeGap;
         }
+        // A wide code is shrunk to end before the copy button: at its full size the button's icon
+        // covered its last letters.
+        m_sData.inviteCodeRoom = std::max(0.0f, codeEnd - codeX);
+        SetInviteCode(*m_sData.pInviteCodeText, GetInviteCode(), m_sData.inviteCodeRoom);
         m_sData.pInviteCodePanel = panel;
     }
 }
