@@ -41,10 +41,10 @@
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Game/MatchEntry.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchOutcome.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSpectating.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Match/MatchStatistics.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;

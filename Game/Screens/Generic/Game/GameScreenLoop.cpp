@@ -21,13 +21,13 @@
 #include "Game/Screens/Generic/Game/MatchBackdrop.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchEnding.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Match/MatchOutcome.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchPurse.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchPurse.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"

@@ -28,10 +28,10 @@
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
-#include "Game/Screens/Generic/Game/MatchRewards.h"
+#include "Game/Match/MatchOutcome.h"
+#include "Game/Match/MatchRewards.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Match/MatchStatistics.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
 

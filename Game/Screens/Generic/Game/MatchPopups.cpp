@@ -55,7 +55,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"

@@ -1,7 +1,7 @@
 // The in-game screen and the opponent: the loading handshake, the match's details for
 // matchmaking, disconnects, and the network-event delegate through which the controllers of a
 // remote side report the opponent's actions.
-#include "Game/Screens/Generic/Game/MatchNetwork.h"
+#include "Game/Match/MatchNetwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +54,11 @@
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchRounds.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
-#include "Game/Screens/Generic/Game/MatchRewards.h"
+#include "Game/Match/MatchRewards.h"
 #include "Game/Screens/Generic/Game/MatchSpectating.h"
 #include "Game/Screens/Generic/Game/MatchStartReport.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"

@@ -1,6 +1,6 @@
 // The rounds of a match: the round timers and the host's announcements, the towers' shared
 // re-seeding, the guest's and the host's round-complete reports, and the rounds' analytics.
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchRounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +49,8 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Game/MatchStartReport.h"

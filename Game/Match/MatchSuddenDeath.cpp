@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchSuddenDeath.h"
 
 #include <algorithm>
 #include <cmath>
