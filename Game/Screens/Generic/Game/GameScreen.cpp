@@ -32,15 +32,15 @@
 #include "Game/Screens/Generic/Game/MatchEnding.h"
 #include "Game/Screens/Generic/Game/MatchExit.h"
 #include "Game/Screens/Generic/Game/MatchHud.h"
-#include "Game/Screens/Generic/Game/MatchNetwork.h"
+#include "Game/Match/MatchNetwork.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchPurse.h"
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
-#include "Game/Screens/Generic/Game/MatchRewards.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchPurse.h"
+#include "Game/Match/MatchPurseReport.h"
+#include "Game/Match/MatchRewards.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchStartReport.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
@@ -50,22 +50,40 @@
 uint64_t CGameScreen::s_NextGameId = 1;
 
 CGameScreen::CGameScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GameScreen", pointers), m_pSides(std::make_unique<CMatchSideSet>(*this)),
-      m_pBackdrop(std::make_unique<CMatchBackdrop>()), m_pSuddenDeath(std::make_unique<CMatchSuddenDeath>(*this)),
-      m_pSpectating(std::make_unique<CMatchSpectating>(*this)), m_pStatistics(std::make_unique<CMatchStatistics>()),
+    : CQuibsBaseScreen("GameScreen", pointers), m_Match(*this, pointers),
+      m_pSides(std::make_unique<CMatchSideSet>(m_Match)), m_pBackdrop(std::make_unique<CMatchBackdrop>()),
+      m_pSuddenDeath(std::make_unique<CMatchSuddenDeath>(m_Match)),
+      m_pSpectating(std::make_unique<CMatchSpectating>(m_Match)), m_pStatistics(std::make_unique<CMatchStatistics>()),
       m_pOutcome(std::make_unique<CMatchOutcome>()), m_pPurse(std::make_unique<CMatchPurse>()),
-      m_pRewards(std::make_unique<CMatchRewards>(*this)), m_pBoosts(std::make_unique<CMatchBoosts>(*this)),
-      m_pExit(std::make_unique<CMatchExit>(*this)), m_pNetwork(std::make_unique<CMatchNetwork>(*this)),
-      m_pRounds(std::make_unique<CMatchRounds>(*this)), m_pCards(std::make_unique<CMatchCards>(*this)),
-      m_pPopups(std::make_unique<CMatchPopups>(*this)), m_pClock(std::make_unique<CMatchClock>(*this)),
-      m_pEnding(std::make_unique<CMatchEnding>(*this)), m_pStartReport(std::make_unique<CMatchStartReport>(*this)),
-      m_pHud(std::make_unique<CMatchHud>(*this))
+      m_pRewards(std::make_unique<CMatchRewards>(m_Match)), m_pBoosts(std::make_unique<CMatchBoosts>(m_Match)),
+      m_pExit(std::make_unique<CMatchExit>(m_Match)), m_pNetwork(std::make_unique<CMatchNetwork>(m_Match)),
+      m_pRounds(std::make_unique<CMatchRounds>(m_Match)), m_pCards(std::make_unique<CMatchCards>(m_Match)),
+      m_pPopups(std::make_unique<CMatchPopups>(m_Match)), m_pClock(std::make_unique<CMatchClock>(m_Match)),
+      m_pEnding(std::make_unique<CMatchEnding>(m_Match)), m_pStartReport(std::make_unique<CMatchStartReport>(m_Match)),
+      m_pHud(std::make_unique<CMatchHud>(m_Match))
 {
+    m_Match.parts = {.sides = m_pSides.get(),
+                     .suddenDeath = m_pSuddenDeath.get(),
+                     .spectating = m_pSpectating.get(),
+                     .statistics = m_pStatistics.get(),
+                     .outcome = m_pOutcome.get(),
+                     .purse = m_pPurse.get(),
+                     .rewards = m_pRewards.get(),
+                     .boosts = m_pBoosts.get(),
+                     .exit = m_pExit.get(),
+                     .network = m_pNetwork.get(),
+                     .rounds = m_pRounds.get(),
+                     .cards = m_pCards.get(),
+                     .popups = m_pPopups.get(),
+                     .clock = m_pClock.get(),
+                     .ending = m_pEnding.get(),
+                     .startReport = m_pStartReport.get(),
+                     .hud = m_pHud.get()};
     if (pointers != nullptr && pointers->m_pDisconnectHelper != nullptr)
         pointers->m_pDisconnectHelper->Reset();
     // The profile's counter goes on across runs; without a profile the process's own counts.
     CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
-    m_GameId = profile != nullptr ? ++profile->LatestGameID : s_NextGameId++;
+    m_Match.gameId = profile != nullptr ? ++profile->LatestGameID : s_NextGameId++;
 }
 
 void CGameScreen::SetPurseForTests(ILobbyPurse* purse)
@@ -106,7 +124,7 @@ void CGameScreen::Init(IScreenData* data)
         delete data;
         return;
     }
-    m_Packet = *packet;
+    m_Match.packet = *packet;
     delete packet;
     // The send screen's switches and wave numbers belong to one match: a new one starts clear,
     // so the opponent never hears a wave id of the last match.
@@ -118,12 +136,12 @@ void CGameScreen::Init(IScreenData* data)
         LOG_ERROR("GameScreen has no pointer bag; no match is built");
         return;
     }
-    if (m_Packet.playerIndex < kNoLocalSide || m_Packet.playerIndex >= kSideCount)
+    if (m_Match.packet.playerIndex < kNoLocalSide || m_Match.packet.playerIndex >= kSideCount)
     {
-        LOG_ERROR("GameScreen packet names side %d; playing side 0", m_Packet.playerIndex);
-        m_Packet.playerIndex = 0;
+        LOG_ERROR("GameScreen packet names side %d; playing side 0", m_Match.packet.playerIndex);
+        m_Match.packet.playerIndex = 0;
     }
-    m_LocalSide = m_Packet.playerIndex;
+    m_Match.localSide = m_Match.packet.playerIndex;
     m_pClock->MarkOpened();
 
     StartUsingMatchAssets();
@@ -131,7 +149,7 @@ void CGameScreen::Init(IScreenData* data)
     ResetGame();
     CheckDisableAnalytics();
     battle_cards::deal_match_hands(
-        {&m_Packet, GetGameRules(), GetGamePointers(), {GetSideGame(0), GetSideGame(1)}, GetLocalSideIndex()});
+        {&m_Match.packet, GetGameRules(), GetGamePointers(), {GetSideGame(0), GetSideGame(1)}, GetLocalSideIndex()});
     LoadHUD();
     SubscribeObservers();
     if (!IsSpectating())
@@ -140,8 +158,8 @@ void CGameScreen::Init(IScreenData* data)
     if (!IsSpectating())
         m_pStartReport->SendStartAnalytics();
     m_pNetwork->ArmTimeChecks();
-    LOG_WARNING("GameScreen: map %s, local side %d, %s", m_Packet.mapName.c_str(), m_LocalSide,
-                m_Packet.networked ? "networked" : "offline");
+    LOG_WARNING("GameScreen: map %s, local side %d, %s", m_Match.packet.mapName.c_str(), m_Match.localSide,
+                m_Match.packet.networked ? "networked" : "offline");
 }
 
 void CGameScreen::Uninit()
@@ -167,7 +185,7 @@ void CGameScreen::Uninit()
     // written.
     if (m_pExit->GetDisconnectOnExit())
     {
-        if (CLegacyNetworkQueue* queue = GetNetworkQueue())
+        if (CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue())
             queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
@@ -202,7 +220,7 @@ void CGameScreen::StartUsingMatchAssets()
 {
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_grey_stroke");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
-    for (const std::string& sheet : MatchSheets(m_Packet))
+    for (const std::string& sheet : MatchSheets(m_Match.packet))
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 }
 
@@ -210,8 +228,8 @@ void CGameScreen::BuildSides()
 {
     m_pSides->Build();
     CTextureManager* textures = m_pTextureManager;
-    m_pBackdrop->Build(m_pSides->PlayAreas(), !m_Packet.forbiddenAreaOverlay, OtherSide(m_LocalSide), textures,
-                       GetScreenEvents());
+    m_pBackdrop->Build(m_pSides->PlayAreas(), !m_Match.packet.forbiddenAreaOverlay, OtherSide(m_Match.localSide),
+                       textures, m_Match.GetScreenEvents());
 }
 
 CColouredQuad* CGameScreen::GetSideQuad(int side) const
@@ -236,22 +254,22 @@ void CGameScreen::ResetGame()
 
     // A ghost match plays from the packet's lives and cooldown.
     const CGameRules* rules = GetGameRules();
-    m_bGhostMatch = rules != nullptr && rules->GetInfo().GhostModeGame;
-    if (m_bGhostMatch && !IsSpectating())
+    m_Match.ghostMatch = rules != nullptr && rules->GetInfo().GhostModeGame;
+    if (m_Match.ghostMatch && !IsSpectating())
     {
-        m_ChallengeTargetRound = m_Packet.challengeTargetRound;
-        if (CGameProfile* local = GetLocalProfile())
-            local->m_Health = static_cast<int32_t>(m_Packet.playerStartingLives);
-        CGame* opponent = GetSideGame(OtherSide(m_LocalSide));
+        m_Match.challengeTargetRound = m_Match.packet.challengeTargetRound;
+        if (CGameProfile* local = m_Match.GetLocalProfile())
+            local->m_Health = static_cast<int32_t>(m_Match.packet.playerStartingLives);
+        CGame* opponent = GetSideGame(OtherSide(m_Match.localSide));
         if (opponent != nullptr && opponent->GetGameProfile() != nullptr)
-            opponent->GetGameProfile()->m_Health = static_cast<int32_t>(m_Packet.opponentStartingLives);
+            opponent->GetGameProfile()->m_Health = static_cast<int32_t>(m_Match.packet.opponentStartingLives);
         for (CGame* game : m_pSides->Games())
         {
             if (game != nullptr && game->GetGameRules() != nullptr)
-                game->GetGameRules()->GetInfo().PowerGlobalCooldown = m_Packet.globalPowerCooldown ? 4.0f : 0.0f;
+                game->GetGameRules()->GetInfo().PowerGlobalCooldown = m_Match.packet.globalPowerCooldown ? 4.0f : 0.0f;
         }
         if (CGameRules* local = m_pGamePointers->m_pGameRules)
-            local->GetInfo().GhostModeScheduleNextRound = m_Packet.mayStartRoundsEarly;
+            local->GetInfo().GhostModeScheduleNextRound = m_Match.packet.mayStartRoundsEarly;
     }
 
     // The controllers of the match's kind.
@@ -281,7 +299,7 @@ void CGameScreen::OpenKeyboard(ITextInputScreenDelegate* delegate, int limit,
 
 void CGameScreen::SubscribeObservers()
 {
-    CEventManager* events = GetScreenEvents();
+    CEventManager* events = m_Match.GetScreenEvents();
     if (!IsSpectating())
     {
         CObserver<CRoundStartedEvent>::Subscribe(events);
@@ -295,7 +313,7 @@ void CGameScreen::SubscribeObservers()
         CObserver<CTipScreenClosedEvent>::Subscribe(events);
         // What gets through on the opponent's side, and the quib boosts the local side fires,
         // which land there.
-        if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_LocalSide)))
+        if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_Match.localSide)))
         {
             CObserver<CQuibEscapedEvent>::Subscribe(opponent->m_pEventManager);
             CObserver<CQuibBoostFiredEvent>::Subscribe(opponent->m_pEventManager);
@@ -309,12 +327,12 @@ void CGameScreen::SubscribeObservers()
         CObserver<CChangeSimulationSpeedEvent>::Subscribe(events);
     }
     CObserver<CQueueGamePopup>::Subscribe(events);
-    m_bObserving = true;
+    m_Match.observing = true;
 }
 
 void CGameScreen::UnsubscribeObservers()
 {
-    if (!m_bObserving)
+    if (!m_Match.observing)
         return;
     CObserver<CRoundStartedEvent>::Subscribe(nullptr);
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
@@ -332,7 +350,7 @@ void CGameScreen::UnsubscribeObservers()
     CObserver<CQueueGamePopup>::Subscribe(nullptr);
     CObserver<CTipPopupEvent>::Subscribe(nullptr);
     CObserver<CTipScreenClosedEvent>::Subscribe(nullptr);
-    m_bObserving = false;
+    m_Match.observing = false;
 }
 
 void CGameScreen::ReleaseSides()
@@ -351,50 +369,22 @@ void CGameScreen::SetSide(int side, CGameSystemPointers* pointers, CGame* game)
 
 CGame* CGameScreen::GetSideGame(int side) const
 {
-    return m_pSides->GetGame(side);
+    return m_Match.GetSideGame(side);
 }
 
 CGameSystemPointers* CGameScreen::GetSidePointers(int side) const
 {
-    return m_pSides->GetPointers(side);
+    return m_Match.GetSidePointers(side);
 }
 
 CGameController* CGameScreen::GetController(int side) const
 {
-    return m_pSides->GetController(side);
+    return m_Match.GetController(side);
 }
 
 CGameRules* CGameScreen::GetGameRules() const
 {
-    const CGameSystemPointers* bag = IsSpectating() ? GetSidePointers(0) : m_pGamePointers;
-    return bag != nullptr ? bag->m_pGameRules : nullptr;
-}
-
-CGameProfile* CGameScreen::GetLocalProfile() const
-{
-    const CGameSystemPointers* bag = IsSpectating() ? GetSidePointers(0) : GetSidePointers(m_LocalSide);
-    return bag != nullptr ? bag->m_pGameProfile : nullptr;
-}
-
-double CGameScreen::GetLocalGameTime() const
-{
-    const CGameProfile* profile = GetLocalProfile();
-    return profile != nullptr ? profile->m_TimePlayed : 0.0;
-}
-
-CEventManager* CGameScreen::GetScreenEvents() const
-{
-    return m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
-}
-
-CLegacyNetworkQueue* CGameScreen::GetNetworkQueue() const
-{
-    return m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr;
-}
-
-CDisconnectHelper* CGameScreen::GetDisconnectHelper() const
-{
-    return m_pGamePointers != nullptr ? m_pGamePointers->m_pDisconnectHelper : nullptr;
+    return m_Match.GetGameRules();
 }
 
 // ---------------------------------------------------------------------------------------------

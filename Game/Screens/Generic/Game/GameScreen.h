@@ -38,12 +38,13 @@
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Game/MatchEntry.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchOutcome.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSpectating.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Match/MatchStatistics.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
@@ -178,17 +179,17 @@ public:
     // Takes the side's bag and game (neither owned) and links the bag to this screen. An index
     // other than 0 or 1 is refused.
     void SetSide(int side, CGameSystemPointers* pointers, CGame* game);
-    void SetLocalSideIndex(int side) { m_LocalSide = side; }
+    void SetLocalSideIndex(int side) { m_Match.localSide = side; }
     CGame* GetSideGame(int side) const override;
     CGameSystemPointers* GetSidePointers(int side) const override;
-    int GetLocalSideIndex() const override { return m_LocalSide; }
+    int GetLocalSideIndex() const override { return m_Match.localSide; }
     CGameController* GetController(int side) const;
-    bool IsSpectating() const { return m_LocalSide == kNoLocalSide; }
-    bool IsGhostMatch() const { return m_bGhostMatch; }
+    bool IsSpectating() const { return m_Match.localSide == kNoLocalSide; }
+    bool IsGhostMatch() const { return m_Match.ghostMatch; }
     // The screen's rules: its own bag's, side 0's when spectating.
     CGameRules* GetGameRules() const;
-    const SGameScreenPacket& GetPacket() const { return m_Packet; }
-    uint64_t GetGameId() const { return m_GameId; }
+    const SGameScreenPacket& GetPacket() const { return m_Match.packet; }
+    uint64_t GetGameId() const { return m_Match.gameId; }
 
     // --- Boosts ---
     // The side's loadout tower boost; a side without one is asserted and nothing fires.
@@ -463,7 +464,7 @@ public:
     // The game ids of screens built without a player profile; tests reset it.
     static void ResetGameIdCounter() { s_NextGameId = 1; }
 
-protected:
+    // --- Hooks the parts call, which tests override ---
     // Sends a match message ("PD", "FIN") on the match network queue.
     virtual void SendMatchMessage(const CNetworkMessage& message);
     // Fires the power's tasks through the firing side's power factory, with seed 0 and no played
@@ -471,23 +472,6 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
-    friend class CMatchBoosts;
-    friend class CMatchCards;
-    friend class CMatchClock;
-    friend class CMatchEnding;
-    friend class CMatchExit;
-    friend class CMatchHud;
-    friend class CMatchNetwork;
-    friend class CMatchPopups;
-    friend class CMatchRewards;
-    friend class CMatchRounds;
-    friend class CMatchSideSet;
-    friend class CMatchSpectating;
-    friend class CMatchStartReport;
-    friend class CMatchSuddenDeath;
-
-    // The network's availability, which the tournament's reports carry.
-    eREACH_Availability GetReachability() const;
     void StartUsingMatchAssets();
     // The sides, then what is drawn around them.
     void BuildSides();
@@ -495,26 +479,16 @@ private:
     void SubscribeObservers();
     void UnsubscribeObservers();
     void ReleaseSides();
-    CGameProfile* GetLocalProfile() const;
-    double GetLocalGameTime() const;
-    CEventManager* GetScreenEvents() const;
-    CLegacyNetworkQueue* GetNetworkQueue() const;
-    CDisconnectHelper* GetDisconnectHelper() const;
-    CBaseScreen* GetScreenRoot();
 
-    SGameScreenPacket m_Packet;
+    // What the parts share; declared before them, so it outlives them.
+    CMatchContext m_Match;
     std::unique_ptr<CMatchSideSet> m_pSides;
     std::unique_ptr<CMatchBackdrop> m_pBackdrop;
-    int m_LocalSide = kNoLocalSide;
-    bool m_bGhostMatch = false;
-    uint32_t m_ChallengeTargetRound = 0;
-    uint64_t m_GameId = 0;
     std::unique_ptr<CMatchSuddenDeath> m_pSuddenDeath;
     CMatchLoop m_Loop;
     // Recorded and watched streams.
     std::unique_ptr<CMatchSpectating> m_pSpectating;
     std::unique_ptr<CMatchStatistics> m_pStatistics;
-    bool m_bObserving = false;
     // The end of the match.
     std::unique_ptr<CMatchOutcome> m_pOutcome;
     // A paid match's purse: the room's pot the win credited, and the report of the result.

@@ -42,7 +42,7 @@ void CGameScreen::FinaliseGame()
 
 void CGameScreen::SendMatchMessage(const CNetworkMessage& message)
 {
-    CLegacyNetworkQueue* queue = GetNetworkQueue();
+    CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue();
     if (queue == nullptr)
     {
         LOG_ERROR("GameScreen: no match network queue to tell the relay");
@@ -64,14 +64,6 @@ void CGameScreen::HandleEvent(CWonGameEvent* event, bool& handled)
 // ---------------------------------------------------------------------------------------------
 // Popups
 
-CBaseScreen* CGameScreen::GetScreenRoot()
-{
-    CBaseScreen* root = this;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return root;
-}
-
 void CGameScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
     if (button == nullptr)
@@ -85,12 +77,4 @@ void CGameScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         AnswerTowerBoostConfirmation(true);
     else if (name == "ConfirmNo_TowerBoostConfirm")
         AnswerTowerBoostConfirmation(false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Leaving
-
-eREACH_Availability CGameScreen::GetReachability() const
-{
-    return m_pApp != nullptr ? m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE;
 }

@@ -21,13 +21,13 @@
 #include "Game/Screens/Generic/Game/MatchBackdrop.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchEnding.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Match/MatchOutcome.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchPurse.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchPurse.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ void CGameScreen::Process(const SGameTime& time)
         m_pSides->CleanUpFiredPowers();
         return;
     }
-    if (m_bGhostMatch)
+    if (m_Match.ghostMatch)
         ProcessGhost(time);
     const CGameRules* rules = GetGameRules();
     const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
@@ -79,14 +79,14 @@ void CGameScreen::Process(const SGameTime& time)
         // The match's length, reported to matchmaking at each threshold by the host.
         m_pClock->ProcessDurationReports(time.fDeltaTime);
     }
-    else if (g_bSkipGameConnection || HasOpponentLoaded() || (!m_Packet.networked && !sandbox))
+    else if (g_bSkipGameConnection || HasOpponentLoaded() || (!m_Match.packet.networked && !sandbox))
     {
         StartGame();
     }
 
     // A live match whose connection never came counts as the local player's disconnect.
-    const CLegacyNetworkQueue* queue = GetNetworkQueue();
-    if (!g_bSkipGameConnection && m_Packet.networked && queue != nullptr && !queue->GetHasConnected() &&
+    const CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue();
+    if (!g_bSkipGameConnection && m_Match.packet.networked && queue != nullptr && !queue->GetHasConnected() &&
         GetSideGame(0) != nullptr && !HasFinished(GetSideGame(0)))
         OnDisconnect(0);
 
@@ -129,11 +129,11 @@ void CGameScreen::Show()
     CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
     CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
     const RoomInfo* room =
-        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
 
     // 1. A club room without a membership takes one of the free entries.
-    if (room != nullptr && profile != nullptr && room->IsClubRoom() && !m_Packet.tournament.HasId() && !m_bGhostMatch &&
-        !profile->HasCurrentClubRoomMembership())
+    if (room != nullptr && profile != nullptr && room->IsClubRoom() && !m_Match.packet.tournament.HasId() &&
+        !m_Match.ghostMatch && !profile->HasCurrentClubRoomMembership())
         profile->UseFreeClubEntry();
 
     // 2. The room's rules are shown until the player has seen this version of them.

@@ -25,6 +25,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/PowerStage.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -46,7 +47,7 @@ bool IsSandbox(const CGameSystemPointers* pointers)
 
 void CMatchBoosts::ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed)
 {
-    CGameSystemPointers* pointers = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* pointers = m_Match.GetSidePointers(static_cast<int>(side));
     const SPowerInfo* power = pointers != nullptr && pointers->m_pGameProfile != nullptr
                                   ? pointers->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower)
                                   : nullptr;
@@ -59,7 +60,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
 {
     if (!BR_ASSERT(power != nullptr, "No tower boost power set for sandbox!"))
         return;
-    CGameSystemPointers* pointers = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* pointers = m_Match.GetSidePointers(static_cast<int>(side));
     if (pointers == nullptr)
     {
         LOG_ERROR("No side %u for a tower boost", side);
@@ -70,7 +71,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
     // The mega boost upgrades towers first; a remote side's is counted here.
     if (power->TypeName == kPowerType_TowerMegaBoost)
     {
-        if (static_cast<int>(side) == m_Screen.m_LocalSide)
+        if (static_cast<int>(side) == m_Match.localSide)
         {
             // The local boost's seed is the frame's clock; it travels to the opponent with it.
             ActivateTowerMegaBoost(side, static_cast<uint32_t>(CApp::m_gameTime.tWallClock), false);
@@ -87,8 +88,8 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         pointers->m_pGameRules != nullptr && pointers->m_pGameRules->GetInfo().TowerBoostIgnoreDefaultBehaviour;
     if (ignoreDefault)
         return;
-    m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(side), static_cast<int>(side),
-                            static_cast<int>(side));
+    m_Match.screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(side), static_cast<int>(side),
+                                  static_cast<int>(side));
     CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
 }
 
@@ -155,13 +156,13 @@ std::vector<size_t> CMatchBoosts::PickMegaBoostTowers(uint32_t& state, const std
 
 void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed)
 {
-    CGameSystemPointers* pointers = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* pointers = m_Match.GetSidePointers(static_cast<int>(side));
     if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
     {
         LOG_ERROR("No side %u for a tower mega boost", side);
         return;
     }
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
     const int limit = rules != nullptr ? rules->GetInfo().TowerBoostUpgradeTowerCount : -1;
 
@@ -182,23 +183,23 @@ void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool con
 
     // A local boost that would sacrifice around a tower asks first; the opponent hears of it only
     // once it is applied.
-    const bool local = static_cast<int>(side) == m_Screen.m_LocalSide;
+    const bool local = static_cast<int>(side) == m_Match.localSide;
     const bool asks = std::any_of(chosen.begin(), chosen.end(),
                                   [](const CBaseTower* tower)
                                   { return tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3; });
-    if (local && asks && !confirmed && !m_Screen.IsSpectating())
+    if (local && asks && !confirmed && !m_Match.IsSpectating())
     {
         m_PendingTowerBoost = SPendingTowerBoost{side, seed, state, std::move(chosen)};
         SConfirmationScreenData data(
-            &m_Screen, nullptr, "Temple Sacrifice",
+            &m_Match.screen, nullptr, "Temple Sacrifice",
             "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing "
             "the Temple's already awesome power in different ways. Proceed at your own risk.");
         data.yesText = "DO IT!";
         data.noText = "CANCEL";
         data.buttonNameSuffix = "_TowerBoostConfirm";
-        CQuibsBaseScreen* confirmation = GetScreenForParadigm(
-            "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Screen.m_pGamePointers);
-        CBaseScreen* parent = m_Screen.GetParent() != nullptr ? m_Screen.GetParent() : &m_Screen;
+        CQuibsBaseScreen* confirmation =
+            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
+        CBaseScreen* parent = m_Match.screen.GetParent() != nullptr ? m_Match.screen.GetParent() : &m_Match.screen;
         if (confirmation != nullptr)
             parent->Load(confirmation, &data, -20.0f, {});
         return;
@@ -209,19 +210,19 @@ void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool con
 void CMatchBoosts::UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers,
                                                     bool confirmed, uint32_t seed, uint32_t state, bool notify)
 {
-    CGameSystemPointers* pointers = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* pointers = m_Match.GetSidePointers(static_cast<int>(side));
     if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
         return;
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
 
     // The opponent hears of a local boost with its seed and the player's answer.
-    if (notify && !m_Screen.IsSpectating())
+    if (notify && !m_Match.IsSpectating())
     {
         SOpponentActivatedTowerMegaBoost boost;
         boost.confirmed = confirmed;
         boost.seed = seed;
-        SendNetworkEvent(boost, m_Screen.GetNetworkQueue());
+        SendNetworkEvent(boost, m_Match.GetNetworkQueue());
     }
 
     // Each chosen tower's path, from the same sequence as the choice.
@@ -247,7 +248,7 @@ void CMatchBoosts::AnswerTowerBoostConfirmation(bool accept)
     SPendingTowerBoost pending = std::move(*m_PendingTowerBoost);
     m_PendingTowerBoost.reset();
     // A tower sold or destroyed while the question was open is no longer there to boost.
-    const CGameSystemPointers* side = m_Screen.GetSidePointers(static_cast<int>(pending.side));
+    const CGameSystemPointers* side = m_Match.GetSidePointers(static_cast<int>(pending.side));
     if (side == nullptr || side->m_pTowerManager == nullptr)
         return;
     const std::vector<CBaseTower*>& standing = side->m_pTowerManager->GetTowers();
@@ -260,13 +261,13 @@ void CMatchBoosts::AnswerTowerBoostConfirmation(bool accept)
     const SPowerInfo* power =
         side->m_pGameProfile != nullptr ? side->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower) : nullptr;
     if (power != nullptr)
-        m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(pending.side),
-                                static_cast<int>(pending.side), static_cast<int>(pending.side));
+        m_Match.screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(pending.side),
+                                      static_cast<int>(pending.side), static_cast<int>(pending.side));
 }
 
 void CMatchBoosts::ActivateQuibBoost(uint32_t side)
 {
-    CGameSystemPointers* pointers = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* pointers = m_Match.GetSidePointers(static_cast<int>(side));
     const SPowerInfo* power = pointers != nullptr && pointers->m_pGameProfile != nullptr
                                   ? pointers->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Quib)
                                   : nullptr;
@@ -279,7 +280,7 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
 {
     if (power == nullptr)
         return;
-    CGameSystemPointers* firing = m_Screen.GetSidePointers(static_cast<int>(side));
+    CGameSystemPointers* firing = m_Match.GetSidePointers(static_cast<int>(side));
     if (firing == nullptr)
     {
         LOG_ERROR("No side %u for a quib boost", side);
@@ -289,7 +290,7 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
     // The boost lands on the opponent, or on the firing side itself in the sandbox.
     const bool sandbox = IsSandbox(firing);
     const int target = sandbox ? static_cast<int>(side) : IMatchSides::OtherSide(static_cast<int>(side));
-    CGameSystemPointers* targetPointers = m_Screen.GetSidePointers(target);
+    CGameSystemPointers* targetPointers = m_Match.GetSidePointers(target);
 
     // The mega boost upgrades what the target side spawns and is sent for a while.
     if (power->TypeName == kPowerType_QuibMegaBoost && targetPointers != nullptr)
@@ -316,8 +317,8 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
         taskTarget = static_cast<int>(side);
 
     // Fire, at the target side's edge.
-    m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(static_cast<uint32_t>(target)),
-                            static_cast<int>(side), taskTarget);
+    m_Match.screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(static_cast<uint32_t>(target)),
+                                  static_cast<int>(side), taskTarget);
 
     // The target side counts it.
     CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,

@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
 class CBaseTower;
-class CGameScreen;
+class CMatchContext;
 struct SPowerInfo;
 
 // The tower and quib boosts both sides fire in a match: the mega boost's free upgrades drawn from
@@ -17,7 +17,7 @@ struct SPowerInfo;
 class CMatchBoosts
 {
 public:
-    explicit CMatchBoosts(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchBoosts(CMatchContext& match) : m_Match(match) {}
 
     void ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed);
     void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed);
@@ -47,6 +47,6 @@ private:
         std::vector<CBaseTower*> towers;
     };
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     std::optional<SPendingTowerBoost> m_PendingTowerBoost;
 };

@@ -10,13 +10,13 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 
 void CMatchCards::HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWave& payload)
 {
-    CGameSystemPointers* acting = m_Screen.GetSidePointers(side);
-    CGameSystemPointers* target = m_Screen.GetSidePointers(IMatchSides::OtherSide(side));
-    CBattleCardDataList* cards =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pBattleCardDataList : nullptr;
+    CGameSystemPointers* acting = m_Match.GetSidePointers(side);
+    CGameSystemPointers* target = m_Match.GetSidePointers(IMatchSides::OtherSide(side));
+    CBattleCardDataList* cards = m_Match.pointers != nullptr ? m_Match.pointers->m_pBattleCardDataList : nullptr;
     if (acting == nullptr || target == nullptr || cards == nullptr || target->m_pRoundManager == nullptr)
     {
         LOG_ERROR("GameScreen: a card wave of side %d cannot be placed; dropped", side);
@@ -24,7 +24,7 @@ void CMatchCards::HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWa
     }
     // Names come from a peer: only a card this client knows, may play and the sender holds counts.
     std::string why;
-    const std::vector<int32_t>& deck = m_Screen.m_Packet.players[static_cast<size_t>(side == 1 ? 1 : 0)].cards;
+    const std::vector<int32_t>& deck = m_Match.packet.players[static_cast<size_t>(side == 1 ? 1 : 0)].cards;
     const SBattleCardInfo* card = battle_cards::check_opponent_quib_card(
         *cards, payload.cardName, acting->m_pGameRules, acting->m_pRoundManager, acting->m_pGameProfile, deck, why);
     if (card == nullptr)
@@ -39,16 +39,16 @@ void CMatchCards::HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWa
         acting->m_pRoundManager->SendQuibWave(payload.waveId, *card, false, true);
 }
 
-CMatchCards::CMatchCards(CGameScreen& screen) : m_Screen(screen) {}
+CMatchCards::CMatchCards(CMatchContext& match) : m_Match(match) {}
 
 CMatchCards::~CMatchCards() = default;
 
 CInput* CMatchCards::TutorialInput()
 {
-    return CardBattleTutorialInput(m_Screen, m_pCardTutorialInput);
+    return CardBattleTutorialInput(m_Match.screen, m_pCardTutorialInput);
 }
 
 void CMatchCards::LoadTutorialOverlay(CGameHudScreen& hud)
 {
-    LoadCardBattleTutorialOverlay(m_Screen, hud, m_pCardTutorialInput.get());
+    LoadCardBattleTutorialOverlay(m_Match.screen, hud, m_pCardTutorialInput.get());
 }

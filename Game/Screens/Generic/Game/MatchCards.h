@@ -5,7 +5,7 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 
 class CGameHudScreen;
-class CGameScreen;
+class CMatchContext;
 class CInput;
 
 // The battle cards of a match: the card waves the opponent sends, checked against the cards this
@@ -14,7 +14,7 @@ class CInput;
 class CMatchCards
 {
 public:
-    explicit CMatchCards(CGameScreen& screen);
+    explicit CMatchCards(CMatchContext& match);
     ~CMatchCards();
 
     void HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWave& payload);
@@ -23,6 +23,6 @@ public:
     void LoadTutorialOverlay(CGameHudScreen& hud);
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     std::unique_ptr<CInput> m_pCardTutorialInput;
 };

@@ -20,8 +20,9 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 
 namespace
@@ -33,7 +34,7 @@ constexpr uint32_t kDefenseTip = 0x10000000;
 constexpr float kPausedMusicLevel = 0.25f;
 } // namespace
 
-CMatchClock::CMatchClock(CGameScreen& screen) : m_Screen(screen)
+CMatchClock::CMatchClock(CMatchContext& match) : m_Match(match)
 {
     // The server may move the duration reports and the wait-timer threshold.
     nlohmann::json settings;
@@ -82,24 +83,24 @@ void CMatchClock::MarkOpened()
 void CMatchClock::Start()
 {
     m_bStarted = true;
-    const CGameRules* rules = m_Screen.GetGameRules();
-    const CGameSystemPointers* first = m_Screen.GetSidePointers(0);
+    const CGameRules* rules = m_Match.GetGameRules();
+    const CGameSystemPointers* first = m_Match.GetSidePointers(0);
     const CRoundManager* rounds = first != nullptr ? first->m_pRoundManager : nullptr;
     CMatchRounds::SRoundTimer timer;
     timer.delay = rules != nullptr ? static_cast<float>(rules->GetInfo().InitialRoundDelay) : 0.0f;
     timer.round = (rounds != nullptr ? rounds->GetCurrentRound() : 0) + 1;
-    m_Screen.m_pRounds->AddFirstTimer(timer);
+    m_Match.parts.rounds->AddFirstTimer(timer);
 
     // Practice and defence matches open with their tip, once for a player; the match's start
     // times and the advertising scheduler.
-    CGameSystemPointers* own = m_Screen.GetGamePointers();
-    if (!m_Screen.IsSpectating() && rules != nullptr)
+    CGameSystemPointers* own = m_Match.pointers;
+    if (!m_Match.IsSpectating() && rules != nullptr)
     {
         const std::string& tips = rules->GetInfo().TipsScreen;
         const uint32_t tip = tips == "Practice" ? kPracticeTip : (tips == "Defense" ? kDefenseTip : 0u);
         const CPlayerProfileV1* profile = own != nullptr ? own->m_pPlayerProfile : nullptr;
         if (tip != 0 && (profile == nullptr || (static_cast<uint32_t>(profile->TipsSeen) & tip) == 0))
-            m_Screen.m_pPopups->GetQueue().Push(std::make_unique<CTipPopupEvent>(tip, std::vector<float>(), nullptr));
+            m_Match.parts.popups->GetQueue().Push(std::make_unique<CTipPopupEvent>(tip, std::vector<float>(), nullptr));
         if (BRManager::IsServerTimeAvailable())
         {
             m_StartServerTimeMs = BRManager::GetTimeMS();
@@ -119,17 +120,17 @@ void CMatchClock::Pause()
     if (C_GameMusicManager* music = C_GameMusicManager::Instance())
         music->m_fBaseLevel = kPausedMusicLevel;
     m_Paused.fill(true);
-    m_Screen.m_pSides->SetPaused(true);
+    m_Match.parts.sides->SetPaused(true);
 }
 
 void CMatchClock::Resume()
 {
     // The overlay that blocked the HUD while paused goes.
-    CBaseScreen* hud = m_Screen.GetScreenRoot()->GetScreenRecursive("GameHudScreen");
+    CBaseScreen* hud = m_Match.GetScreenRoot()->GetScreenRecursive("GameHudScreen");
     if (auto* blank = hud != nullptr ? dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")) : nullptr)
         hud->Unload(blank);
     m_Paused.fill(false);
-    m_Screen.m_pSides->SetPaused(false);
+    m_Match.parts.sides->SetPaused(false);
     if (C_GameMusicManager* music = C_GameMusicManager::Instance())
         music->m_fBaseLevel = 1.0f;
 }
@@ -149,13 +150,13 @@ void CMatchClock::ProcessResumeCountdown(float delta)
     if (m_ResumeCountdown <= 0.0f)
     {
         m_ResumeCountdown = -1.0f;
-        m_Screen.ResumeGame();
+        m_Match.parts.clock->Resume();
     }
 }
 
 void CMatchClock::ProcessDurationReports(float delta)
 {
-    if (m_Screen.GetLocalSideIndex() != 0 || m_NextThreshold >= m_Settings.durationThresholds.size())
+    if (m_Match.localSide != 0 || m_NextThreshold >= m_Settings.durationThresholds.size())
         return;
     m_DurationTimer += delta;
     if (m_DurationTimer >= m_Settings.durationThresholds[m_NextThreshold])
@@ -167,9 +168,9 @@ void CMatchClock::ProcessDurationReports(float delta)
 
 void CMatchClock::ReportDuration() const
 {
-    CEventManager* events = m_Screen.GetScreenEvents();
+    CEventManager* events = m_Match.GetScreenEvents();
     if (events == nullptr)
         return;
-    const double ms = std::max(0.0, static_cast<double>(static_cast<float>(m_Screen.GetLocalGameTime()) * 1000.0f));
+    const double ms = std::max(0.0, static_cast<double>(static_cast<float>(m_Match.GetLocalGameTime()) * 1000.0f));
     events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<uint64_t>(ms)));
 }

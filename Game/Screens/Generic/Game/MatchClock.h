@@ -9,7 +9,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 
-class CGameScreen;
+class CMatchContext;
 
 // The match's time: whether it has started and is paused, the pace its steps run at, the resume
 // countdown after a disconnection, the time since the first stepped frame, when it started by the
@@ -28,7 +28,7 @@ public:
     };
 
     // Reads the server's settings, with their defaults where they are missing.
-    explicit CMatchClock(CGameScreen& screen);
+    explicit CMatchClock(CMatchContext& match);
 
     // The server's match settings, with their defaults where a value is missing or unreadable.
     static SMatchSettings ReadMatchSettings(const nlohmann::json& settings);
@@ -63,7 +63,7 @@ public:
     int64_t GetStartLocalTimeMs() const { return m_StartLocalTimeMs; }
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     SMatchSettings m_Settings;
     float m_ProcessMultiplier = 1.0f;
     double m_FirstStepTime = 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-class CGameScreen;
+class CMatchContext;
 class CLostGameEvent;
 class CWonGameEvent;
 
@@ -12,7 +12,7 @@ class CWonGameEvent;
 class CMatchEnding
 {
 public:
-    explicit CMatchEnding(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchEnding(CMatchContext& match) : m_Match(match) {}
 
     // The analytics names of a loss and of a win reason; anything else is "Unknown".
     static const char* GetLostReasonName(int reason);
@@ -37,5 +37,5 @@ private:
     void FinishDefeat(int reason);
     void SendEndGameAnalytics(bool won, int reason);
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
 };

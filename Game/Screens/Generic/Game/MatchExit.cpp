@@ -58,11 +58,12 @@
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
-#include "Game/Screens/Generic/Game/MatchPurse.h"
-#include "Game/Screens/Generic/Game/MatchRewards.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchOutcome.h"
+#include "Game/Match/MatchPurse.h"
+#include "Game/Match/MatchRewards.h"
+#include "Game/Match/MatchSuddenDeath.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -89,8 +90,8 @@ constexpr const char* kMenuMusic = "musicMain.mp3";
 void CMatchExit::TransitionTo(const std::string& screen, IScreenData* data)
 {
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, m_Screen.m_pGamePointers);
-    CQuibsBaseScreen* next = GetScreenForParadigm(screen, paradigm, m_Screen.m_pGamePointers);
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, m_Match.pointers);
+    CQuibsBaseScreen* next = GetScreenForParadigm(screen, paradigm, m_Match.pointers);
     if (transition == nullptr || next == nullptr)
     {
         LOG_ERROR("GameScreen: cannot leave the match for \"%s\"", screen.c_str());
@@ -103,7 +104,7 @@ void CMatchExit::TransitionTo(const std::string& screen, IScreenData* data)
     STransitionScreenData record;
     record.m_pNextScreen = next;
     record.m_pNextScreenData = data;
-    m_Screen.GetScreenRoot()->Load(transition, &record, -20.0f, {});
+    m_Match.GetScreenRoot()->Load(transition, &record, -20.0f, {});
     LOG_WARNING("GameScreen: leaving the match for %s", screen.c_str());
 }
 
@@ -123,31 +124,30 @@ void CMatchExit::ReturnPlayersToLobby()
 
     // 2. The lobby's record of the match just played.
     auto* lobby = new SLobbyScreenData();
-    const int local = m_Screen.IsSpectating() ? 0 : m_Screen.m_LocalSide;
+    const int local = m_Match.IsSpectating() ? 0 : m_Match.localSide;
     lobby->isHost = local == 0;
     lobby->opponentIndex = static_cast<uint8_t>(IMatchSides::OtherSide(local));
-    lobby->matchData = m_Screen.m_Packet.matchData;
-    lobby->players = m_Screen.m_Packet.players;
-    lobby->mapName = m_Screen.m_Packet.mapName;
-    const CGameProfile* localProfile = m_Screen.GetLocalProfile();
+    lobby->matchData = m_Match.packet.matchData;
+    lobby->players = m_Match.packet.players;
+    lobby->mapName = m_Match.packet.mapName;
+    const CGameProfile* localProfile = m_Match.GetLocalProfile();
     lobby->gameMode =
-        static_cast<int32_t>(localProfile != nullptr ? localProfile->m_GameMode : m_Screen.m_Packet.gameMode);
-    lobby->roomIndex = m_Screen.m_Packet.roomIndex;
-    lobby->isPrivate = m_Screen.m_Packet.privateMatch;
-    lobby->tournament = m_Screen.m_Packet.tournament;
+        static_cast<int32_t>(localProfile != nullptr ? localProfile->m_GameMode : m_Match.packet.gameMode);
+    lobby->roomIndex = m_Match.packet.roomIndex;
+    lobby->isPrivate = m_Match.packet.privateMatch;
+    lobby->tournament = m_Match.packet.tournament;
     lobby->returningFromGame = true;
     // A win that was not outright means the opponent went away.
-    lobby->opponentConnected = !(m_Screen.HasWon() && !m_Screen.IsWonOutright());
-    lobby->lastGameMedallions = static_cast<uint32_t>(m_Screen.GetMedallionsEarned());
-    lobby->lastGameKeys = m_Screen.GetKeysEarned();
-    const bool sideOneWon = local == 0 ? !m_Screen.HasWon() : m_Screen.HasWon();
+    lobby->opponentConnected = !(m_Match.parts.outcome->HasWon() && !m_Match.parts.outcome->IsWonOutright());
+    lobby->lastGameMedallions = static_cast<uint32_t>(m_Match.parts.outcome->GetMedallionsEarned());
+    lobby->lastGameKeys = m_Match.parts.outcome->GetKeysEarned();
+    const bool sideOneWon = local == 0 ? !m_Match.parts.outcome->HasWon() : m_Match.parts.outcome->HasWon();
     lobby->winnerIndex = sideOneWon ? 1 : 0;
 
     // 3. A match long enough resets the matchmaking wait.
-    CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (!m_Screen.IsSpectating() && profile != nullptr &&
-        m_Screen.GetLocalGameTime() >= m_Screen.m_pClock->GetSettings().waitTimerResetThreshold)
+    CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
+    if (!m_Match.IsSpectating() && profile != nullptr &&
+        m_Match.GetLocalGameTime() >= m_Match.parts.clock->GetSettings().waitTimerResetThreshold)
         profile->MatchmakingWaitTime = -1.0f;
 
     // 4. The battle lobby.
@@ -162,10 +162,9 @@ void CMatchExit::ReturnToUpgrades()
 void CMatchExit::ReturnToFrontEnd(bool plain, bool tournament)
 {
     // 1.-2. The next room, for new players.
-    const CGameRules* rules = m_Screen.GetGameRules();
-    const CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
-    CRoomDataList* rooms = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pRoomDataList : nullptr;
+    const CGameRules* rules = m_Match.GetGameRules();
+    const CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
+    CRoomDataList* rooms = m_Match.pointers != nullptr ? m_Match.pointers->m_pRoomDataList : nullptr;
     const RoomInfo* nextRoom = nullptr;
     if (rules != nullptr && rules->GetInfo().StartMatchAfterGame && !plain && profile != nullptr && rooms != nullptr)
     {
@@ -188,7 +187,7 @@ void CMatchExit::ReturnToFrontEnd(bool plain, bool tournament)
     }
 
     // 3. The destination.
-    const bool tournamentMatch = m_Screen.m_Packet.tournament.HasId() && !m_Screen.IsSpectating() && !plain;
+    const bool tournamentMatch = m_Match.packet.tournament.HasId() && !m_Match.IsSpectating() && !plain;
     if (tournamentMatch || tournament)
     {
         if (plain)
@@ -202,7 +201,7 @@ void CMatchExit::ReturnToFrontEnd(bool plain, bool tournament)
         ReturnToTournament();
         return;
     }
-    if (m_Screen.IsSpectating() && !plain)
+    if (m_Match.IsSpectating() && !plain)
     {
         // The replay browser opens as the spectator left it.
         auto* browser = new Replays::CReplaySelectScreenData("", nullptr, 1, 1);
@@ -233,13 +232,13 @@ void CMatchExit::ReturnToFrontEnd(bool plain, bool tournament)
 void CMatchExit::ReturnToTournament()
 {
     // 1. The tournament screens need the match connection no more.
-    if (CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue())
+    if (CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue())
         queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 
     // 2. The open running now, for the tournament screen's open parts.
-    auto manager = std::make_shared<TournamentSeason::CTournamentOpenManager>(m_Screen.m_pGamePointers);
+    auto manager = std::make_shared<TournamentSeason::CTournamentOpenManager>(m_Match.pointers);
     const TournamentSeason::CTournamentSeasonData* seasons =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pTournamentSeasonData : nullptr;
+        m_Match.pointers != nullptr ? m_Match.pointers->m_pTournamentSeasonData : nullptr;
     if (seasons != nullptr)
         manager->SetActiveOpen(seasons->GetCurrentOpenId());
 
@@ -251,23 +250,22 @@ void CMatchExit::ReturnToTournament()
     data->fromLumo = lumo;
 
     // 4. After a final the local player played, the bracket stays in view for a while.
-    const Tournament::STournamentData& record = m_Screen.m_Packet.tournament;
-    if (record.HasId() && !m_Screen.IsSpectating() && !record.bracket.rounds.empty())
+    const Tournament::STournamentData& record = m_Match.packet.tournament;
+    if (record.HasId() && !m_Match.IsSpectating() && !record.bracket.rounds.empty())
     {
         Tournament::SBracketPosition last;
         last.round = static_cast<int32_t>(record.bracket.rounds.size()) - 1;
         last.match = 0;
         const Tournament::SMatchupData* final = record.bracket.GetMatchupAtPosition(last);
-        const std::string& me = m_Screen.m_Packet.players[static_cast<size_t>(m_Screen.m_LocalSide)].stats.BRID;
+        const std::string& me = m_Match.packet.players[static_cast<size_t>(m_Match.localSide)].stats.BRID;
         if (final != nullptr && !final->maps.empty() &&
-            final->maps.back().matchId == m_Screen.m_Packet.matchData.matchId && !me.empty() &&
+            final->maps.back().matchId == m_Match.packet.matchData.matchId && !me.empty() &&
             (final->players[0] == me || final->players[1] == me))
             data->backButtonDelay = kFinalBracketHideSeconds;
     }
 
     // 5. The tournament to show.
-    Tournament::CService* service =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pTournamentService : nullptr;
+    Tournament::CService* service = m_Match.pointers != nullptr ? m_Match.pointers->m_pTournamentService : nullptr;
     if (lumo && Tournament::Session::ReplayTournamentPublicData.IsValid())
         data->publicData = Tournament::Session::ReplayTournamentPublicData;
     else if (service != nullptr && ((lumo && open) || (!lumo && record.IsOpenValid())))
@@ -302,7 +300,7 @@ std::string CMatchExit::SanitiseAnalyticsUrl(const std::string& url)
 
 void CMatchExit::CheckReloadAnalytics()
 {
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
         return;
 
@@ -311,8 +309,7 @@ void CMatchExit::CheckReloadAnalytics()
     REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Gameplay);
 
     // 2. The server's analytics settings, as at start-up.
-    REZodedudad_Redshift* sender =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pAnalytics : nullptr;
+    REZodedudad_Redshift* sender = m_Match.pointers != nullptr ? m_Match.pointers->m_pAnalytics : nullptr;
     const BRSKUSettings* sku = BRSKUSettings::GetInstance();
     if (sender == nullptr || sku == nullptr || !sku->HasCompleted())
         return;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class CGameScreen;
+class CMatchContext;
 class IScreenData;
 
 // The ways out of a finished match: the battle lobby with the match connection kept, the
@@ -15,7 +15,7 @@ public:
     // The main menu's plain state, where a quit from the match leaves for.
     static constexpr int kMainMenuPlain = 3;
 
-    explicit CMatchExit(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchExit(CMatchContext& match) : m_Match(match) {}
 
     void ReturnPlayersToLobby();
     void ReturnToFrontEnd(bool plain, bool tournament);
@@ -30,6 +30,6 @@ public:
     bool GetDisconnectOnExit() const { return m_bDisconnectOnExit; }
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     bool m_bDisconnectOnExit = true;
 };

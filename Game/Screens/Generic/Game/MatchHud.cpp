@@ -10,6 +10,7 @@
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -47,13 +48,13 @@ template <typename HudData> void DescribeMatch(HudData& data, CGameScreen& scree
 void CMatchHud::Load()
 {
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         LoadSpectatorHud(paradigm);
     }
     else if (CGameHudScreen* hud = LoadPlayerHud(paradigm))
     {
-        if (IsSandboxBag(m_Screen.GetGamePointers()))
+        if (IsSandboxBag(m_Match.pointers))
             LoadSandboxPanel(*hud, paradigm);
         LoadTutorialOverlays(*hud);
     }
@@ -63,9 +64,9 @@ void CMatchHud::Load()
 void CMatchHud::LoadSpectatorHud(eUserInterfaceParadigm paradigm)
 {
     SSpectatorHudData data;
-    DescribeMatch(data, m_Screen, m_Screen.m_Packet);
-    if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_Screen.GetGamePointers()))
-        m_Screen.Load(spectator, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
+    DescribeMatch(data, m_Match.screen, m_Match.packet);
+    if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_Match.pointers))
+        m_Match.screen.Load(spectator, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
         LOG_ERROR("GameScreen: the spectator HUD could not be made; the match is shown without one");
 }
@@ -74,13 +75,12 @@ CGameHudScreen* CMatchHud::LoadPlayerHud(eUserInterfaceParadigm paradigm)
 {
     // The HUD reads its record in Init, which Load runs at once, so the record can live here.
     SGameHudData data;
-    DescribeMatch(data, m_Screen, m_Screen.m_Packet);
-    data.localSide = m_Screen.GetLocalSideIndex();
-    data.cardInput = m_Screen.m_pCards->TutorialInput();
-    auto* hud =
-        dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_Screen.GetGamePointers()));
+    DescribeMatch(data, m_Match.screen, m_Match.packet);
+    data.localSide = m_Match.localSide;
+    data.cardInput = m_Match.parts.cards->TutorialInput();
+    auto* hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_Match.pointers));
     if (hud != nullptr)
-        m_Screen.Load(hud, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
+        m_Match.screen.Load(hud, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
         LOG_ERROR("GameScreen: the HUD could not be made; the match is shown without one");
     return hud;
@@ -90,27 +90,27 @@ void CMatchHud::LoadSandboxPanel(CGameHudScreen& hud, eUserInterfaceParadigm par
 {
     SSandboxHudData sandbox;
     sandbox.gameHud = &hud;
-    sandbox.firstSide = m_Screen.GetSidePointers(0);
-    sandbox.secondSide = m_Screen.GetSidePointers(1);
+    sandbox.firstSide = m_Match.GetSidePointers(0);
+    sandbox.secondSide = m_Match.GetSidePointers(1);
     const RectStruct& play = hud.GetPlayRect();
     sandbox.playfield[0] = play.minX;
     sandbox.playfield[1] = play.minY;
     sandbox.playfield[2] = play.maxX;
     sandbox.playfield[3] = play.maxY;
-    if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_Screen.GetGamePointers()))
-        m_Screen.Load(panel, &sandbox, kSandboxPanelDepth, {});
+    if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_Match.pointers))
+        m_Match.screen.Load(panel, &sandbox, kSandboxPanelDepth, {});
 }
 
 void CMatchHud::LoadTutorialOverlays(CGameHudScreen& hud)
 {
-    LoadTutorialOverlay(m_Screen, hud);
-    m_Screen.m_pCards->LoadTutorialOverlay(hud);
+    LoadTutorialOverlay(m_Match.screen, hud);
+    m_Match.parts.cards->LoadTutorialOverlay(hud);
 }
 
 void CMatchHud::LoadBorders()
 {
     // The borders of displays wider than the layout.
-    m_Screen.Load(new CInGameBorders(m_Screen.GetGamePointers()), nullptr, kBordersDepth, {});
+    m_Match.screen.Load(new CInGameBorders(m_Match.pointers), nullptr, kBordersDepth, {});
 }
 
 void CMatchHud::OpenKeyboard(ITextInputScreenDelegate* delegate, int limit,
@@ -118,5 +118,5 @@ void CMatchHud::OpenKeyboard(ITextInputScreenDelegate* delegate, int limit,
 {
     STextInputScreenData data(delegate, "", "", "Done", kKeyboardLines, kKeyboardFieldWidth, limit, kKeyboardReturnKey,
                               capitalisation, kKeyboardType, true);
-    m_Screen.Load(new CTextInputScreen(), &data, kKeyboardDepth, {});
+    m_Match.screen.Load(new CTextInputScreen(), &data, kKeyboardDepth, {});
 }

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 
 class CGameHudScreen;
-class CGameScreen;
+class CMatchContext;
 class ITextInputScreenDelegate;
 namespace TextInputRules
 {
@@ -18,7 +18,7 @@ enum Capitalisation : int32_t;
 class CMatchHud
 {
 public:
-    explicit CMatchHud(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchHud(CMatchContext& match) : m_Match(match) {}
 
     // The HUD of the match's kind and what goes over it.
     void Load();
@@ -33,5 +33,5 @@ private:
     void LoadTutorialOverlays(CGameHudScreen& hud);
     void LoadBorders();
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
 };

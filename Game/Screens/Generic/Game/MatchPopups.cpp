@@ -55,7 +55,9 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchSuddenDeath.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Screens.h"
@@ -78,10 +80,10 @@ void CMatchPopups::HandleEvent(CTipPopupEvent* event, bool& /*handled*/)
 {
     // A tip that will show pauses the match at once.
     CQuibsBaseScreen* probe =
-        GetScreenForParadigm("TipsPopup", CGlobalVariables::Instance()->uiParadigm, m_Screen.m_pGamePointers);
+        GetScreenForParadigm("TipsPopup", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
     auto* tips = dynamic_cast<CTipsScreen*>(probe);
     if (tips != nullptr && tips->ShouldShowPopup(event->m_uTipID))
-        m_Screen.PauseGame(false);
+        m_Match.parts.clock->Pause();
     delete probe;
     // The event belongs to the event manager: the queue keeps a copy.
     QueuePopup(new CTipPopupEvent(event->m_uTipID, event->m_Positions, event->m_Callback));
@@ -89,9 +91,9 @@ void CMatchPopups::HandleEvent(CTipPopupEvent* event, bool& /*handled*/)
 
 void CMatchPopups::HandleEvent(CTipScreenClosedEvent* /*event*/, bool& /*handled*/)
 {
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     if (rules != nullptr && rules->GetInfo().AllowPause && rules->GetInfo().AutoResume)
-        m_Screen.ResumeGame();
+        m_Match.parts.clock->Resume();
 }
 
 int CMatchPopups::GetAllowedChildScreenCount(CBaseScreen* hud) const
@@ -126,17 +128,17 @@ SEndGameScreenData CMatchPopups::BuildEndGameScreenData(const CPopupEvent& popup
     SEndGameScreenData data;
     const auto* won = dynamic_cast<const CWonGameEvent*>(&popup);
     const auto* lost = dynamic_cast<const CLostGameEvent*>(&popup);
-    const CGameRules* rules = m_Screen.GetGameRules();
-    const int opponent = IMatchSides::OtherSide(m_Screen.m_LocalSide);
+    const CGameRules* rules = m_Match.GetGameRules();
+    const int opponent = IMatchSides::OtherSide(m_Match.localSide);
     const auto lives = [this](int side)
     {
-        const CGame* game = m_Screen.GetSideGame(side);
+        const CGame* game = m_Match.GetSideGame(side);
         const CGameProfile* profile = game != nullptr ? game->GetGameProfile() : nullptr;
         return profile != nullptr && profile->m_Health > 0 ? static_cast<uint32_t>(profile->m_Health) : 0u;
     };
 
     data.won = won != nullptr;
-    data.liveMatch = m_Screen.m_Packet.networked;
+    data.liveMatch = m_Match.packet.networked;
     data.returnToLobbyAfterGame = rules != nullptr && rules->GetInfo().ReturnToLobbyAfterGame;
     data.returnToTournament = lost != nullptr && lost->m_Text == "TournamentScreen";
     data.normalEnd = won != nullptr || (lost != nullptr && lost->m_Reason != CLostGameEvent::Disconnected);
@@ -146,15 +148,15 @@ SEndGameScreenData CMatchPopups::BuildEndGameScreenData(const CPopupEvent& popup
     data.medallionsEarned = static_cast<uint32_t>(won != nullptr    ? won->m_First
                                                   : lost != nullptr ? lost->m_uMedallions
                                                                     : 0);
-    data.matchId = m_Screen.m_Packet.matchData.matchId;
+    data.matchId = m_Match.packet.matchData.matchId;
     if (opponent >= 0)
-        data.opponent = m_Screen.m_Packet.players[static_cast<size_t>(opponent)];
-    data.tournament = m_Screen.m_Packet.tournament;
-    data.loserLives = lives(data.won ? opponent : m_Screen.m_LocalSide);
-    data.winnerLives = lives(data.won ? m_Screen.m_LocalSide : opponent);
-    data.roundLimitReached = m_Screen.m_pSuddenDeath->IsRoundLimitReached();
-    data.ghostMatch = m_Screen.m_bGhostMatch;
-    data.medallionsInTitle = data.won && m_Screen.m_bGhostMatch;
+        data.opponent = m_Match.packet.players[static_cast<size_t>(opponent)];
+    data.tournament = m_Match.packet.tournament;
+    data.loserLives = lives(data.won ? opponent : m_Match.localSide);
+    data.winnerLives = lives(data.won ? m_Match.localSide : opponent);
+    data.roundLimitReached = m_Match.parts.suddenDeath->IsRoundLimitReached();
+    data.ghostMatch = m_Match.ghostMatch;
+    data.medallionsInTitle = data.won && m_Match.ghostMatch;
     return data;
 }
 
@@ -165,8 +167,8 @@ void CMatchPopups::ProcessPopUps()
         return;
 
     // 2. The HUD the popups go on.
-    CBaseScreen* root = m_Screen.GetScreenRoot();
-    CBaseScreen* hud = root->GetScreenRecursive(m_Screen.IsSpectating() ? "SpectatorHudScreen" : "GameHudScreen");
+    CBaseScreen* root = m_Match.GetScreenRoot();
+    CBaseScreen* hud = root->GetScreenRecursive(m_Match.IsSpectating() ? "SpectatorHudScreen" : "GameHudScreen");
     if (hud == nullptr)
         return;
 
@@ -182,7 +184,7 @@ void CMatchPopups::ProcessPopUps()
     // 4.-5. Only when nothing else is open on the HUD and no tower is being placed.
     if (static_cast<int>(hud->GetChildren().size()) != GetAllowedChildScreenCount(hud))
         return;
-    if (m_Screen.IsChildPresent("TowerPlacementScreen"))
+    if (m_Match.screen.IsChildPresent("TowerPlacementScreen"))
         return;
 
     // 6. The next popup.
@@ -190,7 +192,7 @@ void CMatchPopups::ProcessPopUps()
     const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
     const auto open = [&](const char* name, IScreenData* data)
     {
-        CQuibsBaseScreen* screen = GetScreenForParadigm(name, paradigm, m_Screen.m_pGamePointers);
+        CQuibsBaseScreen* screen = GetScreenForParadigm(name, paradigm, m_Match.pointers);
         if (screen == nullptr)
         {
             LOG_ERROR("GameScreen: no screen \"%s\" for a popup of type %d", name, popup->m_iPopupType);
@@ -206,8 +208,8 @@ void CMatchPopups::ProcessPopUps()
         SRuleSetPopupInfo data;
         data.roomName = info != nullptr ? info->m_sRoom : std::string();
         data.allowDontShow = info != nullptr && info->m_bFlag;
-        data.tournament = m_Screen.m_Packet.tournament.HasId();
-        data.cardBattle = m_Screen.m_Packet.gameMode == GM_CardBattle;
+        data.tournament = m_Match.packet.tournament.HasId();
+        data.cardBattle = m_Match.packet.gameMode == GM_CardBattle;
         open("RuleSetInfoScreen", &data);
         break;
     }
@@ -235,7 +237,7 @@ void CMatchPopups::ProcessPopUps()
     case CPopupEvent::ePopup_Tip:
     {
         const auto* tip = dynamic_cast<const CTipPopupEvent*>(popup.get());
-        CQuibsBaseScreen* screen = GetScreenForParadigm("TipsPopup", paradigm, m_Screen.m_pGamePointers);
+        CQuibsBaseScreen* screen = GetScreenForParadigm("TipsPopup", paradigm, m_Match.pointers);
         auto* tips = dynamic_cast<CTipsScreen*>(screen);
         if (tip == nullptr || tips == nullptr || !tips->ShouldShowPopup(tip->m_uTipID))
         {
@@ -248,9 +250,9 @@ void CMatchPopups::ProcessPopUps()
         data.Callback = tip->m_Callback;
         data.InGame = true;
         hud->Load(tips, &data, -5.0f, {});
-        const CGameRules* rules = m_Screen.GetGameRules();
+        const CGameRules* rules = m_Match.GetGameRules();
         if (rules != nullptr && rules->GetInfo().AllowPause)
-            m_Screen.PauseGame(false);
+            m_Match.parts.clock->Pause();
         break;
     }
     case CPopupEvent::ePopup_AchievementUnlocked:

@@ -3,7 +3,7 @@
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 
 class CBaseScreen;
-class CGameScreen;
+class CMatchContext;
 class CPopupEvent;
 class CQueueGamePopup;
 class CTipPopupEvent;
@@ -16,7 +16,7 @@ struct SEndGameScreenData;
 class CMatchPopups
 {
 public:
-    explicit CMatchPopups(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchPopups(CMatchContext& match) : m_Match(match) {}
 
     // Shows the next queued popup when the HUD is free; once a frame.
     void ProcessPopUps();
@@ -31,6 +31,6 @@ public:
     const CGamePopupQueue& GetQueue() const { return m_Popups; }
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     CGamePopupQueue m_Popups;
 };

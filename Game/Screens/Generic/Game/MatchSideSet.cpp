@@ -27,6 +27,7 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ constexpr int kTopDrawLayer = 8;
 constexpr int kWatchingSideIndex = 2;
 } // namespace
 
-CMatchSideSet::CMatchSideSet(CGameScreen& screen) : m_Screen(screen) {}
+CMatchSideSet::CMatchSideSet(CMatchContext& match) : m_Match(match) {}
 
 CMatchSideSet::~CMatchSideSet() = default;
 
@@ -56,8 +57,8 @@ void CMatchSideSet::Build()
 void CMatchSideSet::BuildBags()
 {
     // The remote bags clone the screen's factories before any side's skin is applied to them.
-    const int localSide = m_Screen.GetLocalSideIndex();
-    CGameSystemPointers* own = m_Screen.GetGamePointers();
+    const int localSide = m_Match.localSide;
+    CGameSystemPointers* own = m_Match.pointers;
     for (int side = 0; side < kSideCount; ++side)
     {
         if (side != localSide)
@@ -69,7 +70,7 @@ void CMatchSideSet::BuildBags()
 
 void CMatchSideSet::InitSide(int side, CGameSystemPointers* bag)
 {
-    const SGameScreenPacket& packet = m_Screen.GetPacket();
+    const SGameScreenPacket& packet = m_Match.packet;
     const SPlayerPacket& player = packet.players[static_cast<size_t>(side)];
     const SPlayerPacket& other = packet.players[static_cast<size_t>(IMatchSides::OtherSide(side))];
     if (bag->m_pQuibManager != nullptr)
@@ -77,8 +78,8 @@ void CMatchSideSet::InitSide(int side, CGameSystemPointers* bag)
 
     // The profile knows its side (2 when watching); a remote side's goes by its player's name.
     if (bag->m_pPlayerProfile != nullptr)
-        bag->m_pPlayerProfile->SideIndex = m_Screen.IsSpectating() ? kWatchingSideIndex : side;
-    if (side != m_Screen.GetLocalSideIndex() && bag->m_pPlayerProfile != nullptr)
+        bag->m_pPlayerProfile->SideIndex = m_Match.IsSpectating() ? kWatchingSideIndex : side;
+    if (side != m_Match.localSide && bag->m_pPlayerProfile != nullptr)
         bag->m_pPlayerProfile->Name = player.stats.Name;
 
     // The side's own quibs wear its decal, the ones it is sent the other side's.
@@ -107,7 +108,7 @@ void CMatchSideSet::InitSide(int side, CGameSystemPointers* bag)
 
     // The bag is the side's.
     m_SidePointers[side] = bag;
-    bag->m_pMatchSides = &m_Screen;
+    bag->m_pMatchSides = &m_Match.screen;
 }
 
 void CMatchSideSet::BuildSidePackets()
@@ -115,7 +116,7 @@ void CMatchSideSet::BuildSidePackets()
     // A copy of the packet per side, side 0 hosting.
     for (int side = 0; side < kSideCount; ++side)
     {
-        m_SidePackets[side] = m_Screen.GetPacket();
+        m_SidePackets[side] = m_Match.packet;
         m_SidePackets[side].playerIndex = side;
         m_SidePackets[side].hostSide = side == 0;
         m_SidePackets[side].spectateClients.reset();
@@ -132,11 +133,11 @@ void CMatchSideSet::BuildSidePackets()
 void CMatchSideSet::BuildGames()
 {
     // The local side's first, then the opponent's; both remote when spectating.
-    const int localSide = m_Screen.GetLocalSideIndex();
+    const int localSide = m_Match.localSide;
     std::array<int, kSideCount> order = {0, 1};
     if (localSide == 1)
         order = {1, 0};
-    SGameScreenPacket& packet = m_Screen.m_Packet;
+    SGameScreenPacket& packet = m_Match.packet;
     for (const int side : order)
     {
         const CGame::eSimulationType type =
@@ -157,7 +158,7 @@ void CMatchSideSet::ResetGames()
     for (int side = 0; side < kSideCount; ++side)
     {
         if (m_SideGames[side] != nullptr && !m_SideGames[side]->ResetGame())
-            LOG_ERROR("GameScreen: side %d cannot start on map \"%s\"", side, m_Screen.GetPacket().mapName.c_str());
+            LOG_ERROR("GameScreen: side %d cannot start on map \"%s\"", side, m_Match.packet.mapName.c_str());
     }
 }
 
@@ -169,7 +170,7 @@ void CMatchSideSet::BuildControllers()
     for (std::unique_ptr<CGameController>& controller : m_Controllers)
         controller.reset();
 
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         BuildSpectatorControllers();
         LendSideZero();
@@ -177,9 +178,9 @@ void CMatchSideSet::BuildControllers()
     }
 
     // The local player.
-    const int localSide = m_Screen.GetLocalSideIndex();
-    const SGameScreenPacket& packet = m_Screen.GetPacket();
-    CEventManager* events = m_Screen.GetScreenEvents();
+    const int localSide = m_Match.localSide;
+    const SGameScreenPacket& packet = m_Match.packet;
+    CEventManager* events = m_Match.GetScreenEvents();
     auto local = std::make_unique<CPlayerGameController>();
     local->Initialise(m_SideGames[localSide]);
     local->RegisterGlobalObservers(events);
@@ -187,13 +188,13 @@ void CMatchSideSet::BuildControllers()
 
     // The opponent, by what the rules name.
     const int opponent = IMatchSides::OtherSide(localSide);
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     const std::string name = rules != nullptr ? rules->GetInfo().UseGameController : std::string();
     std::unique_ptr<CGameController> controller;
-    switch (CGameScreen::ChooseOpponentController(name, m_Screen.IsGhostMatch()))
+    switch (CGameScreen::ChooseOpponentController(name, m_Match.ghostMatch))
     {
     case CGameScreen::eOpponent_CommandQueue:
-        controller = std::make_unique<CCommandQueueGameController>(opponent, &m_Screen, name);
+        controller = std::make_unique<CCommandQueueGameController>(opponent, &m_Match.screen, name);
         break;
     case CGameScreen::eOpponent_Ghost:
     {
@@ -204,7 +205,7 @@ void CMatchSideSet::BuildControllers()
                       "the opponent's side stands still");
             return;
         }
-        auto ghost = std::make_unique<CGhostGameController>(opponent, &m_Screen);
+        auto ghost = std::make_unique<CGhostGameController>(opponent, &m_Match.screen);
         ghost->InitialiseOpponentEvents(m_SideGames[localSide]);
         ghost->Initialise(m_SideGames[opponent]);
         ghost->RegisterGlobalObservers((*packet.spectateClients)[static_cast<size_t>(opponent)].GetEventManager());
@@ -214,7 +215,7 @@ void CMatchSideSet::BuildControllers()
     case CGameScreen::eOpponent_Network:
     {
         auto network = std::make_unique<CNetworkGameController>();
-        network->SetDelegate(opponent, &m_Screen);
+        network->SetDelegate(opponent, &m_Match.screen);
         controller = std::move(network);
         break;
     }
@@ -227,11 +228,11 @@ void CMatchSideSet::BuildControllers()
 void CMatchSideSet::BuildSpectatorControllers()
 {
     // Each side follows its own feed.
-    const SGameScreenPacket& packet = m_Screen.GetPacket();
+    const SGameScreenPacket& packet = m_Match.packet;
     for (int side = 0; side < kSideCount; ++side)
     {
         auto controller = std::make_unique<CNetworkGameController>();
-        controller->SetDelegate(side, &m_Screen);
+        controller->SetDelegate(side, &m_Match.screen);
         controller->Initialise(m_SideGames[side]);
         CEventManager* feed = packet.spectateClients != nullptr
                                   ? (*packet.spectateClients)[static_cast<size_t>(side)].GetEventManager()
@@ -250,7 +251,7 @@ void CMatchSideSet::LendSideZero()
 {
     // The screen's own bag shows side 0's profile, rules and map; its own come back when the
     // sides go.
-    CGameSystemPointers* own = m_Screen.GetGamePointers();
+    CGameSystemPointers* own = m_Match.pointers;
     if (!m_bLendingSideZero)
     {
         m_LentFrom = {own->m_pGameProfile, own->m_pGameRules, own->m_pMap};
@@ -268,7 +269,7 @@ void CMatchSideSet::ClearSkins()
 {
     // Both sides' factories, then the screen's own, which a played match's local side shares.
     std::vector<CGameSystemPointers*> bags(m_SidePointers.begin(), m_SidePointers.end());
-    bags.push_back(m_Screen.GetGamePointers());
+    bags.push_back(m_Match.pointers);
     for (CGameSystemPointers* bag : bags)
     {
         if (bag == nullptr)
@@ -286,7 +287,7 @@ void CMatchSideSet::Release()
 {
     if (m_bLendingSideZero)
     {
-        CGameSystemPointers* own = m_Screen.GetGamePointers();
+        CGameSystemPointers* own = m_Match.pointers;
         own->m_pGameProfile = m_LentFrom.profile;
         own->m_pGameRules = m_LentFrom.rules;
         own->m_pMap = m_LentFrom.map;
@@ -316,7 +317,7 @@ void CMatchSideSet::Unlink()
 {
     for (CGameSystemPointers* side : m_SidePointers)
     {
-        if (side != nullptr && side->m_pMatchSides == &m_Screen)
+        if (side != nullptr && side->m_pMatchSides == &m_Match.screen)
             side->m_pMatchSides = nullptr;
     }
 }
@@ -334,7 +335,7 @@ void CMatchSideSet::SetSide(int side, CGameSystemPointers* pointers, CGame* game
     m_SidePointers[side] = pointers;
     m_SideGames[side] = game;
     if (pointers != nullptr)
-        pointers->m_pMatchSides = &m_Screen;
+        pointers->m_pMatchSides = &m_Match.screen;
 }
 
 CGame* CMatchSideSet::GetGame(int side) const

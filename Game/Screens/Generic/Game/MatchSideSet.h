@@ -9,7 +9,7 @@ class CGame;
 class CGameController;
 class CGameProfile;
 class CGameRules;
-class CGameScreen;
+class CMatchContext;
 class CGameSystemPointers;
 class CMap;
 class CRemoteSideBag;
@@ -24,7 +24,7 @@ class CMatchSideSet
 public:
     static constexpr int kSideCount = 2;
 
-    explicit CMatchSideSet(CGameScreen& screen);
+    explicit CMatchSideSet(CMatchContext& match);
     ~CMatchSideSet();
 
     // The bags, the per-side packets and the games, the local side's game first.
@@ -69,7 +69,7 @@ private:
     void BuildSpectatorControllers();
     void LendSideZero();
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     std::array<SGameScreenPacket, kSideCount> m_SidePackets;
     std::array<std::unique_ptr<CRemoteSideBag>, kSideCount> m_RemoteBags;
     std::array<std::unique_ptr<CGame>, kSideCount> m_OwnedGames;

@@ -26,8 +26,14 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchNetwork.h"
+#include "Game/Match/MatchNetwork.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
+#include "Game/Screens/Generic/Game/MatchEnding.h"
+#include "Game/Screens/Generic/Game/MatchExit.h"
+#include "Game/Screens/Generic/Game/MatchPopups.h"
+#include "Game/Match/MatchRounds.h"
+#include "Game/Match/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Settings/ReplaySettings.h"
 
@@ -42,7 +48,7 @@ bool StreamSideFinished(const CGame* game)
 }
 } // namespace
 
-CMatchSpectating::CMatchSpectating(CGameScreen& screen) : m_Screen(screen) {}
+CMatchSpectating::CMatchSpectating(CMatchContext& match) : m_Match(match) {}
 
 // ---------------------------------------------------------------------------------------------
 // The ghost's recording
@@ -50,13 +56,13 @@ CMatchSpectating::CMatchSpectating(CGameScreen& screen) : m_Screen(screen) {}
 void CMatchSpectating::ProcessGhost(const SGameTime& time)
 {
     // 1. The match is over.
-    if (StreamSideFinished(m_Screen.GetSideGame(0)) || StreamSideFinished(m_Screen.GetSideGame(1)))
+    if (StreamSideFinished(m_Match.GetSideGame(0)) || StreamSideFinished(m_Match.GetSideGame(1)))
         return;
     // 2. The recording and the match start together.
-    if (!m_Screen.HasStarted())
+    if (!m_Match.parts.clock->HasStarted())
     {
-        m_Screen.StartGame();
-        if (CGameProfile* local = m_Screen.GetLocalProfile())
+        m_Match.parts.clock->Start();
+        if (CGameProfile* local = m_Match.GetLocalProfile())
             local->RecordGameStartTime();
         return;
     }
@@ -64,8 +70,8 @@ void CMatchSpectating::ProcessGhost(const SGameTime& time)
     const float advance = std::min(kMaxPlaybackAdvance, time.fDeltaTime * m_PlaybackSpeed * m_SpectateSpeed);
     AdvancePlayback(advance);
     // 5. The ghost's recorded actions come out on its stream's bus, where its controller listens.
-    if (m_Screen.m_Packet.spectateClients != nullptr)
-        (*m_Screen.m_Packet.spectateClients)[1].Process(time.fDeltaTime, m_PlaybackTime);
+    if (m_Match.packet.spectateClients != nullptr)
+        (*m_Match.packet.spectateClients)[1].Process(time.fDeltaTime, m_PlaybackTime);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,24 +172,24 @@ CMatchSpectating::SSpectateStep CMatchSpectating::PaceSpectating(const SSpectate
 
 void CMatchSpectating::Process(const SGameTime& time)
 {
-    Replays::tSharedSpectateClients clients = m_Screen.m_Packet.spectateClients;
+    Replays::tSharedSpectateClients clients = m_Match.packet.spectateClients;
     const bool live =
         clients == nullptr || (*clients)[0].GetSpectateMode() == Replays::CSpectateClient::eSpectateMode_Live;
 
     // 1. The first frame starts the match.
-    if (!m_Screen.HasStarted())
+    if (!m_Match.parts.clock->HasStarted())
     {
-        m_Screen.StartGame();
-        if (m_Screen.m_pGamePointers != nullptr && m_Screen.m_pGamePointers->m_pGameProfile != nullptr)
-            m_Screen.m_pGamePointers->m_pGameProfile->RecordGameStartTime();
+        m_Match.parts.clock->Start();
+        if (m_Match.pointers != nullptr && m_Match.pointers->m_pGameProfile != nullptr)
+            m_Match.pointers->m_pGameProfile->RecordGameStartTime();
     }
     else
     {
-        CEventManager* events = m_Screen.GetScreenEvents();
+        CEventManager* events = m_Match.GetScreenEvents();
         // 2. What this frame would play at the pace last chosen.
         float advance = std::min(kMaxPlaybackAdvance, time.fDeltaTime * m_PlaybackSpeed * m_SpectateSpeed);
 
-        if (StreamSideFinished(m_Screen.GetSideGame(0)))
+        if (StreamSideFinished(m_Match.GetSideGame(0)))
         {
             // 3. The watched match is over: real time, and any catching up has ended.
             m_PlaybackSpeed = 1.0f;
@@ -237,7 +243,8 @@ void CMatchSpectating::Process(const SGameTime& time)
                     pace.nextResume = at;
                 }
             }
-            pace.bothConnected = m_Screen.m_pNetwork->IsPlayerConnected(0) && m_Screen.m_pNetwork->IsPlayerConnected(1);
+            pace.bothConnected =
+                m_Match.parts.network->IsPlayerConnected(0) && m_Match.parts.network->IsPlayerConnected(1);
             pace.catchingUp = m_bCatchingUp;
 
             // 7.-8. The catch-up rule.
@@ -245,7 +252,7 @@ void CMatchSpectating::Process(const SGameTime& time)
             if (step.jumpToGameEnd)
             {
                 m_PlaybackTime = m_GameEndTime;
-                m_Screen.ResumeGame();
+                m_Match.parts.clock->Resume();
             }
             if (step.sendCatchingUp)
                 CEventManager::SendEvent(events, new CSpectatorCatchingUpEvent(true));
@@ -267,7 +274,7 @@ void CMatchSpectating::Process(const SGameTime& time)
 
         // 11. Each side steps through the advance, slowed as its stream asks.
         float slowest = 1.0f;
-        for (const CGame* game : m_Screen.m_pSides->Games())
+        for (const CGame* game : m_Match.parts.sides->Games())
         {
             if (game != nullptr && game->GetGameProfile() != nullptr)
                 slowest = std::min(slowest, game->GetGameProfile()->m_SimulationSpeedFactor);
@@ -275,21 +282,21 @@ void CMatchSpectating::Process(const SGameTime& time)
         const float scaled = advance * std::max(0.0f, slowest);
         for (int side = 0; side < CGameScreen::kSideCount; ++side)
         {
-            CGame* game = m_Screen.GetSideGame(side);
+            CGame* game = m_Match.GetSideGame(side);
             m_SideAccumulators[side] += scaled;
             while (m_SideAccumulators[side] >= CMatchLoop::kStepLength)
             {
                 SGameTime step = time;
                 step.fDeltaTime = CMatchLoop::kStepLength;
                 if (side == 0)
-                    m_Screen.UpdateRoundStartTimer(step);
+                    m_Match.parts.rounds->UpdateRoundStartTimer(step);
                 if (game != nullptr)
                     game->Process(step);
-                if (m_Screen.GetController(side) != nullptr && game != nullptr && !game->m_bGameEnded)
-                    m_Screen.GetController(side)->FixedProcess(step);
+                if (m_Match.GetController(side) != nullptr && game != nullptr && !game->m_bGameEnded)
+                    m_Match.GetController(side)->FixedProcess(step);
                 m_SideAccumulators[side] -= CMatchLoop::kStepLength;
             }
-            m_Screen.ProcessSuddenDeath();
+            m_Match.parts.suddenDeath->Process();
             if (m_SideAccumulators[side] < 0.001f)
                 m_SideAccumulators[side] = 0.0f;
         }
@@ -302,13 +309,13 @@ void CMatchSpectating::Process(const SGameTime& time)
                 AddView();
             }
         }
-        m_Screen.ProcessPopUps();
+        m_Match.parts.popups->ProcessPopUps();
     }
 
     // 12. A live watch whose connection went away.
-    const CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue();
+    const CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue();
     if (live && queue != nullptr && !queue->GetHasConnected())
-        m_Screen.OnDisconnect(0);
+        m_Match.parts.network->OnDisconnect(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,39 +323,39 @@ void CMatchSpectating::Process(const SGameTime& time)
 
 void CMatchSpectating::AddView()
 {
-    const std::string& matchId = m_Screen.m_Packet.matchData.matchId;
+    const std::string& matchId = m_Match.packet.matchData.matchId;
     LOG_WARNING("GameScreen: match %s watched for %.0f s; a view is counted", matchId.c_str(),
                 static_cast<double>(m_WatchTime));
-    if (m_Screen.m_pGamePointers == nullptr)
+    if (m_Match.pointers == nullptr)
         return;
-    if (CMatchmakingManager* matchmaking = m_Screen.m_pGamePointers->m_pMatchmakingManager)
+    if (CMatchmakingManager* matchmaking = m_Match.pointers->m_pMatchmakingManager)
         matchmaking->ViewMatch(matchId);
-    if (CBankData* bank = m_Screen.m_pGamePointers->m_pBankData)
+    if (CBankData* bank = m_Match.pointers->m_pBankData)
     {
-        for (const SPlayerPacket& player : m_Screen.m_Packet.players)
+        for (const SPlayerPacket& player : m_Match.packet.players)
         {
             if (!player.stats.BRID.empty())
                 bank->AddValue(player.stats.BRID, "replay_stats", "views", 1, true);
         }
     }
-    if (!m_Screen.m_Packet.tournament.id.empty())
-        Tournament::ModifyTournamentViews(m_Screen.m_Packet.tournament.id, 1);
+    if (!m_Match.packet.tournament.id.empty())
+        Tournament::ModifyTournamentViews(m_Match.packet.tournament.id, 1);
 }
 
 void CMatchSpectating::ChangeSpeed(const CChangeSimulationSpeedEvent& event)
 {
-    if (!m_Screen.IsSpectating() || !std::isfinite(event.m_fSpeed))
+    if (!m_Match.IsSpectating() || !std::isfinite(event.m_fSpeed))
         return;
     const float speed = std::max(0.0f, event.m_fSpeed);
     if (speed != m_SpectateSpeed)
-        LOG_WARNING("GameScreen: watching match %s at speed %g", m_Screen.m_Packet.matchData.matchId.c_str(),
+        LOG_WARNING("GameScreen: watching match %s at speed %g", m_Match.packet.matchData.matchId.c_str(),
                     static_cast<double>(speed));
     m_SpectateSpeed = speed;
 }
 
 void CMatchSpectating::Stop(const CStopSpectatingEvent& event)
 {
-    if (!m_Screen.IsSpectating())
+    if (!m_Match.IsSpectating())
         return;
 
     // 1. A match watched to its end counts a view, however short the watch.
@@ -360,7 +367,7 @@ void CMatchSpectating::Stop(const CStopSpectatingEvent& event)
     }
 
     // 2. Both games end.
-    m_Screen.EndGame();
+    m_Match.parts.ending->EndGames();
 
     // 3. A side's end is shown by the spectator's own HUD.
     if (!left)
@@ -368,29 +375,29 @@ void CMatchSpectating::Stop(const CStopSpectatingEvent& event)
         static const char* const kEnds[] = {"left", "died", "surrendered", "gone"};
         const uint32_t end = static_cast<uint32_t>(event.m_Reason);
         LOG_WARNING("GameScreen: watched match %s over: side %d won, the other %s",
-                    m_Screen.m_Packet.matchData.matchId.c_str(), event.m_iWinningSide, end < 4 ? kEnds[end] : "ended");
+                    m_Match.packet.matchData.matchId.c_str(), event.m_iWinningSide, end < 4 ? kEnds[end] : "ended");
         return;
     }
 
     // 4. The spectator leaves.
-    const CGame* first = m_Screen.GetSideGame(0);
+    const CGame* first = m_Match.GetSideGame(0);
     const bool finished = first != nullptr && first->m_bGameEnded;
     const CGameProfile* firstProfile = first != nullptr ? first->GetGameProfile() : nullptr;
     const std::string startTimestamp = firstProfile != nullptr ? firstProfile->m_GameStartTime : std::string();
     const long long gameTime = firstProfile != nullptr ? static_cast<long long>(firstProfile->m_TimePlayed) : 0;
     const int round = firstProfile != nullptr ? firstProfile->m_CurrentRound : 0;
-    m_Screen.ReturnToFrontEnd(event.m_sReturnScreen == "MainMenuScreen", event.m_sReturnScreen == "TournamentScreen");
-    const Replays::tSharedSpectateClients& clients = m_Screen.m_Packet.spectateClients;
+    m_Match.parts.exit->ReturnToFrontEnd(event.m_sReturnScreen == "MainMenuScreen",
+                                         event.m_sReturnScreen == "TournamentScreen");
+    const Replays::tSharedSpectateClients& clients = m_Match.packet.spectateClients;
     const bool replay =
         clients != nullptr && (*clients)[0].GetSpectateMode() != Replays::CSpectateClient::eSpectateMode_Live;
-    const CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
-    const bool liked = profile != nullptr && profile->IsReplayLiked(m_Screen.m_Packet.matchData.matchId);
+    const CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
+    const bool liked = profile != nullptr && profile->IsReplayLiked(m_Match.packet.matchData.matchId);
 
     // 5. Analytics.
     REZodedudadData data("LMOQuitMatch");
     data.AddPair("start_game_timestamp", startTimestamp);
-    data.AddPair("matchID", m_Screen.m_Packet.matchData.matchId);
+    data.AddPair("matchID", m_Match.packet.matchData.matchId);
     data.AddPair("gameTime", gameTime);
     data.AddPair("currentRound", round);
     data.AddPair("finished", finished ? 1 : 0);
@@ -405,5 +412,5 @@ void CMatchSpectating::AdvancePlayback(float advance)
 {
     m_PlaybackTime += advance;
     // A paused match's resume countdown runs on the recording's time, not the wall clock's.
-    m_Screen.m_pClock->ProcessResumeCountdown(advance);
+    m_Match.parts.clock->ProcessResumeCountdown(advance);
 }

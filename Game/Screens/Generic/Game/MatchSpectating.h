@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 
 class CChangeSimulationSpeedEvent;
-class CGameScreen;
+class CMatchContext;
 class CStopSpectatingEvent;
 
 // The playback of recorded and watched streams in a match: the clock a ghost's recording is
@@ -41,7 +41,7 @@ public:
         bool sendCaughtUp = false;
     };
 
-    explicit CMatchSpectating(CGameScreen& screen);
+    explicit CMatchSpectating(CMatchContext& match);
 
     // --- Per frame ---
     // A ghost match keeps the recording in time with the match.
@@ -71,7 +71,7 @@ private:
     // Moves the playback on, and with it the resume countdown of a paused match.
     void AdvancePlayback(float advance);
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     // The time already played and the pace it is played at.
     float m_PlaybackTime = 0.0f;
     float m_PlaybackSpeed = 1.0f;

@@ -17,6 +17,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 
 namespace
 {
@@ -52,38 +53,37 @@ void EraseFirst(std::string& text, const std::string& word)
 
 void CMatchStartReport::ReportTournamentMapInGame() const
 {
-    const Tournament::STournamentData& tournament = m_Screen.m_Packet.tournament;
+    const Tournament::STournamentData& tournament = m_Match.packet.tournament;
     if (!tournament.IsValid())
         return;
-    Tournament::NotifyMapState(m_Screen.GetScreenEvents(), m_Screen.GetReachability(), tournament,
-                               m_Screen.m_Packet.matchData.matchId, Tournament::EMatchupState::TMS_InGame);
+    Tournament::NotifyMapState(m_Match.GetScreenEvents(), m_Match.GetReachability(), tournament,
+                               m_Match.packet.matchData.matchId, Tournament::EMatchupState::TMS_InGame);
 }
 
 void CMatchStartReport::SendStartAnalytics() const
 {
-    const CPlayerProfileV1* profile = m_Screen.m_pGamePointers->m_pPlayerProfile;
-    CGameProfile* local = m_Screen.GetLocalProfile();
-    const SPlayerPacket& player = m_Screen.m_Packet.players[static_cast<size_t>(m_Screen.m_LocalSide)];
+    const CPlayerProfileV1* profile = m_Match.pointers->m_pPlayerProfile;
+    CGameProfile* local = m_Match.GetLocalProfile();
+    const SPlayerPacket& player = m_Match.packet.players[static_cast<size_t>(m_Match.localSide)];
     const SPlayerPacket& opponent =
-        m_Screen.m_Packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Screen.m_LocalSide))];
-    CRoomDataList* rooms = m_Screen.m_pGamePointers->m_pRoomDataList;
-    const RoomInfo* room = rooms != nullptr && !m_Screen.m_Packet.roomName.empty()
-                               ? rooms->GetRoomByName(m_Screen.m_Packet.roomName)
-                               : nullptr;
-    const std::string ruleSet = room != nullptr ? room->ruleSet : m_Screen.m_Packet.ruleSetName;
-    const CGameRules* rules = m_Screen.GetGameRules();
+        m_Match.packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Match.localSide))];
+    CRoomDataList* rooms = m_Match.pointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
+    const std::string ruleSet = room != nullptr ? room->ruleSet : m_Match.packet.ruleSetName;
+    const CGameRules* rules = m_Match.GetGameRules();
     const auto towerAt = [&player](size_t index)
     { return index < player.towers.size() ? player.towers[index] : std::string("NONE"); };
-    const CTowerFactory* towers = m_Screen.m_pGamePointers->m_pTowerFactory;
+    const CTowerFactory* towers = m_Match.pointers->m_pTowerFactory;
 
     // The match's start.
     REZodedudadData start("startGame");
-    start.AddPair("game_id", static_cast<unsigned long long>(m_Screen.m_GameId));
-    start.AddPair("game_type", GetGameModeString(static_cast<int>(m_Screen.m_Packet.gameMode), m_Screen.m_bGhostMatch));
-    start.AddPair("league", m_Screen.m_Packet.roomName);
+    start.AddPair("game_id", static_cast<unsigned long long>(m_Match.gameId));
+    start.AddPair("game_type", GetGameModeString(static_cast<int>(m_Match.packet.gameMode), m_Match.ghostMatch));
+    start.AddPair("league", m_Match.packet.roomName);
     start.AddPair("ruleset", ruleSet);
-    start.AddPair("map_name", m_Screen.m_Packet.mapName);
-    start.AddPair("private_match", m_Screen.m_Packet.privateMatch ? 1 : 0);
+    start.AddPair("map_name", m_Match.packet.mapName);
+    start.AddPair("private_match", m_Match.packet.privateMatch ? 1 : 0);
     start.AddPair("wins", static_cast<unsigned long long>(profile != nullptr ? profile->Wins : 0));
     start.AddPair("losses", static_cast<unsigned long long>(profile != nullptr ? profile->Losses : 0));
     start.AddPair("battle_score", static_cast<unsigned long long>(profile != nullptr ? profile->BattleScore : 0));
@@ -93,21 +93,21 @@ void CMatchStartReport::SendStartAnalytics() const
     start.AddPair("tower_two", towerAt(1));
     start.AddPair("tower_three", towerAt(2));
     const std::string randomTower =
-        m_Screen.m_Packet.lotteryTower == 0 || towers == nullptr
+        m_Match.packet.lotteryTower == 0 || towers == nullptr
             ? std::string("none")
-            : towers->FlagToString(CTowerFactory::eCategory_TowerType, m_Screen.m_Packet.lotteryTower);
+            : towers->FlagToString(CTowerFactory::eCategory_TowerType, m_Match.packet.lotteryTower);
     start.AddPair("tower_random", randomTower);
-    start.AddPair("spy_used", m_Screen.m_Packet.spyUsed ? 1 : 0);
-    start.AddPair("tower_rerolls", m_Screen.m_Packet.towerRerolls);
-    start.AddPair("map_rerolls", static_cast<unsigned long long>(m_Screen.m_Packet.mapRerolls));
+    start.AddPair("spy_used", m_Match.packet.spyUsed ? 1 : 0);
+    start.AddPair("tower_rerolls", m_Match.packet.towerRerolls);
+    start.AddPair("map_rerolls", static_cast<unsigned long long>(m_Match.packet.mapRerolls));
     start.AddPair("opponent", opponent.stats.BRID.empty() ? std::string("UNKNOWN") : opponent.stats.BRID);
-    start.AddPair("match_id", m_Screen.m_Packet.matchData.matchId);
+    start.AddPair("match_id", m_Match.packet.matchData.matchId);
     start.AddPair("selected_deck",
                   rules != nullptr && rules->GetInfo().UseCards && profile != nullptr ? profile->GetCurrentDeck() : -1);
     start.AddPair("club", profile != nullptr && profile->HasCurrentClubRoomMembership() ? 1 : 0);
-    start.AddPair("tournament", m_Screen.m_Packet.tournament.HasId() ? m_Screen.m_Packet.tournament.id : std::string());
+    start.AddPair("tournament", m_Match.packet.tournament.HasId() ? m_Match.packet.tournament.id : std::string());
     REZodedudad::Instance()->SendDataEvent(start, true, AnalyticsEventGroups::Global, 2);
-    LOG_WARNING("StartGame. Map:%s | Towers:%s, %s, %s, %s | Ruleset: %s", m_Screen.m_Packet.mapName.c_str(),
+    LOG_WARNING("StartGame. Map:%s | Towers:%s, %s, %s, %s | Ruleset: %s", m_Match.packet.mapName.c_str(),
                 towerAt(0).c_str(), towerAt(1).c_str(), towerAt(2).c_str(), randomTower.c_str(), ruleSet.c_str());
 
     // The powers the player brought, by category.
@@ -116,7 +116,7 @@ void CMatchStartReport::SendStartAnalytics() const
         powers += (powers.empty() ? "" : ",") + power;
     REZodedudadData loadout("powerLoadout");
     loadout.AddPair("powers", powers);
-    const CPowerFactory* powerNames = m_Screen.m_pGamePointers->m_pPowerFactory;
+    const CPowerFactory* powerNames = m_Match.pointers->m_pPowerFactory;
     static const std::pair<const char*, uint64_t> kCategories[] = {
         {"track_power", 2}, {"tower_power", 3}, {"quib_power", 4}, {"sabotage_power", 5}, {"economoy_power", 6}};
     for (const auto& [key, category] : kCategories)
@@ -126,41 +126,40 @@ void CMatchStartReport::SendStartAnalytics() const
                                  ? std::string("NONE")
                                  : powerNames->FlagToString(CPowerFactory::eCategory_PowerType, tracker->Type()));
     }
-    loadout.AddPair("match_id", m_Screen.m_Packet.matchData.matchId);
+    loadout.AddPair("match_id", m_Match.packet.matchData.matchId);
     REZodedudad::Instance()->SendDataEvent(loadout, true, AnalyticsEventGroups::Global, 2);
 
     // The rooms at the top of the ladder and tournament matches are counted apart.
     const bool highTier =
         room != nullptr && (room->roomTypes.count("Extreme") != 0 || room->roomTypes.count("Boss") != 0);
-    if (highTier && !m_Screen.m_Packet.privateMatch && !m_Screen.m_Packet.tournament.HasId())
+    if (highTier && !m_Match.packet.privateMatch && !m_Match.packet.tournament.HasId())
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("highTierPlay"), true, AnalyticsEventGroups::Global, 16);
-    else if (m_Screen.m_Packet.tournament.HasId())
+    else if (m_Match.packet.tournament.HasId())
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("tournamentPlay"), true, AnalyticsEventGroups::Global,
                                                16);
 }
 
 void CMatchStartReport::SetMatchPresence() const
 {
-    const auto [mode, room] =
-        ComposePresenceTexts(GetGameModeString(static_cast<int>(m_Screen.m_Packet.gameMode), m_Screen.m_bGhostMatch),
-                             m_Screen.m_Packet.roomName);
+    const auto [mode, room] = ComposePresenceTexts(
+        GetGameModeString(static_cast<int>(m_Match.packet.gameMode), m_Match.ghostMatch), m_Match.packet.roomName);
     RichPresence::PresenceInfo info;
     info.mode = mode;
     info.room = room;
-    info.map = m_Screen.m_Packet.mapName;
-    info.mapDetail = m_Screen.m_Packet.mapDisplayName;
-    std::string ruleSet = m_Screen.m_Packet.ruleSetName.substr(0, 32);
+    info.map = m_Match.packet.mapName;
+    info.mapDetail = m_Match.packet.mapDisplayName;
+    std::string ruleSet = m_Match.packet.ruleSetName.substr(0, 32);
     std::transform(ruleSet.begin(), ruleSet.end(), ruleSet.begin(),
                    [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
     info.ruleSet = ruleSet;
-    info.ruleSetDetail = m_Screen.m_Packet.ruleSetName;
+    info.ruleSetDetail = m_Match.packet.ruleSetName;
     info.inMatch = true;
     RichPresence::Instance()->SetPresence(info);
 }
 
 void CMatchStartReport::CheckDisableAnalytics() const
 {
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
         return;
     REZodedudad::Instance()->EnableAnalyticsGroup(false, AnalyticsEventGroups::Global);

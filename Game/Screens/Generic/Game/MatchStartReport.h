@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-class CGameScreen;
+class CMatchContext;
 
 // What the start of a match tells the world: the analytics of a played match's start (its
 // record, the powers brought and its tier), the social presence's mode and room texts, the
@@ -11,7 +11,7 @@ class CGameScreen;
 class CMatchStartReport
 {
 public:
-    explicit CMatchStartReport(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchStartReport(CMatchContext& match) : m_Match(match) {}
 
     void SendStartAnalytics() const;
     // Posts a tournament match's map as in game on its tournament's channel, so that neither
@@ -32,5 +32,5 @@ public:
                                                                     const std::string& room);
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
 };

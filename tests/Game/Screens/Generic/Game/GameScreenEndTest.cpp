@@ -32,7 +32,7 @@
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Match/MatchOutcome.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"

@@ -13,7 +13,7 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Match/MatchPurseReport.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 

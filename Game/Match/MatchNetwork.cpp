@@ -1,7 +1,7 @@
 // The in-game screen and the opponent: the loading handshake, the match's details for
 // matchmaking, disconnects, and the network-event delegate through which the controllers of a
 // remote side report the opponent's actions.
-#include "Game/Screens/Generic/Game/MatchNetwork.h"
+#include "Game/Match/MatchNetwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +54,13 @@
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchRounds.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
+#include "Game/Match/MatchRewards.h"
+#include "Game/Screens/Generic/Game/MatchSpectating.h"
+#include "Game/Screens/Generic/Game/MatchStartReport.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 
@@ -96,24 +100,23 @@ constexpr uint64_t kTowerType_DodaRerozo = 0x400000000ull;
 
 void CMatchNetwork::StartLoading()
 {
-    CEventManager* events = m_Screen.GetScreenEvents();
-    m_Screen.CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
-    m_Screen.CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(events);
-    m_Screen.m_bObserving = true;
+    CEventManager* events = m_Match.GetScreenEvents();
+    m_Match.screen.CObserver<CGameNetworkEvent<eNET_OpponentDisconnected>>::Subscribe(events);
+    m_Match.screen.CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>::Subscribe(events);
+    m_Match.observing = true;
 }
 
 bool CMatchNetwork::HasCompletedLoading()
 {
     // No match runs beside the tower factory's cache build.
-    const CTowerFactory* towers =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pTowerFactory : nullptr;
+    const CTowerFactory* towers = m_Match.pointers != nullptr ? m_Match.pointers->m_pTowerFactory : nullptr;
     return towers == nullptr || !towers->IsCacheThreadRunning();
 }
 
 bool CMatchNetwork::IsReady()
 {
     // A spectator waits for no one.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         UpdateMatchMetadata();
         return true;
@@ -127,16 +130,16 @@ bool CMatchNetwork::IsReady()
     }
 
     // The loading screen says it waits for the opponent now.
-    if (auto* loading = dynamic_cast<CTransitionScreen*>(m_Screen.GetScreenRoot()->GetScreenRecursive("LoadingScreen")))
+    if (auto* loading = dynamic_cast<CTransitionScreen*>(m_Match.GetScreenRoot()->GetScreenRecursive("LoadingScreen")))
         loading->ChangeText(true);
 
     // Nothing to wait for without a live opponent, or once it has loaded.
-    if (g_bSkipGameConnection || !m_Screen.m_Packet.networked || m_bOpponentLoaded)
+    if (g_bSkipGameConnection || !m_Match.packet.networked || m_bOpponentLoaded)
         return true;
 
     // Connected: wait until the opponent loads or is known to be gone.
-    CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
-    const CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue();
+    CDisconnectHelper* helper = m_Match.GetDisconnectHelper();
+    const CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue();
     if (queue != nullptr && queue->GetHasConnected())
         return helper != nullptr && !helper->IsConnected(1);
 
@@ -150,7 +153,7 @@ void CMatchNetwork::SendLoadedEvent()
 {
     SOpponentLoaded loaded;
     loaded.loadedSeen = m_bOpponentLoaded;
-    SendNetworkEvent(loaded, m_Screen.GetNetworkQueue());
+    SendNetworkEvent(loaded, m_Match.GetNetworkQueue());
     UpdateMatchMetadata();
 }
 
@@ -162,14 +165,14 @@ void CMatchNetwork::UpdateMatchMetadata()
     m_bMetadataSent = true;
 
     // A spectator counts the farmers each side brought.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         for (const auto& [type, count] : {std::pair{kTowerType_RazeviFarmer, 0}, std::pair{kTowerType_RazeviFarmer, 1},
                                           std::pair{kTowerType_DodaRerozo, 0}, std::pair{kTowerType_DodaRerozo, 1}})
         {
             CGameProfile* profile =
-                m_Screen.GetSideGame(count) != nullptr ? m_Screen.GetSideGame(count)->GetGameProfile() : nullptr;
-            const SPlayerPacket& player = m_Screen.m_Packet.players[static_cast<size_t>(count)];
+                m_Match.GetSideGame(count) != nullptr ? m_Match.GetSideGame(count)->GetGameProfile() : nullptr;
+            const SPlayerPacket& player = m_Match.packet.players[static_cast<size_t>(count)];
             const uint32_t brought = type == kTowerType_RazeviFarmer ? player.razeviFarmers : player.dodaRerozos;
             if (profile != nullptr && brought > 0)
                 profile->m_InventoryTowers[type] += brought;
@@ -179,15 +182,14 @@ void CMatchNetwork::UpdateMatchMetadata()
 
     // 3. The match record's part of the local player: the map first.
     auto* update = new MatchmakingEvents::CUpdateMatchEvent();
-    update->m_sMap = m_Screen.m_Packet.mapName;
-    update->m_sRoomIcon = m_Screen.m_Packet.roomIcon;
+    update->m_sMap = m_Match.packet.mapName;
+    update->m_sRoomIcon = m_Match.packet.roomIcon;
 
     // 4. The rules of the room's rule set (the default set when the room names none known).
-    CRoomDataList* rooms = m_Screen.m_pGamePointers->m_pRoomDataList;
-    CRuleSetDataList* sets = m_Screen.m_pGamePointers->m_pRuleSetDataList;
-    const RoomInfo* room = rooms != nullptr && !m_Screen.m_Packet.roomName.empty()
-                               ? rooms->GetRoomByName(m_Screen.m_Packet.roomName)
-                               : nullptr;
+    CRoomDataList* rooms = m_Match.pointers->m_pRoomDataList;
+    CRuleSetDataList* sets = m_Match.pointers->m_pRuleSetDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
     const SRuleSetInfo* set = nullptr;
     if (room != nullptr && sets != nullptr)
     {
@@ -202,19 +204,19 @@ void CMatchNetwork::UpdateMatchMetadata()
     }
 
     // 5.-7. The player's name, ladder placing and powers.
-    const CPlayerProfileV1* player = m_Screen.m_pGamePointers->m_pPlayerProfile;
+    const CPlayerProfileV1* player = m_Match.pointers->m_pPlayerProfile;
     if (player != nullptr)
     {
         update->m_sPlayerName = player->GetName();
-        update->m_iPrestige = m_Screen.LowestLadderPlacing(player->BadgesList);
+        update->m_iPrestige = CMatchRewards::LowestLadderPlacing(player->BadgesList);
     }
-    const SPlayerPacket& local = m_Screen.m_Packet.players[static_cast<size_t>(m_Screen.m_LocalSide)];
+    const SPlayerPacket& local = m_Match.packet.players[static_cast<size_t>(m_Match.localSide)];
     update->m_Powers = local.powers;
 
     // 8. The loadout the opponent is told: the hand's cards in a card match, else the towers.
     SOpponentDeclaredLoadout loadout;
-    const CGameRules* rules = m_Screen.GetGameRules();
-    const CGameProfile* localProfile = m_Screen.GetLocalProfile();
+    const CGameRules* rules = m_Match.GetGameRules();
+    const CGameProfile* localProfile = m_Match.GetLocalProfile();
     if (rules != nullptr && rules->GetInfo().UseCards)
     {
         if (localProfile != nullptr)
@@ -233,12 +235,12 @@ void CMatchNetwork::UpdateMatchMetadata()
         loadout.towers = local.towers;
     }
     loadout.powers = local.powers;
-    SendNetworkEvent(loadout, m_Screen.GetNetworkQueue());
+    SendNetworkEvent(loadout, m_Match.GetNetworkQueue());
 
     // 9. Matchmaking updates the record from it.
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), update);
-    LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Screen.m_Packet.matchData.matchId.c_str(),
-                m_Screen.m_Packet.mapName.c_str());
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), update);
+    LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Match.packet.matchData.matchId.c_str(),
+                m_Match.packet.mapName.c_str());
 
     // 10. The farmers the player owns: the last of the four declarations a spectator's copy of
     // the player waits for before it can show the match.
@@ -248,36 +250,37 @@ void CMatchNetwork::UpdateMatchMetadata()
         farmers.razeviFarmers = player->GetInventoryTowerCount(kTowerType_RazeviFarmer);
         farmers.dodaRerozos = player->GetInventoryTowerCount(kTowerType_DodaRerozo);
     }
-    SendNetworkEvent(farmers, m_Screen.GetNetworkQueue());
+    SendNetworkEvent(farmers, m_Match.GetNetworkQueue());
 }
 
 void CMatchNetwork::OnDisconnect(int player)
 {
     // The end of the match is never interrupted.
-    if (m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded)
+    if (m_Match.GetSideGame(0) != nullptr && m_Match.GetSideGame(0)->m_bGameEnded)
         return;
 
     // A spectator of a live match is paused and told, once, with the way out.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
-        const Replays::tSharedSpectateClients& clients = m_Screen.m_Packet.spectateClients;
+        const Replays::tSharedSpectateClients& clients = m_Match.packet.spectateClients;
         const bool live =
             clients == nullptr || (*clients)[0].GetSpectateMode() == Replays::CSpectateClient::eSpectateMode_Live;
-        CBaseScreen* hud = m_Screen.GetScreenRoot()->GetScreenRecursive("SpectatorHudScreen");
-        if (m_Screen.IsGameEndKnown() || !live || hud == nullptr || hud->GetScreenRecursive("AlertScreen") != nullptr)
+        CBaseScreen* hud = m_Match.GetScreenRoot()->GetScreenRecursive("SpectatorHudScreen");
+        if (m_Match.parts.spectating->IsGameEndKnown() || !live || hud == nullptr ||
+            hud->GetScreenRecursive("AlertScreen") != nullptr)
             return;
-        m_Screen.PauseGame(false);
+        m_Match.parts.clock->Pause();
         CQuibsBaseScreen* alert =
-            GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_Screen.m_pGamePointers);
+            GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
         if (alert == nullptr)
         {
             LOG_ERROR("GameScreen: no alert screen to tell the spectator the connection was lost");
             return;
         }
-        const CLoc* loc = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pLoc : nullptr;
+        const CLoc* loc = m_Match.pointers != nullptr ? m_Match.pointers->m_pLoc : nullptr;
         const std::string title = LocText(loc, kSpectatorConnectionLostTitle);
         const std::string message = LocText(loc, kSpectatorConnectionLostMessage);
-        SAlertScreenData data(&m_Screen, title.empty() ? "CONNECTION LOST" : title,
+        SAlertScreenData data(&m_Match.screen, title.empty() ? "CONNECTION LOST" : title,
                               message.empty() ? "The connection to the match was lost." : message);
         data.buttonNameSuffix = "_SpectatorConnectionLost";
         hud->Load(alert, &data, -5.0f, {});
@@ -285,14 +288,14 @@ void CMatchNetwork::OnDisconnect(int player)
     }
 
     // A player counted as gone once.
-    CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
+    CDisconnectHelper* helper = m_Match.GetDisconnectHelper();
     if (helper != nullptr)
     {
         if (!helper->IsConnected(player))
             return;
         helper->OnDisconnect(player);
     }
-    CConnectionInfoTracker* tracker = m_Screen.m_pGamePointers->m_pConnectionInfoTracker;
+    CConnectionInfoTracker* tracker = m_Match.pointers->m_pConnectionInfoTracker;
     const bool forceLoss = helper != nullptr && helper->m_bForceLoss;
     if (tracker != nullptr)
     {
@@ -301,12 +304,12 @@ void CMatchNetwork::OnDisconnect(int player)
         else
             tracker->Disconnected(forceLoss ? "Force Loss" : "Reconnecting");
     }
-    m_Screen.m_pClock->ResumeCountdown() = -1.0f;
+    m_Match.parts.clock->ResumeCountdown() = -1.0f;
     if (player == 0)
     {
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("disconnectedGame"), true, AnalyticsEventGroups::Global,
                                                kInMatchAnalyticsMask);
-        if (CGameProfile* profile = m_Screen.GetLocalProfile())
+        if (CGameProfile* profile = m_Match.GetLocalProfile())
             ++profile->m_DisconnectCount;
     }
 
@@ -317,23 +320,23 @@ void CMatchNetwork::OnDisconnect(int player)
         open->OnDisconnect(player);
         return;
     }
-    if (m_Screen.m_pPopups->GetQueue().Contains(CPopupEvent::ePopup_Disconnect))
+    if (m_Match.parts.popups->GetQueue().Contains(CPopupEvent::ePopup_Disconnect))
         return;
     auto* event = new CDisconnectGameEvent;
     event->m_iPlayer = player;
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), event);
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), event);
     auto queued = std::make_unique<CDisconnectGameEvent>();
     queued->m_iPlayer = player;
-    m_Screen.m_pPopups->GetQueue().Push(std::move(queued));
-    m_Screen.PauseGame(false);
+    m_Match.parts.popups->GetQueue().Push(std::move(queued));
+    m_Match.parts.clock->Pause();
 }
 
 void CMatchNetwork::ApplicationWillResignActive()
 {
-    CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue();
+    CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue();
 
     // 1. A spectator's stream closes.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         if (queue != nullptr)
             queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
@@ -341,12 +344,12 @@ void CMatchNetwork::ApplicationWillResignActive()
     }
 
     // 2. Leaving a live match counts as the local player going; while it still loads, as a loss.
-    const bool finished = m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded;
-    if (!m_Screen.m_Packet.networked || g_bSkipGameConnection || finished)
+    const bool finished = m_Match.GetSideGame(0) != nullptr && m_Match.GetSideGame(0)->m_bGameEnded;
+    if (!m_Match.packet.networked || g_bSkipGameConnection || finished)
         return;
-    CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
+    CDisconnectHelper* helper = m_Match.GetDisconnectHelper();
     if (helper != nullptr && !helper->m_bForceLoss &&
-        (m_Screen.GetScreenRoot()->GetScreenRecursive("LoadingScreen") != nullptr || !m_bOpponentLoaded))
+        (m_Match.GetScreenRoot()->GetScreenRecursive("LoadingScreen") != nullptr || !m_bOpponentLoaded))
         helper->m_bForceLoss = true;
     if (queue != nullptr)
         queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
@@ -355,18 +358,18 @@ void CMatchNetwork::ApplicationWillResignActive()
 
 void CMatchNetwork::ApplicationWillTerminate()
 {
-    if (m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded)
+    if (m_Match.GetSideGame(0) != nullptr && m_Match.GetSideGame(0)->m_bGameEnded)
         return;
     // Closing the window in a match loses it as a disconnection.
-    if (CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue())
+    if (CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue())
         queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CLostGameEvent(CLostGameEvent::Disconnected));
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), new CLostGameEvent(CLostGameEvent::Disconnected));
 }
 
 CDisconnectScreen* CMatchNetwork::FindOpenDisconnectPopup()
 {
     // The HUD's pause overlay goes, so the popup that follows takes the presses.
-    CBaseScreen* root = m_Screen.GetScreenRoot();
+    CBaseScreen* root = m_Match.GetScreenRoot();
     if (root == nullptr)
     {
         LOG_ERROR("Screen manager is not available - screen is not initialised yet");
@@ -386,56 +389,57 @@ CDisconnectScreen* CMatchNetwork::FindOpenDisconnectPopup()
 
 void CMatchNetwork::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* /*event*/, bool& /*handled*/)
 {
-    if (!m_Screen.IsSpectating())
+    if (!m_Match.IsSpectating())
         OnDisconnect(1);
 }
 
 void CMatchNetwork::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& /*handled*/)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
         return;
     const auto* payload = dynamic_cast<const SOpponentLoaded*>(event->m_pPayload);
-    HandleLoaded(IMatchSides::OtherSide(m_Screen.m_LocalSide), payload != nullptr ? *payload : SOpponentLoaded());
+    HandleLoaded(IMatchSides::OtherSide(m_Match.localSide), payload != nullptr ? *payload : SOpponentLoaded());
 }
 
 void CMatchNetwork::HandleActivatedTowerBoost(int side, const SOpponentActivatedTowerBoost& /*payload*/)
 {
-    m_Screen.ActivateTowerBoost(static_cast<uint32_t>(side), 0, false);
+    m_Match.screen.ActivateTowerBoost(static_cast<uint32_t>(side), 0, false);
 }
 
 void CMatchNetwork::HandleActivatedTowerMegaBoost(int side, const SOpponentActivatedTowerMegaBoost& payload)
 {
-    m_Screen.ActivateTowerBoost(static_cast<uint32_t>(side), payload.seed, payload.confirmed);
+    m_Match.screen.ActivateTowerBoost(static_cast<uint32_t>(side), payload.seed, payload.confirmed);
 }
 
 void CMatchNetwork::HandleActivatedQuibBoost(int side, const SOpponentActivatedQuibBoost& /*payload*/)
 {
-    m_Screen.ActivateQuibBoost(static_cast<uint32_t>(side));
+    m_Match.screen.ActivateQuibBoost(static_cast<uint32_t>(side));
 }
 
 void CMatchNetwork::HandleDied(int side)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
-        CEventManager::SendEvent(m_Screen.GetScreenEvents(),
-                                 new CStopSpectatingEvent(IMatchSides::OtherSide(side), m_Screen.GetRoundLimitLives(0),
-                                                          m_Screen.GetRoundLimitLives(1),
+        CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                                 new CStopSpectatingEvent(IMatchSides::OtherSide(side),
+                                                          m_Match.parts.suddenDeath->GetRoundLimitLives(0),
+                                                          m_Match.parts.suddenDeath->GetRoundLimitLives(1),
                                                           CStopSpectatingEvent::eEnd_SideDied));
         return;
     }
     auto* won = new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost);
-    won->m_bFromRelay = m_Screen.m_Packet.networked;
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), won);
+    won->m_bFromRelay = m_Match.packet.networked;
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), won);
 }
 
 void CMatchNetwork::HandleDisconnected(int side)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
-        m_Screen.PauseGame(false);
+        m_Match.parts.clock->Pause();
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
-        CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CPlayerDisconnectedEvent(side));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CPlayerDisconnectedEvent(side));
         return;
     }
     OnDisconnect(1);
@@ -443,38 +447,38 @@ void CMatchNetwork::HandleDisconnected(int side)
 
 void CMatchNetwork::HandleDisconnectGone(int side)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
-        m_Screen.ResumeGame();
+        m_Match.parts.clock->Resume();
         CEventManager::SendEvent(
-            m_Screen.GetScreenEvents(),
+            m_Match.GetScreenEvents(),
             new CStopSpectatingEvent(IMatchSides::OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideGone));
         return;
     }
-    if (m_Screen.GetSideGame(0) == nullptr || m_Screen.GetSideGame(0)->m_bGameEnded)
+    if (m_Match.GetSideGame(0) == nullptr || m_Match.GetSideGame(0)->m_bGameEnded)
         return;
-    m_Screen.ResumeGame();
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentDisconnected));
-    if (CConnectionInfoTracker* tracker = m_Screen.m_pGamePointers->m_pConnectionInfoTracker)
+    m_Match.parts.clock->Resume();
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentDisconnected));
+    if (CConnectionInfoTracker* tracker = m_Match.pointers->m_pConnectionInfoTracker)
         tracker->OpponentDisconnected("Win");
 }
 
 void CMatchNetwork::HandleSurrendered(int side, const SOpponentSurrendered& payload)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         CEventManager::SendEvent(
-            m_Screen.GetScreenEvents(),
+            m_Match.GetScreenEvents(),
             new CStopSpectatingEvent(IMatchSides::OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideSurrendered));
         return;
     }
     // The player hears why before the result shows.
-    m_Screen.QueuePopup(new COpponentSurrenderedEvent(payload.reason));
+    m_Match.parts.popups->QueuePopup(new COpponentSurrenderedEvent(payload.reason));
     auto* won = new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered);
-    won->m_bFromRelay = m_Screen.m_Packet.networked;
-    CEventManager::SendEvent(m_Screen.GetScreenEvents(), won);
+    won->m_bFromRelay = m_Match.packet.networked;
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), won);
 }
 
 void CMatchNetwork::HandleHostStartingARound(int /*side*/, const SHostStartingARound& payload)
@@ -487,15 +491,15 @@ void CMatchNetwork::HandleHostStartingARound(int /*side*/, const SHostStartingAR
 
     // The time left on the local clock; one already past starts on the next step.
     const double remaining =
-        std::max(payload.startTime - m_Screen.GetLocalGameTime(), static_cast<double>(kSmallestRoundDelay));
+        std::max(payload.startTime - m_Match.GetLocalGameTime(), static_cast<double>(kSmallestRoundDelay));
 
     // The first rounds seed both freeplay generators from the host's.
     const CRoundManager* rounds =
-        m_Screen.GetSidePointers(0) != nullptr ? m_Screen.GetSidePointers(0)->m_pRoundManager : nullptr;
+        m_Match.GetSidePointers(0) != nullptr ? m_Match.GetSidePointers(0)->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
-    if ((current == 0 || current == 1) && m_Screen.m_LocalSide != 0)
+    if ((current == 0 || current == 1) && m_Match.localSide != 0)
     {
-        for (CGameSystemPointers* side : m_Screen.m_pSides->Bags())
+        for (CGameSystemPointers* side : m_Match.parts.sides->Bags())
         {
             if (side != nullptr && side->m_pRoundFactory != nullptr)
                 side->m_pRoundFactory->Seed(payload.seed);
@@ -503,19 +507,19 @@ void CMatchNetwork::HandleHostStartingARound(int /*side*/, const SHostStartingAR
     }
 
     // A guest re-seeds its towers as the host does.
-    if (m_Screen.m_LocalSide != 0)
-        m_Screen.ReSeedTowers(0);
+    if (m_Match.localSide != 0)
+        m_Match.parts.rounds->ReSeedTowers(0);
 
     // The round's timer.
     CMatchRounds::SRoundTimer timer;
     timer.delay = static_cast<float>(remaining);
     timer.round = payload.round;
-    m_Screen.m_pRounds->AddTimer(timer);
+    m_Match.parts.rounds->AddTimer(timer);
 }
 
 void CMatchNetwork::HandleRoundComplete(int /*side*/, const SOpponentRoundComplete& payload)
 {
-    m_Screen.m_pRounds->HandleOpponentRoundComplete(payload.round);
+    m_Match.parts.rounds->HandleOpponentRoundComplete(payload.round);
 }
 
 float CMatchNetwork::SpeedForExcess(double excess)
@@ -543,7 +547,7 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
                   tick.m_dTime, tick.m_dMoney, tick.m_dIncome, tick.m_uPing, tick.m_uRound);
         return;
     }
-    CGameSystemPointers* bag = m_Screen.GetSidePointers(side);
+    CGameSystemPointers* bag = m_Match.GetSidePointers(side);
     CGameProfile* profile = bag != nullptr ? bag->m_pGameProfile : nullptr;
     if (profile == nullptr)
     {
@@ -563,7 +567,7 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
     const double ping = static_cast<double>(tick.m_uPing) / 1000.0;
 
     // Watching: a side that runs ahead of its stream slows.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         const double lag = profile->m_TimePlayed - (ping + m_OpponentPing + tick.m_dTime);
         const double capped = std::min(lag, kMaxCorrectedExcess);
@@ -574,10 +578,10 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
 
     // Playing: the local game slows while it runs ahead of the opponent's reported time.
     m_OpponentPing = ping;
-    const double excess = m_Screen.GetLocalGameTime() - (m_PlayerPing + m_OpponentPing) - tick.m_dTime;
+    const double excess = m_Match.GetLocalGameTime() - (m_PlayerPing + m_OpponentPing) - tick.m_dTime;
     const float speed = SpeedForExcess(excess);
-    m_Screen.m_pClock->SetProcessMultiplier(speed);
-    CGameProfile* local = m_Screen.GetLocalProfile();
+    m_Match.parts.clock->SetProcessMultiplier(speed);
+    CGameProfile* local = m_Match.GetLocalProfile();
     if (local == nullptr)
         return;
     local->m_SimulationSpeedFactor = speed;
@@ -587,11 +591,11 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
         return;
     REZodedudadData check("roundTimeCheck");
     check.AddPair("start_game_timestamp", local->m_GameStartTime);
-    check.AddPair("start_game_server", std::to_string(m_Screen.m_pClock->GetStartServerTimeMs()));
+    check.AddPair("start_game_server", std::to_string(m_Match.parts.clock->GetStartServerTimeMs()));
     check.AddPair("game_duration",
-                  std::to_string(BRManager::GetLocalTimeMS() - m_Screen.m_pClock->GetStartLocalTimeMs()));
+                  std::to_string(BRManager::GetLocalTimeMS() - m_Match.parts.clock->GetStartLocalTimeMs()));
     check.AddPair("myRound", local->m_CurrentRound);
-    check.AddPair("myGameTime", static_cast<long long>(m_Screen.GetLocalGameTime()));
+    check.AddPair("myGameTime", static_cast<long long>(m_Match.GetLocalGameTime()));
     check.AddPair("opponentRound", static_cast<unsigned long long>(tick.m_uRound));
     check.AddPair("opponentGameTime", static_cast<long long>(tick.m_dTime));
     REZodedudad::Instance()->SendDataEvent(check, true, AnalyticsEventGroups::Gameplay, kInMatchAnalyticsMask);
@@ -600,23 +604,23 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
 void CMatchNetwork::HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload)
 {
     const double time = std::isfinite(payload.time) ? payload.time : 0.0;
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
     {
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = true;
-        CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CPlayerReconnectedEvent(side));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CPlayerReconnectedEvent(side));
         if (m_PlayerConnected[0] && m_PlayerConnected[1])
         {
-            m_Screen.m_pClock->ResumeCountdown() = static_cast<float>(std::max(1.0, time));
-            CEventManager::SendEvent(m_Screen.GetScreenEvents(),
-                                     new CShowCountdownEvent(&m_Screen.m_pClock->ResumeCountdown()));
+            m_Match.parts.clock->ResumeCountdown() = static_cast<float>(std::max(1.0, time));
+            CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                                     new CShowCountdownEvent(&m_Match.parts.clock->ResumeCountdown()));
         }
         return;
     }
-    CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
+    CDisconnectHelper* helper = m_Match.GetDisconnectHelper();
     if (helper == nullptr || !helper->IsConnected(0))
         return;
-    CConnectionInfoTracker* tracker = m_Screen.m_pGamePointers->m_pConnectionInfoTracker;
+    CConnectionInfoTracker* tracker = m_Match.pointers->m_pConnectionInfoTracker;
     if (helper->IsConnected(1))
     {
         if (tracker != nullptr)
@@ -631,38 +635,38 @@ void CMatchNetwork::HandleDisconnectHostResume(int side, const SDisconnectHostRe
     // The popup goes, open or still queued; other popups keep their places.
     if (CDisconnectScreen* open = FindOpenDisconnectPopup())
         open->Close();
-    m_Screen.m_pPopups->GetQueue().RemoveType(CPopupEvent::ePopup_Disconnect);
+    m_Match.parts.popups->GetQueue().RemoveType(CPopupEvent::ePopup_Disconnect);
     // 5. The helper counts the seconds too; the music is back.
     helper->m_ResumeSeconds = static_cast<int>(std::clamp(time, 0.0, 3600.0));
     if (C_GameMusicManager* music = C_GameMusicManager::Instance())
         music->m_fBaseLevel = 1.0f;
 
     // 6. The HUD shows the countdown to the resume.
-    m_Screen.m_pClock->ResumeCountdown() = static_cast<float>(std::clamp(time, 1.0, 3600.0));
-    auto* hud = dynamic_cast<CGameHudScreen*>(m_Screen.GetScreenRoot()->GetScreenRecursive("GameHudScreen"));
+    m_Match.parts.clock->ResumeCountdown() = static_cast<float>(std::clamp(time, 1.0, 3600.0));
+    auto* hud = dynamic_cast<CGameHudScreen*>(m_Match.GetScreenRoot()->GetScreenRecursive("GameHudScreen"));
     if (hud != nullptr)
     {
-        hud->ShowCountdown(&m_Screen.m_pClock->ResumeCountdown());
+        hud->ShowCountdown(&m_Match.parts.clock->ResumeCountdown());
         // 7. Nothing on the HUD answers until the countdown ends and the match resumes.
         if (dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")) == nullptr)
-            hud->Load(new CBlankScreen(m_Screen.m_pGamePointers), nullptr, -5.0f, {});
+            hud->Load(new CBlankScreen(m_Match.pointers), nullptr, -5.0f, {});
     }
 
     // 8. The opponent hears this side's state at once.
-    if (auto* local = dynamic_cast<CPlayerGameController*>(m_Screen.GetController(m_Screen.m_LocalSide)))
+    if (auto* local = dynamic_cast<CPlayerGameController*>(m_Match.GetController(m_Match.localSide)))
         local->NetworkTick();
 }
 
 void CMatchNetwork::HandleLoaded(int /*side*/, const SOpponentLoaded& payload)
 {
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
         return;
     m_bOpponentLoaded = true;
     // Each side announces itself until the other has confirmed it. The first word of a side that
     // loaded faster can reach the other while it is still in its lobby and be lost there, so the
     // answer goes back whenever this side has announced itself, loading or running; before that,
     // its own announcement carries the confirmation.
-    const eScreenState state = m_Screen.GetState();
+    const eScreenState state = m_Match.screen.GetState();
     if (!payload.loadedSeen && m_bLoadedSent && state != SCREEN_UNLOAD_REQUESTED && state != SCREEN_UNINITIALISED)
         SendLoadedEvent();
 }
@@ -674,14 +678,14 @@ void CMatchNetwork::HandleSentQuibWave(int side, const SOpponentSentQuibWave& pa
     {
         char message[64];
         std::snprintf(message, sizeof(message),
-                      m_Screen.IsSpectating() ? "Invalid quib wave (%u) when spectating"
-                                              : "Invalid quib wave (%u) when playing",
+                      m_Match.IsSpectating() ? "Invalid quib wave (%u) when spectating"
+                                             : "Invalid quib wave (%u) when playing",
                       payload.setType);
         BR_ASSERT(false, message);
         return;
     }
-    CGameSystemPointers* acting = m_Screen.GetSidePointers(side);
-    CGameSystemPointers* target = m_Screen.GetSidePointers(IMatchSides::OtherSide(side));
+    CGameSystemPointers* acting = m_Match.GetSidePointers(side);
+    CGameSystemPointers* target = m_Match.GetSidePointers(IMatchSides::OtherSide(side));
     if (acting == nullptr || target == nullptr)
     {
         LOG_ERROR("GameScreen: a wave sent by side %d, which is not in the match, is dropped", side);
@@ -699,8 +703,7 @@ void CMatchNetwork::HandleSentQuibWave(int side, const SOpponentSentQuibWave& pa
     }
 
     // Early waves are reported once each.
-    const CQuibFactory* quibs =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pQuibFactory : nullptr;
+    const CQuibFactory* quibs = m_Match.pointers != nullptr ? m_Match.pointers->m_pQuibFactory : nullptr;
     const std::string typeName = quibs != nullptr ? quibs->FlagToString(CQuibFactory::eCategory_QuibType, set->QuibType)
                                                   : std::to_string(set->QuibType);
     const CGameProfile* actingProfile = acting->m_pGameProfile;
@@ -723,7 +726,7 @@ void CMatchNetwork::HandleRemovedQuibWave(int side, const SOpponentRemovedQuibWa
     // The wave was queued on the other side under the sender's id.
     if (side != 0 && side != 1)
         return;
-    CGameSystemPointers* target = m_Screen.GetSidePointers(IMatchSides::OtherSide(side));
+    CGameSystemPointers* target = m_Match.GetSidePointers(IMatchSides::OtherSide(side));
     if (target != nullptr && target->m_pRoundManager != nullptr)
         target->m_pRoundManager->RemoveQuibWave(payload.waveId, false);
 }
@@ -731,22 +734,22 @@ void CMatchNetwork::HandleRemovedQuibWave(int side, const SOpponentRemovedQuibWa
 void CMatchNetwork::SendSentWaveAnalytic(const std::string& typeName, int count, int unlockRound, bool camo, bool regen,
                                          int reducers)
 {
-    if (m_Screen.IsSpectating() || m_Screen.m_Packet.gameMode == GM_CardBattle)
+    if (m_Match.IsSpectating() || m_Match.packet.gameMode == GM_CardBattle)
         return;
     // 1. The local round and the rules' unlock rounds.
-    const CGameProfile* local = m_Screen.GetLocalProfile();
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameProfile* local = m_Match.GetLocalProfile();
+    const CGameRules* rules = m_Match.GetGameRules();
     const int round = local != nullptr ? local->m_CurrentRound : 0;
     const int camoRound = rules != nullptr ? rules->GetInfo().CamoUnlockRound : 0;
     const int regenRound = rules != nullptr ? rules->GetInfo().RegenUnlockRound : 0;
 
     // 2.-3. Each kind of early wave once a match.
     bool early = false;
-    if (round < camoRound && camo && m_Screen.m_pStatistics->MarkSentWave("Camo"))
+    if (round < camoRound && camo && m_Match.parts.statistics->MarkSentWave("Camo"))
         early = true;
-    if (round < regenRound && regen && m_Screen.m_pStatistics->MarkSentWave("Regen"))
+    if (round < regenRound && regen && m_Match.parts.statistics->MarkSentWave("Regen"))
         early = true;
-    if (round < unlockRound - reducers && m_Screen.m_pStatistics->MarkSentWave(typeName))
+    if (round < unlockRound - reducers && m_Match.parts.statistics->MarkSentWave(typeName))
         early = true;
     if (!early)
         return;
@@ -764,20 +767,19 @@ void CMatchNetwork::SendSentWaveAnalytic(const std::string& typeName, int count,
     data.AddPair("quib_round_reducers", reducers);
     data.AddPair("camo_unlock_round", camoRound);
     data.AddPair("regen_unlock_round", regenRound);
-    data.AddPair("game_mode", m_Screen.GetGameModeString(local != nullptr ? static_cast<int>(local->m_GameMode)
-                                                                          : m_Screen.m_Packet.gameMode,
-                                                         m_Screen.m_bGhostMatch));
+    data.AddPair("game_mode", CMatchStartReport::GetGameModeString(
+                                  local != nullptr ? static_cast<int>(local->m_GameMode) : m_Match.packet.gameMode,
+                                  m_Match.ghostMatch));
     data.AddPair("ruleset", local != nullptr ? local->m_RuleSetName : std::string());
     data.AddPair("send_offset", rules != nullptr ? rules->GetInfo().QuibUnlockRoundOffset : 0);
-    data.AddPair(
-        "opponent_id",
-        m_Screen.m_Packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Screen.m_LocalSide))].analyticsId);
+    data.AddPair("opponent_id",
+                 m_Match.packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Match.localSide))].analyticsId);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Gameplay, kInMatchAnalyticsMask);
 }
 
 void CMatchNetwork::HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload)
 {
-    if (CGame* game = m_Screen.GetSideGame(side))
+    if (CGame* game = m_Match.GetSideGame(side))
         game->HandleDeclaredEmptyRegions(payload);
 }
 
@@ -786,7 +788,7 @@ void CMatchNetwork::HandleDeclaredLoadout(int side, const SOpponentDeclaredLoado
     if (side != 0 && side != 1)
         return;
     // Only towers this client knows join the side's loadout.
-    CTowerFactory* towers = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pTowerFactory : nullptr;
+    CTowerFactory* towers = m_Match.pointers != nullptr ? m_Match.pointers->m_pTowerFactory : nullptr;
     std::vector<std::string> known;
     for (const std::string& name : payload.towers)
     {
@@ -795,13 +797,13 @@ void CMatchNetwork::HandleDeclaredLoadout(int side, const SOpponentDeclaredLoado
         else
             LOG_ERROR("GameScreen: the opponent declared unknown tower \"%s\"; dropped", name.c_str());
     }
-    m_Screen.m_Packet.players[static_cast<size_t>(side)].towers = known;
+    m_Match.packet.players[static_cast<size_t>(side)].towers = known;
 }
 
 void CMatchNetwork::HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload)
 {
     if (side == 0 || side == 1)
-        m_Screen.m_pSuddenDeath->SetRoundLimitLives(side, payload.lives);
+        m_Match.parts.suddenDeath->SetRoundLimitLives(side, payload.lives);
 }
 
 void CMatchNetwork::ArmTimeChecks()

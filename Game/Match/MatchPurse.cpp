@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchPurse.h"
+#include "Game/Match/MatchPurse.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 
 class CDisconnectScreen;
-class CGameScreen;
+class CMatchContext;
 namespace LegacyNet
 {
 class CGameNetTickMessage;
@@ -23,7 +23,7 @@ class CGameNetTickMessage;
 class CMatchNetwork
 {
 public:
-    explicit CMatchNetwork(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchNetwork(CMatchContext& match) : m_Match(match) {}
 
     void StartLoading();
     bool HasCompletedLoading();
@@ -66,7 +66,7 @@ private:
     void SendSentWaveAnalytic(const std::string& typeName, int count, int unlockRound, bool camo, bool regen,
                               int reducers);
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     bool m_bLoadedSent = false;
     bool m_bOpponentLoaded = false;
     bool m_bMetadataSent = false;

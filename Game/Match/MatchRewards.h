@@ -5,7 +5,7 @@
 
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 
-class CGameScreen;
+class CMatchContext;
 class CPlayerProfileV1;
 struct RoomInfo;
 
@@ -16,7 +16,7 @@ struct RoomInfo;
 class CMatchRewards
 {
 public:
-    explicit CMatchRewards(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchRewards(CMatchContext& match) : m_Match(match) {}
 
     // Paid once, by the finalising handler.
     void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
@@ -44,5 +44,5 @@ private:
     // Keeps the match's results: the profile goes up at the next upload and is saved now.
     void SaveProfileAfterMatch(CPlayerProfileV1& profile);
 
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
 };

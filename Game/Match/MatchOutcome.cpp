@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Match/MatchOutcome.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
 

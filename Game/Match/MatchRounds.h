@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 
-class CGameScreen;
+class CMatchContext;
 class CRoundEndedEvent;
 class CRoundStartedEvent;
 
@@ -24,7 +24,7 @@ public:
         int round = 0;
     };
 
-    explicit CMatchRounds(CGameScreen& screen) : m_Screen(screen) {}
+    explicit CMatchRounds(CMatchContext& match) : m_Match(match) {}
 
     void StartRound();
     // Appends the timer unless a timer for the same round ends sooner.
@@ -47,7 +47,7 @@ public:
     void HandleOpponentRoundComplete(int round);
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     std::vector<SRoundTimer> m_RoundTimers;
     bool m_bLocalRoundComplete = false;
     bool m_bOpponentRoundComplete = false;

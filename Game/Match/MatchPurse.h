@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Match/MatchPurseReport.h"
 
 class ILobbyPurse;
 

@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Match/MatchPurseReport.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Match/MatchStatistics.h"
 
 #include <string>
 

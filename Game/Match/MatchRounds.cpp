@@ -1,6 +1,6 @@
 // The rounds of a match: the round timers and the host's announcements, the towers' shared
 // re-seeding, the guest's and the host's round-complete reports, and the rounds' analytics.
-#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Match/MatchRounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +49,11 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Match/MatchSuddenDeath.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
+#include "Game/Screens/Generic/Game/MatchStartReport.h"
 
 namespace
 {
@@ -83,10 +86,10 @@ void CMatchRounds::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer&
 void CMatchRounds::UpdateRoundStartTimer(const SGameTime& step)
 {
     // Nothing counts while paused or once a side has finished.
-    if (m_Screen.IsGamePaused() || HasFinished(m_Screen.GetSideGame(0)) || HasFinished(m_Screen.GetSideGame(1)))
+    if (m_Match.parts.clock->IsPaused() || HasFinished(m_Match.GetSideGame(0)) || HasFinished(m_Match.GetSideGame(1)))
         return;
     const CRoundManager* rounds =
-        m_Screen.GetSidePointers(0) != nullptr ? m_Screen.GetSidePointers(0)->m_pRoundManager : nullptr;
+        m_Match.GetSidePointers(0) != nullptr ? m_Match.GetSidePointers(0)->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
 
     // Timers of rounds already reached go; the first due starts a round.
@@ -116,16 +119,16 @@ void CMatchRounds::UpdateRoundStartTimer(const SGameTime& step)
 void CMatchRounds::StartRound()
 {
     // The next round on side 0, and on side 1 when it has a round flow of its own.
-    if (m_Screen.GetSidePointers(0) != nullptr && m_Screen.GetSidePointers(0)->m_pRoundManager != nullptr)
-        m_Screen.GetSidePointers(0)->m_pRoundManager->StartNextRound();
-    if (m_Screen.m_Packet.synchronisedRounds && m_Screen.GetSidePointers(1) != nullptr &&
-        m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
-        m_Screen.GetSidePointers(1)->m_pRoundManager->StartNextRound();
+    if (m_Match.GetSidePointers(0) != nullptr && m_Match.GetSidePointers(0)->m_pRoundManager != nullptr)
+        m_Match.GetSidePointers(0)->m_pRoundManager->StartNextRound();
+    if (m_Match.packet.synchronisedRounds && m_Match.GetSidePointers(1) != nullptr &&
+        m_Match.GetSidePointers(1)->m_pRoundManager != nullptr)
+        m_Match.GetSidePointers(1)->m_pRoundManager->StartNextRound();
 
     // The host schedules the round after it and re-seeds the towers.
-    if (m_Screen.m_LocalSide == 0 || (m_Screen.m_bGhostMatch && !m_Screen.IsSpectating()))
+    if (m_Match.localSide == 0 || (m_Match.ghostMatch && !m_Match.IsSpectating()))
     {
-        const CGameSystemPointers* local = m_Screen.GetSidePointers(m_Screen.m_LocalSide);
+        const CGameSystemPointers* local = m_Match.GetSidePointers(m_Match.localSide);
         const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
         const float duration =
             rounds != nullptr && rounds->GetRound() != nullptr ? rounds->GetRound()->GetDuration() : 0.0f;
@@ -134,34 +137,34 @@ void CMatchRounds::StartRound()
     }
 
     // 3. Neither side has finished the new round; without an opponent flow it never will.
-    m_bOpponentRoundComplete = !m_Screen.m_Packet.synchronisedRounds;
+    m_bOpponentRoundComplete = !m_Match.packet.synchronisedRounds;
     m_bLocalRoundComplete = false;
 
     // 4. A spectator reports nothing.
-    if (m_Screen.IsSpectating())
+    if (m_Match.IsSpectating())
         return;
-    const CGameProfile* local = m_Screen.GetLocalProfile();
+    const CGameProfile* local = m_Match.GetLocalProfile();
     if (local == nullptr)
         return;
 
     // 5. The bank's online data at the rounds that fetch it.
     const int round = local->m_CurrentRound;
-    if ((round == 2 || round == 4 || round == 9 || round == 11) && m_Screen.m_pGamePointers->m_pBankData != nullptr)
-        m_Screen.m_pGamePointers->m_pBankData->GrabOnlineData(m_Screen.m_pGamePointers->m_pEventManager);
+    if ((round == 2 || round == 4 || round == 9 || round == 11) && m_Match.pointers->m_pBankData != nullptr)
+        m_Match.pointers->m_pBankData->GrabOnlineData(m_Match.pointers->m_pEventManager);
 
     // 6. The round's analytics.
     if (!Analytics::Settings::SendsRoundStarted(round))
         return;
-    const CGameSystemPointers* localBag = m_Screen.GetSidePointers(m_Screen.m_LocalSide);
+    const CGameSystemPointers* localBag = m_Match.GetSidePointers(m_Match.localSide);
     const CTowerManager* towers = localBag != nullptr ? localBag->m_pTowerManager : nullptr;
-    CRoomDataList* rooms = m_Screen.m_pGamePointers->m_pRoomDataList;
-    const RoomInfo* room = rooms != nullptr && !m_Screen.m_Packet.roomName.empty()
-                               ? rooms->GetRoomByName(m_Screen.m_Packet.roomName)
-                               : nullptr;
+    CRoomDataList* rooms = m_Match.pointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
     REZodedudadData data("roundStarted");
     data.AddPair("start_game_timestamp", local->m_GameStartTime);
-    data.AddPair("game_mode", m_Screen.GetGameModeString(static_cast<int>(local->m_GameMode), m_Screen.m_bGhostMatch));
-    data.AddPair("private_match", m_Screen.m_Packet.privateMatch ? 1 : 0);
+    data.AddPair("game_mode",
+                 CMatchStartReport::GetGameModeString(static_cast<int>(local->m_GameMode), m_Match.ghostMatch));
+    data.AddPair("private_match", m_Match.packet.privateMatch ? 1 : 0);
     data.AddPair("round", round);
     data.AddPair("lives", local->m_Health);
     data.AddPair("money", static_cast<long long>(local->m_Money));
@@ -179,7 +182,7 @@ void CMatchRounds::AnnounceNextRound(float delay)
 void CMatchRounds::AnnounceNextRound(float delay, bool reseed)
 {
     // The round after the local side's current one.
-    const CGameSystemPointers* local = m_Screen.GetSidePointers(m_Screen.m_LocalSide);
+    const CGameSystemPointers* local = m_Match.GetSidePointers(m_Match.localSide);
     const int round =
         (local != nullptr && local->m_pRoundManager != nullptr ? local->m_pRoundManager->GetCurrentRound() : 0) + 1;
 
@@ -190,21 +193,21 @@ void CMatchRounds::AnnounceNextRound(float delay, bool reseed)
     AddTimer(m_RoundTimers, timer);
 
     // The opponent's copy draws its freeplay rounds from the host's seed.
-    const uint32_t seed = m_Screen.m_pGamePointers != nullptr && m_Screen.m_pGamePointers->m_pRoundFactory != nullptr
-                              ? m_Screen.m_pGamePointers->m_pRoundFactory->m_Seed
+    const uint32_t seed = m_Match.pointers != nullptr && m_Match.pointers->m_pRoundFactory != nullptr
+                              ? m_Match.pointers->m_pRoundFactory->m_Seed
                               : 0;
-    if (m_Screen.GetSidePointers(1) != nullptr && m_Screen.GetSidePointers(1)->m_pRoundFactory != nullptr &&
-        m_Screen.GetSidePointers(1)->m_pRoundFactory != m_Screen.m_pGamePointers->m_pRoundFactory)
-        m_Screen.GetSidePointers(1)->m_pRoundFactory->Seed(seed);
+    if (m_Match.GetSidePointers(1) != nullptr && m_Match.GetSidePointers(1)->m_pRoundFactory != nullptr &&
+        m_Match.GetSidePointers(1)->m_pRoundFactory != m_Match.pointers->m_pRoundFactory)
+        m_Match.GetSidePointers(1)->m_pRoundFactory->Seed(seed);
     if (reseed)
         ReSeedTowers(0);
 
     // The opponent's client.
     SHostStartingARound announcement;
-    announcement.startTime = m_Screen.GetLocalGameTime() + static_cast<double>(delay);
+    announcement.startTime = m_Match.GetLocalGameTime() + static_cast<double>(delay);
     announcement.round = round;
     announcement.seed = seed;
-    SendNetworkEvent(announcement, m_Screen.GetNetworkQueue());
+    SendNetworkEvent(announcement, m_Match.GetNetworkQueue());
 }
 
 uint32_t CMatchRounds::NextTowerSeed(uint32_t& state)
@@ -217,7 +220,7 @@ void CMatchRounds::ReSeedTowers(unsigned /*unused*/)
 {
     // One sequence over both sides, in list order, so both clients hand out the same seeds.
     uint32_t state = 1;
-    for (CGameSystemPointers* side : m_Screen.m_pSides->Bags())
+    for (CGameSystemPointers* side : m_Match.parts.sides->Bags())
     {
         if (side == nullptr || side->m_pTowerManager == nullptr)
             continue;
@@ -232,30 +235,29 @@ void CMatchRounds::ReSeedTowers(unsigned /*unused*/)
 
 void CMatchRounds::StartSandboxRound(int round)
 {
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
         return;
-    if (m_Screen.GetSidePointers(1) != nullptr && m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
-        m_Screen.GetSidePointers(1)->m_pRoundManager->StartRound(round);
+    if (m_Match.GetSidePointers(1) != nullptr && m_Match.GetSidePointers(1)->m_pRoundManager != nullptr)
+        m_Match.GetSidePointers(1)->m_pRoundManager->StartRound(round);
 }
 
 void CMatchRounds::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
 {
     // The guest tells the host.
-    if (m_Screen.m_LocalSide == 1 && m_Screen.GetSidePointers(1) != nullptr &&
-        m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
+    if (m_Match.localSide == 1 && m_Match.GetSidePointers(1) != nullptr &&
+        m_Match.GetSidePointers(1)->m_pRoundManager != nullptr)
     {
         SOpponentRoundComplete complete;
-        complete.round = m_Screen.GetSidePointers(1)->m_pRoundManager->GetCurrentRound();
-        SendNetworkEvent(complete, m_Screen.GetNetworkQueue());
+        complete.round = m_Match.GetSidePointers(1)->m_pRoundManager->GetCurrentRound();
+        SendNetworkEvent(complete, m_Match.GetNetworkQueue());
     }
     m_bLocalRoundComplete = true;
 
     // The host brings the next round forward.
-    const bool host = m_Screen.m_bGhostMatch
-                          ? m_Screen.m_pGamePointers->m_pGameRules != nullptr &&
-                                m_Screen.m_pGamePointers->m_pGameRules->GetInfo().GhostModeScheduleNextRound
-                          : m_Screen.m_LocalSide == 0;
+    const bool host = m_Match.ghostMatch ? m_Match.pointers->m_pGameRules != nullptr &&
+                                               m_Match.pointers->m_pGameRules->GetInfo().GhostModeScheduleNextRound
+                                         : m_Match.localSide == 0;
     if (!host)
         return;
     AnnounceNextRound(kLocalFinishedDelay);
@@ -267,29 +269,29 @@ void CMatchRounds::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
 {
     const int round = event->m_Round;
     // A ghost match is won by outliving its target round.
-    if (m_Screen.m_bGhostMatch && static_cast<int>(m_Screen.m_ChallengeTargetRound) < round)
-        CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    if (m_Match.ghostMatch && static_cast<int>(m_Match.challengeTargetRound) < round)
+        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
     C_GameSFXManager::Instance()->Play(C_GameSFXManager::GetSFXID("NEW_ROUND"));
 
     // Sudden death is armed by the round after the rules' sudden-death round.
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     const int suddenDeathRound = rules != nullptr ? rules->GetInfo().SuddenDeathRound : -1;
     if (suddenDeathRound >= 0 && round == suddenDeathRound + 1)
     {
-        m_Screen.m_pSuddenDeath->Arm(m_Screen.GetLocalGameTime());
+        m_Match.parts.suddenDeath->Arm(m_Match.GetLocalGameTime());
     }
 }
 
 void CMatchRounds::HandleOpponentRoundComplete(int round)
 {
     // The opponent finished the round its side is on.
-    const int opponent = m_Screen.IsSpectating() ? 0 : IMatchSides::OtherSide(m_Screen.m_LocalSide);
-    const CGameSystemPointers* bag = m_Screen.GetSidePointers(opponent);
+    const int opponent = m_Match.IsSpectating() ? 0 : IMatchSides::OtherSide(m_Match.localSide);
+    const CGameSystemPointers* bag = m_Match.GetSidePointers(opponent);
     if (bag != nullptr && bag->m_pRoundManager != nullptr && round == bag->m_pRoundManager->GetCurrentRound())
         m_bOpponentRoundComplete = true;
 
     // The host brings the next round forward.
-    if (m_Screen.m_LocalSide != 0)
+    if (m_Match.localSide != 0)
         return;
     if (m_bOpponentRoundComplete)
         AnnounceNextRound(kOpponentReportDelay);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Match/MatchPurseReport.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 
 namespace

@@ -38,10 +38,13 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/MatchOutcome.h"
-#include "Game/Screens/Generic/Game/MatchPurse.h"
-#include "Game/Screens/Generic/Game/MatchRewards.h"
-#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Match/MatchOutcome.h"
+#include "Game/Match/MatchPurse.h"
+#include "Game/Match/MatchRewards.h"
+#include "Game/Match/MatchStatistics.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
+#include "Game/Screens/Generic/Game/MatchPopups.h"
+#include "Game/Screens/Generic/Game/MatchStartReport.h"
 
 namespace
 {
@@ -101,14 +104,14 @@ uint32_t CMatchRewards::ComputeRoundKeys(uint32_t round, float keysPerRound, uin
 
 void CMatchRewards::GivePowerXP(bool won, int reason, RoomInfo& room)
 {
-    CPlayerProfileV1* profile = m_Screen.m_pGamePointers->m_pPlayerProfile;
-    CPowerFactory* powers = m_Screen.m_pGamePointers->m_pPowerFactory;
+    CPlayerProfileV1* profile = m_Match.pointers->m_pPlayerProfile;
+    CPowerFactory* powers = m_Match.pointers->m_pPowerFactory;
 
     // The universal experience, and one draw per category of the powers the player brought; a
     // later power of a category replaces the earlier draw.
     int64_t universal = room.universalXpWin.Generate();
     std::map<uint64_t, int64_t> byCategory;
-    const SPlayerPacket& player = m_Screen.m_Packet.players[static_cast<size_t>(std::max(m_Screen.m_LocalSide, 0))];
+    const SPlayerPacket& player = m_Match.packet.players[static_cast<size_t>(std::max(m_Match.localSide, 0))];
     for (const std::string& name : player.powers)
     {
         const uint64_t id = powers != nullptr ? powers->StringToFlag(CPowerFactory::eCategory_PowerType, name) : 0;
@@ -136,7 +139,7 @@ void CMatchRewards::GivePowerXP(bool won, int reason, RoomInfo& room)
         {
             factor = multiplier.multiplier;
             trees.ValidateCurrentMultiplier();
-            if (CEventManager* events = m_Screen.GetScreenEvents();
+            if (CEventManager* events = m_Match.GetScreenEvents();
                 trees.GetPowerXPMultipliers().empty() && events != nullptr)
                 events->QueueEvent(new PowerXpMultsAllConsumedEvent());
         }
@@ -146,7 +149,7 @@ void CMatchRewards::GivePowerXP(bool won, int reason, RoomInfo& room)
     }
     else if (due)
     {
-        const CGameProfile* local = m_Screen.GetLocalProfile();
+        const CGameProfile* local = m_Match.GetLocalProfile();
         const float share = local != nullptr && local->m_CurrentRound >= kLoserXPMinRound ? room.loserXpMult : 0.0f;
         universal = static_cast<int64_t>(std::ceil(share * static_cast<float>(universal)));
         for (auto& [category, xp] : byCategory)
@@ -170,9 +173,9 @@ void CMatchRewards::GivePowerXP(bool won, int reason, RoomInfo& room)
 
 void CMatchRewards::GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room)
 {
-    CPlayerProfileV1* profile = m_Screen.m_pGamePointers->m_pPlayerProfile;
+    CPlayerProfileV1* profile = m_Match.pointers->m_pPlayerProfile;
     const SPlayerStats& opponent =
-        m_Screen.m_Packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Screen.m_LocalSide))].stats;
+        m_Match.packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Match.localSide))].stats;
     const std::string& opponentClan = opponent.GuildID;
     const auto score = static_cast<uint32_t>(std::min<uint64_t>(medallions, UINT32_MAX));
 
@@ -181,21 +184,21 @@ void CMatchRewards::GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room
     {
         const NLeaderboard::SLeaderboardInfo board(NLeaderboard::EType::LADDER_RATING, NLeaderboard::CURRENT, "", "",
                                                    false);
-        NLeaderboard::SubmitScore(m_Screen.m_pGamePointers, board,
+        NLeaderboard::SubmitScore(m_Match.pointers, board,
                                   score *
                                       static_cast<uint32_t>(std::max<int64_t>(NLadder::SSettings::iScoreMultiplier, 0)),
                                   NLeaderboard::INCREMENT, season->sID);
     }
     // The room's boards.
     if (room != nullptr)
-        NLeaderboard::SubmitScore(m_Screen.m_pGamePointers, *room, score, NLeaderboard::INCREMENT, opponentClan);
+        NLeaderboard::SubmitScore(m_Match.pointers, *room, score, NLeaderboard::INCREMENT, opponentClan);
     profile->AddMedallionWinsTotal(medallions);
 
     // Keys, and the clan's bonus for a long match against another clan.
     uint32_t keys = ComputeRewardKeys(medallions, NGuild::SSettings::uiMedallionsPerKey, false);
     const std::string clan = profile->GetActiveGuildID();
-    const CGameRules* rules = m_Screen.GetGameRules();
-    const CGameProfile* local = m_Screen.GetLocalProfile();
+    const CGameRules* rules = m_Match.GetGameRules();
+    const CGameProfile* local = m_Match.GetLocalProfile();
     if (!clan.empty() && clan != opponentClan && rules != nullptr && local != nullptr)
     {
         const SGameRulesInfo& info = rules->GetInfo();
@@ -210,24 +213,22 @@ void CMatchRewards::GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room
                  {NLeaderboard::EType::GUILD_OVERALL, NLeaderboard::EType::GUILD_STANDARD})
             {
                 const NLeaderboard::SLeaderboardInfo board(type, NLeaderboard::CURRENT, "", "", false);
-                NLeaderboard::SubmitScore(m_Screen.m_pGamePointers, board, clanScore, NLeaderboard::INCREMENT, "");
+                NLeaderboard::SubmitScore(m_Match.pointers, board, clanScore, NLeaderboard::INCREMENT, "");
             }
         }
     }
 
-    m_Screen.m_pOutcome->SetKeysEarned(keys);
+    m_Match.parts.outcome->SetKeysEarned(keys);
 
     // Open-tournament tokens of the room.
     if (room != nullptr)
-        Tournament::Helpers::GiveTokens(static_cast<int>(room->tokens), room->name, "ingame", m_Screen.m_pGamePointers);
+        Tournament::Helpers::GiveTokens(static_cast<int>(room->tokens), room->name, "ingame", m_Match.pointers);
 }
 
 void CMatchRewards::UpdateLockedCardProgress(const RoomInfo& room)
 {
-    CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
-    const CBattleCardDataList* cards =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pBattleCardDataList : nullptr;
+    CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
+    const CBattleCardDataList* cards = m_Match.pointers != nullptr ? m_Match.pointers->m_pBattleCardDataList : nullptr;
     if (profile == nullptr || cards == nullptr)
         return;
 
@@ -251,21 +252,19 @@ void CMatchRewards::UpdateLockedCardProgress(const RoomInfo& room)
 
 void CMatchRewards::TestAchievementProgress()
 {
-    CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
     if (profile == nullptr)
         return;
     std::vector<SAchievementInfo> unlocked;
-    profile->TestAchievementProgress(m_Screen.m_pGamePointers->m_pAchievementInterface, &unlocked);
+    profile->TestAchievementProgress(m_Match.pointers->m_pAchievementInterface, &unlocked);
     for (const SAchievementInfo& achievement : unlocked)
-        m_Screen.QueuePopup(new CAchievementUnlockedEvent(achievement.id, achievement.value));
+        m_Match.parts.popups->QueuePopup(new CAchievementUnlockedEvent(achievement.id, achievement.value));
 }
 
 void CMatchRewards::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter)
 {
-    CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
-    CTowerFactory* towers = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pTowerFactory : nullptr;
+    CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
+    CTowerFactory* towers = m_Match.pointers != nullptr ? m_Match.pointers->m_pTowerFactory : nullptr;
     if (profile == nullptr || towers == nullptr)
         return;
     for (uint64_t type = 2; type <= kRewardLastTowerType; type <<= 1)
@@ -289,22 +288,21 @@ void CMatchRewards::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore
 
 void CMatchRewards::SendBankData()
 {
-    CBankData* bank = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pBankData : nullptr;
-    if (bank == nullptr || m_Screen.IsSpectating())
+    CBankData* bank = m_Match.pointers != nullptr ? m_Match.pointers->m_pBankData : nullptr;
+    if (bank == nullptr || m_Match.IsSpectating())
         return;
-    CRoomDataList* rooms = m_Screen.m_pGamePointers->m_pRoomDataList;
-    const RoomInfo* room = rooms != nullptr && !m_Screen.m_Packet.roomName.empty()
-                               ? rooms->GetRoomByName(m_Screen.m_Packet.roomName)
-                               : nullptr;
-    const std::string roomName = room != nullptr ? room->name : m_Screen.m_Packet.roomName;
-    const std::string modeName = m_Screen.GetGameModeString(
-        room != nullptr ? room->gameMode : static_cast<int>(m_Screen.m_Packet.gameMode), m_Screen.m_bGhostMatch);
-    const std::string ruleSet = room != nullptr ? room->ruleSet : m_Screen.m_Packet.ruleSetName;
+    CRoomDataList* rooms = m_Match.pointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
+    const std::string roomName = room != nullptr ? room->name : m_Match.packet.roomName;
+    const std::string modeName = CMatchStartReport::GetGameModeString(
+        room != nullptr ? room->gameMode : static_cast<int>(m_Match.packet.gameMode), m_Match.ghostMatch);
+    const std::string ruleSet = room != nullptr ? room->ruleSet : m_Match.packet.ruleSetName;
 
     // 1. Plays and rounds are counted by the host's client only, so a match counts once.
-    if (m_Screen.m_LocalSide == 0)
+    if (m_Match.localSide == 0)
     {
-        const CGameProfile* local = m_Screen.GetLocalProfile();
+        const CGameProfile* local = m_Match.GetLocalProfile();
         const int64_t rounds = local != nullptr ? std::max(local->m_CurrentRound, 0) : 0;
         for (const auto& [prefix, value] : {std::pair<std::string, int64_t>{"PLAYS", 1}, {"ROUNDS", rounds}})
         {
@@ -316,22 +314,19 @@ void CMatchRewards::SendBankData()
     }
 
     // 2. What this side popped, built and boosted.
-    m_Screen.m_pStatistics->AddToBank(*bank, m_Screen.m_pGamePointers->m_pQuibFactory,
-                                      m_Screen.m_pGamePointers->m_pTowerFactory);
+    m_Match.parts.statistics->AddToBank(*bank, m_Match.pointers->m_pQuibFactory, m_Match.pointers->m_pTowerFactory);
 }
 
 void CMatchRewards::SendBattleScore()
 {
-    const CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
+    const CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr)
         SubmitProfileScore(kBattleScoreBoard, static_cast<int64_t>(profile->BattleScore));
 }
 
 void CMatchRewards::SendWins()
 {
-    const CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
+    const CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr)
         SubmitProfileScore(kWinsBoard, static_cast<int64_t>(profile->Wins));
 }
@@ -339,7 +334,7 @@ void CMatchRewards::SendWins()
 void CMatchRewards::SubmitProfileScore(const char* board, int64_t score)
 {
     CAchievementScoreInterface* scores =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pAchievementInterface : nullptr;
+        m_Match.pointers != nullptr ? m_Match.pointers->m_pAchievementInterface : nullptr;
     if (scores == nullptr)
         return;
     SScoreRecord record;
@@ -351,51 +346,50 @@ void CMatchRewards::SubmitProfileScore(const char* board, int64_t score)
 void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason)
 {
     // Counted for the settle-once rule: the finalising handlers call this once a match.
-    m_Screen.m_pOutcome->CountRewardPaid();
+    m_Match.parts.outcome->CountRewardPaid();
     medallions = 0;
     battlePoints = 0;
-    m_Screen.m_pPurse->SetPotCredited(0);
-    if (m_Screen.IsSpectating() || m_Screen.m_pGamePointers == nullptr)
+    m_Match.parts.purse->SetPotCredited(0);
+    if (m_Match.IsSpectating() || m_Match.pointers == nullptr)
         return;
-    CPlayerProfileV1* profile = m_Screen.m_pGamePointers->m_pPlayerProfile;
-    const CGameRules* rules = m_Screen.GetGameRules();
+    CPlayerProfileV1* profile = m_Match.pointers->m_pPlayerProfile;
+    const CGameRules* rules = m_Match.GetGameRules();
     if (profile == nullptr || rules == nullptr)
         return;
     const SGameRulesInfo& info = rules->GetInfo();
 
     // 1. The result and the room.
-    m_Screen.m_pOutcome->SetWon(won);
-    CRoomDataList* rooms = m_Screen.m_pGamePointers->m_pRoomDataList;
-    RoomInfo* room = rooms != nullptr && !m_Screen.m_Packet.roomName.empty()
-                         ? rooms->GetRoomByName(m_Screen.m_Packet.roomName)
-                         : nullptr;
-    const std::string roomName = room != nullptr ? room->name : m_Screen.m_Packet.roomName;
-    const bool tournament = m_Screen.m_Packet.tournament.HasId();
-    const auto mode = static_cast<uint32_t>(m_Screen.m_Packet.gameMode);
+    m_Match.parts.outcome->SetWon(won);
+    CRoomDataList* rooms = m_Match.pointers->m_pRoomDataList;
+    RoomInfo* room =
+        rooms != nullptr && !m_Match.packet.roomName.empty() ? rooms->GetRoomByName(m_Match.packet.roomName) : nullptr;
+    const std::string roomName = room != nullptr ? room->name : m_Match.packet.roomName;
+    const bool tournament = m_Match.packet.tournament.HasId();
+    const auto mode = static_cast<uint32_t>(m_Match.packet.gameMode);
     // An unknown room pays no payout and counts as no new-player room.
     const uint32_t payout = room != nullptr ? room->payout : 0;
 
     // 2. A ghost match pays its challenge reward on a win and nothing on a defeat.
-    if (m_Screen.m_bGhostMatch && (room == nullptr || !room->IsNewPlayerGame()))
+    if (m_Match.ghostMatch && (room == nullptr || !room->IsNewPlayerGame()))
     {
         if (!won)
             return;
-        medallions = m_Screen.m_Packet.challengeReward;
-        const std::string& matchId = m_Screen.m_Packet.matchData.matchId;
+        medallions = m_Match.packet.challengeReward;
+        const std::string& matchId = m_Match.packet.matchData.matchId;
         if (!profile->GetChallengeRewaardReceived(matchId))
             profile->ChallengeRewardsReceived.push_back(matchId);
         profile->AddMedallions(medallions, "GiveChallengeGameCompletedReward", false);
-        m_Screen.m_pOutcome->SetMedallionsEarned(medallions);
+        m_Match.parts.outcome->SetMedallionsEarned(medallions);
         SaveProfileAfterMatch(*profile);
         return;
     }
 
     // 3. Private matches, training and the sandbox pay nothing; only a private match is counted.
-    const bool training = m_Screen.m_Packet.gameMode == GM_Training;
+    const bool training = m_Match.packet.gameMode == GM_Training;
     const bool sandbox = info.SandboxGame == 1;
-    if (m_Screen.m_Packet.privateMatch || training || sandbox)
+    if (m_Match.packet.privateMatch || training || sandbox)
     {
-        if (m_Screen.m_Packet.privateMatch && !training && !sandbox)
+        if (m_Match.packet.privateMatch && !training && !sandbox)
         {
             ++profile->PrivatePlayed;
             const BRSession* session = BRSession::GetActiveSession();
@@ -419,9 +413,9 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
         profile->ResetCurrentWinStreakForID(roomName);
 
     // 5. A rematch pays the match but none of the first match's extras.
-    const bool rematch = m_Screen.m_Packet.rematchWins + m_Screen.m_Packet.rematchLosses != 0;
+    const bool rematch = m_Match.packet.rematchWins + m_Match.packet.rematchLosses != 0;
     SPlayerStats& opponent =
-        m_Screen.m_Packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Screen.m_LocalSide))].stats;
+        m_Match.packet.players[static_cast<size_t>(IMatchSides::OtherSide(m_Match.localSide))].stats;
 
     if (won)
     {
@@ -433,12 +427,12 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
         const uint64_t streak = profile->GetCurrentWinStreakForID(roomName);
         if (info.WinStreakMedallionsMax == -1 || streak < static_cast<uint64_t>(info.WinStreakMedallionsMax))
             winMedallions = static_cast<uint64_t>(info.WinStreakMedallionsMod * static_cast<float>(winMedallions));
-        const CGame* local = m_Screen.GetSideGame(m_Screen.m_LocalSide);
+        const CGame* local = m_Match.GetSideGame(m_Match.localSide);
         if (reason == CWonGameEvent::OpponentLost && local != nullptr && !local->m_bLivesLost)
             winMedallions += info.WinMedallionsNoLivesLost;
         medallions = winMedallions;
         // The pot is the bank's to pay: its settlement replaces this part of the win.
-        m_Screen.m_pPurse->SetPotCredited(payout);
+        m_Match.parts.purse->SetPotCredited(payout);
 
         // 6.5 The cards won by wins.
         BR_ASSERT(room != nullptr, "we're expecting to have room info for this");
@@ -453,7 +447,7 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
             profile->QuickplayMaxBattlesWonInRow =
                 std::max(profile->QuickplayMaxBattlesWonInRow, profile->QuickPlayBattlesWonInRow);
             profile->BattlesLostInRow = 0;
-            if (m_Screen.m_Packet.randomLoadout)
+            if (m_Match.packet.randomLoadout)
                 ++profile->BattlesWonWithRandomLoadout;
             if (!profile->QuibDecal.empty())
                 ++profile->BattlesWonUsingDecals;
@@ -491,7 +485,7 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
     profile->AddLosses(won ? 0 : 1, "GiveGameCompletedReward", mode, tournament);
     profile->AddBattleScore(battlePoints, "GiveGameCompletedReward");
     profile->AddMedallions(medallions, "GiveGameCompletedReward", false);
-    m_Screen.m_pOutcome->SetMedallionsEarned(medallions);
+    m_Match.parts.outcome->SetMedallionsEarned(medallions);
 
     // 9. The first match of a pairing: power experience, and a win's boards, keys and tokens.
     if (!rematch)
@@ -515,17 +509,16 @@ void CMatchRewards::GiveGameCompletedReward(bool won, uint64_t& medallions, uint
 void CMatchRewards::ReportPurse(bool won)
 {
     // Only a match whose lobby's stake the bank took has a purse to report to.
-    if (m_Screen.m_pPurse->HasReported() || m_Screen.IsSpectating() || m_Screen.m_Packet.purseGame < 0 ||
-        m_Screen.m_Packet.matchData.matchId.empty())
+    if (m_Match.parts.purse->HasReported() || m_Match.IsSpectating() || m_Match.packet.purseGame < 0 ||
+        m_Match.packet.matchData.matchId.empty())
         return;
-    m_Screen.m_pPurse->Report(won, m_Screen.m_Packet.matchData.matchId, m_Screen.m_Packet.purseGame,
-                              [this](int64_t amount) { CorrectPurseCredit(amount); });
+    m_Match.parts.purse->Report(won, m_Match.packet.matchData.matchId, m_Match.packet.purseGame,
+                                [this](int64_t amount) { CorrectPurseCredit(amount); });
 }
 
 void CMatchRewards::CorrectPurseCredit(int64_t amount)
 {
-    CPlayerProfileV1* profile =
-        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CPlayerProfileV1* profile = m_Match.pointers != nullptr ? m_Match.pointers->m_pPlayerProfile : nullptr;
     if (profile == nullptr || amount == 0)
         return;
     // The bank's word stands: a pot the opponent never paid into comes back as the stake alone.
@@ -544,7 +537,7 @@ void CMatchRewards::SaveProfileAfterMatch(CPlayerProfileV1& profile)
     // A profile that may not be written (one not loaded from its file) keeps the results in memory.
     if (!profile.CanSave)
         return;
-    profile.Save(m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pFileIO : nullptr, nullptr);
+    profile.Save(m_Match.pointers != nullptr ? m_Match.pointers->m_pFileIO : nullptr, nullptr);
 }
 
 uint32_t CMatchRewards::ComputeRewardKeys(uint64_t medallions, uint64_t medallionsPerKey, bool rematch)

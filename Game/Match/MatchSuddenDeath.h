@@ -2,7 +2,7 @@
 
 #include <array>
 
-class CGameScreen;
+class CMatchContext;
 
 // Sudden death and the round limit: armed by the round after the rules' sudden-death round, it
 // counts down, sends the local lives at the limit, and then either the side with fewer lives
@@ -10,7 +10,7 @@ class CGameScreen;
 class CMatchSuddenDeath
 {
 public:
-    explicit CMatchSuddenDeath(CGameScreen& screen);
+    explicit CMatchSuddenDeath(CMatchContext& match);
 
     // Starts the countdown from the local game time now.
     void Arm(double now);
@@ -22,7 +22,7 @@ public:
     bool IsRoundLimitReached() const;
 
 private:
-    CGameScreen& m_Screen;
+    CMatchContext& m_Match;
     double m_SuddenDeathLast = 0.0;
     double m_SuddenDeathStart = 0.0;
     std::array<int, 2> m_RoundLimitLives{-1, -1};

@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
+#include "Game/Match/MatchSuddenDeath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
+#include "Game/Screens/Generic/Game/MatchContext.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ constexpr double kSuddenDeathCountdown = 6.0;
 constexpr int kLostReasonRoundLimit = 5;
 } // namespace
 
-CMatchSuddenDeath::CMatchSuddenDeath(CGameScreen& screen) : m_Screen(screen) {}
+CMatchSuddenDeath::CMatchSuddenDeath(CMatchContext& match) : m_Match(match) {}
 
 void CMatchSuddenDeath::Arm(double now)
 {
@@ -53,10 +54,10 @@ void CMatchSuddenDeath::Process()
     // Armed only.
     if (!(m_SuddenDeathStart > 0.0))
         return;
-    CEventManager* events = m_Screen.GetScreenEvents();
+    CEventManager* events = m_Match.GetScreenEvents();
 
     // Whole seconds left.
-    const double remaining = std::floor(m_SuddenDeathStart - m_Screen.GetLocalGameTime());
+    const double remaining = std::floor(m_SuddenDeathStart - m_Match.GetLocalGameTime());
 
     // The countdown, and the local lives at the limit.
     if (m_SuddenDeathLast > remaining)
@@ -68,13 +69,13 @@ void CMatchSuddenDeath::Process()
             std::snprintf(text, sizeof(text), "%d", static_cast<int>(m_SuddenDeathLast));
             CEventManager::SendEvent(events, new CSuddenDeathEvent(text));
         }
-        else if (m_SuddenDeathLast == 0.0 && !m_bRoundLimitSent && !m_Screen.IsSpectating())
+        else if (m_SuddenDeathLast == 0.0 && !m_bRoundLimitSent && !m_Match.IsSpectating())
         {
-            const CGameProfile* local = m_Screen.GetLocalProfile();
-            m_RoundLimitLives[m_Screen.m_LocalSide] = local != nullptr ? local->m_Health : 0;
+            const CGameProfile* local = m_Match.GetLocalProfile();
+            m_RoundLimitLives[m_Match.localSide] = local != nullptr ? local->m_Health : 0;
             SOpponentRoundLimitHit hit;
-            hit.lives = m_RoundLimitLives[m_Screen.m_LocalSide];
-            SendNetworkEvent(hit, m_Screen.GetNetworkQueue());
+            hit.lives = m_RoundLimitLives[m_Match.localSide];
+            SendNetworkEvent(hit, m_Match.GetNetworkQueue());
             m_bRoundLimitSent = true;
         }
     }
@@ -82,14 +83,14 @@ void CMatchSuddenDeath::Process()
     // Both sides' lives are needed.
     if (m_RoundLimitLives[0] == -1 || m_RoundLimitLives[1] == -1)
         return;
-    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameRules* rules = m_Match.GetGameRules();
     const int startingHealth = rules != nullptr ? rules->GetInfo().StartingHealth : 0;
 
     // The side with fewer lives (below the starting health) loses.
-    if (!m_Screen.IsSpectating() && !m_bSuddenDeathLossSent)
+    if (!m_Match.IsSpectating() && !m_bSuddenDeathLossSent)
     {
-        const int local = m_RoundLimitLives[m_Screen.m_LocalSide];
-        const int opponent = m_RoundLimitLives[CGameScreen::OtherSide(m_Screen.m_LocalSide)];
+        const int local = m_RoundLimitLives[m_Match.localSide];
+        const int opponent = m_RoundLimitLives[CGameScreen::OtherSide(m_Match.localSide)];
         if (local < opponent && local < startingHealth)
         {
             CEventManager::SendEvent(events, new CLostGameEvent(kLostReasonRoundLimit));
@@ -103,15 +104,15 @@ void CMatchSuddenDeath::Process()
     const int second = std::min(m_RoundLimitLives[1], startingHealth);
     if (first == second && first > 0)
     {
-        for (CGame* game : m_Screen.m_pSides->Games())
+        for (CGame* game : m_Match.parts.sides->Games())
         {
             if (game != nullptr)
                 game->DisableHealthGain();
         }
-        if (!m_Screen.IsSpectating())
+        if (!m_Match.IsSpectating())
         {
-            CGame* local = m_Screen.GetSideGame(m_Screen.m_LocalSide);
-            const CGameProfile* profile = m_Screen.GetLocalProfile();
+            CGame* local = m_Match.GetSideGame(m_Match.localSide);
+            const CGameProfile* profile = m_Match.GetLocalProfile();
             if (local != nullptr && profile != nullptr)
                 local->ApplyPlayerDamage(profile->m_Health - 1, "suddenDeath");
         }
