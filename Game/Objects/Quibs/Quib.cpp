@@ -87,7 +87,11 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
       m_Health(info->initialHealth), m_StatusImmunity(prototype.m_StatusImmunity), m_pGameSystemPointers(pointers),
       m_DrawLayer(prototype.m_DrawLayer)
 {
-    // LoadSpriteLike's graphic.
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+}
+
+void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy)
+{
     if (m_pCompound != nullptr)
     {
         if (prototype.GetDefinition() == m_pCompound)
@@ -158,15 +162,7 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
     CBasePositionableObject::SetXYZ(CVec3(0.0f, 0.0f, 0.0f));
     SetAngle(0.0f);
 
-    // The constructor's graphic.
-    if (m_pCompound != nullptr)
-    {
-        if (prototype.GetDefinition() == m_pCompound)
-            LoadLike(prototype, prototypeHasPartsToCopy);
-        else
-            Load(m_pCompound, true, true);
-        SetScale(m_Scale);
-    }
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
 }
 
 namespace

@@ -631,6 +631,8 @@ private:
 
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);
+    // LoadSpriteLike's graphic, from the layout and scale set already, the prototype's bounds kept.
+    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy);
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.
