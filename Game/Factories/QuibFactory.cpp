@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/WeaponFactory.h"
+#include "Game/Managers/QuibChildPool.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Utilities/DefinitionNumbers.h"
@@ -324,7 +325,18 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
         return nullptr;
     // The record, the bag, what the prototype holds and the health.
     auto* quib = new CQuib(*info->prototype, info->prototypeHasPartsToCopy, info, m_pGameSystemPointers);
+    FinishQuib(quib, info);
+    return quib;
+}
 
+void CQuibFactory::Reinstantiate(CQuib& quib, SQuibInfo* info)
+{
+    quib.Reuse(*info->prototype, info->prototypeHasPartsToCopy, info, m_pGameSystemPointers);
+    FinishQuib(&quib, info);
+}
+
+void CQuibFactory::FinishQuib(CQuib* quib, SQuibInfo* info)
+{
     // Graphics by damage level.
     if (!info->spritesAtDamageLevels.empty())
     {
@@ -349,7 +361,6 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
     }
     // Its definition and damage levels are its own from here on.
     quib->SettleDamageLook();
-    return quib;
 }
 
 SQuibInfo* CQuibFactory::GetQuibInfo(uint32_t type)
@@ -371,7 +382,7 @@ SQuibInfo* CQuibFactory::GetQuibInfo(uint32_t type)
     return known;
 }
 
-void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children)
+void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children, CQuibChildPool* pool)
 {
     if (quib == nullptr || quib->m_pInfo == nullptr)
         return;
@@ -394,7 +405,9 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQ
     MakeRoomFourfold(children, children.size() + count);
     for (size_t i = 0; i < count; ++i)
     {
-        CQuib* child = childInfos[i] != nullptr ? Instantiate(childInfos[i]) : Construct(info->childQuibNames[i]);
+        CQuib* child = childInfos[i] == nullptr ? Construct(info->childQuibNames[i])
+                       : pool != nullptr        ? pool->Make(*this, childInfos[i])
+                                                : Instantiate(childInfos[i]);
         if (child != nullptr)
             children.emplace_back(child);
     }

@@ -11,6 +11,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
+class CQuibChildPool;
 struct SCompoundSprite;
 
 // One quib type's definition, read from its ".quib" file.
@@ -77,15 +78,21 @@ public:
     SQuibInfo* Create(const JSONObject& object) override;
     // A new quib of the record; null for none.
     CQuib* Instantiate(SQuibInfo* info) override;
+    // Makes a quib that left its side the one Instantiate gives of the record (not null).
+    void Reinstantiate(CQuib& quib, SQuibInfo* info);
 
     // The record of a type value: its name followed by ".quib".
     SQuibInfo* GetQuibInfo(uint32_t type);
-    // Appends the new children that the popping quib releases.
-    void ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children);
+    // Appends the new children that the popping quib releases, those of known records made by the
+    // pool when given.
+    void ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children, CQuibChildPool* pool = nullptr);
     // A new factory over the same definitions for another side's pointer bag (when given).
     CQuibFactory* Clone(CGameSystemPointers* pointers);
 
 private:
+    // What Instantiate and Reinstantiate set after the quib's own fields: the damage levels and
+    // the health of the side's round.
+    void FinishQuib(CQuib* quib, SQuibInfo* info);
     // GetInfo's answer for a name passed by reference.
     SQuibInfo* FindInfo(const std::string& name);
     // The record of the last name found while it stands (the same name in the same generation),

@@ -12,7 +12,6 @@
 #include <type_traits>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -25,7 +24,6 @@
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Events/QuibSpawnedEvent.h"
-#include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
@@ -35,9 +33,7 @@
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
-#include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/ParticleEffectStatusEffect.h"
-#include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/WaveInfo.h"
@@ -95,14 +91,13 @@ constexpr size_t kStepPrefetchDistance = 2 * kPrefetchDistance;
 } // namespace
 
 CQuibManager::CQuibManager()
-    : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>()),
+    : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>()), m_Pops(*this),
       m_Grid(m_Objects, m_pCurrentFilter)
 {
     // The lists a pop fills start with room for the usual pop, so a match's first pops allocate
     // nothing in its step.
     m_Trash.reserve(64);
     m_NewQuibs.reserve(64);
-    m_PopChildren.reserve(64);
 }
 
 CQuibManager::~CQuibManager()
@@ -110,6 +105,7 @@ CQuibManager::~CQuibManager()
     // The quibs go before the neutral tower: their effects still hold references to it.
     m_pPopManager.reset();
     EmptyTrash();
+    m_Pops.GetChildPool().Clear();
     m_Objects.clear();
     m_pNeutralTower.reset();
 }
@@ -148,7 +144,7 @@ void CQuibManager::SafeClear()
 {
     for (std::unique_ptr<CQuib>& quib : m_Objects)
     {
-        MarkLeaving(quib.get());
+        quib->MarkLeaving();
         m_Trash.push_back(std::move(quib));
     }
     m_Objects.clear();
@@ -473,6 +469,7 @@ void CQuibManager::Process(const SGameTime& time)
 
     // Quibs that left in the last step go now.
     EmptyTrash();
+    m_Pops.GetChildPool().StartStep();
 
     // Each quib escapes, moves, pops or is replaced. Those that leave stay in the list, marked,
     // until the pass ends, so the pass never shifts the list beneath itself. The rebuild after the
@@ -493,7 +490,7 @@ void CQuibManager::Process(const SGameTime& time)
         if (quib->IsAtPathEnd())
         {
             SendEvent(CQuibEscapedEvent(quib));
-            MarkLeaving(quib);
+            quib->MarkLeaving();
             m_LeftPlaces.push_back(i);
             continue;
         }
@@ -508,32 +505,15 @@ void CQuibManager::Process(const SGameTime& time)
         {
             if (m_pPopManager)
                 m_pPopManager->CreatePop(quib->GetXY());
-            m_PopChildren.clear();
-            PopQuib(quib, m_PopChildren);
-            // Most quibs that pop late in a game release no children, which leave nothing to pop
-            // in turn nor to join.
-            if (!m_PopChildren.empty())
-            {
-                RecursivePop(m_PopChildren);
-                for (const std::unique_ptr<CQuib>& child : m_PopChildren)
-                {
-                    const auto* marker =
-                        static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
-                    if (marker != nullptr && marker->m_bRemoveOnPop)
-                        child->RemoveStatusEffect(QSE_MultiLayerDamage);
-                }
-                MakeRoomFourfold(m_NewQuibs, m_NewQuibs.size() + m_PopChildren.size());
-                std::move(m_PopChildren.begin(), m_PopChildren.end(), std::back_inserter(m_NewQuibs));
-                m_PopChildren.clear();
-            }
+            m_Pops.Pop(quib, m_NewQuibs, m_Trash);
             PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
-            MarkLeaving(quib);
+            quib->MarkLeaving();
             m_LeftPlaces.push_back(i);
             continue;
         }
-        if (quib->m_PendingUpgradeType != 0 && UpgradeQuib(quib, m_NewQuibs))
+        if (quib->m_PendingUpgradeType != 0 && m_Pops.Upgrade(quib, m_NewQuibs))
         {
-            MarkLeaving(quib);
+            quib->MarkLeaving();
             m_LeftPlaces.push_back(i);
         }
     }
@@ -604,190 +584,6 @@ template <class T> CQuibManager::CLent<T>::~CLent()
 template class CQuibManager::CLent<CQuib*>;
 template class CQuibManager::CLent<SStrengthKeyedQuib>;
 
-void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
-{
-    // Whether the quib releases children: damage markers can destroy it entirely.
-    const size_t firstChild = children.size();
-    bool destroyedEntirely = true;
-    const float overkill = -quib->m_Health;
-    if (!quib->m_bLeaveNoChildren)
-    {
-        // The marker is looked up only behind its bit, and the layers inside are counted only for
-        // the two kinds of damage that weigh them: most quibs that pop carry neither.
-        const bool marked = (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0;
-        const bool rbeDamage = (quib->m_StatusEffects & QSE_RBEDamage) != 0;
-        const float inner = marked || rbeDamage ? static_cast<float>(quib->GetTrueRBE()) - quib->m_MaxHealth : 0.0f;
-        const auto* multiLayer =
-            marked ? static_cast<const CMultiLayerDamageEffect*>(quib->GetStatusEffect(QSE_MultiLayerDamage)) : nullptr;
-        const bool killedByMultiLayer = marked && multiLayer != nullptr && multiLayer->m_bKill && overkill > inner;
-        const bool killedByRBE = rbeDamage && overkill >= inner;
-        if (!killedByMultiLayer && !killedByRBE)
-        {
-            CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
-            if (factory != nullptr)
-                factory->ConstructChildren(quib, children);
-            destroyedEntirely = false;
-        }
-    }
-
-    // Tell the side.
-    const size_t count = children.size() - firstChild;
-    CQuibPoppedEvent popped(quib, count != 0 ? children[firstChild].get() : nullptr, destroyedEntirely);
-    TellPopped(popped);
-
-    // Effects that do not last through the pop go.
-    if (count == 0)
-        return;
-    quib->ClearStatusEffects(true);
-
-    // Children are spread around the quib's distance, back to front.
-    const float spacing = std::min(20.0f, (quib->m_BoundsMax.x - quib->m_BoundsMin.x) * 0.5f);
-    float distance = quib->m_Distance - static_cast<float>(count / 2) * spacing;
-
-    // Each child.
-    float surplus = overkill;
-    auto* multiLayer =
-        (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 ? quib->GetStatusEffect(QSE_MultiLayerDamage) : nullptr;
-    SMoveResult below = quib->m_MoveState;
-    for (size_t i = 0; i < count; ++i, distance += spacing)
-    {
-        CQuib* child = children[firstChild + i].get();
-
-        // On the quib's path and branch, each searched for from the quib's place or the child's
-        // before, whose distances lie below where they can.
-        child->PlaceLike(*quib, distance, &below);
-
-        // Lifetime and decal.
-        child->m_Lifetime = quib->m_Lifetime;
-        child->m_bOwnDecal = quib->m_bOwnDecal;
-        if (quib->GetDecal() != nullptr)
-            AttachDecal(child);
-
-        // Projectiles that hit the parent do not hit the children again.
-        if (quib->IsBlimp())
-            child->m_AncestorRing.Push(quib->GetId());
-        child->m_AncestorRing.PushAll(quib->m_AncestorRing);
-        child->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
-
-        // Multi-layer damage carries the whole overkill into every child.
-        if ((quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 && quib->m_Health < 0.0f)
-        {
-            child->m_LastPopReward = std::trunc(quib->m_LastPopReward);
-            child->ApplyDamage(overkill, quib->m_LastDamageTypes, false);
-            if (child->IsPopped() && multiLayer != nullptr)
-                multiLayer->IncreasePopCount(1);
-        }
-
-        // RBE damage spends the surplus on the children in turn.
-        if (surplus > 0.0f && (quib->m_StatusEffects & QSE_RBEDamage) != 0)
-        {
-            child->ApplyDamage(surplus, quib->m_LastDamageTypes, false);
-            if (child->IsPopped())
-                surplus -= static_cast<float>(child->GetTrueRBE());
-            else
-                surplus = 0.0f;
-        }
-
-        // Copies of the effects the quib kept, where their filter takes the child.
-        for (const auto& [type, effect] : quib->GetStatusEffects())
-        {
-            if (!effect->m_QuibFilter.Filter(child))
-                continue;
-            CStatusEffect* copy = effect->GetCopy();
-            if (type == QSE_Regen && i == 0 && copy != nullptr)
-                static_cast<CRegenStatusEffect*>(copy)->m_RegrowthTimer =
-                    static_cast<const CRegenStatusEffect*>(effect.get())->m_RegrowthTimer;
-            child->AddStatusEffect(copy, false);
-        }
-    }
-}
-
-void CQuibManager::RecursivePop(tOwnedQuibs& list)
-{
-    // Generation by generation: the popped quibs of one give the next, and the quibs of each that
-    // did not pop follow those of the one before.
-    size_t first = 0;
-    while (true)
-    {
-        m_PopGeneration.clear();
-        size_t kept = first;
-        for (size_t i = first; i < list.size(); ++i)
-        {
-            CQuib* quib = list[i].get();
-            if (!quib->IsPopped())
-            {
-                list[kept++] = std::move(list[i]);
-                continue;
-            }
-            PopQuib(quib, m_PopGeneration);
-            MarkLeaving(quib);
-            MakeRoomFourfold(m_Trash, m_Trash.size() + 1);
-            m_Trash.push_back(std::move(list[i]));
-        }
-        list.resize(kept);
-        if (m_PopGeneration.empty())
-            return;
-        first = list.size();
-        MakeRoomFourfold(list, list.size() + m_PopGeneration.size());
-        std::move(m_PopGeneration.begin(), m_PopGeneration.end(), std::back_inserter(list));
-    }
-}
-
-bool CQuibManager::UpgradeQuib(CQuib* quib, tOwnedQuibs& list)
-{
-    // The stronger quib. Without it the quib stays as it is rather than vanish.
-    CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;
-    const std::string name =
-        factory != nullptr ? factory->FlagToString(CQuibFactory::eCategory_QuibType, quib->m_PendingUpgradeType) : "";
-    std::unique_ptr<CQuib> owned(factory != nullptr ? factory->Construct(name + ".quib") : nullptr);
-    CQuib* replacement = owned.get();
-    if (replacement == nullptr)
-    {
-        LOG_ERROR("No quib of type %u to replace quib %u with", quib->m_PendingUpgradeType, quib->GetId());
-        quib->m_PendingUpgradeType = 0;
-        return false;
-    }
-
-    // The decal.
-    replacement->m_bOwnDecal = quib->m_bOwnDecal;
-    if (quib->GetDecal() != nullptr)
-        AttachDecal(replacement);
-
-    // Tell the side.
-    SendEvent(CQuibUpgradedEvent(quib, replacement));
-
-    // Effects that do not last through a pop go.
-    quib->ClearStatusEffects(true);
-
-    // Where the old quib was.
-    SMoveResult below = quib->m_MoveState;
-    replacement->PlaceLike(*quib, quib->m_Distance, &below);
-    replacement->m_PendingUpgradeType = 0;
-    replacement->m_LastDamageTypes = quib->m_LastDamageTypes;
-    replacement->m_Lifetime = quib->m_Lifetime;
-
-    // The rings.
-    if (quib->IsBlimp())
-        replacement->m_AncestorRing.Push(quib->GetId());
-    replacement->m_AncestorRing.PushAll(quib->m_AncestorRing);
-    replacement->m_ProjectileRing.PushAll(quib->m_ProjectileRing);
-
-    // Every effect left.
-    for (const auto& [type, effect] : quib->GetStatusEffects())
-        replacement->AddStatusEffect(effect->GetCopy(), false);
-
-    // It joins after the pass.
-    MakeRoomFourfold(list, list.size() + 1);
-    list.push_back(std::move(owned));
-    return true;
-}
-
-void CQuibManager::MarkLeaving(CQuib* quib)
-{
-    quib->SetToBeDeleted();
-    quib->ClearStatusEffects(false);
-}
-
 std::unique_ptr<CQuib> CQuibManager::ReleaseQuib(CQuib* quib)
 {
     std::unique_ptr<CQuib> released = quib != nullptr ? Remove(quib) : nullptr;
@@ -848,8 +644,9 @@ void CQuibManager::EmptyTrash()
         return;
     // The runs noted at the last rebuild may name quibs of the trash.
     m_Grid.ForgetDistanceRuns();
-    // Deleted first to last, as clear would; the last few, with nothing left to ask for ahead,
-    // apart.
+    // Kept for later pops' children or deleted, first to last as clear would delete them; the
+    // last few, with nothing left to ask for ahead, apart.
+    CQuibChildPool& pool = m_Pops.GetChildPool();
     const size_t count = m_Trash.size();
     const size_t bothAhead = count > kTrashQuibAhead ? count - kTrashQuibAhead : 0;
     size_t i = 0;
@@ -857,10 +654,10 @@ void CQuibManager::EmptyTrash()
     {
         PrefetchQuibForDelete(m_Trash[i + kTrashQuibAhead].get());
         PrefetchOwnedForDelete(m_Trash[i + kTrashOwnedAhead].get());
-        m_Trash[i].reset();
+        pool.Keep(std::move(m_Trash[i]));
     }
     for (; i < count; ++i)
-        m_Trash[i].reset();
+        pool.Keep(std::move(m_Trash[i]));
     m_Trash.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Managers/ObjectManager.h"
 #include "Game/Managers/QuibGrid.h"
+#include "Game/Managers/QuibPops.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
@@ -35,8 +36,9 @@ struct SWaveInfo;
 //
 // Ownership: the manager owns every quib of its side, the live ones in its list and the ones that
 // left in a step in its trash, which is emptied at the start of the next step. A quib enters by
-// Add (the manager takes it) and leaves by a pop, an escape or an upgrade (the manager deletes it
-// a step later) or by ReleaseQuib (the caller takes it back). Everyone else (towers' targets,
+// Add (the manager takes it) and leaves by a pop, an escape or an upgrade (a step later the
+// manager deletes it, or keeps it in its pops' pool to make a child of) or by ReleaseQuib (the
+// caller takes it back). The pops and their children are CQuibPops's. Everyone else (towers' targets,
 // tasks, status effects, events, the grid lists) holds plain links, which stay valid until the
 // start of the step after the quib was marked deleted; a holder that keeps a link across steps
 // drops it once the quib is marked (NullifyTargetIfInvalid, m_bDeleted). GetQuibs is a view of
@@ -199,6 +201,7 @@ public:
     }
     const tNaturalList& GetNaturalList() const { return m_NaturalList; }
     CPopManager* GetPopManager() const { return m_pPopManager.get(); }
+    CQuibPops& GetPops() { return m_Pops; }
     CBaseTower* GetNeutralTower() const { return m_pNeutralTower.get(); }
     uint32_t GetSpawnCounter() const { return m_SpawnCounter; }
     int32_t GetQuibAdjustmentCounter() const { return m_AdjustmentCounter; }
@@ -218,16 +221,6 @@ public:
 private:
     using tOwnedQuibs = std::vector<std::unique_ptr<CQuib>>;
 
-    // Pops one quib into children (appended to the list) and tells of it (TellPopped).
-    void PopQuib(CQuib* quib, tOwnedQuibs& children);
-    // Pops, generation by generation, the quibs of the list that are already popped.
-    void RecursivePop(tOwnedQuibs& list);
-    // Replaces a quib by one of its pending upgrade type, appended to the list.
-    // False, logged, when no quib of that type can be built: the quib then stays as it is.
-    bool UpgradeQuib(CQuib* quib, tOwnedQuibs& list);
-    // Marks a quib that leaves and clears its effects; it stays where it is owned until the step's
-    // sweep (or its pop generation) moves it to the trash.
-    static void MarkLeaving(CQuib* quib);
     void EmptyTrash();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
     void RemoveLeftPlaces();
@@ -247,16 +240,15 @@ private:
     int m_PopSoundId = -1;
     int m_DivuDestroySoundId = -1;
     std::unique_ptr<CPopManager> m_pPopManager;
-    tOwnedQuibs m_Trash; // deleted at the start of the next step
+    tOwnedQuibs m_Trash; // deleted or kept for children at the start of the next step
     std::unique_ptr<CBaseTower> m_pNeutralTower;
+    CQuibPops m_Pops; // the pops, their children and the replacements of the step
     uint32_t m_SpawnCounter = 0;
     int32_t m_AdjustmentCounter = 0;
     int32_t m_AdjustmentSeed = 0;
     SSpriteInfo* m_pSmallDecalInfo = nullptr; // cached for every small quib
     tOwnedQuibs m_NewQuibs;                   // children and replacements of the step
-    tOwnedQuibs m_PopChildren;                // the children of one pop, all generations
     std::vector<size_t> m_LeftPlaces;         // the object-list places of the quibs that left in the pass
-    tOwnedQuibs m_PopGeneration;              // the next generation of a pop
     // The lists CLent lends, the first count of them out; each keeps its place.
     template <class T> struct SLentLists
     {

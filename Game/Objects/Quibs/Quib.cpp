@@ -87,7 +87,11 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
       m_Health(info->initialHealth), m_StatusImmunity(prototype.m_StatusImmunity), m_pGameSystemPointers(pointers),
       m_DrawLayer(prototype.m_DrawLayer)
 {
-    // LoadSpriteLike's graphic.
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+}
+
+void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy)
+{
     if (m_pCompound != nullptr)
     {
         if (prototype.GetDefinition() == m_pCompound)
@@ -96,6 +100,69 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
             Load(m_pCompound, true, true);
         SetScale(m_Scale);
     }
+}
+
+void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* info, CGameSystemPointers* pointers)
+{
+    // What it held as a quib of its side goes, as its destructor lets it go.
+    LeaveGrid();
+    if (!m_StatusEffectMap.empty())
+        ClearStatusEffects(false);
+    m_pDecal.reset();
+    tQuibNotSummonedHook::unlink();
+    m_Watchers.Clear();
+
+    // The constructor's fields, in their order.
+    m_Id = ++iIDPool;
+    m_AncestorRing = {};
+    m_ProjectileRing = {};
+    m_bOwnDecal = false;
+    m_GraphicBase = 0;
+    m_GlueSpritesAtDamageLevels.clear();
+    m_CorrosiveGlueSpritesAtDamageLevels.clear();
+    m_bLeaveNoChildren = false;
+    m_MaxHealth = info->initialHealth;
+    m_Lifetime = 0.0f;
+    m_pCompound = prototype.m_pCompound;
+    m_BoundsMin = prototype.m_BoundsMin;
+    m_BoundsMax = prototype.m_BoundsMax;
+    m_Scale = prototype.m_Scale;
+    m_pInfo = info;
+    m_StatusEffects = 0;
+    m_Distance = 0.0f;
+    m_GridRank = UINT32_MAX;
+    m_LastMoveFlags = 0;
+    m_DamageImmunity = prototype.m_DamageImmunity;
+    m_Health = info->initialHealth;
+    m_LastDamageTypes = 0;
+    m_CashPerPopBase = 1;
+    m_LastPopReward = 1.0f;
+    m_bHoldMovement = false;
+    m_bHoldMovementByTask = false;
+    m_bDeleted = false;
+    m_bCaptured = false;
+    m_bTargetable = true;
+    m_bPopped = false;
+    m_bMayHaveDamageLook = true;
+    m_pPath = nullptr;
+    m_StatusImmunity = prototype.m_StatusImmunity;
+    m_pGameSystemPointers = pointers;
+    m_PendingUpgradeType = 0;
+    m_UnplayedAnimationTime = 0.0f;
+    m_LastAttachSerial = 0;
+    m_DrawLayer = prototype.m_DrawLayer;
+    m_Heading = 0.0f;
+    m_bHeadingKnown = false;
+    m_MoveState = SMoveResult();
+    m_HeadingDirection = 0;
+    m_SpritesAtDamageLevels.clear();
+
+    // The sprite as a new one stands: seen, at the origin, unturned.
+    m_bVisible = true;
+    CBasePositionableObject::SetXYZ(CVec3(0.0f, 0.0f, 0.0f));
+    SetAngle(0.0f);
+
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
 }
 
 namespace
@@ -857,6 +924,12 @@ void CQuib::SetToBeDeleted()
     SetPopped(true);
     m_bDeleted = true;
     tQuibNotSummonedHook::unlink();
+}
+
+void CQuib::MarkLeaving()
+{
+    SetToBeDeleted();
+    ClearStatusEffects(false);
 }
 
 void CQuib::PlaySound(const char* name)

@@ -329,6 +329,10 @@ public:
     // gives it, the prototype's HasPartsToCopy answered already), layer and immunities, and the
     // definition's health. The fields are set as the quib is built rather than over a default one.
     CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* info, CGameSystemPointers* pointers);
+    // Makes a quib that left its side the one that constructor gives, with the next id: its
+    // object and its graphic's parts are kept rather than built again (children by the thousand a
+    // step in a late game).
+    void Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* info, CGameSystemPointers* pointers);
     ~CQuib() override;
     CQuib(const CQuib&) = delete;
     CQuib& operator=(const CQuib&) = delete;
@@ -485,6 +489,9 @@ public:
     // --- Lifecycle ---
     // Popped and deleted; leaves the grid and the natural list.
     void SetToBeDeleted();
+    // SetToBeDeleted, and the effects go: the quib leaves its side, which deletes or keeps it a
+    // step later.
+    void MarkLeaving();
     // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
     void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
@@ -624,6 +631,8 @@ private:
 
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);
+    // LoadSpriteLike's graphic, from the layout and scale set already, the prototype's bounds kept.
+    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy);
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.

@@ -41,6 +41,8 @@ public:
 
     void Add(CQuibWatcher& watcher) { m_Watchers.push_back(watcher); }
     bool IsEmpty() const { return m_Watchers.empty(); }
+    // Lets every watcher go, as the list's end does.
+    void Clear() { m_Watchers.clear(); }
     // Tells each watcher of the list as it stands; a watcher told may leave the list or move to
     // another quib's.
     void NotifyPopped(const CQuibPoppedEvent& event);

@@ -43,7 +43,7 @@
 
 namespace
 {
-constexpr const char* kTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kStagingTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kSmallFont = "vudadure_24";
 constexpr const char* kRowFont = "vudadure_22_black_stroke";
 const CVec2 c_vec2PlayerItemWH(100.0f, 18.0f);
@@ -115,11 +115,11 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
 {
     // 1. and 2. The base (owner, manager, "Bad screen data") and the assets.
     CTournamentOpenSubScreen_Base::Init(data);
-    for (const char* font : {kTitleFont, kSmallFont, kSmallFont, "vudadure_30_black_stroke", kRowFont})
+    for (const char* font : {kStagingTitleFont, kSmallFont, kSmallFont, "vudadure_30_black_stroke", kRowFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"shared_sheet", "lobby_screen", "br_open_badges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    std::shared_ptr<CFont> title = m_pFontManager != nullptr ? m_pFontManager->GetFont(kTitleFont) : nullptr;
+    std::shared_ptr<CFont> title = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingTitleFont) : nullptr;
     std::shared_ptr<CFont> small = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSmallFont) : nullptr;
     // 3. The answers of the service.
     if (m_pEventManager != nullptr)

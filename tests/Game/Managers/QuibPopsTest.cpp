@@ -1,0 +1,136 @@
+#include "Game/Managers/QuibPops.h"
+
+#include "Game/Managers/QuibChildPool.h"
+#include "tests/Game/Managers/QuibManagerTestSupport.h"
+
+namespace QuibManagerTesting
+{
+class QuibPopsTest : public QuibManagerTest
+{
+protected:
+    QuibPopsTest()
+    {
+        Write("Rainbow.quib", Definition("Rainbow", 1, 1.0f, {}));
+        Write("Ceramic.quib", Definition("Ceramic", 104, 10.0f, {"Rainbow.quib", "Rainbow.quib"}));
+    }
+    // Pops a Ceramic at the distance in a step; its two children, in the side's order.
+    std::vector<CQuib*> PopCeramic(float distance)
+    {
+        CQuib* ceramic = OnPath("Ceramic.quib", distance);
+        ceramic->ApplyDamage(10.0f, 1, false);
+        Step();
+        std::vector<CQuib*> children;
+        for (CQuib* quib : manager.GetQuibs())
+        {
+            if (quib->GetType() == QT_Rainbow)
+                children.push_back(quib);
+        }
+        return children;
+    }
+    // Pops the quibs in the next step and lets the step after take them out of the side.
+    void PopAndLetGo(const std::vector<CQuib*>& quibs)
+    {
+        for (CQuib* quib : quibs)
+            quib->ApplyDamage(5.0f, 1, false);
+        Step();
+    }
+    CQuibChildPool& Pool() { return manager.GetPops().GetChildPool(); }
+};
+
+TEST_F(QuibPopsTest, ChildrenOfALaterPopAreTheQuibsThatLeftMadeAsNewOnes)
+{
+    // The first pop's children, changed as a match changes them, pop and leave.
+    const std::vector<CQuib*> first = PopCeramic(500.0f);
+    ASSERT_EQ(first.size(), 2u);
+    for (CQuib* child : first)
+    {
+        child->m_ProjectileRing.Push(77);
+        child->m_AncestorRing.Push(78);
+        child->m_bHoldMovement = true;
+        child->m_PendingUpgradeType = QT_Blue;
+        child->m_LastDamageTypes = 4;
+        child->SetCaptured(true);
+        child->m_bVisible = false;
+        child->AddStatusEffect(new CCamoStatusEffect(), false);
+    }
+    PopAndLetGo(first);
+    ASSERT_TRUE(manager.GetQuibs().empty());
+
+    // The next pop makes its children of them, each with the next id and nothing of its past.
+    const uint32_t idBefore = CQuib::iIDPool.load();
+    const std::vector<CQuib*> second = PopCeramic(300.0f);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_TRUE((second[0] == first[0] && second[1] == first[1]) || (second[0] == first[1] && second[1] == first[0]))
+        << "the kept quibs are made again";
+    EXPECT_EQ(Pool().GetKeptCount(), 0u);
+    // The Ceramic took the first of the ids, its children the next two in their order.
+    EXPECT_EQ(second[0]->GetId(), idBefore + 2);
+    EXPECT_EQ(second[1]->GetId(), idBefore + 3);
+    std::unique_ptr<CQuib> fresh(world.quibs.Construct("Rainbow.quib"));
+    ASSERT_NE(fresh, nullptr);
+    const float distances[] = {280.0f, 300.0f};
+    for (size_t i = 0; i < second.size(); ++i)
+    {
+        const CQuib* child = second[i];
+        EXPECT_FLOAT_EQ(child->m_Distance, distances[i]);
+        EXPECT_FLOAT_EQ(child->GetXY().x, distances[i]);
+        EXPECT_FLOAT_EQ(child->GetXY().y, 200.0f);
+        EXPECT_EQ(child->m_pPath, &path);
+        EXPECT_EQ(child->m_pInfo, fresh->m_pInfo);
+        EXPECT_FLOAT_EQ(child->m_Health, fresh->m_Health);
+        EXPECT_FLOAT_EQ(child->m_MaxHealth, fresh->m_MaxHealth);
+        EXPECT_EQ(child->m_ProjectileRing.count, 0u);
+        EXPECT_EQ(child->m_AncestorRing.count, 0u);
+        EXPECT_EQ(child->m_StatusEffects, 0u);
+        EXPECT_TRUE(child->GetStatusEffects().empty());
+        EXPECT_FALSE(child->m_bHoldMovement);
+        EXPECT_EQ(child->m_PendingUpgradeType, 0u);
+        EXPECT_EQ(child->m_LastDamageTypes, 0u);
+        EXPECT_FALSE(child->IsPopped());
+        EXPECT_FALSE(child->m_bDeleted);
+        EXPECT_TRUE(child->IsTargetable());
+        EXPECT_TRUE(child->m_bVisible);
+        EXPECT_EQ(child->m_DrawLayer, fresh->m_DrawLayer);
+    }
+    // They are the side's quibs again: the searches find them, and they move.
+    EXPECT_EQ(manager.GetFirstQuib(CVec2(300.0f, 200.0f), 50.0f), second[1]);
+    second[0]->m_bHoldMovement = false;
+    Step();
+    EXPECT_GT(second[0]->m_Distance, 280.0f);
+}
+
+TEST_F(QuibPopsTest, ThePoolKeepsOnlyTheKindsChildrenAreMadeOfAndAsManyAsAStepMade)
+{
+    // Quibs of a kind no pop made are deleted once they leave.
+    CQuib* red = OnPath("Red.quib", 100.0f);
+    PopAndLetGo({red});
+    Step();
+    EXPECT_EQ(Pool().GetKeptCount(), 0u);
+
+    // Of a kind two were made of in a step, two are kept, however many leave.
+    const std::vector<CQuib*> children = PopCeramic(500.0f);
+    ASSERT_EQ(children.size(), 2u);
+    CQuib* more = OnPath("Rainbow.quib", 200.0f);
+    PopAndLetGo({children[0], children[1], more});
+    Step();
+    EXPECT_EQ(Pool().GetKeptCount(), 2u);
+
+    // Clearing the side deletes nothing of the pool, which keeps its quibs for the next pops.
+    manager.SafeClear();
+    EXPECT_EQ(Pool().GetKeptCount(), 2u);
+    Pool().Clear();
+    EXPECT_EQ(Pool().GetKeptCount(), 0u);
+}
+
+TEST_F(QuibPopsTest, APopWithNoKeptQuibMakesNewChildren)
+{
+    const std::vector<CQuib*> first = PopCeramic(500.0f);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(Pool().GetKeptCount(), 0u);
+    // A second pop in the step after: the first children are still the side's.
+    const std::vector<CQuib*> both = PopCeramic(300.0f);
+    ASSERT_EQ(both.size(), 4u);
+    EXPECT_EQ(both[0], first[0]);
+    EXPECT_EQ(both[1], first[1]);
+}
+} // namespace QuibManagerTesting
