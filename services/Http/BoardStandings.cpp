@@ -49,6 +49,20 @@ std::vector<SRow> SortedRows(const CBoardScoreService::BoardEntries& board)
     std::stable_sort(rows.begin(), rows.end(), [](const SRow& a, const SRow& b) { return a.score > b.score; });
     return rows;
 }
+
+// A compiled clan board's entries as the clan lists show it: every clan there is, 0 for one
+// without keys, none for a clan that is gone.
+CBoardScoreService::BoardEntries ClanEntries(const CBoardScoreService::BoardEntries& scored,
+                                             const std::vector<std::string>& clanIDs)
+{
+    CBoardScoreService::BoardEntries entries;
+    for (const std::string& clan : clanIDs)
+    {
+        const auto found = scored.find(clan);
+        entries.emplace(clan, found == scored.end() ? CBoardScoreService::SBoardEntry{} : found->second);
+    }
+    return entries;
+}
 } // namespace
 
 CBoardStandings::CBoardStandings(CBoardScoreService& boards, CFileStore& files) : m_boards(boards), m_files(files) {}
@@ -205,9 +219,14 @@ std::string CBoardStandings::BandKindOf(const std::string& boardID)
 std::map<std::string, std::string> CBoardStandings::BoardFiles(const std::string& board)
 {
     std::map<std::string, std::string> files;
-    const std::vector<SRow> rows = SortedRows(m_boards.EntriesOf(board));
-    const auto first = [&rows](size_t most) {
-        return std::vector<SRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(most, rows.size())));
+    const CBoardScoreService::BoardEntries entries = m_boards.EntriesOf(board);
+    const std::vector<SRow> rows = SortedRows(entries);
+    const std::vector<SRow> listed =
+        CBoardScoreService::IsCompiledBoard(board) && m_clanIDs ? SortedRows(ClanEntries(entries, m_clanIDs())) : rows;
+    const auto first = [&listed](size_t most)
+    {
+        return std::vector<SRow>(listed.begin(),
+                                 listed.begin() + static_cast<std::ptrdiff_t>(std::min(most, listed.size())));
     };
     const std::string path = TopListPath(board);
     const std::string stem = path.substr(0, path.size() - 5); // without ".json"
@@ -247,8 +266,16 @@ void CBoardStandings::PublishBoards(const std::vector<std::string>& boardIDs)
         std::lock_guard<std::mutex> lock(m_publishMutexes[std::hash<std::string>()(board) % m_publishMutexes.size()]);
         if (const int delayMs = m_publishDelayMs; delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        // A compiled clan board is made at each read (a stored copy would miss the clans founded
+        // since), so none is kept.
+        const bool madeAtRead = CBoardScoreService::IsCompiledBoard(board) && m_clanIDs;
         for (const auto& [path, data] : BoardFiles(board))
-            m_files.SetSignedPublicFile(path, data);
+        {
+            if (madeAtRead)
+                m_files.RemovePublicFile(path);
+            else
+                m_files.SetSignedPublicFile(path, data);
+        }
     }
 }
 

@@ -43,7 +43,10 @@ class CFileStore;
 //   season's), and for a ladder season's board "ladder:<SeasonId>:Rating" first the "Banding" of
 //   its "keshb_ladderSeason" special event; a board of another kind gets no banding file.
 // A board no submission has reached yet is served as it stands (empty) when its files are asked
-// for. Any thread.
+// for. Once the clans there are are known, a compiled clan board ranks every one of them: its top
+// list and standings show a clan without keys that week with 0 and leave out a disbanded one, and
+// its files are never stored but made at each read, so a clan founded since the last score is on
+// them (the banding file still counts only the clans that scored). Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/publish-delay" {"ms": 0 to 1000} makes
 // each board's files wait that long, under the board's lock, before they are written, as a slow
@@ -71,6 +74,9 @@ public:
     // The published "leaderboard_banding" block (band lists by kind) and special events (the
     // ladder seasons' bands); null: none.
     void SetAwardBands(const nlohmann::json& bandsByKind, const nlohmann::json& specialEvents);
+    // The ids of the clans there are, which the compiled clan boards rank; set before the service
+    // serves.
+    void SetStandingClans(std::function<std::vector<std::string>()> clanIDs) { m_clanIDs = std::move(clanIDs); }
 
     SUserReply RanksMulti(const nlohmann::json& request);
     // Writes the top lists of the boards (resolved ids) to the public file host.
@@ -92,6 +98,7 @@ private:
     CFileStore& m_files;
     std::atomic<int> m_appID{1};
     std::function<std::map<std::string, int64_t>(const std::string&)> m_heldScores;
+    std::function<std::vector<std::string>()> m_clanIDs;
     std::mutex m_bandsMutex;                                 // guards the band boundaries
     std::map<std::string, std::vector<int64_t>> m_bandRanks; // the boundary ranks by kind, or by ladder board
     // One is held from reading a board to writing its files, so an older list never lands after a

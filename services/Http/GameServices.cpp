@@ -60,6 +60,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
                                       { return guilds->IsMember(clan, player); });
     m_pBoardStandings = std::make_unique<CBoardStandings>(*m_pBoardScores, server.Files());
     m_pBoardStandings->Register(server);
+    m_pBoardStandings->SetStandingClans([guilds = m_pGuild.get()] { return guilds->GuildIDs(); });
     m_pBoardScores->SetChangeListener([standings = m_pBoardStandings.get()](const std::vector<std::string>& boards)
                                       { standings->PublishBoards(boards); });
     // A board nobody has scored on yet is still there to read, empty.

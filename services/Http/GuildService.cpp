@@ -381,6 +381,16 @@ bool CGuildService::IsMember(const std::string& guildID, const std::string& brap
     return member != guild->second.members.end() && (member->second & kMember) != 0;
 }
 
+std::vector<std::string> CGuildService::GuildIDs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> ids;
+    ids.reserve(m_guilds.size());
+    for (const auto& [id, guild] : m_guilds)
+        ids.push_back(id);
+    return ids;
+}
+
 SUserReply CGuildService::Create(const nlohmann::json& request, const std::string& caller)
 {
     std::string name;

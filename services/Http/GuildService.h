@@ -79,6 +79,8 @@ public:
     void Register(CApiServer& server);
     // Whether the player is a member of the clan (one whose application waits is not).
     bool IsMember(const std::string& guildID, const std::string& brapiID);
+    // The ids of every clan there is (a disbanded one is gone), in id order.
+    std::vector<std::string> GuildIDs();
     // Takes the clans from the database.
     void Load();
 

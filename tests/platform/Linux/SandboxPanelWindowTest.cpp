@@ -5,6 +5,7 @@
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -487,4 +488,88 @@ TEST_F(SandboxPanelWindowTest, APlacedMortarFillsTheAbilityBar)
         EXPECT_FALSE(ability->GetButton()->IsDisabled()) << "an ability in view takes no presses";
     }
     SandboxFrame("sandbox_ability_bar");
+}
+
+// A tower tile, on either page of the list, is picked up by a press pulled sideways off it or by
+// a quick click on it, again and again: each placement ends with the tower standing where the drop
+// or the click on the map put it, and the next press on a tile starts a new one.
+TEST_F(SandboxPanelWindowTest, EachPressOnATileAfterAPlacementPicksUpItsTower)
+{
+    CSandboxHud* sandbox = OpenSandbox();
+    ASSERT_NE(sandbox, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    // The tack tower on the first page, the mortar on the second (the list fills its three rows
+    // first, eight tiles a row, four a page).
+    const struct
+    {
+        int index;
+        const char* tower;
+        bool drag;
+        bool fromBottom; // where the free spot is sought, clear of the tower before
+    } presses[] = {{1, "TackTower", true, false},
+                   {1, "TackTower", false, true},
+                   {6, "MortarTower", true, false},
+                   {6, "MortarTower", false, true}};
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(std::string(press.tower) + (press.drag ? " dragged" : " clicked"));
+        auto* item = dynamic_cast<CSandboxTowerItem*>(sandbox->GetTowerList()->GetItem(press.index));
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->GetTile()->m_TowerName, press.tower);
+        // A tile past the first page is reached by the page button, as a player reaches it.
+        if (!sandbox->GetTowerList()->ItemInListArea(press.index))
+        {
+            CColouredButton* right = sandbox->GetTowersRight();
+            ASSERT_NE(right, nullptr);
+            ClickSandboxAt(right->GetXYConcat() + CVec2(right->GetW() * right->GetScale().x * 0.5f, 0.0f));
+            RunForGameSeconds(0.3, 120);
+            ASSERT_TRUE(sandbox->GetTowerList()->ItemInListArea(press.index)) << "the page button did not page";
+        }
+        const CVec2 from = item->GetXYConcat();
+        const CVec2 spot = FreeSpot(*local, press.tower, press.fromBottom);
+        ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
+        const size_t before = local->m_pTowerManager->GetTowers().size();
+        PushPointer(SDL_MOUSEMOTION, from);
+        RunUntil([] { return false; }, 2);
+        PushPointer(SDL_MOUSEBUTTONDOWN, from);
+        if (press.drag)
+        {
+            RunUntil([] { return false; }, 2);
+            for (int step = 1; step <= 4; ++step)
+            {
+                PushPointer(SDL_MOUSEMOTION, CVec2(from.x + 8.0f * static_cast<float>(step), from.y), true);
+                RunUntil([] { return false; }, 2);
+            }
+        }
+        else
+        {
+            PushPointer(SDL_MOUSEBUTTONUP, from);
+            RunUntil([] { return false; }, 4);
+        }
+        ASSERT_NE(Match()->GetScreenRecursive("TowerPlacementScreen"), nullptr) << "nothing was picked up";
+        EXPECT_TRUE(sandbox->IsPlacing());
+        const CVec2 lifted = press.drag ? CVec2(from.x + 32.0f, from.y) : from;
+        for (int step = 1; step <= 10; ++step)
+        {
+            PushPointer(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), press.drag);
+            RunUntil([] { return false; }, 2);
+        }
+        if (!press.drag)
+            PushPointer(SDL_MOUSEBUTTONDOWN, spot);
+        PushPointer(SDL_MOUSEBUTTONUP, spot);
+        RunUntil([] { return false; }, 4);
+        ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "no tower stands on the map";
+        const std::vector<CBaseTower*>& towers = local->m_pTowerManager->GetTowers();
+        EXPECT_TRUE(std::any_of(towers.begin(), towers.end(),
+                                [&](const CBaseTower* tower)
+                                {
+                                    return tower->m_TowerType == item->GetTile()->m_TowerType &&
+                                           std::fabs(tower->GetX() - spot.x) <= 1.0f &&
+                                           std::fabs(tower->GetY() - spot.y) <= 1.0f;
+                                }))
+            << "no " << press.tower << " stands on the spot";
+        ASSERT_TRUE(RunUntil([this] { return Match()->GetScreenRecursive("TowerPlacementScreen") == nullptr; }, 120));
+    }
+    SandboxFrame("sandbox_picked_towers");
 }

@@ -6,6 +6,7 @@
 #include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TipScreenClosedEvent.h"
@@ -31,6 +32,7 @@
 #include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -375,6 +377,96 @@ TEST_F(TutorialWindowTest, TheFirstTowerIsDrawnOnItsSpot)
     const std::vector<SMatchRGB> ground = {{0x6f, 0xae, 0x4c}, {0x86, 0xc2, 0x5e}, {0x5a, 0x96, 0x40}};
     EXPECT_LT(ShareNear(built, spot.x - 8.0f, spot.x + 8.0f, spot.y - 8.0f, spot.y + 8.0f, ground), 0.5)
         << "the spot still shows bare ground: the tower is not drawn";
+
+    // The spot's glowing marker goes once its tower stands: no green ring round the tower.
+    EXPECT_FALSE(overlay->GetTowerPlacer()->m_bVisible) << "the placer is still shown";
+    const double green = ShareNear(built, spot.x - 14.0f, spot.x + 14.0f, spot.y - 14.0f, spot.y + 14.0f,
+                                   {{0x2e, 0xe8, 0x6b}, {0x0b, 0x5a, 0x22}});
+    EXPECT_LT(green, 0.05) << "the spot's marker is still drawn round the built tower";
+}
+
+// Each later placement lesson through the window, as its tip's closing starts it: the tower
+// dragged from the panel onto the glowing spot is built there, and the spot goes once it stands.
+// The second Dart is then marked, as every Dart not yet upgraded twice on its first path is, by a
+// marker of its own over it: the lesson after asks for those upgrades.
+TEST_F(TutorialWindowTest, EachLaterSpotGoesOnceItsTowerStands)
+{
+    struct SCase
+    {
+        int tip;           // the tip whose closing starts the lesson
+        int step;          // the lesson's placement step
+        const char* tower; // the tower the lesson builds
+        bool marked;       // a marker for the next lesson stands over the built tower
+    };
+    const SCase cases[] = {{8, 7, "BombTower", false}, {13, 10, "RodoDiridi", true}, {16, 14, "TackTower", false}};
+    WaitForMenu();
+    SGameScreenPacket packet = TutorialPacket();
+    packet.gameModeNames.push_back("Modes/Tutorial.mode");
+    OpenMatch(packet);
+    auto* overlay = Match()->GetScreenRecursive<CTutorialOverlayScreen>("TutorialOverlayScreen");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(CloseTip(), 0);
+    EXPECT_EQ(CloseTip(), 1);
+    ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(2) && overlay->GetTowerPlacer() != nullptr; }, 300));
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    for (const int step : {0, 1, 2})
+        CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(step, false));
+    for (const SCase& lesson : cases)
+    {
+        SCOPED_TRACE(lesson.tower);
+        CEventManager::SendEvent(local->m_pEventManager, new CTipScreenClosedEvent(lesson.tip));
+        ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(lesson.step); }, 120));
+        RunForGameSeconds(0.3, 200);
+        ASSERT_TRUE(overlay->GetTowerPlacer()->m_bVisible);
+        const CVec2 spot = overlay->GetTowerPlacer()->GetXYConcat();
+        auto* panel = Screens()->GetScreenRecursive<CTowerSelectionScreen>("TowerSelectionScreen");
+        ASSERT_NE(panel, nullptr);
+        CTowerSelectionButtons* icon = nullptr;
+        for (CBaseScrollerItem* item : panel->GetTowerScroller()->GetItems())
+        {
+            auto* button = dynamic_cast<CTowerSelectionButtons*>(item);
+            if (button != nullptr && button->m_TowerName == lesson.tower)
+                icon = button;
+        }
+        ASSERT_NE(icon, nullptr);
+        const size_t before = local->m_pTowerManager->GetTowers().size();
+        DragAlong(icon->GetXYConcat(), spot);
+        ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowers().size() == before + 1; }, 120))
+            << "the tower was not built";
+        RunForGameSeconds(0.5, 300);
+        CDrawnFrame drawn;
+        const std::vector<unsigned char> frame = Frame(std::string("tutorial_built_") + lesson.tower);
+        EXPECT_FALSE(overlay->GetTowerPlacer()->m_bVisible) << "the placer is still shown";
+        EXPECT_TRUE(DrawnUnder(drawn, overlay->GetTowerPlacer()).IsEmpty()) << "the placer is still drawn";
+        // The built tower: the one on the spot (the list is not kept in building order).
+        const CBaseTower* built = nullptr;
+        for (const CBaseTower* tower : local->m_pTowerManager->GetTowers())
+        {
+            const CVec2 d = tower->GetXYConcat() - spot;
+            if (d.x * d.x + d.y * d.y <= 100.0f)
+                built = tower;
+        }
+        ASSERT_NE(built, nullptr) << "no tower stands on the spot";
+        const std::vector<CCompoundSprite*>& markers = overlay->GetExtraPlacers();
+        const bool marked = std::any_of(markers.begin(), markers.end(),
+                                        [&](const CCompoundSprite* marker)
+                                        {
+                                            const CVec2 d = marker->GetXYConcat() - built->GetXYConcat();
+                                            return marker->m_bVisible && d.x * d.x + d.y * d.y <= 1.5f;
+                                        });
+        EXPECT_EQ(marked, lesson.marked);
+        if (!lesson.marked)
+        {
+            EXPECT_LT(ShareNear(frame, spot.x - 14.0f, spot.x + 14.0f, spot.y - 14.0f, spot.y + 14.0f,
+                                {{0x2e, 0xe8, 0x6b}, {0x0b, 0x5a, 0x22}}),
+                      0.05)
+                << "the spot's marker is still drawn round the built tower";
+        }
+        // The lesson's own tip, if any, is closed before the next lesson.
+        if (Screens()->GetScreenRecursive("TipsPopup") != nullptr)
+            CloseTip();
+    }
 }
 
 // The upgrade lesson through the window: once the tips about cash and upgrades are read, a click

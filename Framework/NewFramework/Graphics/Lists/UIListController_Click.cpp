@@ -15,7 +15,14 @@ void CUIListController_Click::Input(CUIList* list, const SGameTime& /*time*/)
     if (!m_bEnabled || !list || !input)
         return;
 
-    // A touch that begins in the list reports a touch down.
+    // A touch that begins in the list reports a touch down. The flags belong to one touch: a new
+    // one starts them afresh, even when the list missed the end of the last (a screen in front
+    // took the input until it was over).
+    if (input->IsTouch(0, TOUCHSTATE_BEGAN))
+    {
+        m_bTouchStartedInList = false;
+        m_bClickCancelled = false;
+    }
     if (input->IsTouch(0, TOUCHSTATE_BEGAN) && list->HitTest(input->GetPosition(0, TOUCHTYPE_START)))
     {
         m_bTouchStartedInList = true;

@@ -400,19 +400,34 @@ TEST_F(GuildDoubleTest, TheClanListPagesASearchAndTheTopOfTheClanBoardWithTheirS
     EXPECT_EQ(nothing.m_iPageCount, 0);
 
     // Leaderboard mode: the compiled board's public top list, then those clans' public files, best
-    // first; a clan without keys this week is not on the board.
+    // first; a clan without keys this week is on the board with none.
     NGuild::CFetchGuildListTask top(bag.get(), -1, NLeaderboard::EType::GUILD_OVERALL, "", true);
     top.m_bPageReady = false;
     top.Start();
     AwaitPage(top);
     EXPECT_EQ(top.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(top.m_eError);
-    ASSERT_EQ(top.m_vGuilds.size(), 2u);
+    ASSERT_EQ(top.m_vGuilds.size(), 3u);
     EXPECT_EQ(top.m_vGuilds[0].sGuildName, "Keen Ones");
     EXPECT_EQ(top.m_vGuilds[0].iScore, 70);
     EXPECT_EQ(top.m_vGuilds[1].sGuildName, "Keepers");
     EXPECT_EQ(top.m_vGuilds[1].iScore, 30);
+    EXPECT_EQ(top.m_vGuilds[2].sGuildName, "Quiet");
+    EXPECT_EQ(top.m_vGuilds[2].iScore, 0);
     EXPECT_EQ(top.m_iPageIndex, -1);
     EXPECT_EQ(top.m_iPageCount, 0);
+
+    // A clan that scored and was then disbanded leaves the board, and the rest still load.
+    PlayAs(bob);
+    CEventRecorder<NGuild::CLeaveGuildResultEvent> left(events);
+    NGuild::LeaveGuild(&events, REACH_REACHABLE, keen, true);
+    ASSERT_TRUE(Await(left).bSuccess);
+    top.m_bPageReady = false;
+    top.Start();
+    AwaitPage(top);
+    EXPECT_EQ(top.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(top.m_eError);
+    ASSERT_EQ(top.m_vGuilds.size(), 2u);
+    EXPECT_EQ(top.m_vGuilds[0].sGuildName, "Keepers");
+    EXPECT_EQ(top.m_vGuilds[1].sGuildName, "Quiet");
 }
 
 TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAndAnAcceptedOne)
@@ -592,6 +607,44 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsListedInAnotherPlayersClanSearc
     EXPECT_EQ(rows[0]->GetName(), "View_" + id);
     EXPECT_TRUE(list->GetMessageRows().empty());
     screens.Unload(list);
+}
+
+TEST_F(GuildDoubleTest, AClanJustFoundedIsAmongTheTopClansAnotherPlayerOpensTheListOn)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+
+    // Bob, in no clan, opens the list on its first filter with no search text; nobody has scored
+    // this week.
+    PlayAs(bob);
+    NGuild::SStorage::ResetToDefaults();
+    CScreenManager screens(bag.get());
+    auto* list = new CGuildListScreen(bag.get());
+    screens.Load(list, nullptr, 0, 0);
+    ASSERT_NE(list->GetLookupTask(), nullptr);
+    SGameTime time;
+    time.fDeltaTime = 0.016f;
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            Frame();
+            list->Process(time);
+        },
+        [&] { return list->GetLookupTask() == nullptr; }));
+    EXPECT_TRUE(list->IsRanked());
+    EXPECT_TRUE(list->GetMessageRows().empty()) << list->GetMessageRows().front();
+    ASSERT_EQ(list->GetKeptGuilds().size(), 1u);
+    EXPECT_EQ(list->GetKeptGuilds()[0].sGuildID, id);
+    EXPECT_EQ(list->GetKeptGuilds()[0].sGuildName, "Keepers");
+    EXPECT_EQ(list->GetKeptGuilds()[0].iScore, 0);
+    const std::vector<CBaseButton*> rows = list->GetRowButtons();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->GetName(), "View_" + id);
+    screens.Unload(list);
+    NGuild::SStorage::ResetToDefaults();
 }
 
 TEST_F(GuildDoubleTest, TheStatisticsPopupNamesTheViewedPlayersClanOnceTheServiceHasAnswered)

@@ -204,3 +204,43 @@ TEST_F(UIListController_ClickTest, DisabledControllerOrListHearsNothing)
     services.Press(CVec2(0.0f, 0.0f));
     EXPECT_EQ(Frame(), Lines{});
 }
+
+// A touch whose end the list never heard (a screen in front took the input until the touch was
+// over) leaves nothing behind: after a drag off an item the next tap clicks, and after a press
+// the next touch begun outside does not.
+TEST_F(UIListController_ClickTest, ATouchWhoseEndTheListMissedLeavesTheNextTouchItsOwn)
+{
+    struct SCase
+    {
+        const char* name;
+        CVec2 missedMove; // where the missed touch on item 0 goes before its unheard release
+        CVec2 nextStart;  // where the next touch begins, and ends, on item 1 within the cancel distance
+        CVec2 nextRelease;
+        Lines nextEnd; // what its end reports
+    };
+    const SCase cases[] = {
+        {"a tap after a drag", CVec2(-60.0f, 0.0f), CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f),
+         Lines{"TouchUp 1", "Click 1"}},
+        {"a touch begun outside after a press", CVec2(-100.0f, 0.0f), CVec2(0.0f, 56.0f), CVec2(0.0f, 48.0f),
+         Lines{"TouchUp 1"}},
+    };
+    AddClick(true, 10.0f);
+    for (const SCase& next : cases)
+    {
+        SCOPED_TRACE(next.name);
+        services.Press(CVec2(-100.0f, 0.0f));
+        Frame();
+        services.Move(next.missedMove);
+        Frame();
+        services.Release(CVec2(200.0f, 0.0f));
+        services.input.EndOfFrame();
+        services.clock.Advance(CListTestServices::kFrameSeconds);
+
+        services.Press(next.nextStart);
+        Frame();
+        services.Move(next.nextRelease);
+        Frame();
+        services.Release(next.nextRelease);
+        EXPECT_EQ(Frame(), next.nextEnd);
+    }
+}
