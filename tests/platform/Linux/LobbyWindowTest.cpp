@@ -101,7 +101,9 @@ protected:
 
     // The menu, then the training room's lobby on its loadout step; false when it never got there.
     // With offerSkips the lobby's rules offer map skips, as an arena's do.
-    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
+    // The training lobby's tower step, once it has arrived, or (arrived false) as soon as it begins
+    // to slide in.
+    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false, bool arrived = true)
     {
         if (!LoadTrainingLobby(unlockAllTowers))
             return false;
@@ -132,7 +134,7 @@ protected:
             {
                 return Lobby() != nullptr && Lobby()->GetModule() != nullptr &&
                        dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule()) != nullptr &&
-                       Lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE;
+                       (!arrived || Lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE);
             },
             600);
         if (!loadout)
@@ -583,6 +585,30 @@ namespace
 using SLobbyFitBox = panel_boxes::SBox;
 using lobby_step_fit::CentredBoxOf;
 } // namespace
+
+// The tower step's Quit slides in from beyond the window's left edge; the step takes input once it
+// stands in its corner.
+TEST_F(LobbyWindowTest, TheTowerStepsQuitSlidesInBeforeTheStepTakesInput)
+{
+    ASSERT_TRUE(OpenTrainingLoadout(false, false, false));
+    auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule());
+    ASSERT_NE(towers, nullptr);
+    ASSERT_EQ(towers->GetStatus(), CLobbyModule::STATUS_ENTERING) << "the step took input as it arrived";
+    ASSERT_NE(towers->GetQuitButton(), nullptr);
+    CBasePositionableObject* quit = towers->GetQuitButton()->GetParent();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_LT(quit->GetX(), 0.0f) << "the Quit stands in its corner before the slide";
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_loadout_sliding_in");
+
+    ASSERT_TRUE(RunUntil([&] { return towers->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; }, 600))
+        << "the step never arrived";
+    EXPECT_EQ(quit->GetX(), 0.0f);
+    const match_window::SDrawnBox drawn = match_window::DrawnBox(*towers->GetQuitButton());
+    EXPECT_GE(drawn.left, 0.0f) << "the arrived Quit lies past the window's left edge";
+}
 
 TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem)
 {

@@ -28,6 +28,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "tests/Support/LockedCaptureLog.h"
@@ -276,8 +277,27 @@ TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTh
     PushPointer(SDL_MOUSEBUTTONUP, spot);
     RunUntil([] { return false; }, 4);
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
-    EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);
-    EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetY(), spot.y, 1.0f);
+    CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
+    EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
+    EXPECT_NEAR(placed->GetY(), spot.y, 1.0f);
+
+    // The mouse's drop selects the new tower and opens its menu over the HUD.
+    EXPECT_TRUE(placed->m_bSelected) << "the placed tower is not selected";
+    CTowerUpgradeScreen* menu = nullptr;
+    EXPECT_TRUE(RunUntil(
+        [&]
+        {
+            menu = Screens()->GetScreenRecursive<CTowerUpgradeScreen>("TowerUpgradeScreen");
+            return menu != nullptr && menu->GetState() == SCREEN_RUNNING;
+        },
+        600))
+        << "no tower menu opened on the placed tower";
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetTower(), placed);
+    ASSERT_NE(menu->GetParent(), nullptr);
+    EXPECT_EQ(menu->GetParent()->GetName(), "GameHudScreen");
+    RunForGameSeconds(0.5, 300);
+    SandboxFrame("sandbox_placed_tower_menu");
 }
 
 // Every tower type stands on the sandbox player's half at tiers of both paths, and every quib kind
@@ -416,7 +436,12 @@ TEST_F(SandboxPanelWindowTest, EachAgentDraggedSteeplyStandsAndPopsTheGridsQuibs
         EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
         EXPECT_NEAR(placed->GetY(), spot.y, 1.0f);
         agents.push_back(placed);
-        // An open upgrade menu closes before the next drag, as the player's click beside it would.
+        // The drop opened the agent's menu, which takes the pointer until it closes: the player's
+        // click on the panel's margin, beside the menu and clear of any tower, closes it.
+        ASSERT_NE(Screens()->GetScreenRecursive("TowerUpgradeScreen"), nullptr) << "the drop opened no menu";
+        ClickSandboxAt(sandbox->GetTowerList()->GetXYConcat() + CVec2(-26.0f, 60.0f));
+        EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TowerUpgradeScreen") == nullptr; }, 300))
+            << "the click beside the menu left it open";
         RunForGameSeconds(0.2, 120);
     }
     SandboxFrame("sandbox_agents_placed");

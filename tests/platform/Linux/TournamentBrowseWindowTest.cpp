@@ -19,6 +19,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
@@ -156,4 +157,92 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     EXPECT_GE(match_window::DrawnBox(*rules).left - nameBox.right, 2.0f) << "the cut name touches the rules icon";
     EXPECT_GE(nameBox.left - match_window::DrawnBox(*club->GetLeftIcon()).right, 2.0f)
         << "the cut name touches the mode icon";
+}
+
+// A card of the shipped season's open wears its theme: the panel and title bar of the season's
+// sheet, drawn as the theme's dark paper where a plain card shows the lobby's light one.
+TEST_F(TournamentBrowseWindowTest, AnOpensCardWearsItsSeasonsTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    ASSERT_NE(pointers->m_pTournamentSeasonData, nullptr);
+    const TournamentSeason::COpenData open = pointers->m_pTournamentSeasonData->GetOpenData("Open1");
+    ASSERT_TRUE(pointers->m_pTournamentSeasonData->GetSeasonData(open.seasonId).IsValid())
+        << "the shipped settings hold no season with the open \"Open1\"";
+
+    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    RunForGameSeconds(1.0, 600);
+    STournamentSelectScreenData data;
+    CQuibsBaseScreen* created = GetScreenForParadigm("TournamentSelectScreen", UIParadigm_Tablet, pointers);
+    ASSERT_NE(created, nullptr);
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* screen = dynamic_cast<CTournamentSelectScreen*>(created);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CTournamentSelectScreen::State_Waiting; }, 600))
+        << "the browser never asked for its first page";
+    if (CTournamentSearch* search = pointers->m_pTournamentSearch)
+        search->CancelRequests();
+
+    // The open's qualifier beside two ordinary tournaments.
+    CTournamentSelectScreen::tSummaries page;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto summary = std::make_shared<Tournament::STournamentPublicData>("T" + std::to_string(i));
+        summary->creator = "c" + std::to_string(i);
+        summary->creatorName = "Host " + std::to_string(i);
+        summary->startAt = static_cast<uint64_t>(BRManager::GetTimeMS()) + 600000;
+        summary->playerCount = 3;
+        summary->maxPlayerCount = 8;
+        summary->roundLimit = 30;
+        summary->mapsPerGame = 1;
+        if (i == 1)
+        {
+            summary->open.openId = "Open1";
+            summary->open.seasonId = open.seasonId;
+            summary->open.stage = 0;
+            summary->open.index = 5;
+            summary->open.groupSize = 4;
+        }
+        page.push_back(summary);
+    }
+    screen->TournamentSearchResults(page);
+    ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CTournamentSelectScreen::State_Ready; }, 600))
+        << "the list never came in";
+    auto* themed = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[1]);
+    auto* plain = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[0]);
+    ASSERT_NE(themed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(themed->GetThemeSheet(), "br_open_ui_1");
+    EXPECT_EQ(themed->GetTitleText()->GetText(), "BR OPEN 1");
+    ASSERT_NE(themed->GetInfoLine(0), nullptr);
+    EXPECT_EQ(themed->GetInfoLine(0)->GetText(), "Group 2 - Heat 2") << "the open line lacks its stage";
+    EXPECT_TRUE(plain->GetThemeSheet().empty());
+
+    // The theme's paper ("panel_mid") on the open's card, the lobby's on its neighbour. The theme's
+    // sheet comes from the loader thread: the frames go on until it is drawn, within a bound.
+    std::vector<unsigned char> frame;
+    double dark = 0.0;
+    double light = 0.0;
+    for (int shot = 0; shot < 20 && dark <= 0.3; ++shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_open", frame, 0.5));
+        const CVec3 at = themed->GetAbsoluteXYZ();
+        dark = match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f,
+                                       {{0x1d, 0x2b, 0x48}});
+        const CVec3 beside = plain->GetAbsoluteXYZ();
+        light = match_window::ShareNear(frame, beside.x - 60.0f, beside.x + 60.0f, beside.y + 20.0f, beside.y + 40.0f,
+                                        {{0xf8, 0xf2, 0xde}});
+    }
+    EXPECT_GT(dark, 0.3) << "the open's card is not drawn in its theme";
+    const match_window::SDrawnBox card = match_window::DrawnBox(*themed);
+    for (size_t k = 0; k < 5; ++k)
+    {
+        CTextObject* line = themed->GetInfoLine(k);
+        ASSERT_NE(line, nullptr);
+        if (!line->m_bVisible || line->GetText().empty())
+            continue;
+        EXPECT_LE(match_window::DrawnBox(*line).right, card.right + 0.5f)
+            << "\"" << line->GetText() << "\" runs past the open's card";
+    }
+    EXPECT_GT(light, 0.3) << "the plain card beside it lost the lobby's paper";
 }

@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -202,6 +203,48 @@ void CTournamentCardListItem::SetIsClub(bool club)
     m_pTitleBar->SetWH(CVec2(m_vCardSize.x - 16.0f, 25.0f));
 }
 
+void CTournamentCardListItem::ApplyThemeFrames(const std::string& sheet)
+{
+    m_sThemeSheet = sheet;
+    auto frame = [this](const std::string& name)
+    { return m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(m_sThemeSheet, name) : nullptr; };
+    auto sizeOf = [](const SSpriteInfo* info) { return info != nullptr ? CVec2(info->fW, info->fH) : CVec2(); };
+
+    // The panel: the theme's pieces, centred, its fill inset by the two corners.
+    const SSpriteInfo* corner1 = frame("panel_corner_01");
+    const SSpriteInfo* corner2 = frame("panel_corner_02");
+    m_pPanel->Setup(corner1, frame("panel_top"), frame("panel_edge"), frame("panel_mid"), true);
+    m_pPanel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pPanel->SetFillInsets(sizeOf(corner1), sizeOf(corner2));
+    m_pPanel->SetNineSliceSprite(NINE_SLICE_RIGHT, frame("panel_edge"), CVec2(-1.0f, 0.0f), SPRITE_ALIGNMENT_LEFT,
+                                 SPRITE_ALIGNMENT_CENTRE);
+    m_pPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame("panel_bottom"), CVec2(0.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                                 SPRITE_ALIGNMENT_BOTTOM);
+    m_pPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, corner2, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                                 SPRITE_ALIGNMENT_BOTTOM);
+    m_pPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, corner2, CVec2(-1.0f, 1.0f), SPRITE_ALIGNMENT_LEFT,
+                                 SPRITE_ALIGNMENT_BOTTOM);
+    m_pPanel->SetWH(m_vCardSize);
+
+    // The title bar: the theme's small recess, inset by its top-left and bottom-right corners.
+    const std::string recess = "small_recess";
+    const SSpriteInfo* topLeft = frame(recess + "_top_left");
+    const SSpriteInfo* bottomRight = frame(recess + "_bottom_right");
+    m_pTitleBar->Setup(topLeft, frame(recess + "_top_mid"), frame(recess + "_mid_left"), frame(recess + "_fill"), true);
+    m_pTitleBar->SetFillInsets(sizeOf(topLeft), sizeOf(bottomRight));
+    m_pTitleBar->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frame(recess + "_bottom_left"), CVec2(1.0f, 1.0f),
+                                    SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
+    m_pTitleBar->SetNineSliceSprite(NINE_SLICE_BOTTOM, frame(recess + "_bottom_mid"), CVec2(0.0f, 1.0f),
+                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pTitleBar->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, bottomRight, CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_RIGHT,
+                                    SPRITE_ALIGNMENT_BOTTOM);
+    m_pTitleBar->SetNineSliceSprite(NINE_SLICE_TOP_RIGHT, frame(recess + "_top_right"), CVec2(1.0f, 1.0f),
+                                    SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
+    m_pTitleBar->SetNineSliceSprite(NINE_SLICE_RIGHT, frame(recess + "_mid_right"), CVec2(1.0f, 0.0f),
+                                    SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    m_pTitleBar->SetWH(CVec2(m_vCardSize.x - 16.0f, 25.0f));
+}
+
 std::string CTournamentCardListItem::ModeIconFrame(int32_t gameMode)
 {
     switch (gameMode)
@@ -321,6 +364,8 @@ void CTournamentCardListItem::SetTournamentData(const std::shared_ptr<Tournament
         }
     }
     const bool openLook = !themeSheet.empty();
+    if (openLook)
+        ApplyThemeFrames(themeSheet);
 
     // 4. The mode icon.
     m_pLeftIcon->m_bVisible = !openLook;

@@ -55,6 +55,10 @@ public:
     // The club rules' icon, and the sign of towers held back.
     CSprite* GetRightIcon() const { return m_pRightIcon; }
     CSprite* GetRestrictedIcon() const { return m_pRestrictedIcon; }
+    CNineSlice* GetPanel() const { return m_pPanel; }
+    CNineSlice* GetTitleBar() const { return m_pTitleBar; }
+    // The season theme's sheet a card of an open wears; empty for any other card.
+    const std::string& GetThemeSheet() const { return m_sThemeSheet; }
 
     // --- Texts, apart from the scene ---
     // The mode icon's frame; an unknown mode is logged and shows the assault icon.
@@ -71,6 +75,8 @@ public:
 private:
     CSprite* MakeSprite(CBasePositionableObject* parent, CVec2 at, const std::string& sheet, const std::string& frame);
     std::string Text(uint32_t number) const;
+    // The open look: the panel and the title bar take the frames of the season theme's sheet.
+    void ApplyThemeFrames(const std::string& sheet);
     void LayoutLines();
     // The lines beside the sign of held-back towers shrink to end before it.
     void FitLinesBesideRestrictedIcon();
@@ -82,6 +88,7 @@ private:
     bool m_bView = false;
     bool m_bMyTournaments = false;
     std::shared_ptr<Tournament::STournamentPublicData> m_pSummary;
+    std::string m_sThemeSheet;
     std::shared_ptr<CFont> m_pTitleFont;
     std::shared_ptr<CFont> m_pLineFont;
     std::shared_ptr<CFont> m_pSmallFont;

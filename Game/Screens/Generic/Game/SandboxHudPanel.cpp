@@ -39,7 +39,9 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 
@@ -51,6 +53,9 @@ constexpr const char* kSandboxPopUpSheet = "in_game_pop_ups";
 constexpr const char* kSandboxTowerIconFile = "Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json";
 // The placement opens under the HUD on the in-game screen.
 constexpr float kSandboxPlacementDepth = -2.0f;
+// The tower menu hangs in front of the HUD's own children.
+constexpr float kSandboxTabletTowerMenuDepth = -3.0f;
+constexpr float kSandboxPhoneTowerMenuDepth = -1.0f;
 // The quib grid: five to a row, 40 points apart.
 constexpr int kSandboxQuibColumns = 5;
 constexpr float kSandboxQuibSpacing = 40.0f;
@@ -616,4 +621,23 @@ void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
     // The placed tower may bring an ability.
     RefreshAbilityButtons();
     m_bPlacing = false;
+
+    // After a mouse drop, the tower menu on the new tower.
+    CBaseTower* tower = event->m_pTower;
+    if (m_pInput == nullptr || !m_pInput->PrimaryInputIsMouse() || !event->m_bPlaced || tower == nullptr ||
+        !tower_placement::is_ordinary_selectable_tower(*tower))
+        return;
+    CBaseScreen* hud = FindScreen("GameHudScreen");
+    if (hud == nullptr)
+        return;
+    tower->SetSelected(true);
+    m_pInput->ResetInput();
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* menu = GetScreenForParadigm("TowerUpgradeMenu", paradigm, m_pGamePointers);
+    if (menu == nullptr)
+        return;
+    STowerUpgradeData data;
+    data.tower = tower;
+    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kSandboxTabletTowerMenuDepth : kSandboxPhoneTowerMenuDepth,
+              {});
 }

@@ -49,6 +49,11 @@ void SaveProfile(CPlayerProfileV1& player, CBaseFileIO* fileIO)
 }
 } // namespace
 
+bool is_ordinary_selectable_tower(const CBaseTower& tower)
+{
+    return !tower.m_bFireWeaponAndDestroy && !IsPowerType(tower.m_TowerType) && !tower.m_bMarkedForRemoval;
+}
+
 // --- Making and moving ---
 
 CBaseTower* make_tower(STowerInfo& definition, CTowerFactory& factory, CTowerManager& towers, const CVec2& position,

@@ -59,6 +59,9 @@ inline bool IsPowerType(uint64_t type)
 {
     return type >= kFirstPowerType && type <= kLastPowerType;
 }
+// Whether a placed tower gets the tower menu: not one that fires once and goes, not a power's
+// placeholder, not one on its way out.
+bool is_ordinary_selectable_tower(const CBaseTower& tower);
 // The power types whose placement may be paid in energy.
 inline bool IsEnergyPowerType(uint64_t type)
 {

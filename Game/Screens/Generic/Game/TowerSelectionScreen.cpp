@@ -34,13 +34,6 @@ constexpr const char* kPanelFont = "vudadure_22_black_stroke";
 constexpr float kTabletTowerMenuDepth = -3.0f;
 constexpr float kPhoneTowerMenuDepth = -1.0f;
 constexpr float kPlacementDepth = -2.0f;
-
-// Towers that destroy themselves, power placeholders and towers on their way out get no menu.
-bool IsOrdinarySelectableTower(const CBaseTower& tower)
-{
-    return !tower.m_bFireWeaponAndDestroy && !tower_placement::IsPowerType(tower.m_TowerType) &&
-           !tower.m_bMarkedForRemoval;
-}
 } // namespace
 
 CTowerSelectionScreen::CTowerSelectionScreen(CGameSystemPointers* pointers)
@@ -452,7 +445,7 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
     CBaseTower* tower = event->m_pTower;
     CInput* input = GetInput();
     if (input == nullptr || !input->PrimaryInputIsMouse() || !event->m_bPlaced || tower == nullptr ||
-        !IsOrdinarySelectableTower(*tower) || m_AllowedTowerType != 0)
+        !tower_placement::is_ordinary_selectable_tower(*tower) || m_AllowedTowerType != 0)
         return;
     CBaseScreen* root = this;
     while (root->GetParent() != nullptr)

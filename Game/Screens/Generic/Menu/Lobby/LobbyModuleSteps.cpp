@@ -500,10 +500,9 @@ void CLobbyModule_Loadout::Enter()
     if (rules && !rules->HasLiveOpponent)
         players.SetPlayerReady(players.opponentIndex, true);
     m_fTimeLeft = rules ? static_cast<float>(std::max(0, rules->Countdown)) : 30.0f;
-    m_iStatus = STATUS_INTERACTIVE;
-    // A match without game traffic has no opponent to wait for.
-    if (g_bSkipGameConnection)
-        SetReady(players.opponentIndex, true);
+    // The corner buttons slide in from beyond the screen's edges before the step takes input.
+    m_iStatus = STATUS_ENTERING;
+    m_EntrySlide = CLobbySlide(1.0f, 0.0f, CLobbySlide::kPanelSeconds);
     if (m_sData.pCountdownText)
     {
         m_sData.pCountdownText->m_bVisible = true;
@@ -517,6 +516,10 @@ void CLobbyModule_Loadout::Enter()
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     BuildBackButton();
     BuildChat();
+    // The players speak once the step has arrived.
+    if (m_pChat)
+        m_pChat->SetDisplaysEnabled(false);
+    PlaceCornerGroups(m_EntrySlide.GetValue());
     if (rules && m_sData.pRoom && m_sData.pLobbyData)
         m_iSelectableMaps =
             static_cast<int>(CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *rules, m_sData.pRoom->index,
@@ -874,10 +877,8 @@ void CLobbyModule_Loadout::Exit()
         m_sData.pSpinner->m_bVisible = !versus;
 }
 
-void CLobbyModule_Loadout::ProcessExitSlide(float deltaTime)
+void CLobbyModule_Loadout::PlaceCornerGroups(float value)
 {
-    const bool ended = m_ExitSlide.Advance(deltaTime);
-    const float value = m_ExitSlide.GetValue();
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     for (CFlashingButton* button : {m_pQuitButton, m_pBackButton})
         if (button && button->GetParent())
@@ -886,6 +887,28 @@ void CLobbyModule_Loadout::ProcessExitSlide(float deltaTime)
     if (CFlashingButton* ready = GetReadyButton();
         ready && ready->GetParent() && ready->GetParent()->GetParent() == m_sData.pRightPanel)
         ready->GetParent()->SetX(width * value);
+}
+
+void CLobbyModule_Loadout::ProcessEntrySlide(float deltaTime)
+{
+    const bool ended = m_EntrySlide.Advance(deltaTime);
+    PlaceCornerGroups(m_EntrySlide.GetValue());
+    if (!ended)
+        return;
+    m_EntrySlide.Stop();
+    m_iStatus = STATUS_INTERACTIVE;
+    if (m_pChat)
+        m_pChat->SetDisplaysEnabled(true);
+    // A match without game traffic has no opponent to wait for.
+    if (g_bSkipGameConnection)
+        SetReady(m_sData.pLobbyData->opponentIndex, true);
+}
+
+void CLobbyModule_Loadout::ProcessExitSlide(float deltaTime)
+{
+    const bool ended = m_ExitSlide.Advance(deltaTime);
+    const float value = m_ExitSlide.GetValue();
+    PlaceCornerGroups(value);
     PlaceSlidingParts(value);
     if (ended)
     {
@@ -897,6 +920,11 @@ void CLobbyModule_Loadout::ProcessExitSlide(float deltaTime)
 void CLobbyModule_Loadout::Process(const SGameTime& time)
 {
     HandleNetworkLeaveConditions();
+    if (m_iStatus == STATUS_ENTERING)
+    {
+        ProcessEntrySlide(time.fDeltaTime);
+        return;
+    }
     if (m_iStatus == STATUS_LEAVING)
         ProcessExitSlide(time.fDeltaTime);
     if (m_iStatus != STATUS_INTERACTIVE)

@@ -120,6 +120,7 @@ public:
     using CLobbyModule::CLobbyModule;
     // The Quit button's holder goes with the step.
     ~CLobbyModule_Loadout() override;
+    // The step arrives: its corner buttons slide in for half a second, then it takes input.
     void Enter() override;
     // Only while interactive: the step's popups close, its corner buttons slide off for half a
     // second and then it finishes; without a countdown the countdown's place says "VS", else the
@@ -163,8 +164,14 @@ public:
     // The step's ready button; none here.
     virtual CFlashingButton* GetReadyButton() const { return nullptr; }
     float GetTimeLeft() const { return m_fTimeLeft; }
-    // The exit slide's value, 0 on screen to 1 gone; 0 when none runs.
-    float GetCurrentTransitionVal() const { return m_ExitSlide.IsActive() ? m_ExitSlide.GetValue() : 0.0f; }
+    // The running slide's value, 0 on screen to 1 gone: the entry's from 1 down, the exit's from 0
+    // up; 0 when none runs.
+    float GetCurrentTransitionVal() const
+    {
+        if (m_EntrySlide.IsActive())
+            return m_EntrySlide.GetValue();
+        return m_ExitSlide.IsActive() ? m_ExitSlide.GetValue() : 0.0f;
+    }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
 
@@ -183,7 +190,13 @@ protected:
     virtual void PlaceSlidingParts(float /*value*/) {}
 
 private:
-    // The exit slide's frame: Quit and Back go left, a Ready in the right corner goes right.
+    // Quit and Back the slide's value of a screen width to the left, a Ready in the right corner as
+    // far to the right.
+    void PlaceCornerGroups(float value);
+    // The entry slide's frame: the corner buttons come in; at its end the step takes input, the
+    // players' speech shows, and without game traffic the opponent is ready.
+    void ProcessEntrySlide(float deltaTime);
+    // The exit slide's frame: the corner buttons and the step's own sliding parts go.
     void ProcessExitSlide(float deltaTime);
 
     // Whether the rules let a slot holding one power take another: a forced power stays, a banned
@@ -206,6 +219,7 @@ private:
     void TickDown(float before, float after);
 
     float m_fTimeLeft = 0.0f;
+    CLobbySlide m_EntrySlide;
     CLobbySlide m_ExitSlide;
     std::vector<int> m_Ticks;
     std::array<bool, 2> m_ReadyHandled{};         // SetReady has run for the player in this step

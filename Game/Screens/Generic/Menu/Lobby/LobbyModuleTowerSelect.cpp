@@ -74,10 +74,12 @@ void CLobbyModule_TowerSelect::Enter()
 
 void CLobbyModule_TowerSelect::Process(const SGameTime& time)
 {
+    // The frame the step arrives in is the slide's alone.
+    const bool arrived = m_iStatus == STATUS_INTERACTIVE;
     CLobbyModule_Loadout::Process(time);
     if (m_iStatus == STATUS_LEAVING && m_iLotteryTicks >= 0)
         FinishLottery(); // a stop under way ends with the step
-    if (m_iStatus != STATUS_INTERACTIVE || (m_sData.pLobbyScreen && m_sData.pLobbyScreen->IsLeaving()))
+    if (!arrived || m_iStatus != STATUS_INTERACTIVE || (m_sData.pLobbyScreen && m_sData.pLobbyScreen->IsLeaving()))
         return;
     ApplyForcedRandomisation();
     ProcessSharedBonusTower(time.fDeltaTime);

@@ -38,6 +38,7 @@
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
@@ -206,6 +207,13 @@ void CTournamentSelectScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* sheet : {"shared_sheet", "lobby_screen", "clans_sheet", "rule_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    // The cards of an open wear its season's theme.
+    if (const TournamentSeason::CTournamentSeasonData* seasons =
+            m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentSeasonData : nullptr)
+    {
+        for (const std::string& sheet : seasons->GetThemeTextures())
+            StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    }
 
     // 2. The data; without it the screen opens in join mode with the default search and never
     // reads the missing record.

@@ -22,6 +22,8 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -69,6 +71,9 @@ protected:
             hud->Process(time);
     }
 
+    // The input outlives the match whose screens hold it.
+    CInput input;
+    int handle = 0;
     CGameScreenWorld world;
     CGameScreen* game = nullptr;
     CSandboxHud* hud = nullptr;
@@ -335,6 +340,92 @@ TEST_F(SandboxHudMatch, BothAgentsOfTheListAreCarriedAndPlacedForNothing)
         placement->TryPlaceTower(true, nullptr);
         EXPECT_EQ(world.towerManager.GetTowers().size(), before + 1) << "the free drop placed nothing";
         EXPECT_FALSE(hud->IsPlacing());
+    }
+}
+
+namespace
+{
+// The sandbox over a match with an input the panel reads: a mouse, or a finger.
+class SandboxHudPointer : public SandboxHudMatch
+{
+protected:
+    void BeforeOpen() override { world.bag.m_pInput = &input; }
+    // The application hands its input down the screen tree; the match here has none above it.
+    void SetUp() override
+    {
+        SandboxHudMatch::SetUp();
+        if (hud != nullptr)
+            hud->m_pInput = &input;
+    }
+    // The pointer resting over the map: a hovering mouse, or a finger that was lifted.
+    void Rest(ePointerType pointer)
+    {
+        input.SetFirstTouch(0, 300.0f, 300.0f, &handle, pointer, 1.0f);
+        input.SetReleasedTouch(0, 300.0f, 300.0f, &handle, pointer);
+        input.EndOfFrame();
+    }
+    // The tower menu open on the HUD: an unloaded one stays among its children until the screens'
+    // next pass.
+    CBaseScreen* TowerMenu() const
+    {
+        CBaseScreen* gameHud = game->GetScreenRecursive("GameHudScreen");
+        if (gameHud == nullptr)
+            return nullptr;
+        for (CBaseScreen* child : gameHud->GetChildren())
+        {
+            if (child->GetName() == "TowerUpgradeScreen" && child->GetState() != SCREEN_UNLOAD_REQUESTED)
+                return child;
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+// A tower dropped from the panel by the mouse is selected and its menu opens over the HUD, as one
+// from the match's own panel; a finger's drop, or a placement called off, opens nothing.
+TEST_F(SandboxHudPointer, AMouseDropSelectsTheTowerAndOpensItsMenu)
+{
+    struct SCase
+    {
+        const char* name;
+        ePointerType pointer;
+        bool placed;
+        bool menu;
+    };
+    const SCase cases[] = {
+        {"a mouse drop", POINTER_MOUSE, true, true},
+        {"a finger's drop", POINTER_NONE, true, false},
+        {"a placement called off", POINTER_MOUSE, false, false},
+    };
+    ASSERT_NE(game->GetScreenRecursive("GameHudScreen"), nullptr);
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Rest(row.pointer);
+        hud->UIListDraggedOffItem(hud->GetTowerList(), 1);
+        CTowerPlacementScreen* placement = OpenPlacement();
+        ASSERT_NE(placement, nullptr);
+        ASSERT_NE(placement->GetTower(), nullptr);
+        const size_t before = world.towerManager.GetTowers().size();
+        if (row.placed)
+            placement->TryPlaceTower(true, nullptr);
+        else
+            placement->CancelPlacement();
+        EXPECT_FALSE(hud->IsPlacing());
+        ASSERT_EQ(world.towerManager.GetTowers().size(), before + (row.placed ? 1u : 0u));
+        CBaseScreen* menu = TowerMenu();
+        EXPECT_EQ(menu != nullptr, row.menu);
+        if (!row.placed)
+            continue;
+        CBaseTower* tower = world.towerManager.GetTowers().back();
+        EXPECT_EQ(tower->m_bSelected, row.menu);
+        if (menu == nullptr)
+            continue;
+        EXPECT_EQ(menu->GetDepth(), -3.0f) << "the tablet's menu hangs in front of the HUD's children";
+        auto* upgrade = dynamic_cast<CTowerUpgradeScreen*>(menu);
+        ASSERT_NE(upgrade, nullptr);
+        EXPECT_EQ(upgrade->GetTower(), tower);
+        tower->SetSelected(false);
     }
 }
 

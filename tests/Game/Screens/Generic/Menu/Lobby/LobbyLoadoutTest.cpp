@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -109,7 +110,7 @@ TEST(LobbyLoadoutTest, TheCountdownFollowsTheLobbysKind)
         side.lobby->isPrivate = row.isPrivate;
         side.Open(false);
         auto loadout = LoadoutStepOf(side);
-        loadout->Enter();
+        EnterStep(*loadout);
         loadout->Process(LoadoutFrame(0.1f));
         EXPECT_NEAR(loadout->GetTimeLeft(), row.leftAfterFirstFrame, 1e-4f);
         EXPECT_EQ(side.lobby->GetPlayerReady(0), row.readied);
@@ -123,6 +124,53 @@ TEST(LobbyLoadoutTest, TheCountdownFollowsTheLobbysKind)
             EXPECT_FALSE(side.lobby->GetPlayerReady(0));
         }
     }
+}
+
+// The step arrives by a half-second slide: its Quit comes in from a screen width to the left, and
+// only once it is there does the step take input and its countdown run.
+TEST(LobbyLoadoutTest, TheStepArrivesByAHalfSecondSlideBeforeItTakesInput)
+{
+    CLobbyScreenWorld lobby;
+    OpenLoadoutLobby(lobby);
+    lobby.Rules().Countdown = 20;
+    lobby.Lobby().isPrivate = true; // the rules' countdown stands
+    CLobbyModule_TowerSelect* loadout = nullptr;
+    for (int i = 0; i < 600 && loadout == nullptr; ++i)
+    {
+        CLobbyModule* module = lobby.screen.GetModule();
+        if (module != nullptr && module->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+            dynamic_cast<CLobbyModule_MapSelect*>(module) != nullptr)
+            lobby.Press("Confirm");
+        lobby.Frame(0.05f);
+        loadout = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+    }
+    ASSERT_NE(loadout, nullptr) << "the lobby never reached its loadout";
+    ASSERT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_ENTERING) << "the step took input on arrival";
+    ASSERT_NE(loadout->GetQuitButton(), nullptr);
+    CBasePositionableObject* quit = loadout->GetQuitButton()->GetParent();
+    ASSERT_NE(quit, nullptr);
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float first = loadout->GetCurrentTransitionVal();
+    EXPECT_GT(first, 0.9f) << "the Quit starts beyond the screen's left edge";
+    EXPECT_NEAR(quit->GetX(), -width * first, 1e-3f);
+
+    // On the way: the Quit part way in, the countdown not yet running.
+    lobby.Frame(0.2f);
+    ASSERT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_ENTERING);
+    const float halfway = loadout->GetCurrentTransitionVal();
+    EXPECT_LT(halfway, first);
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_NEAR(quit->GetX(), -width * halfway, 1e-3f);
+    EXPECT_EQ(loadout->GetTimeLeft(), 20.0f) << "the countdown runs while the step slides in";
+
+    // Arrived within the half second: in place, and the countdown runs.
+    for (int i = 0; i < 10 && loadout->GetStatus() == CLobbyModule::STATUS_ENTERING; ++i)
+        lobby.Frame(0.05f);
+    ASSERT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_NEAR(quit->GetX(), 0.0f, 1e-3f);
+    EXPECT_EQ(loadout->GetCurrentTransitionVal(), 0.0f);
+    lobby.Frame(0.1f);
+    EXPECT_LT(loadout->GetTimeLeft(), 20.0f);
 }
 
 TEST(LobbyLoadoutTest, TheHostWhoChoseTheMapGoesBackToItUntilReadyAndThenOnlyQuits)
@@ -171,14 +219,14 @@ TEST(LobbyLoadoutTest, TheGuestFollowsTheHostBackToTheMapAndCannotGoBackItself)
         side->Open(false);
     }
     auto guest = LoadoutStepOf(pair.guest);
-    guest->Enter();
+    EnterStep(*guest);
     guest->Process(LoadoutFrame(0.1f));
     EXPECT_TRUE(guest->HandleBackButton());
     EXPECT_EQ(pair.guest.link.Sent(eNET_HostCancelledOptions), 0) << "only the host goes back";
     EXPECT_EQ(guest->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_START_GAME);
 
     auto host = LoadoutStepOf(pair.host);
-    host->Enter();
+    EnterStep(*host);
     host->Process(LoadoutFrame(0.1f));
     EXPECT_TRUE(host->HandleBackButton());
     pair.Pump();
@@ -275,7 +323,7 @@ TEST(LobbyLoadoutTest, ANewLoadoutKeepsTheForcedPowerAndRefusesTheBannedOne)
     side.lobby->SetPlayerPower(0, 2, 24);
     side.Open(false);
     auto loadout = LoadoutStepOf(side);
-    loadout->Enter();
+    EnterStep(*loadout);
     CCaptureLog log;
     PowerLoadoutChanged changed({11, 25, 39});
     loadout->HandleEvent(&changed);

@@ -26,7 +26,7 @@ protected:
         step = std::make_unique<CLobbyModule_TowerSelect>(CLobbyModule::LOBBY_STATE_LOADOUT,
                                                           CLobbyModule::LOBBY_STATE_START_GAME,
                                                           lobby.screen.GetModule()->GetData());
-        step->Enter();
+        EnterStep(*step);
         return *step;
     }
     // Fills the three chosen slots with the first three candidates.
@@ -166,7 +166,7 @@ TEST(LobbyLotteryGuestTest, AGuestWhoseSharedBonusNeverArrivesDrawsItsOwnAtTheDe
     lobby.Rules().ShouldForceSameLastTower = true;
     CLobbyModule_TowerSelect step(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME,
                                   lobby.screen.GetModule()->GetData());
-    step.Enter();
+    EnterStep(step);
     for (int i = 0; i < 3; ++i)
         step.AddLoadoutTower(step.GetCandidateTowers().front(), true, true, true);
     SGameTime frame;

@@ -128,7 +128,7 @@ TEST_F(LobbyModuleTest, TheLoadoutCountdownTicksItsLastFiveSecondsAndReadiesAtZe
     side.Open(false);
     CLobbyModule_TowerSelect loadout(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME,
                                      Data(side));
-    loadout.Enter();
+    EnterStep(loadout);
     SGameTime frame;
     frame.fDeltaTime = 0.25f;
     for (int i = 0; i < 119; ++i)
@@ -159,8 +159,8 @@ TEST_F(LobbyModuleTest, TheOpponentQuittingIsShownOnceAndLeavesTheLobby)
                                    Data(side, &screen));
     CLobbyModule_TowerSelect second(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME,
                                     Data(side, &screen));
-    first.Enter();
-    second.Enter();
+    EnterStep(first);
+    EnterStep(second);
     side.lobby->hadOpponent = true;
     side.lobby->opponentPresent = true;
     side.lobby->opponentSurrendered = true;
@@ -179,7 +179,7 @@ TEST_F(LobbyModuleTest, AnOpponentWhoMayComeBackSendsTheLobbyToTheReconnectStep)
     SLobbySide side(1, room, SLobbyRulesInfo());
     side.Open(false);
     CLobbyModule_MapRandomise map(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(side));
-    map.Enter();
+    EnterStep(map);
     side.lobby->hadOpponent = true;
     side.lobby->opponentPresent = false;
     side.lobby->opponentDisconnected = true;
@@ -264,7 +264,7 @@ protected:
     std::unique_ptr<CLobbyModule_Rematch> Active(SLobbySide& side, CLobbyScreen* screen = nullptr)
     {
         std::unique_ptr<CLobbyModule_Rematch> step = Make(side, screen);
-        step->Enter();
+        EnterStep(*step);
         Run(*step, side, 0.6f);
         EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
         return step;
@@ -533,7 +533,7 @@ TEST_F(LobbyRematchTest, APlayerWhoCannotPayTheEntryRefusesAtOnce)
 TEST_F(LobbyRematchTest, TheBackKeyLeavesOnlyWhileTheStepIsActive)
 {
     auto host = Make(pair.host);
-    host->Enter();
+    EnterStep(*host);
     EXPECT_FALSE(host->HandleBackButton()); // still sliding in
     Run(*host, pair.host, 0.6f);
     ASSERT_EQ(host->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
@@ -702,7 +702,7 @@ TEST_F(LobbyModuleTest, AConfirmedReportTakesTheRematchStepsReportButtonAway)
     SLobbyModuleData data = Data(pair.host);
     data.pBottomPanel = &bottom;
     CLobbyModule_Rematch host(CLobbyModule::LOBBY_STATE_REMATCH, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, data);
-    host.Enter();
+    EnterStep(host);
     CFlashingButton* report = host.GetReportButton();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetName(), "Report");
@@ -1049,7 +1049,7 @@ TEST_F(LobbyTournamentDepartureTest, ALobbyLeftInATournamentReportsTheMapsEndAnd
         SLobbyModuleData data = side.ModuleData();
         data.pLobbyScreen = &screen;
         CLobbyModule_TowerSelect module(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME, data);
-        module.Enter();
+        EnterStep(module);
         side.lobby->hadOpponent = true;
         side.lobby->opponentPresent = true;
         if (row.opponentQuits)

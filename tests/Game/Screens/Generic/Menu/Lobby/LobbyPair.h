@@ -23,11 +23,24 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 
 // One end of the link: it records what it sends and queues it for its peer.
+// Enters a step; a loadout step's corner buttons then slide in for their half second, after
+// which the step takes input.
+inline void EnterStep(CLobbyModule& step)
+{
+    step.Enter();
+    if (dynamic_cast<CLobbyModule_Loadout*>(&step) == nullptr || step.GetStatus() != CLobbyModule::STATUS_ENTERING)
+        return;
+    SGameTime arrival;
+    arrival.fDeltaTime = CLobbySlide::kPanelSeconds;
+    step.Process(arrival);
+}
+
 class CInMemoryLobbyLink : public ILobbyConnection
 {
 public:

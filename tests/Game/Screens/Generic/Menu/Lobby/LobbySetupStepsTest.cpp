@@ -104,7 +104,7 @@ TEST(LobbySetupStepsTest, ACountdownOfNoneShowsVsAndNoSpinner)
         stage.side.rules.Countdown = countdown;
         CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
                                  stage.data);
-        setup.Enter();
+        EnterStep(setup);
         const SLobbyModuleData& built = setup.GetData();
         ASSERT_NE(built.pCountdownText, nullptr);
         ASSERT_NE(built.pSpinner, nullptr);
@@ -122,7 +122,7 @@ TEST(LobbySetupStepsTest, ThePanelsSlideInOverHalfASecondAndTheStepEndsInThatFra
 {
     SLobbySetupStage stage(2);
     CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, stage.data);
-    setup.Enter();
+    EnterStep(setup);
     SGameTime frame;
     frame.fDeltaTime = 0.1f;
     for (int i = 0; i < 4; ++i)
@@ -270,7 +270,7 @@ TEST(LobbySetupStepsTest, TheCardsAreTheLocalPlayersBlueOneAndTheOpponentsRedOne
         stage.side.lobby->players[opponent].stats.Losses = 1;
         CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
                                  stage.data);
-        setup.Enter();
+        EnterStep(setup);
         const SLobbyModuleData& built = setup.GetData();
         const int local = opponent ^ 1;
         ASSERT_NE(built.pPlayerCards[local], nullptr);
@@ -311,7 +311,7 @@ TEST(LobbySetupStepsTest, APrivateHostSeesTheInvitationCodeWhereTheGuestsCardWil
         stage.side.lobby->matchCode = row.code;
         CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
                                  stage.data);
-        setup.Enter();
+        EnterStep(setup);
         const SLobbyModuleData& built = setup.GetData();
         ASSERT_NE(built.pInviteCodePanel, nullptr);
         EXPECT_EQ(built.pInviteCodePanel->m_bVisible, row.panelShown);
@@ -325,7 +325,7 @@ TEST(LobbySetupStepsTest, APrivateHostSeesTheInvitationCodeWhereTheGuestsCardWil
     guest.side.lobby->isPrivate = true;
     guest.side.lobby->opponentIndex = 0;
     CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, guest.data);
-    setup.Enter();
+    EnterStep(setup);
     EXPECT_EQ(setup.GetData().pInviteCodePanel, nullptr);
 }
 
@@ -352,7 +352,7 @@ TEST(LobbySetupStepsTest, TheOpponentsOnlineStateStandsOnItsHalfWhereTheRulesSho
         stage.side.rules.HasLiveOpponent = row.live;
         CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
                                  stage.data);
-        setup.Enter();
+        EnterStep(setup);
         const CPlayerOnlineStatusText* status = setup.GetData().pOpponentOnlineStatus;
         if (!row.shown)
         {
@@ -383,7 +383,7 @@ TEST(LobbySetupStepsTest, TheEnergyIsShownUnlessTheLobbyCostsNoEnergy)
         stage.side.rules.CanSpy = false;
         CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
                                  stage.data);
-        setup.Enter();
+        EnterStep(setup);
         EXPECT_EQ(setup.GetData().pEnergyDisplay != nullptr, !free);
     }
 }
@@ -423,7 +423,7 @@ TEST(LobbySetupStepsTest, TheBackOutTakesThePanelsOffScreenInHalfASecond)
 {
     SLobbySetupStage stage(2);
     CLobbyModule_BackOut backOut(CLobbyModule::LOBBY_STATE_LEAVE, CLobbyModule::LOBBY_STATE_NONE, stage.data);
-    backOut.Enter();
+    EnterStep(backOut);
     SGameTime frame;
     frame.fDeltaTime = 0.1f;
     for (int i = 0; i < 4; ++i)
@@ -457,6 +457,10 @@ TEST(LobbySetupStepsTest, APlayerAloneReachesAPracticeMatchFromTheTrainingBuilde
     lobby.Frame(0.05f);
     auto* loadout = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
     ASSERT_NE(loadout, nullptr);
+    // The step's corner buttons slide in before it takes the Ready.
+    for (int i = 0; i < 40 && loadout->GetStatus() == CLobbyModule::STATUS_ENTERING; ++i)
+        lobby.Frame(0.05f);
+    ASSERT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     const std::vector<uint64_t> owned = loadout->GetOwnedCandidateTowers();
     ASSERT_GE(owned.size(), 3u);
     for (size_t i = 0; i < 3; ++i)

@@ -52,7 +52,7 @@ struct STowerPanelStage
         data.pRightPanel = &right;
         step = std::make_unique<CLobbyModule_TowerSelect>(CLobbyModule::LOBBY_STATE_LOADOUT,
                                                           CLobbyModule::LOBBY_STATE_START_GAME, data);
-        step->Enter();
+        EnterStep(*step);
         return *step;
     }
     void Frame(float seconds = 0.05f)
@@ -240,6 +240,8 @@ TEST(LobbyTowerSelectPanelTest, BuyingTheSpyTakesItsPriceOrSaysThereIsNotEnoughE
                 lobby.screen.HandleButton(&confirm);
             }
             step = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+            if (step != nullptr && step->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
+                step = nullptr;
         }
         ASSERT_NE(step, nullptr) << "the lobby never reached its towers";
         ASSERT_NE(step->GetSpyButton(), nullptr);
@@ -346,7 +348,10 @@ CLobbyModule_TowerSelect* ReachTowers(CLobbyScreenWorld& lobby)
             CBaseButton confirm(nullptr, "Confirm", false);
             lobby.screen.HandleButton(&confirm);
         }
+        // Once its corner buttons have slid in, the step takes input.
         step = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+        if (step != nullptr && step->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
+            step = nullptr;
     }
     return step;
 }

@@ -127,7 +127,7 @@ TEST_F(LobbyTowerSelectTest, ForcedTowersFillAndFixTheFirstSlotsInBitOrder)
     side.rules.ForcedTowers = (uint64_t{1} << 6) | (uint64_t{1} << 3);
     side.Open(false);
     auto step = Step(side);
-    step->Enter();
+    EnterStep(*step);
     EXPECT_EQ(side.lobby->GetPlayerTower(0, 0), int64_t{1} << 3);
     EXPECT_EQ(side.lobby->GetPlayerTower(0, 1), int64_t{1} << 6);
     EXPECT_EQ(side.lobby->GetPlayerTower(0, 2), 0);
@@ -147,7 +147,7 @@ TEST_F(LobbyTowerSelectTest, AResetClearsAllFourSlotsOnBothSides)
     pair.guest.Open(false);
     pair.Pump();
     auto step = Step(pair.host);
-    step->Enter();
+    EnterStep(*step);
     step->AddLoadoutTower(kLoadoutTackTower, true, true, true);
     step->AddLoadoutTower(kLoadoutRodoDiridi, true, true, true);
     pair.Pump();
@@ -173,8 +173,8 @@ TEST_F(LobbyTowerSelectTest, ALoadoutForcedSameIsDrawnByTheHostAndCopiedByTheGue
     pair.Pump();
     auto host = Step(pair.host);
     auto guest = Step(pair.guest);
-    host->Enter();
-    guest->Enter();
+    EnterStep(*host);
+    EnterStep(*guest);
     SGameTime frame;
     frame.fDeltaTime = 0.1f;
     host->Process(frame);
@@ -196,7 +196,7 @@ TEST_F(LobbyTowerSelectTest, TheCountdownsEndFillsTheEmptySlotsAndAFreeFirstRoll
     side.rules.CostToRollLottery = 0;
     side.Open(false);
     auto step = Step(side);
-    step->Enter();
+    EnterStep(*step);
     step->AddLoadoutTower(kLoadoutTackTower, true, true, true);
     SGameTime frame;
     frame.fDeltaTime = 0.6f;
@@ -219,7 +219,7 @@ TEST_F(LobbyTowerSelectTest, ReadyIsRefusedUntilEveryChosenSlotHoldsATower)
     side.Open(false);
     side.lobby->opponentPresent = true;
     auto step = Step(side);
-    step->Enter();
+    EnterStep(*step);
     CBaseButton ready(nullptr, "Ready", false);
 
     const uint64_t picks[] = {kLoadoutTackTower, kLoadoutRodoDiridi, uint64_t{1} << 6};
@@ -240,7 +240,7 @@ TEST_F(LobbyTowerSelectTest, RandomiseOnlyWhenTheRulesAllowIt)
     SLobbySide side(1, room, SLobbyRulesInfo());
     side.Open(false);
     auto step = Step(side);
-    step->Enter();
+    EnterStep(*step);
     EXPECT_TRUE(step->CanRandomise());
     CBaseButton press(nullptr, "Randomise", false);
     step->HandleButton(&press);

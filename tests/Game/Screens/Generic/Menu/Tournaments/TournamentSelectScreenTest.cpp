@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -20,6 +24,7 @@
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
@@ -27,6 +32,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -267,6 +273,97 @@ TEST_F(TournamentSelectScreenTest, ClubCardsShowTheirRuleSetsIconAndTheHeldBackT
         EXPECT_EQ(card->GetRestrictedIcon()->m_bVisible, rows[i].restrictedTowers != 0);
         EXPECT_EQ(card->GetRestrictedIcon()->GetSpriteInfoStruct(),
                   textures->GetSpriteInfoPtr("rule_icons", "restricted_tower_icon"));
+    }
+}
+
+// A card of a seasonal open wears the frames of its season's theme sheet, on the panel and on the
+// title bar, and is named after the open; a card whose open the schedule does not know keeps the
+// lobby's plain frames.
+TEST_F(TournamentSelectScreenTest, AnOpensCardWearsItsSeasonsThemeFrames)
+{
+    CVornixSpecialEvents events;
+    events.LoadSpecialEventList(nlohmann::json::array(
+        {{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
+          {"start", 0},
+          {"end", 4102444800000},
+          {"id", "Season"},
+          {"rewards", nlohmann::json::array()},
+          {"metadata",
+           {{"season_theme", {{"theme_name", "1"}}},
+            {"opens", nlohmann::json::array({{{"id", "Open"},
+                                              {"startTime", 0},
+                                              {"endTime", 4102444800000},
+                                              {"stages", nlohmann::json::array({nlohmann::json::object()})}}})}}}}}));
+    TournamentSeason::CTournamentSeasonData schedule(nullptr);
+    schedule.UpdateFromSKU();
+    bag->m_pTournamentSeasonData = &schedule;
+    // The schedule goes with the test, whichever way it ends.
+    const std::unique_ptr<CGameSystemPointers, void (*)(CGameSystemPointers*)> forget(
+        bag.get(), [](CGameSystemPointers* pointers) { pointers->m_pTournamentSeasonData = nullptr; });
+    CTextureManager* textures = bag->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* openId;
+        const char* ruleSet;
+        const char* sheet; // of the panel and title bar
+        const char* panel; // the panel's corner
+        const char* bar;   // the title bar's corner
+        const char* title;
+    } rows[] = {
+        {"an open's card", "Open", "", "br_open_ui_1", "panel_corner_01", "small_recess_top_left", "BR OPEN 1"},
+        {"an open's card with club rules", "Open", "SuddenDeath", "br_open_ui_1", "panel_corner_01",
+         "small_recess_top_left", "BR OPEN 1"},
+        {"an unknown open", "Elsewhere", "", "lobby_screen", "notes_corner_01", "recess_blue_top_left", "Creator 2"},
+        {"an ordinary card", "", "", "lobby_screen", "notes_corner_01", "recess_blue_top_left", "Creator 3"},
+    };
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    tSummaries page = Page(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        page[i]->open.openId = rows[i].openId;
+        page[i]->open.seasonId = *rows[i].openId != '\0' ? "Season" : "";
+        page[i]->ruleSet = rows[i].ruleSet;
+    }
+    ASSERT_NO_FATAL_FAILURE(AnswerFirstPage(screen, page));
+    ASSERT_EQ(screen->GetList()->GetItems().size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        auto* card = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[i]);
+        ASSERT_NE(card, nullptr);
+        const bool themed = std::string(rows[i].sheet) != "lobby_screen";
+        EXPECT_EQ(card->GetThemeSheet(), themed ? rows[i].sheet : "");
+        ASSERT_TRUE(textures->GetSpriteInfoExists(rows[i].sheet, rows[i].panel));
+        ASSERT_TRUE(textures->GetSpriteInfoExists(rows[i].sheet, rows[i].bar));
+        ASSERT_NE(card->GetPanel()->GetPiece(NINE_SLICE_TOP_LEFT), nullptr);
+        EXPECT_EQ(card->GetPanel()->GetPiece(NINE_SLICE_TOP_LEFT)->GetSpriteInfoStruct(),
+                  textures->GetSpriteInfoPtr(rows[i].sheet, rows[i].panel));
+        ASSERT_NE(card->GetTitleBar()->GetPiece(NINE_SLICE_TOP_LEFT), nullptr);
+        EXPECT_EQ(card->GetTitleBar()->GetPiece(NINE_SLICE_TOP_LEFT)->GetSpriteInfoStruct(),
+                  textures->GetSpriteInfoPtr(rows[i].sheet, rows[i].bar));
+        if (themed)
+        {
+            // Every piece of both sets is the theme's.
+            for (CNineSlice* slice : {card->GetPanel(), card->GetTitleBar()})
+            {
+                for (const eNineSlicePos piece :
+                     {NINE_SLICE_LEFT, NINE_SLICE_RIGHT, NINE_SLICE_TOP, NINE_SLICE_BOTTOM, NINE_SLICE_TOP_RIGHT,
+                      NINE_SLICE_BOTTOM_LEFT, NINE_SLICE_BOTTOM_RIGHT})
+                {
+                    ASSERT_NE(slice->GetPiece(piece), nullptr) << piece;
+                    const SSpriteInfo* frame = slice->GetPiece(piece)->GetSpriteInfoStruct();
+                    ASSERT_NE(frame, nullptr) << piece;
+                    EXPECT_EQ(frame->pTexture, textures->GetSpriteInfoPtr(rows[i].sheet, rows[i].panel)->pTexture)
+                        << "piece " << piece << " is not of the theme's sheet";
+                }
+            }
+        }
+        EXPECT_EQ(card->GetTitleText()->GetText(), rows[i].title);
+        EXPECT_EQ(card->GetLeftIcon()->m_bVisible, !themed);
+        EXPECT_FALSE(themed && card->GetRightIcon()->m_bVisible) << "an open's card shows no club icon";
     }
 }
 
