@@ -595,6 +595,15 @@ TEST_F(SandboxPanelWindowTest, EachPressOnATileAfterAPlacementPicksUpItsTower)
                                 }))
             << "no " << press.tower << " stands on the spot";
         ASSERT_TRUE(RunUntil([this] { return Match()->GetScreenRecursive("TowerPlacementScreen") == nullptr; }, 120));
+        // A mouse drop opens the tower's menu, which takes the pointer until it closes: the
+        // player's click on the panel's margin, clear of the list, closes it before the next tile.
+        if (Screens()->GetScreenRecursive("TowerUpgradeScreen") != nullptr)
+        {
+            ClickSandboxAt(sandbox->GetTowerList()->GetXYConcat() + CVec2(-26.0f, 60.0f));
+            ASSERT_TRUE(
+                RunUntil([this] { return Screens()->GetScreenRecursive("TowerUpgradeScreen") == nullptr; }, 300))
+                << "the click beside the menu left it open";
+        }
     }
     SandboxFrame("sandbox_picked_towers");
 }
