@@ -21,8 +21,9 @@ bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
 }
 
 CQuibGrid::CQuibGrid(const tQuibs& quibs, const CQuibTargetingFilter* const& currentFilter)
-    : m_Store(quibs), m_Queries(m_Store, m_Search, currentFilter)
+    : m_Store(quibs), m_Queries(m_Store, currentFilter)
 {
+    m_Store.LinkTargetRowsGained(m_Collisions.TargetRowsGainedFlag());
 }
 
 void CQuibGrid::RebuildGrid()

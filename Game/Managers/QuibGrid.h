@@ -110,5 +110,5 @@ private:
     CQuibGridStore m_Store;
     CQuibGridSearch m_Search{m_Store};
     CQuibRangeQueries m_Queries;
-    CQuibGridCollisions m_Collisions{m_Store, m_Search};
+    CQuibGridCollisions m_Collisions{m_Store};
 };

@@ -162,10 +162,7 @@ constexpr float kMiddleFarthestPlace = 65536.0f;
 #endif
 } // namespace
 
-CQuibGridCollisions::CQuibGridCollisions(const CQuibGridStore& store, const CQuibGridSearch& search)
-    : m_rStore(store), m_rSearch(search)
-{
-}
+CQuibGridCollisions::CQuibGridCollisions(const CQuibGridStore& store) : m_Search(store) {}
 
 // Each step is the one of TouchingLanes' comparisons of squares (from the point, and from the
 // movement's middle) on the block's nearest place and largest radius, and rounding keeps the
@@ -261,11 +258,16 @@ CQuibGridCollisions::CQuibGridCollisions(const CQuibGridStore& store, const CQui
 
 void CQuibGridCollisions::LayOutCollisionBlocks()
 {
+    const CQuibGridStore& store = Store();
+    m_NearRadiusBitsLimit = store.NearRadiusBitsLimit();
+    m_HalfRadiusBitsLimit = store.HalfRadiusBitsLimit();
+    m_HalfCellWidth = store.GetHalfCellWidth();
+    m_HalfCellHeight = store.GetHalfCellHeight();
     // The blocks wait for a projectile to need them.
-    for (const int cell : m_rStore.UsedCells())
+    for (const int cell : Store().UsedCells())
         m_CellBlocksPending[static_cast<size_t>(cell)] = true;
     constexpr size_t kGroupSlots = kCollisionBlock * kBlocksInGroup;
-    m_CollisionBlocks.resize((m_rStore.Slots().size() + kGroupSlots - 1) / kGroupSlots);
+    m_CollisionBlocks.resize((Store().Slots().size() + kGroupSlots - 1) / kGroupSlots);
     m_CollisionGroupBoxes.resize((m_CollisionBlocks.size() + kBlocksInGroup - 1) / kBlocksInGroup);
 }
 
@@ -277,7 +279,7 @@ void CQuibGridCollisions::LayOutCollisionBlocks(const SSlotRange& range)
     if (range.begin == range.end)
         return;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const size_t count = m_rStore.Slots().size();
+    const size_t count = Store().Slots().size();
     for (size_t block = range.begin / kCollisionBlock; block <= (range.end - 1) / kCollisionBlock; ++block)
     {
         float minX = kInfinity;
@@ -304,10 +306,10 @@ void CQuibGridCollisions::LayOutCollisionBlocks(const SSlotRange& range)
             __m128 laneRadius = zero;
             for (; i + 4 <= end; i += 4)
             {
-                __m128 x = _mm_loadu_ps(&m_rStore.Slots()[i].position.x);
-                __m128 y = _mm_loadu_ps(&m_rStore.Slots()[i + 1].position.x);
-                __m128 slotRadius = _mm_loadu_ps(&m_rStore.Slots()[i + 2].position.x);
-                __m128 addon = _mm_loadu_ps(&m_rStore.Slots()[i + 3].position.x);
+                __m128 x = _mm_loadu_ps(&Store().Slots()[i].position.x);
+                __m128 y = _mm_loadu_ps(&Store().Slots()[i + 1].position.x);
+                __m128 slotRadius = _mm_loadu_ps(&Store().Slots()[i + 2].position.x);
+                __m128 addon = _mm_loadu_ps(&Store().Slots()[i + 3].position.x);
                 _MM_TRANSPOSE4_PS(x, y, slotRadius, addon);
                 const __m128 taken =
                     _mm_and_ps(_mm_cmpge_ps(slotRadius, zero),
@@ -336,7 +338,7 @@ void CQuibGridCollisions::LayOutCollisionBlocks(const SSlotRange& range)
 #endif
         for (; i < end; ++i)
         {
-            const SQuibGridSlot& slot = m_rStore.Slots()[i];
+            const SQuibGridSlot& slot = Store().Slots()[i];
             // A negative size is never passed over, nor is a place that is not finite (whose
             // distance may be no number): x - x is 0 only for a finite x.
             const float x = slot.position.x;
@@ -377,6 +379,92 @@ void CQuibGridCollisions::LayOutCollisionBlocks(const SSlotRange& range)
     }
 }
 
+[[gnu::always_inline]] inline bool CQuibGridCollisions::IsFarFromTargets(const CVec2& point, float radius) const
+{
+#if defined(__SSE2__)
+    // Within a cell's width and height of the point, each edge of MayHoldTargetAround's window
+    // lies at most three cells from the point's own (the quotients' rounding and the push are far
+    // below a cell), so a point with no target cell within kNearCells of its own has none in the
+    // window. A radius is compared by its bits, which order the floats from zero up and put a
+    // negative one or one that is not a number beyond the limit. A quotient off the grid or not a
+    // number, which truncates to the processor's invalid whole number, is left to the window.
+    const uint32_t radiusBits = std::bit_cast<uint32_t>(radius);
+    if (!(radiusBits < m_NearRadiusBitsLimit))
+        return false;
+    // The point's half cells: each quotient by half a cell is twice the one by a cell, bit for bit,
+    // so its whole part halved is the cell's. Within less than half a cell of the point, the
+    // window's edges lie within two cells of the point's own on the side of the half it stands
+    // in, and within one on the other: a nearer ring of cells settles it.
+    const uint32_t halfColumn = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_HalfCellWidth)));
+    const uint32_t halfRow = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_HalfCellHeight)));
+    if (halfColumn >= static_cast<uint32_t>(2 * kGridColumns) || halfRow >= static_cast<uint32_t>(2 * kGridRows))
+        return false;
+    // Rows gained since the sum leave the point to the window, which sums them anew: this path
+    // then calls nothing, and keeps no register across a call.
+    if (m_bTargetRowsGained)
+        return false;
+    const tHalfRows& near = radiusBits < m_HalfRadiusBitsLimit ? m_NearTargetHalves : m_NearTargetCellHalves;
+    return (near[halfColumn] >> halfRow & 1u) == 0;
+#else
+    (void)point;
+    (void)radius;
+    return false;
+#endif
+}
+
+void CQuibGridCollisions::SumNearTargetRows() const
+{
+    m_bTargetRowsGained = false;
+    std::array<uint32_t, kGridColumns> rows{};
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        uint32_t near = Store().TargetRowsByColumn()[static_cast<size_t>(column)];
+        for (int shift = 1; shift <= kNearCells; ++shift)
+            near |= Store().TargetRowsByColumn()[static_cast<size_t>(column)] << shift |
+                    Store().TargetRowsByColumn()[static_cast<size_t>(column)] >> shift;
+        rows[static_cast<size_t>(column)] = near;
+    }
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        uint32_t near = 0;
+        for (int other = std::max(0, column - kNearCells); other <= std::min(kGridColumns - 1, column + kNearCells);
+             ++other)
+            near |= rows[static_cast<size_t>(other)];
+        m_NearTargetRows[static_cast<size_t>(column)] = near;
+    }
+
+    // By half cell: the first half of cell c reaches cells c - 2 to c + 1, the second c - 1 to
+    // c + 2, in rows and in columns alike. A column's rows are spread to the even bits of its half
+    // rows' word, its second halves' to the odd ones.
+    auto spread = [](uint32_t bits)
+    {
+        bits &= 0xFFFFu;
+        bits = (bits | bits << 8) & 0x00FF00FFu;
+        bits = (bits | bits << 4) & 0x0F0F0F0Fu;
+        bits = (bits | bits << 2) & 0x33333333u;
+        return (bits | bits << 1) & 0x55555555u;
+    };
+    static_assert(2 * kGridRows <= 32, "a column's half rows are the bits of one word");
+    std::array<uint32_t, kGridColumns> halfRows{};
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        const uint32_t targets = Store().TargetRowsByColumn()[static_cast<size_t>(column)];
+        const uint32_t firstHalves = targets << 2 | targets << 1 | targets | targets >> 1;
+        const uint32_t secondHalves = targets << 1 | targets | targets >> 1 | targets >> 2;
+        halfRows[static_cast<size_t>(column)] = spread(firstHalves) | spread(secondHalves) << 1;
+    }
+    for (int half = 0; half < 2 * kGridColumns; ++half)
+    {
+        const int column = half / 2;
+        const int first = half % 2 == 0 ? column - 2 : column - 1;
+        uint32_t near = 0;
+        for (int other = std::max(0, first); other <= std::min(kGridColumns - 1, first + 3); ++other)
+            near |= halfRows[static_cast<size_t>(other)];
+        m_NearTargetHalves[static_cast<size_t>(half)] = near;
+        m_NearTargetCellHalves[static_cast<size_t>(half)] = spread(m_NearTargetRows[static_cast<size_t>(column)]) * 3u;
+    }
+}
+
 void CQuibGridCollisions::HandleCollision(CProjectile* projectile)
 {
     if (projectile == nullptr)
@@ -386,7 +474,7 @@ void CQuibGridCollisions::HandleCollision(CProjectile* projectile)
     // projectiles fly where no quib is, which the point's cell tells first, before a register is
     // saved for the rest, and before the projectile's own refusals, which come to the same.
     const CVec2 start = projectile->GetXYInline();
-    if (m_rSearch.IsFarFromTargets(start, projectile->m_Radius))
+    if (IsFarFromTargets(start, projectile->m_Radius))
         return;
     // A finished projectile hits nothing, and nor does one that never collides.
     if (projectile->IsTerminated() || projectile->m_CollisionType == CProjectile::Collision_None)
@@ -399,17 +487,17 @@ void CQuibGridCollisions::HandleCollision(CProjectile* projectile)
 void CQuibGridCollisions::HandleCollisionNearTargets(CProjectile* projectile, CVec2 start)
 {
     // The rows near targets, for the projectiles after this one to be settled from their cells.
-    if (m_rStore.TargetRowsGained())
-        m_rSearch.SumNearTargetRows();
+    if (m_bTargetRowsGained)
+        SumNearTargetRows();
     // A cheaper window at least as wide as the scan's tells whether any target is near.
-    if (!m_rSearch.MayHoldTargetAround(start, projectile->m_Radius))
+    if (!m_Search.MayHoldTargetAround(start, projectile->m_Radius))
         return;
-    const SWindow window = m_rSearch.GetWindow(start, projectile->m_Radius);
+    const SWindow window = m_Search.GetWindow(start, projectile->m_Radius);
     const uint32_t usedColumns = window.usedColumns;
-    const SSlotRange& large = m_rStore.SlotRanges()[kOverflowRange];
+    const SSlotRange& large = Store().SlotRanges()[kOverflowRange];
     bool holdsTarget = large.begin != large.end;
     for (uint32_t columns = usedColumns; columns != 0 && !holdsTarget; columns &= columns - 1)
-        holdsTarget = m_rSearch.TargetRowsInWindow(std::countr_zero(columns), window) != 0;
+        holdsTarget = m_Search.TargetRowsInWindow(std::countr_zero(columns), window) != 0;
     if (!holdsTarget)
         return;
     ScanForCollisions(projectile, start, window);
@@ -418,7 +506,7 @@ void CQuibGridCollisions::HandleCollisionNearTargets(CProjectile* projectile, CV
 void CQuibGridCollisions::ScanForCollisions(CProjectile* projectile, CVec2 start, const SWindow& window)
 {
     const uint32_t usedColumns = window.usedColumns;
-    const SSlotRange& large = m_rStore.SlotRanges()[kOverflowRange];
+    const SSlotRange& large = Store().SlotRanges()[kOverflowRange];
 
     // Its movement of the step.
     STouchProbe probe;
@@ -456,7 +544,7 @@ void CQuibGridCollisions::ScanForCollisions(CProjectile* projectile, CVec2 start
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
     // may take a quib out of the grid: its slot is then empty and passed over. Inlined at both
     // calls: most projectiles look at few slots, where the call would cost as much as the scan.
-    const uint32_t slotCount = static_cast<uint32_t>(m_rStore.Slots().size());
+    const uint32_t slotCount = static_cast<uint32_t>(Store().Slots().size());
     auto collideWithRange = [&](const SSlotRange& range, const SQuibGridReach* area) __attribute__((always_inline))
     {
         // By block, where the slots have not moved since they were laid out: a block out of reach
@@ -508,15 +596,15 @@ void CQuibGridCollisions::ScanForCollisions(CProjectile* projectile, CVec2 start
             while (i < blockEnd && !hit)
             {
                 const uint32_t count = std::min<uint32_t>(4, blockEnd - i);
-                uint32_t lanes = TouchingLanes(&m_rStore.Slots()[i], count, i + 4 <= slotCount, probe);
+                uint32_t lanes = TouchingLanes(&Store().Slots()[i], count, i + 4 <= slotCount, probe);
                 uint32_t next = i + count;
                 while (lanes != 0)
                 {
                     const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
                     lanes &= lanes - 1;
                     // The slot's copy settles the quibs out of play without reading them.
-                    const SQuibGridSlot& slot = m_rStore.Slots()[index];
-                    if (!slot.targetable || !CollideWith(projectile, m_rStore.SearchKeys()[index], *slot.quib))
+                    const SQuibGridSlot& slot = Store().Slots()[index];
+                    if (!slot.targetable || !CollideWith(projectile, Store().SearchKeys()[index], *slot.quib))
                         continue;
                     // Once it collides no more, no later quib is touched.
                     if (projectile->IsTerminated() || projectile->m_NumPersists == 0 ||
@@ -539,23 +627,23 @@ void CQuibGridCollisions::ScanForCollisions(CProjectile* projectile, CVec2 start
     for (uint32_t columns = usedColumns; columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
-        uint32_t rows = m_rSearch.TargetRowsInWindow(column, window);
+        uint32_t rows = m_Search.TargetRowsInWindow(column, window);
         while (rows != 0)
         {
             const int row = std::countr_zero(rows);
-            if (m_rSearch.CellCanBeTouched(column, row, probe.at, reach))
+            if (m_Search.CellCanBeTouched(column, row, probe.at, reach))
             {
                 const size_t cell = static_cast<size_t>(CQuibGridStore::Index(column, row));
-                const SQuibGridReach& area = m_rStore.GridReach()[cell];
+                const SQuibGridReach& area = Store().GridReach()[cell];
                 if (!area.moved && m_CellBlocksPending[cell])
                 {
                     m_CellBlocksPending[cell] = false;
-                    LayOutCollisionBlocks(m_rStore.SlotRanges()[cell]);
+                    LayOutCollisionBlocks(Store().SlotRanges()[cell]);
                 }
-                if (!collideWithRange(m_rStore.SlotRanges()[cell], &area))
+                if (!collideWithRange(Store().SlotRanges()[cell], &area))
                     return;
             }
-            rows = m_rSearch.TargetRowsInWindow(column, window) & ~((2u << row) - 1u);
+            rows = m_Search.TargetRowsInWindow(column, window) & ~((2u << row) - 1u);
         }
     }
     // The large quibs move without marking a cell.

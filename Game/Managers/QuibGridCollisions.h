@@ -18,12 +18,16 @@ class CProjectile;
 class CQuibGridCollisions
 {
 public:
-    CQuibGridCollisions(const CQuibGridStore& store, const CQuibGridSearch& search);
+    explicit CQuibGridCollisions(const CQuibGridStore& store);
     CQuibGridCollisions(const CQuibGridCollisions&) = delete;
     CQuibGridCollisions& operator=(const CQuibGridCollisions&) = delete;
 
-    // After the store rebuilds: the blocks over its slots are to be laid out anew.
+    // After the store rebuilds: the blocks over its slots are to be laid out anew, and the cell
+    // size's limits are taken.
     void LayOutCollisionBlocks();
+    // The flag a quib raises when its cell gains a target, which marks the summary of the cells
+    // near targets out of date: the store links the cells' reach to it.
+    bool* TargetRowsGainedFlag() { return &m_bTargetRowsGained; }
     // Lets a projectile hit the quibs it touches.
     void HandleCollision(CProjectile* projectile);
 
@@ -34,6 +38,12 @@ private:
     static constexpr int kGridRows = CQuibGridStore::kGridRows;
     static constexpr size_t kOverflowRange = CQuibGridStore::kOverflowRange;
 
+    const CQuibGridStore& Store() const { return m_Search.Store(); }
+    // True when MayHoldTargetAround is sure to be false, from the half cell of the point alone: for
+    // a radius of no more than a cell, far from every cell with a target and every large quib.
+    bool IsFarFromTargets(const CVec2& point, float radius) const;
+    // Sums the summary anew from the words of the cells with targets.
+    void SumNearTargetRows() const;
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
     bool CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib);
@@ -83,8 +93,27 @@ private:
     static uint32_t NextTouchableGroup(const SCollisionBlockGroup* groups, const SCollisionBlockGroup* groupBoxes,
                                        uint32_t first, uint32_t last, const SBlockProbe& probe, uint32_t& touchable);
 
-    const CQuibGridStore& m_rStore;
-    const CQuibGridSearch& m_rSearch;
+    CQuibGridSearch m_Search;
+    // By column, the rows of the cells with a target within kNearCells columns and rows, from the
+    // store's rows with targets as they were when last summed: bits only leave those since, unless
+    // one is gained (the rebuild, or a quib that becomes a target), which marks the summary out of
+    // date. A projectile far from every target is then settled by one bit.
+    static constexpr int kNearCells = 3;
+    mutable std::array<uint32_t, kGridColumns> m_NearTargetRows{};
+    // By half column, the half rows from which the window of a radius below the store's half
+    // radius limit may hold a cell with a target, summed with m_NearTargetRows; and m_NearTargetRows
+    // itself by half column and half row, for the radii up to a cell.
+    using tHalfRows = std::array<uint32_t, 2 * kGridColumns>;
+    mutable tHalfRows m_NearTargetHalves{};
+    mutable tHalfRows m_NearTargetCellHalves{};
+
+    mutable bool m_bTargetRowsGained = true;
+    // The store's limits of the radii the summary settles and its half cell, as of its last rebuild
+    // (the only time they change), held here for the projectiles' first test.
+    uint32_t m_NearRadiusBitsLimit = 0;
+    uint32_t m_HalfRadiusBitsLimit = 0;
+    float m_HalfCellWidth = 0.0f;
+    float m_HalfCellHeight = 0.0f;
     std::vector<SCollisionBlockGroup> m_CollisionBlocks;     // over the store's slots, four blocks a group
     std::vector<SCollisionBlockGroup> m_CollisionGroupBoxes; // each lane a group's four blocks together, four groups
     std::array<bool, CQuibGridStore::kCellCount> m_CellBlocksPending{}; // its blocks are not laid out

@@ -3,59 +3,6 @@
 using QuibGridWalk::kColumnSpans;
 using QuibGridWalk::kRowSpans;
 
-void CQuibGridSearch::SumNearTargetRows() const
-{
-    m_rStore.ForgetTargetRowsGained();
-    std::array<uint32_t, kGridColumns> rows{};
-    for (int column = 0; column < kGridColumns; ++column)
-    {
-        uint32_t near = m_rStore.TargetRowsByColumn()[static_cast<size_t>(column)];
-        for (int shift = 1; shift <= kNearCells; ++shift)
-            near |= m_rStore.TargetRowsByColumn()[static_cast<size_t>(column)] << shift |
-                    m_rStore.TargetRowsByColumn()[static_cast<size_t>(column)] >> shift;
-        rows[static_cast<size_t>(column)] = near;
-    }
-    for (int column = 0; column < kGridColumns; ++column)
-    {
-        uint32_t near = 0;
-        for (int other = std::max(0, column - kNearCells); other <= std::min(kGridColumns - 1, column + kNearCells);
-             ++other)
-            near |= rows[static_cast<size_t>(other)];
-        m_NearTargetRows[static_cast<size_t>(column)] = near;
-    }
-
-    // By half cell: the first half of cell c reaches cells c - 2 to c + 1, the second c - 1 to
-    // c + 2, in rows and in columns alike. A column's rows are spread to the even bits of its half
-    // rows' word, its second halves' to the odd ones.
-    auto spread = [](uint32_t bits)
-    {
-        bits &= 0xFFFFu;
-        bits = (bits | bits << 8) & 0x00FF00FFu;
-        bits = (bits | bits << 4) & 0x0F0F0F0Fu;
-        bits = (bits | bits << 2) & 0x33333333u;
-        return (bits | bits << 1) & 0x55555555u;
-    };
-    static_assert(2 * kGridRows <= 32, "a column's half rows are the bits of one word");
-    std::array<uint32_t, kGridColumns> halfRows{};
-    for (int column = 0; column < kGridColumns; ++column)
-    {
-        const uint32_t targets = m_rStore.TargetRowsByColumn()[static_cast<size_t>(column)];
-        const uint32_t firstHalves = targets << 2 | targets << 1 | targets | targets >> 1;
-        const uint32_t secondHalves = targets << 1 | targets | targets >> 1 | targets >> 2;
-        halfRows[static_cast<size_t>(column)] = spread(firstHalves) | spread(secondHalves) << 1;
-    }
-    for (int half = 0; half < 2 * kGridColumns; ++half)
-    {
-        const int column = half / 2;
-        const int first = half % 2 == 0 ? column - 2 : column - 1;
-        uint32_t near = 0;
-        for (int other = std::max(0, first); other <= std::min(kGridColumns - 1, first + 3); ++other)
-            near |= halfRows[static_cast<size_t>(other)];
-        m_NearTargetHalves[static_cast<size_t>(half)] = near;
-        m_NearTargetCellHalves[static_cast<size_t>(half)] = spread(m_NearTargetRows[static_cast<size_t>(column)]) * 3u;
-    }
-}
-
 bool CQuibGridSearch::MayHoldTargetAround(const CVec2& point, float radius) const
 {
     const SSlotRange& large = m_rStore.SlotRanges()[kOverflowRange];

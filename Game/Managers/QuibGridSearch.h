@@ -43,8 +43,8 @@ inline constexpr auto kEveryCell = [](int, int) { return true; };
 
 // The search windows over the quib grid's store that the range queries and the projectiles'
 // collisions open: which cells of a window hold a target now, which of them the radius may reach,
-// and the walk over them in a search's order. It keeps a summary of the cells with targets near
-// each place, so that a projectile far from every target is settled by one bit. Main thread only.
+// and the walk over them in a search's order. It holds nothing but its link to the store: each part
+// that searches holds one. Main thread only.
 class CQuibGridSearch
 {
 public:
@@ -75,19 +75,15 @@ public:
     };
 
     explicit CQuibGridSearch(const CQuibGridStore& store) : m_rStore(store) {}
-    CQuibGridSearch(const CQuibGridSearch&) = delete;
-    CQuibGridSearch& operator=(const CQuibGridSearch&) = delete;
+    // The store it reads: the one link of its owner's to the store, so that the owner's reads and
+    // the search's share it.
+    const CQuibGridStore& Store() const { return m_rStore; }
 
     // False when no cell of the window around the point, nor a large quib, holds a target now:
     // found from a window at least as wide as any range search's, so none of them finds a quib
     // then; true may still find none there.
     bool MayHoldTargetAround(const CVec2& point, float radius) const;
     SWindow GetWindow(const CVec2& point, float radius) const;
-    // True when MayHoldTargetAround is sure to be false, from the half cell of the point alone: for
-    // a radius of no more than a cell, far from every cell with a target and every large quib.
-    bool IsFarFromTargets(const CVec2& point, float radius) const;
-    // Sums the summary anew from the words of the cells with targets.
-    void SumNearTargetRows() const;
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
     // r): a search under a wide range skips the cells of no target without reading them.
     uint32_t TargetRowsInWindow(int column, const SWindow& window) const
@@ -119,19 +115,6 @@ public:
     void WalkSearchRanges(const CVec2& point, float radius, TMayHold&& mayHold, TVisit&& visit) const;
 
 private:
-    // By column, the rows of the cells with a target within kNearCells columns and rows, from the
-    // store's rows with targets as they were when last summed: bits only leave those since, unless
-    // one is gained (the rebuild, or a quib that becomes a target), which marks the summary out of
-    // date. A projectile far from every target is then settled by one bit.
-    static constexpr int kNearCells = 3;
-    mutable std::array<uint32_t, kGridColumns> m_NearTargetRows{};
-    // By half column, the half rows from which the window of a radius below the store's half
-    // radius limit may hold a cell with a target, summed with m_NearTargetRows; and m_NearTargetRows
-    // itself by half column and half row, for the radii up to a cell.
-    using tHalfRows = std::array<uint32_t, 2 * kGridColumns>;
-    mutable tHalfRows m_NearTargetHalves{};
-    mutable tHalfRows m_NearTargetCellHalves{};
-
     const CQuibGridStore& m_rStore;
 };
 
@@ -178,40 +161,6 @@ private:
         m_rStore.UsedColumns() &
         QuibGridWalk::kColumnSpans[static_cast<size_t>(window.firstColumn * kGridColumns + window.lastColumn)];
     return window;
-}
-
-[[gnu::always_inline]] inline bool CQuibGridSearch::IsFarFromTargets(const CVec2& point, float radius) const
-{
-#if defined(__SSE2__)
-    // Within a cell's width and height of the point, each edge of MayHoldTargetAround's window
-    // lies at most three cells from the point's own (the quotients' rounding and the push are far
-    // below a cell), so a point with no target cell within kNearCells of its own has none in the
-    // window. A radius is compared by its bits, which order the floats from zero up and put a
-    // negative one or one that is not a number beyond the limit. A quotient off the grid or not a
-    // number, which truncates to the processor's invalid whole number, is left to the window.
-    const uint32_t radiusBits = std::bit_cast<uint32_t>(radius);
-    if (!(radiusBits < m_rStore.NearRadiusBitsLimit()))
-        return false;
-    // The point's half cells: each quotient by half a cell is twice the one by a cell, bit for bit,
-    // so its whole part halved is the cell's. Within less than half a cell of the point, the
-    // window's edges lie within two cells of the point's own on the side of the half it stands
-    // in, and within one on the other: a nearer ring of cells settles it.
-    const uint32_t halfColumn =
-        static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_rStore.GetHalfCellWidth())));
-    const uint32_t halfRow = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_rStore.GetHalfCellHeight())));
-    if (halfColumn >= static_cast<uint32_t>(2 * kGridColumns) || halfRow >= static_cast<uint32_t>(2 * kGridRows))
-        return false;
-    // Rows gained since the sum leave the point to the window, which sums them anew: this path
-    // then calls nothing, and keeps no register across a call.
-    if (m_rStore.TargetRowsGained())
-        return false;
-    const tHalfRows& near = radiusBits < m_rStore.HalfRadiusBitsLimit() ? m_NearTargetHalves : m_NearTargetCellHalves;
-    return (near[halfColumn] >> halfRow & 1u) == 0;
-#else
-    (void)point;
-    (void)radius;
-    return false;
-#endif
 }
 
 #if defined(__SSE2__)

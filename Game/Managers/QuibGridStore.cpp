@@ -181,14 +181,14 @@ void CQuibGridStore::MakeGridRoom()
 
 void CQuibGridStore::MarkCellsWithTargets()
 {
-    m_bTargetRowsGained = true;
+    *m_pTargetRowsGained = true;
     // The counts were taken with the slots; from here on the quibs keep the bits with them.
     for (const int cell : m_UsedCells)
     {
         SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
         reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
         reach.rowBit = 1u << (cell % kGridRows);
-        reach.targetRowsGained = &m_bTargetRowsGained;
+        reach.targetRowsGained = m_pTargetRowsGained;
         if (reach.targets != 0)
             *reach.targetRows |= reach.rowBit;
         // The cells' areas mark moves from here on.

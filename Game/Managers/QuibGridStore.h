@@ -69,6 +69,9 @@ public:
     CQuibGridStore(const CQuibGridStore&) = delete;
     CQuibGridStore& operator=(const CQuibGridStore&) = delete;
 
+    // The flag the rebuild, and a quib whose cell gains a target, raise: a bit of
+    // TargetRowsByColumn was gained. Set before the first rebuild.
+    void LinkTargetRowsGained(bool* flag) { m_pTargetRowsGained = flag; }
     // Rebuilds both grids and both overflow lists from the quibs' positions.
     void RebuildGrid();
     // Until the next rebuild, every used cell's reach holds everywhere: the quibs move.
@@ -133,10 +136,6 @@ public:
     uint32_t UsedColumns() const { return m_UsedColumns; }            // their columns, a bit per column
     // The used cells that hold a target now, a bit per row, kept by their reach's counts.
     const std::array<uint32_t, kGridColumns>& TargetRowsByColumn() const { return m_TargetRowsByColumn; }
-    // Whether a bit of TargetRowsByColumn was gained since it was last forgotten: the rebuild, or
-    // a quib that became a target.
-    bool TargetRowsGained() const { return m_bTargetRowsGained; }
-    void ForgetTargetRowsGained() const { m_bTargetRowsGained = false; }
     // Past the bits of a radius of at least zero that the cells with targets within a few cells
     // settle (m_NearRadiusBitsLimit), and the smaller radius the half cells settle.
     uint32_t NearRadiusBitsLimit() const { return m_NearRadiusBitsLimit; }
@@ -307,7 +306,7 @@ private:
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     uint32_t m_UsedColumns = 0;
     static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");
-    mutable bool m_bTargetRowsGained = true;
+    bool* m_pTargetRowsGained = nullptr;
     // Past the bits of the least positive cell size: a smaller radius of at least zero may be
     // settled by the cells with targets near. Zero while the cell size is not positive and normal.
     uint32_t m_CellRadiusBitsLimit = 0;

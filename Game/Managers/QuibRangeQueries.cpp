@@ -118,23 +118,22 @@ struct SPreferredQuib
 };
 } // namespace
 
-CQuibRangeQueries::CQuibRangeQueries(const CQuibGridStore& store, const CQuibGridSearch& search,
-                                     const CQuibTargetingFilter* const& currentFilter)
-    : m_rStore(store), m_rSearch(search), m_rpCurrentFilter(currentFilter)
+CQuibRangeQueries::CQuibRangeQueries(const CQuibGridStore& store, const CQuibTargetingFilter* const& currentFilter)
+    : m_Search(store), m_rpCurrentFilter(currentFilter)
 {
 }
 
 void CQuibRangeQueries::ForgetCellListings()
 {
-    for (const int cell : m_rStore.UsedCells())
+    for (const int cell : Store().UsedCells())
         m_CellListings[static_cast<size_t>(cell)] = SCellListing();
-    MakeRoomFourfold(m_SlotStrengthKeys, m_rStore.SlotRoom());
+    MakeRoomFourfold(m_SlotStrengthKeys, Store().SlotRoom());
 }
 
 void CQuibRangeQueries::NoteRebuilt()
 {
     // Packed cell by cell, each key written before it is read: the keys only grow.
-    const size_t slots = m_rStore.Slots().size();
+    const size_t slots = Store().Slots().size();
     if (m_SlotStrengthKeys.size() < slots)
         m_SlotStrengthKeys.resize(slots);
 }
@@ -151,14 +150,14 @@ template <typename TAccepts>
     CQuib* chosen = nullptr;
     auto mayHold = [&](int column, int row) __attribute__((always_inline))
     {
-        return !(m_rSearch.NearestSquaredInCell(CQuibGridStore::Index(column, row), point) > best);
+        return !(m_Search.NearestSquaredInCell(CQuibGridStore::Index(column, row), point) > best);
     };
     // The point, the slots and the range's end in locals: the acceptor is a call the compiler
     // cannot see into, so it would read them again for every slot.
     const CVec2 at = point;
-    m_rSearch.WalkSearchRanges<eWalkOrder::CellsFirst>(
+    m_Search.WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
-            const SQuibGridSlot* const slots = m_rStore.Slots().data();
+            const SQuibGridSlot* const slots = Store().Slots().data();
             auto takes = [&](uint32_t i) __attribute__((always_inline))
             {
                 const SQuibGridSlot& slot = slots[i];
@@ -171,7 +170,7 @@ template <typename TAccepts>
                 // end the walk through it as the choice.
                 const uint32_t after = large ? i + 1 : GetDistanceRunEnd(i);
                 const CQuibDistanceRuns::SCrowd* crowd =
-                    large ? nullptr : m_rStore.DistanceRuns().GetCrowdPlace(m_rStore.RangeIndex(range), i, after);
+                    large ? nullptr : Store().DistanceRuns().GetCrowdPlace(Store().RangeIndex(range), i, after);
                 if (crowd != nullptr)
                 {
                     const float distanceSquared = QuibGridWalk::SquaredDistanceTo(slots[i].position, at);
@@ -237,24 +236,23 @@ template <bool kLast> CQuib* CQuibRangeQueries::GetEndQuib(const CVec2& point, f
     auto beats = [&](uint32_t slot)
     {
         return best == kNoSlot ||
-               KeysCompare_DistanceThenStrength(m_rStore.SearchKeys()[slot], m_rStore.SearchKeys()[best]) != kLast;
+               KeysCompare_DistanceThenStrength(Store().SearchKeys()[slot], Store().SearchKeys()[best]) != kLast;
     };
     // A cell whose end quib at the rebuild was beyond best is passed over.
     auto mayHold = [&](int column, int row)
     {
-        if (best == kNoSlot || m_rStore.IsDistanceOrderStale())
+        if (best == kNoSlot || Store().IsDistanceOrderStale())
             return true;
-        const float distance = m_rStore.SearchKeys()[best].distance;
-        return kLast ? m_rStore.CellMayComeLast(column, row, distance)
-                     : m_rStore.CellMayComeFirst(column, row, distance);
+        const float distance = Store().SearchKeys()[best].distance;
+        return kLast ? Store().CellMayComeLast(column, row, distance) : Store().CellMayComeFirst(column, row, distance);
     };
-    m_rSearch.WalkSearchRanges<eWalkOrder::CellsFirst>(
+    m_Search.WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
             // Before any choice every quib beats it: a cell's end quib that qualifies is taken, and
             // an emptied slot is no target.
             if (best == kNoSlot && !large)
             {
-                const SQuibGridSlot* const slots = m_rStore.Slots().data();
+                const SQuibGridSlot* const slots = Store().Slots().data();
                 const uint32_t begin = range.begin;
                 const uint32_t end = range.end;
                 if constexpr (kLast)
@@ -284,7 +282,7 @@ template <bool kLast> CQuib* CQuibRangeQueries::GetEndQuib(const CVec2& point, f
             for (uint32_t n = range.begin; n < range.end; ++n)
             {
                 const uint32_t index = kLast ? range.end - 1 - (n - range.begin) : n;
-                const SQuibGridSlot& slot = m_rStore.Slots()[index];
+                const SQuibGridSlot& slot = Store().Slots()[index];
                 if (slot.quib == nullptr)
                     continue;
                 if (!beats(index))
@@ -301,7 +299,7 @@ template <bool kLast> CQuib* CQuibRangeQueries::GetEndQuib(const CVec2& point, f
             }
             return true;
         });
-    return m_rStore.QuibOfSlot(best);
+    return Store().QuibOfSlot(best);
 }
 
 CQuib* CQuibRangeQueries::GetFirstQuib(const CVec2& point, float radius)
@@ -321,8 +319,8 @@ template <typename TReaches>
 {
     // Every test is free of side effects: the slot's first. The lists and the range's end in
     // locals, as the filter's calls would have them read again for every slot.
-    const uint32_t* const order = m_rStore.StrengthSlots().data();
-    const SQuibGridSlot* const slots = m_rStore.Slots().data();
+    const uint32_t* const order = Store().StrengthSlots().data();
+    const SQuibGridSlot* const slots = Store().Slots().data();
     const uint32_t end = range.end;
     for (uint32_t i = range.begin; i < end; ++i)
     {
@@ -337,7 +335,7 @@ template <typename TReaches>
         if (!slot.targetable || !reaches(slot))
             continue;
         if (best != kNoSlot &&
-            !KeysCompare_StrengthThenDistance(m_rStore.SearchKeys()[index], m_rStore.SearchKeys()[best]))
+            !KeysCompare_StrengthThenDistance(Store().SearchKeys()[index], Store().SearchKeys()[best]))
             continue;
         if (PassesFilter(filter, index))
             return index;
@@ -347,20 +345,20 @@ template <typename TReaches>
 
 CQuib* CQuibRangeQueries::GetStrongestQuib(const CVec2& point, float radius)
 {
-    m_rStore.EnsureStrengthSlots();
+    Store().EnsureStrengthSlots();
     const CQuibFilterMasks filter(m_rpCurrentFilter);
     // The strongest acceptable of the large quibs, then the strongest of each cell that beats best.
     uint32_t best = kNoSlot;
     // A cell whose quibs are all weaker than best has none that beats it.
     auto mayHold = [&](int column, int row)
-    { return best == kNoSlot || m_rStore.CellMayBeStronger(column, row, m_rStore.SearchKeys()[best].rbe); };
+    { return best == kNoSlot || Store().CellMayBeStronger(column, row, Store().SearchKeys()[best].rbe); };
     auto reaches = [&](const SQuibGridSlot& slot) { return CQuibGridSearch::IsInRange(slot, point, radius); };
-    m_rSearch.WalkSearchRanges<eWalkOrder::LargeFirst>(
+    m_Search.WalkSearchRanges<eWalkOrder::LargeFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
             best = StrongestOfRange(range, best, filter, reaches);
             return true;
         });
-    return m_rStore.QuibOfSlot(best);
+    return Store().QuibOfSlot(best);
 }
 
 CQuib* CQuibRangeQueries::GetClosestQuib(const CVec2& point, float radius)
@@ -373,19 +371,18 @@ CQuib* CQuibRangeQueries::GetFirstQuib()
 {
     const CQuibFilterMasks filter(m_rpCurrentFilter);
     uint32_t best = kNoSlot;
-    auto beats = [&](uint32_t slot)
-    {
+    auto beats = [&](uint32_t slot) {
         return best == kNoSlot ||
-               KeysCompare_DistanceThenStrength(m_rStore.SearchKeys()[slot], m_rStore.SearchKeys()[best]);
+               KeysCompare_DistanceThenStrength(Store().SearchKeys()[slot], Store().SearchKeys()[best]);
     };
     for (int column = 0; column < kGridColumns; ++column)
     {
         for (int row = 0; row < kGridRows; ++row)
         {
-            const SSlotRange& range = m_rStore.CellRange(column, row);
+            const SSlotRange& range = Store().CellRange(column, row);
             for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                const SQuibGridSlot& slot = m_rStore.Slots()[i];
+                const SQuibGridSlot& slot = Store().Slots()[i];
                 if (slot.quib == nullptr)
                     continue;
                 if (!beats(i))
@@ -398,29 +395,29 @@ CQuib* CQuibRangeQueries::GetFirstQuib()
             }
         }
     }
-    const SSlotRange& overflow = m_rStore.SlotRanges()[kOverflowRange];
+    const SSlotRange& overflow = Store().SlotRanges()[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        if (!m_rStore.Slots()[i].targetable || !beats(i))
+        if (!Store().Slots()[i].targetable || !beats(i))
             continue;
         if (PassesFilter(filter, i))
-            return m_rStore.Slots()[i].quib;
+            return Store().Slots()[i].quib;
     }
-    return m_rStore.QuibOfSlot(best);
+    return Store().QuibOfSlot(best);
 }
 
 CQuib* CQuibRangeQueries::GetStrongestQuib()
 {
-    m_rStore.EnsureStrengthSlots();
+    Store().EnsureStrengthSlots();
     const CQuibFilterMasks filter(m_rpCurrentFilter);
     auto everywhere = [](const SQuibGridSlot&) { return true; };
-    uint32_t best = StrongestOfRange(m_rStore.SlotRanges()[kOverflowRange], kNoSlot, filter, everywhere);
+    uint32_t best = StrongestOfRange(Store().SlotRanges()[kOverflowRange], kNoSlot, filter, everywhere);
     for (int column = 0; column < kGridColumns; ++column)
     {
         for (int row = 0; row < kGridRows; ++row)
-            best = StrongestOfRange(m_rStore.CellRange(column, row), best, filter, everywhere);
+            best = StrongestOfRange(Store().CellRange(column, row), best, filter, everywhere);
     }
-    return m_rStore.QuibOfSlot(best);
+    return Store().QuibOfSlot(best);
 }
 
 CQuib* CQuibRangeQueries::FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth)
@@ -450,13 +447,13 @@ CQuib* CQuibRangeQueries::FindTargetInArc(uint32_t mode, const CVec2& point, flo
 
 bool CQuibRangeQueries::PackCellStrengthKeys(int cell, const SSlotRange& range)
 {
-    if (!m_rStore.CellKeysAsRebuilt(cell))
+    if (!Store().CellKeysAsRebuilt(cell))
         return false;
     SCellListing& listing = m_CellListings[static_cast<size_t>(cell)];
     if (!listing.strengthKeysPacked)
     {
         bool notANumber = false;
-        const SQuibSearchKeys* const keys = m_rStore.SearchKeys().data();
+        const SQuibSearchKeys* const keys = Store().SearchKeys().data();
         uint64_t* const packed = m_SlotStrengthKeys.data();
         // clang-format off
         _Pragma("GCC unroll 4")
@@ -481,8 +478,8 @@ const CQuibRangeQueries::SCellListing& CQuibRangeQueries::GetCellListing(int cel
         bool underground = false;
         for (uint32_t i = range.begin; i < range.end; ++i)
         {
-            types |= m_rStore.SearchKeys()[i].type;
-            underground = underground || m_rStore.SearchKeys()[i].underground;
+            types |= Store().SearchKeys()[i].type;
+            underground = underground || Store().SearchKeys()[i].underground;
         }
         listing.types = types;
         listing.underground = underground;
@@ -509,8 +506,8 @@ template <class TItem>
     const CVec2 at = point;
     std::array<TItem, kBatch> batch;
     size_t batched = 0;
-    const SQuibGridSlot* const slots = m_rStore.Slots().data();
-    const SQuibSearchKeys* const keys = m_rStore.SearchKeys().data();
+    const SQuibGridSlot* const slots = Store().Slots().data();
+    const SQuibSearchKeys* const keys = Store().SearchKeys().data();
     const uint64_t* const packedKeys = m_SlotStrengthKeys.data();
     // A full batch joins the list in one copy: inserting keyed quibs, whose construction is not
     // trivial, would be a call (the listing's many walks keep it out of line) that copies them
@@ -589,7 +586,7 @@ template <class TItem>
     {
         const SCellListing& listing = GetCellListing(cell, range);
         if ((listing.types & exclusions.types) != 0 ||
-            (exclusions.underground && (listing.underground || !m_rStore.CellKeysAsRebuilt(cell))))
+            (exclusions.underground && (listing.underground || !Store().CellKeysAsRebuilt(cell))))
             return false;
         if (exclusions.effects == 0)
             return true;
@@ -605,14 +602,14 @@ template <class TItem>
     auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
         __attribute__((always_inline))
     {
-        if (!m_rSearch.CellWhollyInRange(cell, at, radius))
+        if (!m_Search.CellWhollyInRange(cell, at, radius))
         {
             listRange.template operator()<kFilter, false, false, kPacked>(range);
             return;
         }
         if constexpr (kFilter == eListFilter::None)
         {
-            if (m_rStore.GridReach()[static_cast<size_t>(cell)].targets == range.end - range.begin)
+            if (Store().GridReach()[static_cast<size_t>(cell)].targets == range.end - range.begin)
             {
                 listRange.template operator()<kFilter, true, true, kPacked>(range);
                 return;
@@ -646,10 +643,10 @@ template <class TItem>
     };
     auto listWindow = [&]<eListFilter kFilter>() __attribute__((always_inline))
     {
-        m_rSearch.WalkSearchRanges<eWalkOrder::CellsFirst>(
+        m_Search.WalkSearchRanges<eWalkOrder::CellsFirst>(
             point, radius,
             QuibGridWalk::kEveryCell, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
-                const int cell = m_rStore.RangeIndex(range);
+                const int cell = Store().RangeIndex(range);
                 if (large)
                 {
                     listRange.template operator()<kFilter, false, false, false>(range);
@@ -705,11 +702,11 @@ CQuib* CQuibRangeQueries::FindLastInRange(const CVec2& point, float radius, cons
     // The listing's tests, each free of side effects, so the order they run in does not matter.
     const CQuibFilterMasks filter(m_rpCurrentFilter);
     CQuib* taken = nullptr;
-    m_rSearch.WalkSearchRanges<eWalkOrder::Backwards>(
+    m_Search.WalkSearchRanges<eWalkOrder::Backwards>(
         point, radius, QuibGridWalk::kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
             for (uint32_t i = range.end; i-- > range.begin;)
             {
-                const SQuibGridSlot& slot = m_rStore.Slots()[i];
+                const SQuibGridSlot& slot = Store().Slots()[i];
                 if (slot.targetable && CQuibGridSearch::IsInRange(slot, point, radius) && PassesFilter(filter, i) &&
                     accept.Accepts(*slot.quib))
                 {
@@ -737,7 +734,7 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
     if (mode == kPreferClose)
         return NearestInRange(point, radius, filter, [&](const CQuib& quib) { return accept.Accepts(quib); });
     if (mode == kPreferStrong)
-        m_rStore.EnsureStrengthSlots();
+        Store().EnsureStrengthSlots();
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach. The mode and the order are
     // fixed for the walk, so each pair has a walk of its own with no choice left inside it.
@@ -749,15 +746,15 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
         // quib, of the slots that pass the rest.
         auto qualifies = [&](uint32_t index) __attribute__((always_inline))
         {
-            const SQuibGridSlot& slot = m_rStore.Slots()[index];
+            const SQuibGridSlot& slot = Store().Slots()[index];
             return slot.targetable && CQuibGridSearch::IsInRange(slot, point, radius) && PassesFilter(filter, index) &&
                    accept.Accepts(*slot.quib);
         };
         // The values are the keys', which the slot's tests spare reading.
         auto consider = [&](uint32_t index) __attribute__((always_inline))
         {
-            const SQuibGridSlot& slot = m_rStore.Slots()[index];
-            const SQuibSearchKeys& keys = m_rStore.SearchKeys()[index];
+            const SQuibGridSlot& slot = Store().Slots()[index];
+            const SQuibSearchKeys& keys = Store().SearchKeys()[index];
             if (slot.targetable && CQuibGridSearch::IsInRange(slot, point, radius) && choice.WouldWin(keys) &&
                 PassesFilter(filter, index) && accept.Accepts(*slot.quib))
                 choice.Take(slot, keys);
@@ -771,11 +768,11 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
             switch (kMode)
             {
             case kPreferFirst:
-                return m_rStore.CellMayComeFirst(column, row, choice.best);
+                return Store().CellMayComeFirst(column, row, choice.best);
             case kPreferLast:
-                return m_rStore.CellMayComeLast(column, row, choice.best);
+                return Store().CellMayComeLast(column, row, choice.best);
             default:
-                return m_rStore.CellMayBeStronger(column, row, choice.bestRBE);
+                return Store().CellMayBeStronger(column, row, choice.bestRBE);
             }
         };
         auto visit = [&](const SSlotRange& range, bool large) __attribute__((always_inline))
@@ -793,22 +790,22 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
                 // it, and past a run behind the choice none of the cell can win.
                 for (uint32_t i = range.begin; i < range.end;)
                 {
-                    if (m_rStore.Slots()[i].quib == nullptr)
+                    if (Store().Slots()[i].quib == nullptr)
                     {
                         ++i;
                         continue;
                     }
-                    if (m_rStore.SearchKeys()[i].distance < choice.best)
+                    if (Store().SearchKeys()[i].distance < choice.best)
                         break;
                     const uint32_t after = GetDistanceRunEnd(i);
                     // A crowd out of range holds no quib that qualifies; one whose first quib is in
                     // range is not out of range, and is not looked at.
-                    if (!CQuibGridSearch::IsInRange(m_rStore.Slots()[i], point, radius))
+                    if (!CQuibGridSearch::IsInRange(Store().Slots()[i], point, radius))
                     {
                         const CQuibDistanceRuns::SCrowd* crowd =
-                            m_rStore.DistanceRuns().GetCrowdPlace(m_rStore.RangeIndex(range), i, after);
+                            Store().DistanceRuns().GetCrowdPlace(Store().RangeIndex(range), i, after);
                         if (crowd != nullptr &&
-                            CQuibDistanceRuns::IsCrowdOutOfRange(*crowd, m_rStore.Slots()[i].position, point, radius))
+                            CQuibDistanceRuns::IsCrowdOutOfRange(*crowd, Store().Slots()[i].position, point, radius))
                         {
                             i = after;
                             continue;
@@ -819,7 +816,7 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
                         --back;
                         if (qualifies(back))
                         {
-                            choice.Take(m_rStore.Slots()[back], m_rStore.SearchKeys()[back]);
+                            choice.Take(Store().Slots()[back], Store().SearchKeys()[back]);
                             break;
                         }
                     }
@@ -831,13 +828,13 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
                 // are further along or lose the tie.
                 for (uint32_t i = range.end; i-- > range.begin;)
                 {
-                    if (m_rStore.Slots()[i].quib == nullptr)
+                    if (Store().Slots()[i].quib == nullptr)
                         continue;
-                    if (m_rStore.SearchKeys()[i].distance > choice.best)
+                    if (Store().SearchKeys()[i].distance > choice.best)
                         break;
                     if (qualifies(i))
                     {
-                        choice.Take(m_rStore.Slots()[i], m_rStore.SearchKeys()[i]);
+                        choice.Take(Store().Slots()[i], Store().SearchKeys()[i]);
                         break;
                     }
                 }
@@ -846,10 +843,10 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
                 // The strength list keeps the distance list's order among equal RBE.
                 for (uint32_t i = range.begin; i < range.end; ++i)
                 {
-                    const uint32_t index = m_rStore.StrengthSlots()[i];
-                    if (m_rStore.Slots()[index].quib == nullptr)
+                    const uint32_t index = Store().StrengthSlots()[i];
+                    if (Store().Slots()[index].quib == nullptr)
                         continue;
-                    if (m_rStore.SearchKeys()[index].rbe < choice.bestRBE)
+                    if (Store().SearchKeys()[index].rbe < choice.bestRBE)
                         break;
                     consider(index);
                 }
@@ -857,10 +854,10 @@ CQuib* CQuibRangeQueries::FindPreferredInRange(uint32_t mode, const CVec2& point
             }
             return true;
         };
-        m_rSearch.WalkSearchRanges<eWalkOrder::CellsFirst>(point, radius, mayWin, visit);
+        m_Search.WalkSearchRanges<eWalkOrder::CellsFirst>(point, radius, mayWin, visit);
         return choice.chosen;
     };
-    if (m_rStore.IsDistanceOrderStale())
+    if (Store().IsDistanceOrderStale())
     {
         switch (mode)
         {

@@ -29,8 +29,7 @@ protected:
 class CQuibRangeQueries
 {
 public:
-    CQuibRangeQueries(const CQuibGridStore& store, const CQuibGridSearch& search,
-                      const CQuibTargetingFilter* const& currentFilter);
+    CQuibRangeQueries(const CQuibGridStore& store, const CQuibTargetingFilter* const& currentFilter);
     CQuibRangeQueries(const CQuibRangeQueries&) = delete;
     CQuibRangeQueries& operator=(const CQuibRangeQueries&) = delete;
 
@@ -87,15 +86,16 @@ private:
         uint32_t types = 0;
     };
 
+    const CQuibGridStore& Store() const { return m_Search.Store(); }
     // Whether the current filter passes the quib of a slot, from the slot's keys.
     bool PassesFilter(const CQuibFilterMasks& filter, uint32_t slot) const
     {
-        return filter.PassesEveryQuib() || filter.Passes(m_rStore.SearchKeys()[slot], m_rStore.Slots()[slot].quib);
+        return filter.PassesEveryQuib() || filter.Passes(Store().SearchKeys()[slot], Store().Slots()[slot].quib);
     }
     // Past the run of slots of the cell's list that share the distance of the first's quib.
     uint32_t GetDistanceRunEnd(uint32_t first) const
     {
-        return m_rStore.DistanceRuns().GetRunEnd(first, m_rStore.Slots().data());
+        return Store().DistanceRuns().GetRunEnd(first, Store().Slots().data());
     }
     // The nearest quib in range that is a target, that the filter passes and that accepts takes;
     // equal distances go to the quib later in GetQuibsInRange's order.
@@ -120,8 +120,7 @@ private:
     uint32_t StrongestOfRange(const SSlotRange& range, uint32_t best, const CQuibFilterMasks& filter,
                               TReaches&& reaches) const;
 
-    const CQuibGridStore& m_rStore;
-    const CQuibGridSearch& m_rSearch;
+    CQuibGridSearch m_Search;
     // By slot, PackStrengthThenDistance of its keys, for the cells whose keys are packed.
     std::vector<uint64_t> m_SlotStrengthKeys;
     std::array<SCellListing, CQuibGridStore::kCellCount> m_CellListings{}; // by cell
