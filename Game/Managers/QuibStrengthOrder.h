@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,17 @@ struct SStrengthKeyedQuib
     CQuib* quib;
 };
 // The key of an RBE and a distance that is a number.
-uint64_t PackStrengthThenDistance(uint32_t rbe, float distance);
+inline uint64_t PackStrengthThenDistance(uint32_t rbe, float distance)
+{
+    // The distance's bits turned so that they compare as the distances do (zeros of either sign
+    // alike), beneath the strength.
+    // Without branches: thousands of slots a step are keyed, positive and negative in no order.
+    // A zero of either sign is 0: the bits of -0 are the sign bit alone, those of no other value.
+    const uint32_t raw = std::bit_cast<uint32_t>(distance);
+    const uint32_t bits = raw == 0x80000000u ? 0u : raw;
+    const uint32_t ordered = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
+    return (uint64_t{rbe} << 32) | ordered;
+}
 // The two orders above on keyed quibs: they leave the quibs as the functions above leave a list
 // of the same quibs in the same first order.
 void SortKeyedByStrengthThenDistance(std::vector<SStrengthKeyedQuib>& keyed);

@@ -30,9 +30,9 @@
 
 namespace
 {
-constexpr const char* kTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kAccountTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kTextFont = "vudadure_30_grey_stroke";
-constexpr const char* kSheet = "lobby_screen";
+constexpr const char* kAccountSheet = "lobby_screen";
 constexpr float kGroupSeconds = 0.2f;
 constexpr float kLaterDelay = 0.3f;
 } // namespace
@@ -49,9 +49,9 @@ CExistingAccountPopup::~CExistingAccountPopup() = default;
 void CExistingAccountPopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kTitleFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kAccountTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, kTextFont);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kAccountSheet);
 
     // The menu's popup queue keeps the record for as long as the popup is up, so it is copied
     // here and left to its owner.
@@ -105,11 +105,11 @@ void CExistingAccountPopup::SetupScreen(const SPlayerStats& stats)
     m_pWaiting = MakeGroup(false);
     m_pError = MakeGroup(false);
     auto* spinner =
-        new CSpinner(m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "loading_wheel") : nullptr);
+        new CSpinner(m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kAccountSheet, "loading_wheel") : nullptr);
     spinner->SetParent(m_pWaiting);
 
     // 4. The texts.
-    AddTextLoc("LOC_EXISTING_ACCOUNT_TITLE", kTitleFont, CVec2(0.0f, -120.0f), 1.35f, SPRITE_ALIGNMENT_CENTRE, nullptr);
+    AddTextLoc("LOC_EXISTING_ACCOUNT_TITLE", kAccountTitleFont, CVec2(0.0f, -120.0f), 1.35f, SPRITE_ALIGNMENT_CENTRE, nullptr);
     AddTextLoc("LOC_EXISTING_ACCOUNT_TEXT_1", kTextFont, CVec2(-135.0f, -75.0f), 1.0f, SPRITE_ALIGNMENT_LEFT, nullptr);
     AddTextLoc("LOC_EXISTING_ACCOUNT_TEXT_2", kTextFont, CVec2(-135.0f, 0.0f), 1.0f, SPRITE_ALIGNMENT_LEFT,
                m_pExplanation);
@@ -162,7 +162,7 @@ CSprite* CExistingAccountPopup::AddSprite(const std::string& name, CVec2 positio
                                           CBasePositionableObject* parent)
 {
     // A missing cell is left out: the error sheet's placeholder would stand for a service.
-    SSpriteInfo* cell = m_pTextureManager ? m_pTextureManager->FindSpriteInfoPtr(kSheet, name) : nullptr;
+    SSpriteInfo* cell = m_pTextureManager ? m_pTextureManager->FindSpriteInfoPtr(kAccountSheet, name) : nullptr;
     if (!cell)
         return nullptr;
     auto* sprite = new CSprite(position, cell, false);
@@ -175,14 +175,14 @@ CSpriteChangeButton* CExistingAccountPopup::AddButton(const std::string& name, c
                                                       const std::vector<std::string>& logos, CVec2 position)
 {
     SSpriteInfo* normal =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "unlock_button_lobby") : nullptr;
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kAccountSheet, "unlock_button_lobby") : nullptr;
     SSpriteInfo* pressed =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "unlock_button_lobby_pressed") : nullptr;
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kAccountSheet, "unlock_button_lobby_pressed") : nullptr;
     auto* button = new CSpriteChangeButton(m_pInput, name, position, normal, pressed, nullptr, "TAP", true);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetParent(m_pRoot.get());
 
-    CTextObject* label = PopupLayouts::MakeText(FindFont(kTitleFont), m_pLoc ? m_pLoc->GetText(key) : key, CVec2(),
+    CTextObject* label = PopupLayouts::MakeText(FindFont(kAccountTitleFont), m_pLoc ? m_pLoc->GetText(key) : key, CVec2(),
                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     label->SetWrap(button->GetW() - 5.0f, true);
     if (logos.empty())
