@@ -109,7 +109,8 @@ void CExistingAccountPopup::SetupScreen(const SPlayerStats& stats)
     spinner->SetParent(m_pWaiting);
 
     // 4. The texts.
-    AddTextLoc("LOC_EXISTING_ACCOUNT_TITLE", kAccountTitleFont, CVec2(0.0f, -120.0f), 1.35f, SPRITE_ALIGNMENT_CENTRE, nullptr);
+    AddTextLoc("LOC_EXISTING_ACCOUNT_TITLE", kAccountTitleFont, CVec2(0.0f, -120.0f), 1.35f, SPRITE_ALIGNMENT_CENTRE,
+               nullptr);
     AddTextLoc("LOC_EXISTING_ACCOUNT_TEXT_1", kTextFont, CVec2(-135.0f, -75.0f), 1.0f, SPRITE_ALIGNMENT_LEFT, nullptr);
     AddTextLoc("LOC_EXISTING_ACCOUNT_TEXT_2", kTextFont, CVec2(-135.0f, 0.0f), 1.0f, SPRITE_ALIGNMENT_LEFT,
                m_pExplanation);
@@ -182,8 +183,8 @@ CSpriteChangeButton* CExistingAccountPopup::AddButton(const std::string& name, c
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetParent(m_pRoot.get());
 
-    CTextObject* label = PopupLayouts::MakeText(FindFont(kAccountTitleFont), m_pLoc ? m_pLoc->GetText(key) : key, CVec2(),
-                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    CTextObject* label = PopupLayouts::MakeText(FindFont(kAccountTitleFont), m_pLoc ? m_pLoc->GetText(key) : key,
+                                                CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     label->SetWrap(button->GetW() - 5.0f, true);
     if (logos.empty())
         return button;
