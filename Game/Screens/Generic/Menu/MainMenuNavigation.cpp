@@ -86,8 +86,8 @@ void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
             m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
     };
     // 1. Not from here.
-    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen &&
-        m_eState != eMM_OpenPendingScreen)
+    if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen &&
+        m_Context.m_eState != eMM_OpenPendingScreen)
         return later();
     // 2. The clan screens make way.
     CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
@@ -108,7 +108,7 @@ void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
     data->sMatchID = event->m_sMatchId;
     data->sWatchSource = event->m_sSource;
     GoToArea("Lumo", std::move(data));
-    if (m_eState == eMM_InScreen)
+    if (m_Context.m_eState == eMM_InScreen)
         ActOnHitButton(eMM_InScreen);
     else
         ChangeState(eMM_LeaveMenu);
@@ -154,7 +154,7 @@ void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& 
     data->returnScreen = GetName();
     data->tournament = event->tournament;
     GoToArea("Tournaments", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
     ChangeState(eMM_LeaveSubMenu);
 }
@@ -163,7 +163,7 @@ void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& 
 
 bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
 {
-    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen)
+    if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen)
         return false;
     for (const char* name : kInviteBlockingScreens)
     {
@@ -187,7 +187,7 @@ void CMainMenuScreen::ProcessInvites()
     {
         CheckForInvites(GetName());
     }
-    if (CMainMenuInviteGate::IsReadyForInvites(m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
+    if (CMainMenuInviteGate::IsReadyForInvites(m_Context.m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
         ReadyForInvites();
 }
 
@@ -195,7 +195,7 @@ bool CMainMenuScreen::ShouldShowToastNotification()
 {
     if (GetPopupsOpen())
         return false;
-    return m_eState != eMM_SubMenu && m_eState != eMM_Idle;
+    return m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle;
 }
 
 void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
@@ -210,7 +210,7 @@ void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invi
     data->sPrivateMatchID = invite.matchID;
     data->opponentStats = invite.inviterStats;
     GoToArea("ZelkMatchmakingScreen", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
     ChangeState(eMM_LeaveSubMenu);
 }
@@ -229,7 +229,7 @@ void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const
     data->sJoinMatchID = matchID;
     data->sReturnScreen = "PlayWithFriendsScreen";
     GoToArea("ZelkMatchmakingScreen", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
     ChangeState(eMM_LeaveSubMenu);
 }
@@ -238,7 +238,7 @@ void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const
 
 void CMainMenuScreen::UpdateEventPanelButton()
 {
-    CSpriteChangeButton* button = m_pSideButtons->GetNodes().pEventsPanel;
+    CSpriteChangeButton* button = m_Context.m_pSideButtons->GetNodes().pEventsPanel;
     if (!button)
         return;
     // 1. Live panels whose images are all here.
@@ -273,14 +273,14 @@ void CMainMenuScreen::UpdateEventPanelButton()
     const bool show = active && loaded && qualified;
     button->m_bVisible = show;
     button->SetDisabled(!show);
-    if (CCompoundSprite* marker = m_pSideButtons->GetNodes().pNewsMarker)
+    if (CCompoundSprite* marker = m_Context.m_pSideButtons->GetNodes().pNewsMarker)
         marker->m_bVisible =
             show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
 }
 
 void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
 {
-    m_bSawChoseServerSave = true;
+    m_Context.m_bSawChoseServerSave = true;
 }
 
 void CMainMenuScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
@@ -306,8 +306,8 @@ void CMainMenuScreen::HandleEvent(CNewsSeen* /*event*/, bool& /*handled*/)
 
 void CMainMenuScreen::HandleEvent(CDrawWebPopup* /*event*/, bool& /*handled*/)
 {
-    if (m_pWebPopup)
-        m_pWebPopup->Update(m_fFrameSeconds);
+    if (m_Context.m_pWebPopup)
+        m_Context.m_pWebPopup->Update(m_Context.m_fFrameSeconds);
 }
 
 void CMainMenuScreen::HandleEvent(CNewItemsNotificationUpdated* /*event*/, bool& /*handled*/)

@@ -103,7 +103,7 @@ void CMainMenuScreen::CloudConnect()
             "Unable to detect an internet connection, please connect to a network and try again.");
         data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
         data->wrapFactor = 0.9f;
-        m_pPopups->KeepOpenData(data);
+        m_Context.m_pPopups->KeepOpenData(data);
         root->Load(alert, data.get(), -10.0f, 0);
         return;
     }
@@ -144,42 +144,42 @@ void CMainMenuScreen::UpdateTowersQuibsNewItems()
     const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu");
 
     // 2. The badge and its count, made the first time they are needed.
-    if (hasNew && !m_pNewItemsBadge && powers && powers->pButton)
+    if (hasNew && !m_Widgets.m_pNewItemsBadge && powers && powers->pButton)
     {
         CFlashingButton* button = powers->pButton;
-        m_pNewItemsBadge = new CSprite(
+        m_Widgets.m_pNewItemsBadge = new CSprite(
             CVec2(MATHS::roundf(10.0f - button->GetHalfSize().x * button->GetScale().x),
                   MATHS::roundf(5.0f - button->GetHalfSize().y * button->GetScale().y)),
             m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle") : nullptr,
             false);
-        m_pNewItemsBadge->SetParent(button);
+        m_Widgets.m_pNewItemsBadge->SetParent(button);
     }
-    if (hasNew && m_pNewItemsBadge && !m_pNewItemsText)
+    if (hasNew && m_Widgets.m_pNewItemsBadge && !m_Widgets.m_pNewItemsText)
     {
-        m_pNewItemsText = PopupLayouts::MakeText(
+        m_Widgets.m_pNewItemsText = PopupLayouts::MakeText(
             m_pFontManager ? m_pFontManager->GetFont(kBadgeFont) : nullptr,
             StringHelper::Format("%lu", static_cast<unsigned long>(profile->GetNewItemsToViewCount())),
-            CVec2(-3.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pNewItemsBadge);
+            CVec2(-3.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_Widgets.m_pNewItemsBadge);
     }
 
     // 3. The count follows; the badge shows only with something new. The text keeps its last
     // count while hidden.
-    if (m_pNewItemsBadge)
+    if (m_Widgets.m_pNewItemsBadge)
     {
-        if (hasNew && m_pNewItemsText)
-            m_pNewItemsText->SetText(
+        if (hasNew && m_Widgets.m_pNewItemsText)
+            m_Widgets.m_pNewItemsText->SetText(
                 StringHelper::Format("%lu", static_cast<unsigned long>(profile->GetNewItemsToViewCount())));
-        m_pNewItemsBadge->m_bVisible = hasNew;
+        m_Widgets.m_pNewItemsBadge->m_bVisible = hasNew;
     }
 
     // 4. The glow likewise.
-    if (m_pPowersTowersNewItems)
-        m_pPowersTowersNewItems->m_bVisible = hasNew;
+    if (m_Widgets.m_pPowersTowersNewItems)
+        m_Widgets.m_pPowersTowersNewItems->m_bVisible = hasNew;
 }
 
 void CMainMenuScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)
 {
-    if (m_eState != eMM_Idle)
+    if (m_Context.m_eState != eMM_Idle)
         return;
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->m_uEnergy > kEnergyForEarnButton)
@@ -208,11 +208,6 @@ void CMainMenuScreen::HandleEvent(CRequestSaveEvent* /*event*/, bool& /*handled*
     profile->Save(m_pFileIO, UploadConflictCallback(m_pGamePointers));
 }
 
-void CMainMenuScreen::HideUploadWaiter()
-{
-    m_pUploadWaiter->Hide(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this);
-}
-
 void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled*/)
 {
     const bool failed = !event->m_bSuccess || event->m_Error.IsValid();
@@ -221,7 +216,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
     {
         LOG_WARNING("The profile upload of %s failed: code %d, %s", event->m_sFile.c_str(), event->m_Error.m_iCode,
                     event->m_Error.m_sReason.c_str());
-        if (!m_pUploadWaiter->IsShown())
+        if (!m_Context.m_pUploadWaiter->IsShown())
         {
             // Nothing tries again: the sign-in's data was not backed up, so no notice says so.
             s_bShowBackupNotification = false;
@@ -246,13 +241,13 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
                 if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
                         "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
                 {
-                    m_pPopups->KeepOpenData(data);
+                    m_Context.m_pPopups->KeepOpenData(data);
                     (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
                 }
                 return;
             }
             s_bShowBackupNotification = false;
-            HideUploadWaiter();
+            m_Context.HideUploadWaiter();
             return;
         }
         retrying = true;
@@ -274,7 +269,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
         }
     }
     if (!retrying)
-        HideUploadWaiter();
+        m_Context.HideUploadWaiter();
 }
 
 void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
@@ -312,8 +307,8 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
     {
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("login"), true, AnalyticsEventGroups::Global, 16);
         if (NProfile::SSettings::bBlockInputWhileUploadingProfile)
-            m_pUploadWaiter->Show(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this,
-                                  m_pGamePointers, LocText(m_pLoc, 355u));
+            m_Context.m_pUploadWaiter->Show(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this,
+                                            m_pGamePointers, LocText(m_pLoc, 355u));
         if (m_pEventManager)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }
@@ -325,7 +320,7 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
     const bool keepsMenu = event->m_eState == BRSessionStateOpen || event->m_eState == BRSessionStateSwitched ||
                            event->m_eState == BRSessionStateSwitchedNewUser;
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (keepsMenu && m_eState > eMM_StartupTasks && profile && !profile->IsValid())
+    if (keepsMenu && m_Context.m_eState > eMM_StartupTasks && profile && !profile->IsValid())
     {
         if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
             game->CheckAndMarkUserOnline();
@@ -397,30 +392,31 @@ void CMainMenuScreen::ProcessZelkLoginPrompt()
 void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* /*event*/, bool& /*handled*/)
 {
     // It is asked for while the start-up holds the menu, when only the quit layer is in view.
-    CBasePositionableObject* layer = m_pQuitLayer ? m_pQuitLayer : m_pBottomLayer;
-    if (m_pEmailSupportButton || !layer)
+    CBasePositionableObject* layer = m_Widgets.m_pQuitLayer ? m_Widgets.m_pQuitLayer : m_Widgets.m_pBottomLayer;
+    if (m_Widgets.m_pEmailSupportButton || !layer)
         return;
-    m_pEmailSupportButton = new CSpriteChangeButton(
+    m_Widgets.m_pEmailSupportButton = new CSpriteChangeButton(
         m_pInput, "email_support", CVec2(),
         m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr, "TAP",
         true);
-    m_pEmailSupportButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pEmailSupportButton->SetParent(layer);
+    m_Widgets.m_pEmailSupportButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_Widgets.m_pEmailSupportButton->SetParent(layer);
     ScreenAnchors::Email = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-20.0f, -20.0f));
-    m_pEmailSupportButton->SetXY(MATHS::roundf(ScreenAnchors::Email.m_x), MATHS::roundf(ScreenAnchors::Email.m_y));
+    m_Widgets.m_pEmailSupportButton->SetXY(MATHS::roundf(ScreenAnchors::Email.m_x),
+                                           MATHS::roundf(ScreenAnchors::Email.m_y));
     auto* icon = new CSprite(
         CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "help_icon") : nullptr, false);
-    icon->SetParent(m_pEmailSupportButton);
+    icon->SetParent(m_Widgets.m_pEmailSupportButton);
     auto* label = new CTextObject(CVec2(-20.0f, 0.0f),
                                   m_pFontManager ? m_pFontManager->GetFont("vudadure_24_black_stroke") : nullptr,
                                   "EMAIL SUPPORT");
     label->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
-    label->SetParent(m_pEmailSupportButton);
+    label->SetParent(m_Widgets.m_pEmailSupportButton);
 }
 
 void CMainMenuScreen::ProcessFirstUpload()
 {
-    if (!s_bFirstUploadSeen || s_bFirstUploadHandled || m_eState <= eMM_StartupTasks)
+    if (!s_bFirstUploadSeen || s_bFirstUploadHandled || m_Context.m_eState <= eMM_StartupTasks)
         return;
     s_bFirstUploadHandled = true;
     if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
@@ -460,7 +456,8 @@ void CMainMenuScreen::AuthenticateAchievementsOnce()
 
 void CMainMenuScreen::ProcessBackupNotification()
 {
-    if (!s_bBackupNotificationDue || m_eState != eMM_Idle || m_pPressedButton || GetPopupsQueued() || GetPopupsOpen())
+    if (!s_bBackupNotificationDue || m_Context.m_eState != eMM_Idle || m_Context.m_pPressedButton ||
+        GetPopupsQueued() || GetPopupsOpen())
         return;
     ShowBackupNotification();
 }
@@ -481,7 +478,7 @@ void CMainMenuScreen::ShowBackupNotification()
             SupportMail::Address() + ".");
     data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
     data->scale = 1.35f;
-    m_pPopups->KeepOpenData(data);
+    m_Context.m_pPopups->KeepOpenData(data);
     (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
 }
 
@@ -503,14 +500,14 @@ void CMainMenuScreen::HandleEvent(CMoveToMainMenuEvent* /*event*/, bool& /*handl
 
 void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
-    const CMainMenuSideButtons::SNodes& side = m_pSideButtons->GetNodes();
+    const CMainMenuSideButtons::SNodes& side = m_Context.m_pSideButtons->GetNodes();
     const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
         {side.pEventsPanel, &ScreenAnchors::News},
         {side.pDailySpin, &ScreenAnchors::DailySpin},
-        {m_pChangeLogButton, &ScreenAnchors::ChangeLog},
-        {m_pStoreButton, &ScreenAnchors::Store},
-        {m_pSettingsButton, &ScreenAnchors::Settings},
-        {m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
+        {m_Widgets.m_pChangeLogButton, &ScreenAnchors::ChangeLog},
+        {m_Widgets.m_pStoreButton, &ScreenAnchors::Store},
+        {m_Widgets.m_pSettingsButton, &ScreenAnchors::Settings},
+        {m_Context.m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
         {side.pGuilds, &ScreenAnchors::Guilds},
         {side.pLeaderboards, &ScreenAnchors::Leaderboards},
         {side.pQuit, &ScreenAnchors::Quit},
@@ -547,7 +544,8 @@ void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool&
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    if ((m_eState != eMM_SubMenu && m_eState != eMM_Idle) || GetPopupsOpen() || IsStoreBlockingScreenOpen())
+    if ((m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle) || GetPopupsOpen() ||
+        IsStoreBlockingScreenOpen())
     {
         // Not now: tried again on a later frame.
         handled = true;
@@ -580,7 +578,7 @@ void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool&
     if (CQuibsBaseScreen* confirm =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
-        m_pPopups->KeepOpenData(data);
+        m_Context.m_pPopups->KeepOpenData(data);
         (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
     }
 }
@@ -605,7 +603,7 @@ void CMainMenuScreen::ProcessIAPLinks()
 {
     // 1. Only from the idle menu, and only with a link waiting.
     CStoreInterface* store = m_pGamePointers ? m_pGamePointers->m_pStoreInterface : nullptr;
-    if (m_eState != eMM_Idle || !store || store->GetProductLinks().empty())
+    if (m_Context.m_eState != eMM_Idle || !store || store->GetProductLinks().empty())
         return;
 
     // 2. Nothing in the way: the store opens on the product, which leaves the list. A link to
@@ -621,13 +619,13 @@ void CMainMenuScreen::ProcessIAPLinks()
 
 bool CMainMenuScreen::ShowVideoPrompt()
 {
-    std::shared_ptr<SConfirmationScreenData> offer = m_pVideoPrompt->MakeOffer(m_pGamePointers, this);
+    std::shared_ptr<SConfirmationScreenData> offer = m_Context.m_pVideoPrompt->MakeOffer(m_pGamePointers, this);
     if (!offer)
         return false;
     if (CQuibsBaseScreen* confirm =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
-        m_pPopups->KeepOpenData(offer);
+        m_Context.m_pPopups->KeepOpenData(offer);
         (GetParent() ? GetParent() : this)->Load(confirm, offer.get(), -10.0f, 0);
     }
     // The mode now waits for the answer.
@@ -636,19 +634,19 @@ bool CMainMenuScreen::ShowVideoPrompt()
 
 void CMainMenuScreen::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
 {
-    if (!m_pVideoPrompt->IsWaitingForVideo())
+    if (!m_Context.m_pVideoPrompt->IsWaitingForVideo())
         return;
     // The offer still counts as made while the mode opens, so it is not made again on the way.
     ActOnHitButton(eMM_InScreen);
-    m_pVideoPrompt->Reset();
+    m_Context.m_pVideoPrompt->Reset();
 }
 
 bool CMainMenuScreen::IsWaitingForVideo() const
 {
-    return m_pVideoPrompt->IsWaitingForVideo();
+    return m_Context.m_pVideoPrompt->IsWaitingForVideo();
 }
 
 CInputBlockScreen* CMainMenuScreen::GetUploadWaiter() const
 {
-    return m_pUploadWaiter->GetScreen();
+    return m_Context.m_pUploadWaiter->GetScreen();
 }

@@ -5,7 +5,7 @@
 class CBasePositionableObject;
 class CCompoundSprite;
 class CCompoundSpriteButton;
-class CMainMenuScreen;
+class CMainMenuContext;
 class CSpriteButtonFromTexture;
 class CSpriteChangeButton;
 class CTextObject;
@@ -33,7 +33,7 @@ public:
         CSpriteChangeButton* pHallOfFame = nullptr;
     };
 
-    explicit CMainMenuSideButtons(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuSideButtons(CMainMenuContext& context) : m_Context(context) {}
 
     // Builds quit on its layer and the others on the side layers (news 0, the wheel 2, clans 3,
     // the boards and the banner 4, the hall of fame 5).
@@ -55,7 +55,7 @@ private:
     // The daily prize wheel's button and countdown, shown while the wheel is enabled.
     void BuildDailySpin(CBasePositionableObject* layer);
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     SNodes m_Nodes;
     std::string m_sCrossPromoLink;
 };
