@@ -1,4 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuNavigation.h"
+#include "Game/Screens/Generic/Menu/MainMenuReactions.h"
+#include "Game/Screens/Generic/Menu/MainMenuSignIn.h"
 
 #include <algorithm>
 #include <ctime>
@@ -157,7 +160,10 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(m_Context)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(m_Context)),
       m_pNotifications(std::make_unique<CMainMenuNotifications>(m_Context)),
-      m_pGifts(std::make_unique<CMainMenuGifts>(pointers))
+      m_pGifts(std::make_unique<CMainMenuGifts>(pointers)),
+      m_pNavigation(std::make_unique<CMainMenuNavigation>(m_Context)),
+      m_pSignIn(std::make_unique<CMainMenuSignIn>(m_Context)),
+      m_pReactions(std::make_unique<CMainMenuReactions>(m_Context))
 {
     // What the player's friends see while the menu is up.
     RichPresence::PresenceInfo presence;
@@ -1521,4 +1527,270 @@ void CMainMenuScreen::ProcessPushNotifications(int64_t now)
 int64_t CMainMenuScreen::GetNextPushCheck() const
 {
     return m_pNotifications->GetNextCheck();
+}
+
+void CMainMenuScreen::ProcessInvites()
+{
+    CBaseScreen& parent = GetParent() ? *GetParent() : *this;
+    // A tournament match comes first: no invitation is looked for meanwhile.
+    Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+    if (tournaments && tournaments->HasPendingOrActiveMatch())
+    {
+        if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
+            matchmaking->StopCheckingForInvites();
+    }
+    else if (CMainMenuInviteGate::MayCheckForInvites(parent))
+    {
+        CheckForInvites(GetName());
+    }
+    if (CMainMenuInviteGate::IsReadyForInvites(m_Context.m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
+        ReadyForInvites();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, eInviteError error)
+{
+    HandlePrivateMatchAcceptedError(error);
+}
+
+void CMainMenuScreen::UpdateEventPanelButton()
+{
+    m_Context.m_pSideButtons->UpdateNews();
+}
+
+void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
+{
+    m_Context.m_bSawChoseServerSave = true;
+}
+
+void CMainMenuScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
+{
+    HandleButton("Guilds", "");
+}
+
+void CMainMenuScreen::HandleEvent(CWinsLossesUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    UpdateCloudConnectButton();
+}
+
+void CMainMenuScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event->m_sField == "events" || event->m_sField == "eventsPanel")
+        UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CNewsSeen* /*event*/, bool& /*handled*/)
+{
+    UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CDrawWebPopup* /*event*/, bool& /*handled*/)
+{
+    if (m_Context.m_pWebPopup)
+        m_Context.m_pWebPopup->Update(m_Context.m_fFrameSeconds);
+}
+
+void CMainMenuScreen::HandleEvent(CNewItemsNotificationUpdated* /*event*/, bool& /*handled*/)
+{
+    UpdateTowersQuibsNewItems();
+}
+
+void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    // The next refresh builds the button again from the new settings.
+    RemoveChallengeButton();
+}
+
+void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
+{
+    return m_pNavigation->ShouldHandlePrivateMatchInvite();
+}
+
+bool CMainMenuScreen::ShouldShowToastNotification()
+{
+    return m_pNavigation->ShouldShowToastNotification();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
+                                                 const CMatchmakingBlueprint& blueprint, const RoomInfo& room)
+{
+    m_pNavigation->HandlePrivateMatchAccepted(invite, blueprint, room);
+}
+
+void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint)
+{
+    m_pNavigation->HandlePrivateMatchJoined(matchID, blueprint);
+}
+
+void CMainMenuScreen::ResetRunFlags()
+{
+    s_LoginInfoStr.clear();
+    s_bStartSessionEventSent = false;
+    s_bProfileLoaded = false;
+    s_bShowBackupNotification = false;
+    s_bBackupNotificationDue = false;
+    s_bFirstUploadSeen = false;
+    s_bFirstUploadHandled = false;
+}
+
+void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    const CMainMenuSideButtons::SNodes& side = m_Context.m_pSideButtons->GetNodes();
+    const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
+        {side.pEventsPanel, &ScreenAnchors::News},
+        {side.pDailySpin, &ScreenAnchors::DailySpin},
+        {m_Widgets.m_pChangeLogButton, &ScreenAnchors::ChangeLog},
+        {m_Widgets.m_pStoreButton, &ScreenAnchors::Store},
+        {m_Widgets.m_pSettingsButton, &ScreenAnchors::Settings},
+        {m_Context.m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
+        {side.pGuilds, &ScreenAnchors::Guilds},
+        {side.pLeaderboards, &ScreenAnchors::Leaderboards},
+        {side.pQuit, &ScreenAnchors::Quit},
+        {side.pCrossPromo, &ScreenAnchors::CrossPromo},
+        {side.pHallOfFame, &ScreenAnchors::OpenHallOfFame},
+        {m_pChallenge->GetButton(), &ScreenAnchors::RazeviChallengeButton},
+    };
+    for (const auto& [button, anchor] : corners)
+    {
+        if (button)
+            button->SetXY(MATHS::roundf(anchor->m_x), MATHS::roundf(anchor->m_y));
+    }
+}
+
+void CMainMenuScreen::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
+{
+    if (!m_Context.m_pVideoPrompt->IsWaitingForVideo())
+        return;
+    // The offer still counts as made while the mode opens, so it is not made again on the way.
+    ActOnHitButton(eMM_InScreen);
+    m_Context.m_pVideoPrompt->Reset();
+}
+
+bool CMainMenuScreen::IsWaitingForVideo() const
+{
+    return m_Context.m_pVideoPrompt->IsWaitingForVideo();
+}
+
+CInputBlockScreen* CMainMenuScreen::GetUploadWaiter() const
+{
+    return m_Context.m_pUploadWaiter->GetScreen();
+}
+
+void CMainMenuScreen::HandleEvent(CRequestSaveEvent* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CInitialProfileLoadEvent* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CEnergyUpdated* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CMoveToMainMenuEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::CloudConnect()
+{
+    m_pSignIn->CloudConnect();
+}
+
+void CMainMenuScreen::SendStartSessionEvent()
+{
+    m_pSignIn->SendStartSessionEvent();
+}
+
+void CMainMenuScreen::ShowBackupNotification()
+{
+    m_pSignIn->ShowBackupNotification();
+}
+
+void CMainMenuScreen::AuthenticateAchievementsOnce()
+{
+    m_pSignIn->AuthenticateAchievementsOnce();
+}
+
+void CMainMenuScreen::SetupWidget()
+{
+    m_pSignIn->SetupWidget();
+}
+
+void CMainMenuScreen::ProcessZelkLoginPrompt()
+{
+    m_pSignIn->ProcessZelkLoginPrompt();
+}
+
+void CMainMenuScreen::ProcessFirstUpload()
+{
+    m_pSignIn->ProcessFirstUpload();
+}
+
+void CMainMenuScreen::ProcessBackupNotification()
+{
+    m_pSignIn->ProcessBackupNotification();
+}
+
+void CMainMenuScreen::UpdateTowersQuibsNewItems()
+{
+    m_pReactions->UpdateTowersQuibsNewItems();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
+{
+    m_pReactions->HandlePrivateMatchAcceptedError(error);
+}
+
+bool CMainMenuScreen::IsStoreBlockingScreenOpen() const
+{
+    return m_pReactions->IsStoreBlockingScreenOpen();
+}
+
+void CMainMenuScreen::ProcessIAPLinks()
+{
+    m_pReactions->ProcessIAPLinks();
+}
+
+bool CMainMenuScreen::ShowVideoPrompt()
+{
+    return m_pReactions->ShowVideoPrompt();
 }

@@ -53,7 +53,10 @@ class CMainMenuCloudButton;
 class CMainMenuSideButtons;
 class CMainMenuSlide;
 class CMainMenuGifts;
+class CMainMenuNavigation;
 class CMainMenuNotifications;
+class CMainMenuReactions;
+class CMainMenuSignIn;
 class CMainMenuPopupQueue;
 class CMainMenuStartup;
 class CMainMenuUploadWaiter;
@@ -424,11 +427,6 @@ private:
     SMainMenuWidgets m_Widgets;
     CMainMenuContext m_Context;
     std::unique_ptr<CMenuCloudSaveReactions> m_pCloudSaveReactions;
-    bool IsScreenOpen(const char* name) const;
-    // Asks every open sub-screen of the menu to close.
-    void CloseOpenSubScreens();
-    // The area to open next, with its data.
-    void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
     // The named actions, one handler a name.
     std::unique_ptr<CMainMenuButtons> m_pButtons;
     // The weekly, clan and ladder rewards collected from the idle menu.
@@ -439,6 +437,12 @@ private:
     std::unique_ptr<CMainMenuNotifications> m_pNotifications;
     // The gift inbox, the starting medallions and the live event's gift.
     std::unique_ptr<CMainMenuGifts> m_pGifts;
+    // The requests from elsewhere to go to a match, a tournament or an invitation's match.
+    std::unique_ptr<CMainMenuNavigation> m_pNavigation;
+    // The account: the login, the profile's uploads, the backup notice.
+    std::unique_ptr<CMainMenuSignIn> m_pSignIn;
+    // The badge, energy, booster, product-link, advert and invitation-error reactions.
+    std::unique_ptr<CMainMenuReactions> m_pReactions;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named

@@ -14,6 +14,9 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/VornixSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/SpriteButtonFromTexture.h"
@@ -221,4 +224,47 @@ void CMainMenuSideButtons::BuildDailySpin(CBasePositionableObject* layer)
         m_Context.Systems().m_pFontManager ? m_Context.Systems().m_pFontManager->GetFont(kSmallFont) : nullptr, "0");
     m_Nodes.pDailySpinTime->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_Nodes.pDailySpinTime->SetParent(button);
+}
+
+void CMainMenuSideButtons::UpdateNews()
+{
+    CSpriteChangeButton* button = m_Nodes.pEventsPanel;
+    if (!button)
+        return;
+    // 1. Live panels whose images are all here.
+    const BREventsPanelManager* panels =
+        m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pEventsPanelManager : nullptr;
+    const CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool active = BRManager::IsServerTimeAvailable() && panels && panels->HasActivePanels();
+    const bool loaded = active && panels->GetAllActivePanelTexturesDownloaded();
+
+    // 2. One of them this player may see: its event asks for no product the player lacks and is
+    // not hidden by one the player owns.
+    bool qualified = false;
+    if (active && loaded)
+    {
+        const CSpecialEvents* events = CSpecialEvents::Get();
+        for (const BREventPanelData& panel : panels->GetActivePanels(20))
+        {
+            const auto* event = events ? dynamic_cast<const CVornixSpecialEvents::VornixSpecialEvent*>(
+                                             events->FindEventByIdTimeIndependent(panel.id))
+                                       : nullptr;
+            const auto owns = [profile](const std::string& product)
+            { return profile && profile->IsFeaturePurchased(product); };
+            if (!event || ((event->RequiredProductID.empty() || owns(event->RequiredProductID)) &&
+                           (event->RestrictedProductID.empty() || !owns(event->RestrictedProductID))))
+            {
+                qualified = true;
+                break;
+            }
+        }
+    }
+
+    // 3. and 4. The button, and its marker while the news is unseen.
+    const bool show = active && loaded && qualified;
+    button->m_bVisible = show;
+    button->SetDisabled(!show);
+    if (CCompoundSprite* marker = m_Nodes.pNewsMarker)
+        marker->m_bVisible =
+            show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
 }

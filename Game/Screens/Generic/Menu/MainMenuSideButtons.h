@@ -39,6 +39,9 @@ public:
     // the boards and the banner 4, the hall of fame 5).
     void Build(CBasePositionableObject* quitLayer, CBasePositionableObject* const* sideLayers);
     const SNodes& GetNodes() const { return m_Nodes; }
+    // The news button shows while a downloaded panel may be shown to this player; its marker while
+    // the news changed since the player last opened it.
+    void UpdateNews();
     // Each frame: "SPIN!" and the turning wheel while a spin waits, else the time to the next one.
     void RefreshDailySpin();
     // The boards button's countdown, drawn smaller when it would run past the button's left edge.
