@@ -16,6 +16,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuAreas.h"
 #include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuClouds.h"
+#include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
@@ -38,7 +39,8 @@ CMainMenuContext::CMainMenuContext(CMainMenuScreen& menu, CGameSystemPointers* p
       m_pUploadWaiter(std::make_unique<CMainMenuUploadWaiter>()),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pClouds(std::make_unique<CMainMenuClouds>()),
       m_pSlide(std::make_unique<CMainMenuSlide>(*this)), m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)),
-      m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)), m_pAreas(std::make_unique<CMainMenuAreas>(*this))
+      m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
+      m_pGifts(std::make_unique<CMainMenuGifts>(pointers)), m_pAreas(std::make_unique<CMainMenuAreas>(*this))
 {
 }
 

@@ -11,6 +11,7 @@ class CFlashingButton;
 class CGameSystemPointers;
 class CMainMenuAreas;
 class CMainMenuCloudButton;
+class CMainMenuGifts;
 class CMainMenuClouds;
 class CMainMenuPopupQueue;
 class CMainMenuScreen;
@@ -124,6 +125,8 @@ public:
     std::unique_ptr<CMainMenuSideButtons> m_pSideButtons;
     // The cloud save button at the bottom left.
     std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
+    // The gift inbox, the starting medallions and the live event's gift.
+    std::unique_ptr<CMainMenuGifts> m_pGifts;
     // The areas the hit button leaves for, one opener a name.
     std::unique_ptr<CMainMenuAreas> m_pAreas;
 };

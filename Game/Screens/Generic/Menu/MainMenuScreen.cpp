@@ -2,6 +2,8 @@
 #include "Game/Screens/Generic/Menu/MainMenuNavigation.h"
 #include "Game/Screens/Generic/Menu/MainMenuReactions.h"
 #include "Game/Screens/Generic/Menu/MainMenuSignIn.h"
+#include "Game/Screens/Generic/Menu/MainMenuStates.h"
+#include "Game/Screens/Generic/Menu/MainMenuBuilder.h"
 
 #include <algorithm>
 #include <ctime>
@@ -160,10 +162,10 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(m_Context)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(m_Context)),
       m_pNotifications(std::make_unique<CMainMenuNotifications>(m_Context)),
-      m_pGifts(std::make_unique<CMainMenuGifts>(pointers)),
       m_pNavigation(std::make_unique<CMainMenuNavigation>(m_Context)),
       m_pSignIn(std::make_unique<CMainMenuSignIn>(m_Context)),
-      m_pReactions(std::make_unique<CMainMenuReactions>(m_Context))
+      m_pReactions(std::make_unique<CMainMenuReactions>(m_Context)),
+      m_pStates(std::make_unique<CMainMenuStates>(m_Context))
 {
     // What the player's friends see while the menu is up.
     RichPresence::PresenceInfo presence;
@@ -239,13 +241,14 @@ void CMainMenuScreen::Init(IScreenData* data)
     }
 
     // The scene.
-    BuildBackground();
+    CMainMenuBuilder builder(m_Context);
+    builder.BuildBackground();
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
     const float wide = static_cast<float>(LayoutH()) * display->layoutAspectRatio;
     const float barWidth = wide > visibleW ? wide : visibleW;
-    BuildBottomBar(barWidth);
-    BuildMainButtons();
+    builder.BuildBottomBar(barWidth);
+    builder.BuildMainButtons();
 
     // The fade from black and the menu's own tween.
     m_Widgets.m_pFadeQuad = new CColouredQuad(CVec2(HalfW(), HalfH()), CVec2(barWidth, static_cast<float>(LayoutH())));
@@ -280,262 +283,6 @@ void CMainMenuScreen::Init(IScreenData* data)
 
     // The loaded screen owns its data (what the record held was taken above).
     delete data;
-}
-
-void CMainMenuScreen::SendProfileError(int32_t sessionState) const
-{
-    static const char* const kStateNames[] = {"BRSessionStateOpening",     "BRSessionStateOpen",
-                                              "BRSessionStateOpenNewUser", "BRSessionStateNoChange",
-                                              "BRSessionStateSwitched",    "BRSessionStateSwitchedNewUser",
-                                              "BRSessionStateClosed",      "BRSessionStateClosedLoginFailed"};
-    const char* name = sessionState >= 0 && sessionState < 8 ? kStateNames[sessionState] : "";
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    REZodedudadData data("profileError");
-    data.AddPair("type", std::string("clearedSave"));
-    data.AddPair("stage", std::string("MainMenu::Process"));
-    data.AddPair("reason", StringHelper::Format("Unexpected BR Session State: %s", name));
-    data.AddPair("filename", profile ? profile->GetSaveFileName() : std::string());
-    data.AddPair("directory", profile ? profile->Directory : std::string());
-    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Account, 2);
-}
-
-void CMainMenuScreen::BuildBackground()
-{
-    const float w = static_cast<float>(LayoutW());
-    const float h = static_cast<float>(LayoutH());
-    auto loadCompound = [this](const char* folder, const std::string& file, bool keepMissing) -> SCompoundSprite*
-    { return m_pTextureManager ? m_pTextureManager->LoadCompound(folder, file, keepMissing) : nullptr; };
-
-    // The sky.
-    m_Widgets.m_pBackgroundRoot = new CBasePositionableObject();
-    m_Widgets.m_pBackgroundRoot->SetParent(&m_Widgets.m_Root);
-    m_Widgets.m_pSky = new CCompoundSprite(CVec2(HalfW(), HalfH()),
-                                           loadCompound(kMenuFolder, "shared_bg_sky.json", true), m_pEventManager);
-    m_Widgets.m_pSky->SetParent(m_Widgets.m_pBackgroundRoot);
-    CAnimationSystem::AnimateLooping_r(m_Widgets.m_pSky);
-
-    // Five clouds on a wheel whose pivot lies far below the screen.
-    m_Context.m_pClouds->Build(m_Widgets.m_pBackgroundRoot, m_pTextureManager);
-
-    // The sign-in indicator, hidden.
-    m_Widgets.m_pSigningInHolder = new CBasePositionableObject();
-    m_Widgets.m_pSigningInHolder->SetParent(m_Widgets.m_pBackgroundRoot);
-    m_Widgets.m_pSigningInHolder->SetXY(HalfW(), HalfH() + 30.0f);
-    m_Widgets.m_pSigningInHolder->m_bVisible = false;
-    auto* spinner = new CSpinner(
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
-    spinner->SetParent(m_Widgets.m_pSigningInHolder);
-    m_Widgets.m_pSigningInText = new CTextObject(
-        CVec2(0.0f, 30.0f), m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, "Signing In...");
-    m_Widgets.m_pSigningInText->SetParent(m_Widgets.m_pSigningInHolder);
-
-    // The information bar behind the main buttons.
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
-    const float wide = h * display->layoutAspectRatio;
-    const float barWidth = wide > visibleW ? wide : visibleW;
-    m_Widgets.m_pInfoBar =
-        new CCompoundSprite(CVec2(), loadCompound(kMenuFolder, "info_bar_bg.json", true), m_pEventManager);
-    const SSpriteInfo* curve =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr;
-    const float curveW = curve ? CSprite(CVec2(), curve, false).GetW() : 0.0f;
-    if (curveW > 0.0f)
-        m_Widgets.m_pInfoBar->SetScaleX(barWidth / (2.0f * curveW));
-    m_Widgets.m_pInfoBar->SetParent(m_Widgets.m_pBackgroundRoot);
-    m_Widgets.m_pInfoBar->SetXY(HalfW(), display->uiParadigm == UIParadigm_Tablet ? HalfH() - 27.0f : HalfH() + 5.0f);
-
-    // The foreground scenery, its animated parts looping.
-    m_Widgets.m_pForeground = new CCompoundSprite(
-        CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_foreground.json", true), m_pEventManager);
-    m_Widgets.m_pForeground->SetScaleX(1.02f);
-    m_Widgets.m_pForeground->SetParent(m_Widgets.m_pBackgroundRoot);
-    for (const CBasePositionableObject& child : m_Widgets.m_pForeground->GetChildren())
-    {
-        if (auto* part = dynamic_cast<CCompoundSprite*>(const_cast<CBasePositionableObject*>(&child)))
-            CAnimationSystem::AnimateLooping_r(part);
-    }
-
-    // The dark overlay, hidden.
-    m_Widgets.m_pDarkOverlay = new CCompoundSprite(
-        CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_dark_overlay.json", true), m_pEventManager);
-    m_Widgets.m_pDarkOverlay->SetParent(m_Widgets.m_pBackgroundRoot);
-    m_Widgets.m_pDarkOverlay->m_bVisible = false;
-
-    // The edge layers start off-screen.
-    auto makeLayer = [this](float x, float y)
-    {
-        auto* layer = new CBasePositionableObject();
-        layer->SetParent(m_Widgets.m_pBackgroundRoot);
-        layer->SetXY(x, y);
-        return layer;
-    };
-    m_Widgets.m_pBottomLayer = makeLayer(0.0f, h);
-    m_Widgets.m_pQuitLayer = makeLayer(-w, 0.0f);
-    for (int i = 0; i < 6; ++i)
-        m_Widgets.m_apSideLayers[i] = makeLayer(i < 2 ? -w : w, 0.0f);
-}
-
-void CMainMenuScreen::BuildBottomBar(float /*barWidth*/)
-{
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    UpdateCloudConnectButton();
-
-    // The store.
-    const bool narrowPhone =
-        display->uiParadigm == UIParadigm_Phone &&
-        static_cast<float>(LayoutW()) / display->layoutScale < static_cast<float>(display->wideLayoutWidth);
-    SSpriteInfo* storeFrame =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(
-                                "shared_sheet", narrowPhone ? "tutorial_store_button_small" : "tutorial_store_button")
-                          : nullptr;
-    m_Widgets.m_pStoreButton = new CStoreButton(m_pGamePointers, m_pInput, "Store", CVec2(), storeFrame, "TAP", true);
-    m_Widgets.m_pStoreButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_Widgets.m_pStoreButton->SetParent(m_Widgets.m_pBottomLayer);
-    const CVec2 storeHalf = HalfExtent(m_Widgets.m_pStoreButton);
-    ScreenAnchors::Store = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
-                                            CVec2(-2.0f - storeHalf.x, -2.0f - storeHalf.y));
-    PlaceAt(m_Widgets.m_pStoreButton, ScreenAnchors::Store);
-    m_Widgets.m_pStoreButton->Update(true);
-
-    // Settings and the change log, side by side at the left.
-    auto makeBarButton = [this](const std::string& name, const char* icon, CVec2 iconAt)
-    {
-        auto* button = new CSpriteChangeButton(
-            m_pInput, name, CVec2(),
-            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr,
-            "TAP", true);
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        button->SetParent(m_Widgets.m_pBottomLayer);
-        auto* sprite = new CSprite(
-            iconAt, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", icon) : nullptr, false);
-        sprite->SetParent(button);
-        return button;
-    };
-    const float barY = static_cast<float>(LayoutH()) - 73.0f;
-    m_Widgets.m_pSettingsButton = makeBarButton("Settings", "settings_icon", CVec2());
-    const float settingsHalfW = HalfExtent(m_Widgets.m_pSettingsButton).x;
-    ScreenAnchors::Settings = AnchoredPosition(AnchoredPosition::Left, CVec2(settingsHalfW + 6.0f, barY));
-    PlaceAt(m_Widgets.m_pSettingsButton, ScreenAnchors::Settings);
-    m_Widgets.m_pChangeLogButton = makeBarButton("ChangeLog", "patch_notes_icon", CVec2(1.0f, -2.0f));
-    ScreenAnchors::ChangeLog = AnchoredPosition(
-        AnchoredPosition::Left, CVec2(2.0f * settingsHalfW + HalfExtent(m_Widgets.m_pChangeLogButton).x + 12.0f, barY));
-    PlaceAt(m_Widgets.m_pChangeLogButton, ScreenAnchors::ChangeLog);
-}
-
-void CMainMenuScreen::BuildMainButtons()
-{
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-
-    // Metrics of the paradigm.
-    float y = 0.0f;
-    float gap = 0.0f;
-    float scale = 0.0f;
-    if (display->uiParadigm == UIParadigm_Tablet)
-    {
-        y = HalfH() - 5.0f;
-        gap = 3.0f;
-        scale = 0.9f;
-    }
-    else
-    {
-        y = HalfH() - 13.0f;
-        const bool widePhone =
-            display->uiParadigm == UIParadigm_Phone &&
-            static_cast<float>(LayoutW()) / display->layoutScale >= static_cast<float>(display->wideLayoutWidth);
-        scale = widePhone ? 0.8f : 0.75f;
-    }
-
-    // The five buttons, alternating left and right.
-    m_Widgets.m_MainButtonInfos = {
-        {"QuickPlay", "QUICK PLAY", "play_icon", 1.0f},
-        {"Tournaments", "TOURNAMENTS", "tournament_icon", 0.6f},
-        {"PlayWithFriends", "PLAY WITH FRIENDS", "play_with_friends_icon", 1.0f},
-        {"Lumo", "LUMO", "lumo_icon", 1.0f},
-        {"PowersTowersQuibsMenu", "POWERS & TOWERS", "towers_powers_icon", 1.0f},
-    };
-    bool left = true;
-    for (SMainButtonInfo& info : m_Widgets.m_MainButtonInfos)
-    {
-        // The compound of the side; the arena pair may be missing, the main-menu pair falls
-        // back to an empty compound.
-        SCompoundSprite* compound = LoadMainButtonCompound(info.sName, left);
-        if (!compound)
-        {
-            BR_ASSERT(false, StringHelper::Format("Skipping button %s because its compound could not be found",
-                                                  info.sName.c_str())
-                                 .c_str());
-            continue;
-        }
-
-        // The holder the button slides with.
-        auto* holder = new CBasePositionableObject();
-        holder->SetParent(m_Widgets.m_pBackgroundRoot);
-        holder->SetScale(scale, scale);
-        holder->SetXY(left ? HalfW() - 25.0f : HalfW() + 25.0f, y);
-
-        // The button.
-        auto* button = new CFlashingButton(m_pInput, info.sName, CVec2(), compound, true, "TAP");
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        button->SetParent(holder);
-        button->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
-
-        // Icon and shine.
-        const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
-        auto* icon = new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", info.sIcon), false);
-        icon->SetScale(info.fIconScale, info.fIconScale);
-        icon->SetParent(button);
-        auto* shine =
-            new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"), false);
-        shine->SetParent(button);
-
-        // The label.
-        auto* label = new CTextObject(CVec2(MATHS::roundf(HalfW() - holder->GetX()), -5.0f),
-                                      m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, info.sText);
-        label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        label->SetParent(button);
-        // The label stands on the screen's centre line, off the button's own: a long one shrinks so
-        // that it stays on the button.
-        UIHelpers::FitLabelInButton(label);
-        // While an open season runs, the tournaments button says so under its label.
-        if (info.sName == "Tournaments" && m_Context.OpenSeason())
-        {
-            label->SetY(-9.0f);
-            auto* open = new CTextObject(
-                CVec2(0.0f, 16.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "BR OPEN ACTIVE");
-            open->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-            open->SetParent(label);
-        }
-
-        // The slide tween: 0 in place, 1 off-screen.
-        info.pHolder = holder;
-        info.pButton = button;
-        info.pIcon = icon;
-        info.pText = label;
-        m_Context.m_pSlide->AddButton(holder);
-
-        // The next row, on the other side.
-        left = !left;
-        y += button->GetHalfSize().y + gap;
-    }
-    // A skipped button leaves its record without objects; the rest keep their order.
-    m_Widgets.m_MainButtonInfos.erase(
-        std::remove_if(m_Widgets.m_MainButtonInfos.begin(), m_Widgets.m_MainButtonInfos.end(),
-                       [](const SMainButtonInfo& info) { return info.pButton == nullptr; }),
-        m_Widgets.m_MainButtonInfos.end());
-
-    // New-item markers, hidden.
-    if (const SMainButtonInfo* lumo = GetMainButtonInfo("Lumo"))
-        m_Widgets.m_pLumoNotification = m_Context.MakeNotificationMarker(lumo->pButton, CVec2(-90.0f, -1.0f));
-    if (const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu"))
-    {
-        m_Widgets.m_pPowersTowersNewItems = m_Context.MakeNotificationMarker(powers->pButton, CVec2(-90.0f, -1.0f));
-        m_Widgets.m_pPowersTowersNewDecal = m_Context.MakeNotificationMarker(powers->pButton, CVec2());
-        m_Widgets.m_pPowersTowersNewDecal->SetXY(
-            powers->pButton->GetHalfSize().x - m_Widgets.m_pPowersTowersNewDecal->GetHalfSize().x - 6.0f, -2.0f);
-    }
-
-    // Every slide waits.
-    m_Context.m_pSlide->PauseButtons();
 }
 
 SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name, bool left)
@@ -675,8 +422,8 @@ void CMainMenuScreen::Process(const SGameTime& time)
     }
 
     // The state's step.
-    ProcessState(time.fDeltaTime);
-    PlaceHallOfFameLayer();
+    m_pStates->ProcessState(time.fDeltaTime);
+    m_pStates->PlaceHallOfFameLayer();
     ProcessFirstUpload();
     if (m_pCloudSaveReactions)
         m_pCloudSaveReactions->Process();
@@ -709,7 +456,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
     {
         if (m_pGamePointers && m_pGamePointers->m_pGiftingManager)
             m_pGamePointers->m_pGiftingManager->Process(time);
-        m_pGifts->ProcessInbox(GetPopupsOpen());
+        m_Context.m_pGifts->ProcessInbox(GetPopupsOpen());
     }
 
     // The news and challenge buttons follow the news and the live challenge in every state: the
@@ -752,371 +499,7 @@ void CMainMenuScreen::ProcessPopupQueue()
     parent->Load(screen, m_Context.m_pPopups->GetOpenData(), static_cast<float>(request.iDepth), 0);
 }
 
-void CMainMenuScreen::ProcessState(float deltaSeconds)
-{
-    switch (m_Context.m_eState)
-    {
-    case eMM_UserSwitch:
-        if (HasCompletedLoading())
-            ChangeState(eMM_FadeIn);
-        break;
-    case eMM_FadeIn:
-    {
-        m_Context.m_fFadeTimer += deltaSeconds;
-        const float a = 1.0f - MATHS::clamp(m_Context.m_fFadeTimer, 0.0f, 1.0f);
-        if (m_Widgets.m_pFadeQuad)
-            m_Widgets.m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, a, 4);
-        if (m_Widgets.m_pQuitLayer)
-            m_Widgets.m_pQuitLayer->SetX(MATHS::lerp(0.0f, -static_cast<float>(LayoutW()), a));
-        if (a > 0.0f)
-            break;
-        if (m_Widgets.m_pFadeQuad)
-            m_Widgets.m_pFadeQuad->m_bVisible = false;
-        if (const BRSessionState session = SessionState();
-            session != BRSessionStateOpen && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
-        {
-            m_pGamePointers->m_pPlayerProfile->Validate();
-            if (session != BRSessionStateClosedLoginFailed)
-                SendProfileError(session);
-        }
-        ChangeState(eMM_StartupTasks);
-        break;
-    }
-    case eMM_StartupTasks:
-        if (m_Context.m_pStartup->ProcessTasks(deltaSeconds, m_Widgets.m_pSigningInText))
-        {
-            if (m_Widgets.m_pSigningInHolder)
-                m_Widgets.m_pSigningInHolder->m_bVisible = false;
-            ChangeState(eMM_TitleIntro);
-            // The support button belongs to the start-up only.
-            if (m_Widgets.m_pEmailSupportButton)
-            {
-                m_Widgets.m_pEmailSupportButton->DeleteChildren();
-                delete m_Widgets.m_pEmailSupportButton;
-                m_Widgets.m_pEmailSupportButton = nullptr;
-            }
-        }
-        break;
-    case eMM_TitleIntro:
-    {
-        CAnimationSystem* animation = m_Widgets.m_pForeground ? m_Widgets.m_pForeground->GetAnimationSystem() : nullptr;
-        const float length = animation ? animation->GetLength() : 0.0f;
-        const float p = length > 0.0f ? animation->GetTime() / length : 1.0f;
-        SetCloudScale(MATHS::lerp(2.0f, 1.0f, p));
-        if (!animation || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED)
-        {
-            ChangeState(eMM_ShowMenu);
-            if (m_pInput)
-                m_pInput->ResetInput();
-        }
-        break;
-    }
-    case eMM_ShowMenu:
-        PlaceMainButtons(true, false);
-        if (m_Context.m_pSlide->MenuEnded() && m_Context.m_pSlide->ButtonsEnded())
-        {
-            AuthenticateAchievementsOnce();
-            SetupWidget();
-            RegisterNotifications();
-            ChangeState(eMM_Idle);
-        }
-        break;
-    case eMM_OpenSubMenu:
-        PlaceMainButtons(true, true);
-        if (m_Context.m_pSlide->ButtonsEnded())
-        {
-            m_Context.m_pAreas->OpenSubMenu();
-            m_sHitButton.clear();
-            m_sHitButtonArg.clear();
-            m_Context.m_pPressedButton = nullptr;
-            ChangeState(eMM_SubMenu);
-        }
-        break;
-    case eMM_Idle:
-        ProcessIdle(deltaSeconds);
-        break;
-    case eMM_LeaveMenu:
-    case eMM_ReturnToMenu:
-        m_Context.m_pSlide->ResumeMenuIfPaused();
-        PlaceMenuDrop();
-        PlaceMainButtons(false, false);
-        if (m_Context.m_eState == eMM_ReturnToMenu)
-            SetEdgeLayersAtRest();
-        if (m_Context.m_pSlide->MenuEnded() && m_Context.m_pSlide->ButtonsEnded())
-        {
-            if (m_Context.m_eState == eMM_LeaveMenu)
-                ActOnHitButton(eMM_InScreen);
-            else
-                ChangeState(eMM_Idle);
-        }
-        break;
-    case eMM_LeaveSubMenu:
-    case eMM_ReturnToSubMenu:
-    case eMM_ReturnToPendingSubMenu:
-        m_Context.m_pSlide->ResumeMenuIfPaused();
-        PlaceMenuDrop();
-        PlaceMainButtons(false, false);
-        if (m_Context.m_eState == eMM_ReturnToSubMenu)
-            SetEdgeLayersAtRest();
-        else if (m_Context.m_eState == eMM_ReturnToPendingSubMenu)
-            SetEdgeLayersOutOfView();
-        if (m_Context.m_pSlide->MenuEnded())
-            ActOnHitButton(m_Context.m_eState == eMM_LeaveSubMenu ? eMM_InScreen : eMM_SubMenu);
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ProcessIdle(float deltaSeconds)
-{
-    UpdateTowersQuibsNewItems();
-    ProcessPushNotifications(static_cast<int64_t>(std::time(nullptr)));
-    m_pGifts->ProcessEventGifts(static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0)));
-    // The pressed main button, once its click has played; "Settings" on the next free frame.
-    if ((!m_Context.m_pPressedButton || m_Context.m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
-    {
-        ChangeState(eMM_OpenSubMenu);
-        return;
-    }
-    if (m_Context.m_pPressedButton && !m_Context.m_pPressedButton->IsFlashing())
-    {
-        const std::string name = m_Context.m_pPressedButton->GetName();
-        m_Context.m_pPressedButton = nullptr;
-        HandleButton(name, "");
-    }
-    // The new-decal marker follows the profile.
-    ShowNewDecalMarker();
-    // The weekly results, the sign-in prompt and the store's product links, in this order.
-    ProcessLeaderboards(deltaSeconds);
-    ProcessLadders(deltaSeconds);
-    ProcessZelkLoginPrompt();
-    ProcessIAPLinks();
-    // A ladder season that begins or ends while the menu is up; its seasons are known by the
-    // server's clock only.
-    if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_pGamePointers))
-        CEventManager::SendEvent(m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
-    // The scheduler's offers and the live events that announce themselves, once the profile is in
-    // and nothing else is up.
-    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
-    if (ads != nullptr && s_bProfileLoaded && !m_Context.m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())
-        ads->ShowMenuPrompt();
-}
-
 // --- States ---
-
-void CMainMenuScreen::ChangeState(eState state)
-{
-    // Nothing to do.
-    if (state == eMM_UserSwitch)
-        return;
-    if (state == m_Context.m_eState && m_Context.m_eState != eMM_OpenPendingScreen)
-        return;
-
-    // The switch.
-    m_Context.m_eState = state;
-    if (m_pInput)
-        m_pInput->ResetInput();
-    if (m_Widgets.m_pSigningInHolder)
-        m_Widgets.m_pSigningInHolder->m_bVisible = false;
-    UpdateEventPanelButton();
-    UpdateChallengeButton();
-
-    // The entry actions.
-    const float w = static_cast<float>(LayoutW());
-    (void)w;
-    switch (state)
-    {
-    case eMM_StartupTasks:
-        SendTitle(true);
-        if (m_Widgets.m_pSigningInHolder)
-        {
-            m_Widgets.m_pSigningInHolder->m_bVisible = true;
-            m_Widgets.m_pSigningInText->SetText("Loading...");
-        }
-        m_Context.m_pStartup->StartTasks();
-        break;
-    case eMM_TitleIntro:
-        SetCloudScale(10.0f);
-        if (CAnimationSystem* animation =
-                m_Widgets.m_pForeground ? m_Widgets.m_pForeground->GetAnimationSystem() : nullptr)
-        {
-            animation->SetTime(0.0f, true);
-            animation->PlayTill(animation->GetLength() - 0.0001f);
-        }
-        break;
-    case eMM_ShowMenu:
-        SendTitle(true);
-        SetCloudScale(1.0f);
-        m_Context.m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        m_Context.m_pSlide->RunButtons(1.0f, 0.0f, 0.65f, 0.05f);
-        break;
-    case eMM_OpenSubMenu:
-        m_Context.m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
-        break;
-    case eMM_Idle:
-    {
-        if (!m_Context.m_bReportedIdle)
-        {
-            // End-to-end runs read this line.
-            LOG_WARNING("The main menu is ready");
-            m_Context.m_bReportedIdle = true;
-        }
-        auto* screenChange = new CEvent_ScreenChange();
-        screenChange->m_sScreen = "menu";
-        if (m_pEventManager)
-            CEventManager::SendEvent(m_pEventManager, screenChange);
-        else
-            delete screenChange;
-        SetCloudScale(1.0f);
-        if (m_Widgets.m_pDarkOverlay)
-            m_Widgets.m_pDarkOverlay->m_bVisible = false;
-        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        if (m_pEventManager)
-        {
-            if (profile && profile->m_uEnergy >= 5)
-                CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-            else
-                CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-        }
-        if (profile)
-            profile->ProcessPendingSave(m_pFileIO, nullptr);
-        break;
-    }
-    case eMM_LeaveMenu:
-        SetCloudScale(1.0f);
-        if (m_Widgets.m_pDarkOverlay)
-        {
-            m_Widgets.m_pDarkOverlay->m_bVisible = true;
-            CTransitionHelper::SetAlphaf_r(m_Widgets.m_pDarkOverlay, 0.0f);
-        }
-        m_Context.m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        m_Context.m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
-        break;
-    case eMM_LeaveSubMenu:
-        SetCloudScale(1.0f);
-        if (m_Widgets.m_pDarkOverlay)
-        {
-            m_Widgets.m_pDarkOverlay->m_bVisible = true;
-            CTransitionHelper::SetAlphaf_r(m_Widgets.m_pDarkOverlay, 0.0f);
-        }
-        m_Context.m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        break;
-    case eMM_OpenPendingScreen:
-        m_sHitButton = m_sPendingHitButton;
-        m_sHitButtonArg.clear();
-        m_sPendingHitButton.clear();
-        ActOnHitButton(eMM_InScreen);
-        break;
-    case eMM_ReturnToMenu:
-        SendTitle(true);
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_Context.m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        m_Context.m_pSlide->RunButtons(1.0f, 0.0f, 0.45f, 0.05f);
-        break;
-    case eMM_ReturnToSubMenu:
-        SendTitle(true);
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_Context.m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        break;
-    case eMM_ReturnToPendingSubMenu:
-        m_sHitButton = m_sPendingHitButton;
-        m_sHitButtonArg.clear();
-        m_sPendingHitButton.clear();
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_Context.m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        m_Context.m_pSlide->RunButtons(1.0f, 1.0f, 0.45f, 0.05f);
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ForceState(eState state)
-{
-    m_Context.m_eState = state;
-    if (m_pInput)
-        m_pInput->ResetInput();
-    const float h = static_cast<float>(LayoutH());
-    const float w = static_cast<float>(LayoutW());
-    auto settle = [this](bool dropped, float h)
-    {
-        if (m_Widgets.m_pDarkOverlay)
-        {
-            m_Widgets.m_pDarkOverlay->m_bVisible = dropped;
-            CTransitionHelper::SetAlphaf_r(m_Widgets.m_pDarkOverlay, dropped ? 1.0f : 0.0f);
-        }
-        if (m_Widgets.m_pInfoBar)
-            CTransitionHelper::SetAlphaf_r(m_Widgets.m_pInfoBar, dropped ? 0.0f : 1.0f);
-        if (m_Widgets.m_pBackgroundRoot)
-            m_Widgets.m_pBackgroundRoot->SetY(dropped ? h - 10.0f : 0.0f);
-        if (m_Widgets.m_pFadeQuad)
-        {
-            m_Widgets.m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, 0.0f, 4);
-            m_Widgets.m_pFadeQuad->m_bVisible = false;
-        }
-    };
-    auto placeButtonsOut = [this, w]() { m_Context.m_pSlide->PlaceButtonsAt(w + 23.0f); };
-    CAnimationSystem* animation = m_Widgets.m_pForeground ? m_Widgets.m_pForeground->GetAnimationSystem() : nullptr;
-    switch (state)
-    {
-    case eMM_InScreen:
-    case eMM_OpenPendingScreen:
-        settle(true, h);
-        if (animation)
-            animation->SetTime(animation->GetLength() - 0.0001f, true);
-        if (state == eMM_InScreen)
-        {
-            placeButtonsOut();
-            SetEdgeLayersAtRest();
-        }
-        break;
-    case eMM_SubMenu:
-    case eMM_TitleIntro:
-        settle(false, h);
-        if (animation)
-        {
-            animation->SetTime(0.0f, true);
-            animation->PlayTill(animation->GetLength() - 0.0001f);
-        }
-        placeButtonsOut();
-        if (state == eMM_SubMenu)
-        {
-            m_Context.m_pSlide->RunButtons(1.0f, 1.0f, 0.0f, 0.0f);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ActOnHitButton(eState nextState)
-{
-    // A copy: the openers may rename the hit button.
-    const std::string hit = m_sHitButton;
-    const CMainMenuAreas::SOutcome outcome = m_Context.m_pAreas->Open(hit);
-
-    // After the area.
-    m_pPendingScreenData.reset();
-    if ((m_Context.m_eState == eMM_ReturnToSubMenu || m_Context.m_eState == eMM_ReturnToPendingSubMenu) &&
-        m_Widgets.m_pDarkOverlay)
-        m_Widgets.m_pDarkOverlay->m_bVisible = false;
-    if (!outcome.bTutorialStarted && nextState == eMM_InScreen)
-    {
-        LOG_ERROR("The tutorial match could not start: the menu comes back");
-        nextState = eMM_ReturnToMenu;
-    }
-    ChangeState(nextState);
-    if (!outcome.bKeepHitButton)
-    {
-        m_sHitButton.clear();
-        m_sHitButtonArg.clear();
-    }
-}
 
 bool CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
 {
@@ -1295,113 +678,6 @@ CBasePositionableObject* CMainMenuScreen::GetSideLayer(int index) const
 }
 
 // --- Helpers ---
-
-void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
-{
-    if (!m_pTransitions)
-        return;
-    const float w = static_cast<float>(LayoutW());
-    const float h = static_cast<float>(LayoutH());
-    m_Context.m_pSlide->PlaceButtons();
-    if (!edges || !m_Context.m_pSlide->HasButtons())
-        return;
-    const float u = m_Context.m_pSlide->LastButtonValue();
-    if (m_Widgets.m_pBottomLayer)
-        m_Widgets.m_pBottomLayer->SetY(MATHS::lerp(0.0f, h, u));
-    for (int i : {0, 1})
-    {
-        if (m_Widgets.m_apSideLayers[i])
-            m_Widgets.m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
-    }
-    // Layers 2 to 4 carry the daily spin, the clans and the boards; 5, the hall of fame's, follows
-    // the tournaments menu instead (PlaceHallOfFameLayer), so the two buttons at the same corner
-    // never show together.
-    for (int i : {2, 3, 4})
-    {
-        if (m_Widgets.m_apSideLayers[i])
-            m_Widgets.m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
-    }
-    if (m_Widgets.m_pQuitLayer && (quitAlways || m_Widgets.m_pQuitLayer->GetX() != MATHS::lerp(0.0f, -w, u)))
-        m_Widgets.m_pQuitLayer->SetX(MATHS::lerp(0.0f, -w, u));
-}
-
-void CMainMenuScreen::PlaceHallOfFameLayer()
-{
-    // The hall of fame opens inside the tournaments menu: its button is in view only while that
-    // sub-menu is up, where a press has somewhere to go.
-    CBasePositionableObject* layer = m_Widgets.m_apSideLayers[5];
-    if (!layer)
-        return;
-    const bool shown = m_Context.m_eState == eMM_SubMenu && GetScreenRecursive("TournamentsMenuScreen") != nullptr;
-    layer->SetXY(shown ? 0.0f : static_cast<float>(LayoutW()), 0.0f);
-}
-
-void CMainMenuScreen::PlaceMenuDrop()
-{
-    if (!m_pTransitions)
-        return;
-    const float v = m_Context.m_pSlide->MenuValue();
-    if (m_Widgets.m_pBackgroundRoot)
-        m_Widgets.m_pBackgroundRoot->SetY(MATHS::lerp(0.0f, static_cast<float>(LayoutH()) - 10.0f, v));
-    if (m_Widgets.m_pDarkOverlay)
-        CTransitionHelper::SetAlphaf_r(m_Widgets.m_pDarkOverlay, MATHS::clamp(v, 0.0f, 1.0f));
-    if (m_Widgets.m_pInfoBar)
-        CTransitionHelper::SetAlphaf_r(m_Widgets.m_pInfoBar, 1.0f - MATHS::clamp(20.0f * v, 0.0f, 1.0f));
-}
-
-void CMainMenuScreen::SetEdgeLayersAtRest()
-{
-    if (m_Widgets.m_pBottomLayer)
-        m_Widgets.m_pBottomLayer->SetY(0.0f);
-    for (int i : {0, 1, 2, 3, 4})
-    {
-        if (m_Widgets.m_apSideLayers[i])
-            m_Widgets.m_apSideLayers[i]->SetXY(0.0f, 0.0f);
-    }
-    if (m_Widgets.m_pQuitLayer)
-        m_Widgets.m_pQuitLayer->SetX(0.0f);
-}
-
-void CMainMenuScreen::SetEdgeLayersOutOfView()
-{
-    const float w = static_cast<float>(LayoutW());
-    if (m_Widgets.m_pBottomLayer)
-        m_Widgets.m_pBottomLayer->SetY(static_cast<float>(LayoutH()));
-    for (int i : {0, 1})
-    {
-        if (m_Widgets.m_apSideLayers[i])
-            m_Widgets.m_apSideLayers[i]->SetX(-w);
-    }
-    for (int i : {2, 3, 4, 5})
-    {
-        if (m_Widgets.m_apSideLayers[i])
-            m_Widgets.m_apSideLayers[i]->SetX(w);
-    }
-    if (m_Widgets.m_pQuitLayer)
-        m_Widgets.m_pQuitLayer->SetX(-w);
-}
-
-void CMainMenuScreen::ShowNewDecalMarker()
-{
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (m_Widgets.m_pPowersTowersNewDecal)
-        m_Widgets.m_pPowersTowersNewDecal->m_bVisible = profile && profile->NewDecals;
-}
-
-void CMainMenuScreen::SetCloudScale(float scale)
-{
-    m_Context.m_pClouds->SetScale(scale);
-}
-
-void CMainMenuScreen::SendTitle(bool show)
-{
-    if (!m_pEventManager)
-        return;
-    if (show)
-        CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
-    else
-        CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-}
 
 // --- Rewards ---
 
@@ -1793,4 +1069,19 @@ void CMainMenuScreen::ProcessIAPLinks()
 bool CMainMenuScreen::ShowVideoPrompt()
 {
     return m_pReactions->ShowVideoPrompt();
+}
+
+void CMainMenuScreen::ChangeState(eState state)
+{
+    m_pStates->ChangeState(state);
+}
+
+void CMainMenuScreen::ForceState(eState state)
+{
+    m_pStates->ForceState(state);
+}
+
+void CMainMenuScreen::ActOnHitButton(eState nextState)
+{
+    m_pStates->ActOnHitButton(nextState);
 }

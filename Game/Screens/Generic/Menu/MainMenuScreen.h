@@ -57,6 +57,7 @@ class CMainMenuNavigation;
 class CMainMenuNotifications;
 class CMainMenuReactions;
 class CMainMenuSignIn;
+class CMainMenuStates;
 class CMainMenuPopupQueue;
 class CMainMenuStartup;
 class CMainMenuUploadWaiter;
@@ -86,7 +87,9 @@ class CLeaderboardFetchRewardsTask;
 // task chain, the title, the slide-in), offers the five main buttons and the bar and side
 // buttons, and hands over to the areas it opens: sub-menus take the main buttons' place, full
 // screens drop the menu under a dark overlay. Popups asked for from anywhere are queued and
-// opened one at a time. Main thread only.
+// opened one at a time. The screen holds its widgets and its contract; the policies are its
+// parts', which share the menu's context (CMainMenuContext) and reach the screen only through
+// this public interface. Main thread only.
 class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
@@ -372,6 +375,10 @@ public:
     const NLeaderboard::CLeaderboardFetchRewardsTask* GetLadderTask() const;
     const std::string& GetLastRewardedSeasonID() const;
 
+    // The compound of a main button on its side: the arena pair may be missing for the powers
+    // button, the main-menu pair falls back to an empty compound. Null when none can be had.
+    virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
+
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_Widgets.m_pSigningInText; }
     // The node everything the screen draws hangs from.
@@ -392,36 +399,11 @@ public:
     std::unique_ptr<IScreenData> m_pPendingScreenData;
     bool m_bPrivateMatch = false;
 
-protected:
-    // The compound of a main button on its side: the arena pair may be missing for the powers
-    // button, the main-menu pair falls back to an empty compound. Null when none can be had.
-    virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
-
 private:
-    // Builders of Init.
-    void BuildBackground();
-    void BuildBottomBar(float barWidth);
-    void BuildMainButtons();
-
     // Per-frame steps.
-    void ProcessState(float deltaSeconds);
-    void ProcessIdle(float deltaSeconds);
     void ProcessPopupQueue();
     // Polls for private-match invitations and lets one be announced when nothing covers the menu.
     void ProcessInvites();
-    // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
-    void PlaceMainButtons(bool edges, bool quitAlways);
-    // Places the background, the dark overlay and the information bar from the menu tween.
-    void PlaceMenuDrop();
-    // Brings the hall-of-fame layer in while the tournaments menu is up, and out otherwise.
-    void PlaceHallOfFameLayer();
-    void SetEdgeLayersAtRest();
-    void SetEdgeLayersOutOfView();
-    void ShowNewDecalMarker();
-    void SetCloudScale(float scale);
-    void SendTitle(bool show);
-    // "profileError": the fade-in ended on a session that is neither open nor a failed login.
-    void SendProfileError(int32_t sessionState) const;
 
     // The menu's widgets, and what its parts share.
     SMainMenuWidgets m_Widgets;
@@ -435,14 +417,14 @@ private:
     std::unique_ptr<CMainMenuChallengeButton> m_pChallenge;
     // The local notifications' set-up and the look at received ones.
     std::unique_ptr<CMainMenuNotifications> m_pNotifications;
-    // The gift inbox, the starting medallions and the live event's gift.
-    std::unique_ptr<CMainMenuGifts> m_pGifts;
     // The requests from elsewhere to go to a match, a tournament or an invitation's match.
     std::unique_ptr<CMainMenuNavigation> m_pNavigation;
     // The account: the login, the profile's uploads, the backup notice.
     std::unique_ptr<CMainMenuSignIn> m_pSignIn;
     // The badge, energy, booster, product-link, advert and invitation-error reactions.
     std::unique_ptr<CMainMenuReactions> m_pReactions;
+    // The opening, the idle menu's steps and the slides between the menu and its areas.
+    std::unique_ptr<CMainMenuStates> m_pStates;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named
