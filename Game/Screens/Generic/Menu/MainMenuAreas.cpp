@@ -84,69 +84,71 @@ CMainMenuAreas::SOutcome CMainMenuAreas::Open(const std::string& hit)
 
 void CMainMenuAreas::OpenSubMenu()
 {
-    const std::string& hit = m_Menu.m_sHitButton;
+    const std::string& hit = m_Context.m_Screen.m_sHitButton;
     if (hit == "Settings")
     {
-        m_Menu.OpenChildScreenWithPendingData("SettingsScreen");
+        m_Context.OpenChildScreenWithPendingData("SettingsScreen");
         return;
     }
-    m_Menu.m_pPendingScreenData.reset();
+    m_Context.m_Screen.m_pPendingScreenData.reset();
     if (hit == "PlayWithFriends")
-        m_Menu.OpenChildScreen("PlayWithFriendsScreen", nullptr);
+        m_Context.OpenChildScreen("PlayWithFriendsScreen", nullptr);
     else if (hit == "Tournaments")
-        m_Menu.OpenChildScreen("TournamentsMenuScreen", nullptr);
+        m_Context.OpenChildScreen("TournamentsMenuScreen", nullptr);
     else if (hit == "PowersTowersQuibsMenu")
-        m_Menu.OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
+        m_Context.OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
     else
     {
-        m_Menu.m_pPendingScreenData = std::make_unique<SSelectPlayScreenData>();
-        m_Menu.OpenChildScreenWithPendingData("SelectPlayScreen");
+        m_Context.m_Screen.m_pPendingScreenData = std::make_unique<SSelectPlayScreenData>();
+        m_Context.OpenChildScreenWithPendingData("SelectPlayScreen");
     }
 }
 
 CPlayerProfileV1* CMainMenuAreas::Profile() const
 {
-    return m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    return m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::PlayTutorialFirst(const std::string& /*hit*/, const std::string& /*screen*/)
 {
-    if (m_Menu.TutorialPlayed())
+    if (m_Context.TutorialPlayed())
         return {};
-    m_Menu.m_sHitButton = "Tutorial";
-    m_Menu.m_sHitButtonArg.clear();
-    return {.bTutorialStarted = CMainMenuScreen::StartTutorial(m_Menu.m_pGamePointers)};
+    m_Context.m_Screen.m_sHitButton = "Tutorial";
+    m_Context.m_Screen.m_sHitButtonArg.clear();
+    return {.bTutorialStarted = CMainMenuScreen::StartTutorial(m_Context.m_pGamePointers)};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenTournamentsMenu(const std::string& /*hit*/, const std::string& screen)
 {
-    m_Menu.m_pPendingScreenData.reset();
-    m_Menu.OpenChildScreen(screen, nullptr);
+    m_Context.m_Screen.m_pPendingScreenData.reset();
+    m_Context.OpenChildScreen(screen, nullptr);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenTournament(const std::string& /*hit*/, const std::string& screen)
 {
     CPlayerProfileV1* profile = Profile();
-    if (!m_Menu.TutorialPlayed() && profile &&
+    if (!m_Context.TutorialPlayed() && profile &&
         !(profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt)))
     {
         profile->AddFeature(kTournamentPrompt, false);
-        auto data = std::make_shared<SConfirmationScreenData>(&m_Menu, nullptr, LocText(m_Menu.m_pLoc, 283u),
-                                                              LocText(m_Menu.m_pLoc, 284u));
+        auto data = std::make_shared<SConfirmationScreenData>(&m_Context.m_Screen, nullptr,
+                                                              LocText(m_Context.Systems().m_pLoc, 283u),
+                                                              LocText(m_Context.Systems().m_pLoc, 284u));
         data->buttonNameSuffix = "_PlayTutorial";
         data->scale = 1.3f;
         if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers))
+                "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
         {
-            m_Menu.m_pPopups->KeepOpenData(data);
-            (m_Menu.GetParent() ? m_Menu.GetParent() : &m_Menu)->Load(confirm, data.get(), -10.0f, 0);
+            m_Context.m_pPopups->KeepOpenData(data);
+            (m_Context.m_Screen.GetParent() ? m_Context.m_Screen.GetParent() : &m_Context.m_Screen)
+                ->Load(confirm, data.get(), -10.0f, 0);
         }
         return {};
     }
-    if (!m_Menu.m_pPendingScreenData)
-        m_Menu.m_pPendingScreenData = MakeTournamentScreenData();
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    if (!m_Context.m_Screen.m_pPendingScreenData)
+        m_Context.m_Screen.m_pPendingScreenData = MakeTournamentScreenData();
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
@@ -159,15 +161,15 @@ CMainMenuAreas::SOutcome CMainMenuAreas::OpenCardBattle(const std::string& hit, 
         for (size_t i = 0; i < profile->BattleCardDecksNew.size(); ++i)
             CardBattleAnalyticsHelper::DeckChanged(profile->BattleCardDecksNew[i], static_cast<int>(i));
     }
-    m_Menu.m_sHitButton = "CardBattleTutorial";
-    m_Menu.m_sHitButtonArg.clear();
-    return {.bTutorialStarted = CMainMenuScreen::StartCardBattleTutorial(*m_Menu.m_pGamePointers)};
+    m_Context.m_Screen.m_sHitButton = "CardBattleTutorial";
+    m_Context.m_Screen.m_sHitButtonArg.clear();
+    return {.bTutorialStarted = CMainMenuScreen::StartCardBattleTutorial(*m_Context.m_pGamePointers)};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenGameMode(const std::string& /*hit*/, const std::string& /*screen*/)
 {
-    const C_AdHandler* ads = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pAdHandler : nullptr;
-    if (m_Menu.ShowVideoPrompt() || (m_Menu.m_pVideoPrompt->WasShown() && ads && ads->IsAdInProgress()))
+    const C_AdHandler* ads = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pAdHandler : nullptr;
+    if (m_Context.m_Screen.ShowVideoPrompt() || (m_Context.m_pVideoPrompt->WasShown() && ads && ads->IsAdInProgress()))
         return {.bKeepHitButton = true};
     OpenMatchmaking();
     return {};
@@ -175,100 +177,100 @@ CMainMenuAreas::SOutcome CMainMenuAreas::OpenGameMode(const std::string& /*hit*/
 
 CMainMenuAreas::SOutcome CMainMenuAreas::StartTutorial(const std::string& /*hit*/, const std::string& /*screen*/)
 {
-    return {.bTutorialStarted = CMainMenuScreen::StartTutorial(m_Menu.m_pGamePointers)};
+    return {.bTutorialStarted = CMainMenuScreen::StartTutorial(m_Context.m_pGamePointers)};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::StartCardBattleTutorial(const std::string& /*hit*/,
                                                                  const std::string& /*screen*/)
 {
-    return {.bTutorialStarted = CMainMenuScreen::StartCardBattleTutorial(*m_Menu.m_pGamePointers)};
+    return {.bTutorialStarted = CMainMenuScreen::StartCardBattleTutorial(*m_Context.m_pGamePointers)};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenWithPendingData(const std::string& /*hit*/, const std::string& screen)
 {
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenWithoutData(const std::string& /*hit*/, const std::string& screen)
 {
-    m_Menu.OpenChildScreen(screen, nullptr);
+    m_Context.OpenChildScreen(screen, nullptr);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenReplays(const std::string& /*hit*/, const std::string& screen)
 {
-    if (!m_Menu.m_pPendingScreenData)
-        m_Menu.m_pPendingScreenData = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    if (!m_Context.m_Screen.m_pPendingScreenData)
+        m_Context.m_Screen.m_pPendingScreenData = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenStore(const std::string& /*hit*/, const std::string& screen)
 {
-    if (!m_Menu.m_pPendingScreenData)
+    if (!m_Context.m_Screen.m_pPendingScreenData)
     {
         auto store = std::make_unique<SStoreScreenData>();
         store->m_sReturnSubMenu.clear();
-        store->m_sItem = m_Menu.m_sHitButtonArg; // a product link's product, else empty
-        m_Menu.m_pPendingScreenData = std::move(store);
+        store->m_sItem = m_Context.m_Screen.m_sHitButtonArg; // a product link's product, else empty
+        m_Context.m_Screen.m_pPendingScreenData = std::move(store);
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("storeOpen"), true, AnalyticsEventGroups::Global, 2);
     }
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenTowersShop(const std::string& hit, const std::string& screen)
 {
     // A deep link keeps whatever data it came with.
-    if (hit == "Towers" && !dynamic_cast<STowersShopScreenData*>(m_Menu.m_pPendingScreenData.get()))
+    if (hit == "Towers" && !dynamic_cast<STowersShopScreenData*>(m_Context.m_Screen.m_pPendingScreenData.get()))
     {
         auto shop = std::make_unique<STowersShopScreenData>();
-        shop->m_sTower = m_Menu.m_sHitButtonArg;
+        shop->m_sTower = m_Context.m_Screen.m_sHitButtonArg;
         shop->m_bFlag = true;
-        m_Menu.m_pPendingScreenData = std::move(shop);
+        m_Context.m_Screen.m_pPendingScreenData = std::move(shop);
     }
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenDecalShop(const std::string& /*hit*/, const std::string& screen)
 {
-    if (!dynamic_cast<SDecalShopScreenData*>(m_Menu.m_pPendingScreenData.get()))
+    if (!dynamic_cast<SDecalShopScreenData*>(m_Context.m_Screen.m_pPendingScreenData.get()))
     {
         auto shop = std::make_unique<SDecalShopScreenData>();
-        shop->m_sSelectedDecal = m_Menu.m_sHitButtonArg;
-        m_Menu.m_pPendingScreenData = std::move(shop);
+        shop->m_sSelectedDecal = m_Context.m_Screen.m_sHitButtonArg;
+        m_Context.m_Screen.m_pPendingScreenData = std::move(shop);
     }
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenDeck(const std::string& /*hit*/, const std::string& screen)
 {
-    if (!dynamic_cast<SBattleCardDeckScreenData*>(m_Menu.m_pPendingScreenData.get()))
-        m_Menu.m_pPendingScreenData = std::make_unique<SBattleCardDeckScreenData>();
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    if (!dynamic_cast<SBattleCardDeckScreenData*>(m_Context.m_Screen.m_pPendingScreenData.get()))
+        m_Context.m_Screen.m_pPendingScreenData = std::make_unique<SBattleCardDeckScreenData>();
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 CMainMenuAreas::SOutcome CMainMenuAreas::OpenSelectPlay(const std::string& hit, const std::string& screen)
 {
     auto select = std::make_unique<SSelectPlayScreenData>();
-    select->bPrivateMatch = hit == "SelectPlayScreen_Private" || m_Menu.m_bPrivateMatch;
-    m_Menu.m_pPendingScreenData = std::move(select);
-    m_Menu.OpenChildScreenWithPendingData(screen);
+    select->bPrivateMatch = hit == "SelectPlayScreen_Private" || m_Context.m_Screen.m_bPrivateMatch;
+    m_Context.m_Screen.m_pPendingScreenData = std::move(select);
+    m_Context.OpenChildScreenWithPendingData(screen);
     return {};
 }
 
 void CMainMenuAreas::OpenMatchmaking()
 {
     // The matchmaking data.
-    const std::string& hit = m_Menu.m_sHitButton;
+    const std::string& hit = m_Context.m_Screen.m_sHitButton;
     std::unique_ptr<SMatchMakingScreenData> data(
-        dynamic_cast<SMatchMakingScreenData*>(m_Menu.m_pPendingScreenData.get()));
+        dynamic_cast<SMatchMakingScreenData*>(m_Context.m_Screen.m_pPendingScreenData.get()));
     if (data)
-        m_Menu.m_pPendingScreenData.release();
+        m_Context.m_Screen.m_pPendingScreenData.release();
     else
     {
         data = std::make_unique<SMatchMakingScreenData>();
@@ -278,20 +280,21 @@ void CMainMenuAreas::OpenMatchmaking()
         eGameModes parsed = GM_Assault;
         data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
         data->sReturnScreen = "SelectPlayScreen";
-        data->bPrivateMatch = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_Menu.m_bPrivateMatch;
+        data->bPrivateMatch =
+            data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_Context.m_Screen.m_bPrivateMatch;
         data->bJoinPrivateMatch = hit == "CheckInvites";
-        data->sRoomName = hit == "CustomClub" ? "Assault_Custom_Club" : m_Menu.m_sHitButtonArg;
+        data->sRoomName = hit == "CustomClub" ? "Assault_Custom_Club" : m_Context.m_Screen.m_sHitButtonArg;
     }
 
     // One free room opens the matchmaking at once.
     bool oneFreeRoom = false;
-    CRoomDataList* rooms = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pRoomDataList : nullptr;
+    CRoomDataList* rooms = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pRoomDataList : nullptr;
     if (rooms)
-        rooms->ProcessLimitedTimeRooms(m_Menu.m_pGamePointers);
+        rooms->ProcessLimitedTimeRooms(m_Context.m_pGamePointers);
     if (rooms && hit != "CardBattleMode" && data->sRoomName.empty())
     {
-        const std::vector<CRoomDataList::SActiveRoom> active =
-            rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(data->eGameMode), false, m_Menu.m_bPrivateMatch);
+        const std::vector<CRoomDataList::SActiveRoom> active = rooms->GetActiveRoomsForGameMode(
+            static_cast<unsigned>(data->eGameMode), false, m_Context.m_Screen.m_bPrivateMatch);
         if (active.size() == 1)
         {
             data->sRoomName = active.front().name;
@@ -301,13 +304,13 @@ void CMainMenuAreas::OpenMatchmaking()
     }
 
     // The screen.
-    m_Menu.m_pPendingScreenData = std::move(data);
+    m_Context.m_Screen.m_pPendingScreenData = std::move(data);
     if (hit == "CustomClub")
-        m_Menu.OpenChildScreenWithPendingData("CustomClubScreen");
+        m_Context.OpenChildScreenWithPendingData("CustomClubScreen");
     else if (oneFreeRoom || hit == "CheckInvites")
-        m_Menu.OpenChildScreenWithPendingData("ZelkMatchmakingScreen");
+        m_Context.OpenChildScreenWithPendingData("ZelkMatchmakingScreen");
     else
-        m_Menu.OpenChildScreenWithPendingData("RoomSelectScreen");
+        m_Context.OpenChildScreenWithPendingData("RoomSelectScreen");
 }
 
 bool CMainMenuAreas::CardBattleHelpSeen() const
@@ -319,10 +322,10 @@ bool CMainMenuAreas::CardBattleHelpSeen() const
 std::unique_ptr<IScreenData> CMainMenuAreas::MakeTournamentScreenData() const
 {
     const Tournament::CService* service =
-        m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pTournamentService : nullptr;
+        m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pTournamentService : nullptr;
     auto data = std::make_unique<STournamentScreenData>(
         service ? service->GetOpenManager() : std::shared_ptr<TournamentSeason::CTournamentOpenManager>());
-    data->returnScreen = m_Menu.GetName();
+    data->returnScreen = m_Context.m_Screen.GetName();
     if (service)
         data->publicData = service->GetCurrentTournamentPublicData();
     return data;

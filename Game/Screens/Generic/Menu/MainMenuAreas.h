@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-class CMainMenuScreen;
+class CMainMenuContext;
 class CPlayerProfileV1;
 class IScreenData;
 
@@ -13,7 +13,7 @@ class IScreenData;
 class CMainMenuAreas
 {
 public:
-    explicit CMainMenuAreas(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuAreas(CMainMenuContext& context) : m_Context(context) {}
 
     // What opening an area came to.
     struct SOutcome
@@ -65,5 +65,5 @@ private:
     // The tournament page of the tournament service's current tournament, returning to the menu.
     std::unique_ptr<IScreenData> MakeTournamentScreenData() const;
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
 };

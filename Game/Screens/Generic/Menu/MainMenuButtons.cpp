@@ -194,36 +194,37 @@ bool CMainMenuButtons::Handle(const std::string& name, const std::string& argume
 
 CPlayerProfileV1* CMainMenuButtons::Profile() const
 {
-    return m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    return m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
 }
 
 C_AdHandler* CMainMenuButtons::Ads() const
 {
-    return m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pAdHandler : nullptr;
+    return m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pAdHandler : nullptr;
 }
 
 void CMainMenuButtons::PlayOrAskForTutorial(const std::string& name, const std::string& argument)
 {
-    m_Menu.m_sHitButton = name;
-    m_Menu.m_sHitButtonArg = argument;
-    m_Menu.ChangeState(m_Menu.TutorialPlayed() ? CMainMenuScreen::eMM_OpenSubMenu : CMainMenuScreen::eMM_LeaveMenu);
+    m_Context.m_Screen.m_sHitButton = name;
+    m_Context.m_Screen.m_sHitButtonArg = argument;
+    m_Context.m_Screen.ChangeState(m_Context.TutorialPlayed() ? CMainMenuScreen::eMM_OpenSubMenu
+                                                              : CMainMenuScreen::eMM_LeaveMenu);
 }
 
 void CMainMenuButtons::OpenTournaments(const std::string& name, const std::string& argument)
 {
     CPlayerProfileV1* profile = Profile();
-    CBaseScreen* parent = m_Menu.GetParent() ? m_Menu.GetParent() : &m_Menu;
+    CBaseScreen* parent = m_Context.m_Screen.GetParent() ? m_Context.m_Screen.GetParent() : &m_Context.m_Screen;
     // Only for a signed-in account.
     const BRSessionState state = MenuSessionState();
     if (state != BRSessionStateOpen && state != BRSessionStateOpenNewUser)
     {
-        if (CQuibsBaseScreen* popup =
-                GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers))
+        if (CQuibsBaseScreen* popup = GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm,
+                                                           m_Context.m_pGamePointers))
         {
             SSignInPopupData prompt; // read while the popup loads
-            prompt.delegate = &m_Menu;
-            prompt.title = LocText(m_Menu.m_pLoc, 253u);
-            prompt.message = LocText(m_Menu.m_pLoc, 254u);
+            prompt.delegate = &m_Context.m_Screen;
+            prompt.title = LocText(m_Context.Systems().m_pLoc, 253u);
+            prompt.message = LocText(m_Context.Systems().m_pLoc, 254u);
             prompt.buttonText = "SIGN IN";
             prompt.showBadgeWins = false;
             prompt.origin = "Tournaments";
@@ -231,45 +232,45 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
         }
         return;
     }
-    CRoomDataList* rooms = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pRoomDataList : nullptr;
+    CRoomDataList* rooms = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pRoomDataList : nullptr;
     if (!rooms || !rooms->GetRoomByName("Current_Tournament"))
     {
         BRSKUSettings::GetInstance()->Poll(0);
-        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 285u), LocText(m_Menu.m_pLoc, 286u));
+        m_Context.OpenAlert(LocText(m_Context.Systems().m_pLoc, 285u), LocText(m_Context.Systems().m_pLoc, 286u));
         return;
     }
     // A player who has played the tutorial is never offered it again.
     const bool seen = profile && profile->KnowsAboutFeature(kTournamentTutorialPrompt) &&
                       profile->HasSeenFeature(kTournamentTutorialPrompt);
-    if (profile && m_Menu.TutorialPlayed() && !seen)
+    if (profile && m_Context.TutorialPlayed() && !seen)
         profile->AddFeature(kTournamentTutorialPrompt, true);
     // Tournaments switched off by the server settings say so.
     if (!Tournament::Settings::bEnabled)
     {
-        m_Menu.OpenAlert(Tournament::Settings::sTournamentsDisabledTitle,
-                         Tournament::Settings::sTournamentsDisabledMessage);
+        m_Context.OpenAlert(Tournament::Settings::sTournamentsDisabledTitle,
+                            Tournament::Settings::sTournamentsDisabledMessage);
         return;
     }
-    m_Menu.m_sHitButton = name;
-    m_Menu.m_sHitButtonArg = argument;
-    if (!m_Menu.TutorialPlayed() && !seen)
-        m_Menu.ActOnHitButton(m_Menu.m_eState); // the prompt; the state stays
+    m_Context.m_Screen.m_sHitButton = name;
+    m_Context.m_Screen.m_sHitButtonArg = argument;
+    if (!m_Context.TutorialPlayed() && !seen)
+        m_Context.m_Screen.ActOnHitButton(m_Context.m_eState); // the prompt; the state stays
     else
-        m_Menu.ChangeState(CMainMenuScreen::eMM_OpenSubMenu);
+        m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_OpenSubMenu);
 }
 
 void CMainMenuButtons::PlayTournamentTutorial(const std::string& /*name*/, const std::string& /*argument*/)
 {
     CPlayerProfileV1* profile = Profile();
-    m_Menu.ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_LeaveMenu);
     if (profile)
     {
         profile->SeenNewFeature(kTournamentTutorialPrompt);
-        profile->Save(m_Menu.m_pFileIO, nullptr);
+        profile->Save(m_Context.Systems().m_pFileIO, nullptr);
     }
-    m_Menu.m_sHitButton = "Tutorial";
-    m_Menu.m_sHitButtonArg.clear();
-    CMainMenuScreen::StartTutorial(m_Menu.m_pGamePointers);
+    m_Context.m_Screen.m_sHitButton = "Tutorial";
+    m_Context.m_Screen.m_sHitButtonArg.clear();
+    CMainMenuScreen::StartTutorial(m_Context.m_pGamePointers);
 }
 
 void CMainMenuButtons::SkipTournamentTutorial(const std::string& /*name*/, const std::string& /*argument*/)
@@ -278,9 +279,9 @@ void CMainMenuButtons::SkipTournamentTutorial(const std::string& /*name*/, const
     if (profile)
     {
         profile->SeenNewFeature(kTournamentTutorialPrompt);
-        profile->Save(m_Menu.m_pFileIO, nullptr);
+        profile->Save(m_Context.Systems().m_pFileIO, nullptr);
     }
-    m_Menu.HandleButton("Tournaments", "");
+    m_Context.m_Screen.HandleButton("Tournaments", "");
 }
 
 void CMainMenuButtons::ConnectCloud(const std::string& /*name*/, const std::string& /*argument*/)
@@ -288,43 +289,43 @@ void CMainMenuButtons::ConnectCloud(const std::string& /*name*/, const std::stri
     CMainMenuScreen::SetLoginPromptAnalyticsInfo("MainMenuButton");
     if (BRSession* session = BRSession::GetActiveSession())
         session->SetScreenFocalPoint(static_cast<uint16_t>(MenuHalfW()), static_cast<uint16_t>(MenuHalfH()));
-    m_Menu.CloudConnect();
+    m_Context.m_Screen.CloudConnect();
 }
 
 void CMainMenuButtons::LeaveForArea(const std::string& name, const std::string& argument)
 {
     // A product link names something the store does not sell: the menu stays as it is.
-    if (name == "Store" && !argument.empty() && !IsSoldProduct(m_Menu.m_pGamePointers, argument))
+    if (name == "Store" && !argument.empty() && !IsSoldProduct(m_Context.m_pGamePointers, argument))
     {
         LOG_ERROR("The store link names an unknown product %s", argument.c_str());
         return;
     }
-    m_Menu.m_sHitButton = name;
-    m_Menu.m_sHitButtonArg = argument;
-    m_Menu.ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    m_Context.m_Screen.m_sHitButton = name;
+    m_Context.m_Screen.m_sHitButtonArg = argument;
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_LeaveMenu);
 }
 
 void CMainMenuButtons::MarkSettings(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.m_sHitButton = "Settings";
+    m_Context.m_Screen.m_sHitButton = "Settings";
 }
 
 void CMainMenuButtons::OpenPowersTowersQuibs(const std::string& name, const std::string& argument)
 {
-    m_Menu.m_sHitButton = name;
-    m_Menu.m_sHitButtonArg = argument;
-    m_Menu.ChangeState(CMainMenuScreen::eMM_OpenSubMenu);
+    m_Context.m_Screen.m_sHitButton = name;
+    m_Context.m_Screen.m_sHitButtonArg = argument;
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_OpenSubMenu);
 }
 
 void CMainMenuButtons::AskToQuit(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.HandleBackButton();
+    m_Context.m_Screen.HandleBackButton();
 }
 
 void CMainMenuButtons::Quit(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    if (m_Menu.m_pApp)
-        m_Menu.m_pApp->ForceQuit();
+    if (m_Context.Systems().m_pApp)
+        m_Context.Systems().m_pApp->ForceQuit();
 }
 
 void CMainMenuButtons::OpenWebLink(const std::string& /*name*/, const std::string& argument)
@@ -339,19 +340,19 @@ void CMainMenuButtons::OpenWebLink(const std::string& /*name*/, const std::strin
 
 void CMainMenuButtons::LeaveForGameMode(const std::string& name, const std::string& argument)
 {
-    m_Menu.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
-    m_Menu.m_sHitButton = name;
-    m_Menu.m_sHitButtonArg = argument;
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    m_Context.m_Screen.m_sHitButton = name;
+    m_Context.m_Screen.m_sHitButtonArg = argument;
 }
 
 void CMainMenuButtons::LeaveForRoom(const std::string& /*name*/, const std::string& argument)
 {
-    m_Menu.m_bPrivateMatch = false;
-    CRoomDataList* rooms = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pRoomDataList : nullptr;
+    m_Context.m_Screen.m_bPrivateMatch = false;
+    CRoomDataList* rooms = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pRoomDataList : nullptr;
     const RoomInfo* room = rooms ? rooms->GetRoomByName(argument) : nullptr;
-    m_Menu.m_sHitButton = room ? ToString(static_cast<eGameModes>(room->gameMode)) + "Mode" : "AssaultMode";
-    m_Menu.m_sHitButtonArg = argument;
-    m_Menu.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    m_Context.m_Screen.m_sHitButton = room ? ToString(static_cast<eGameModes>(room->gameMode)) + "Mode" : "AssaultMode";
+    m_Context.m_Screen.m_sHitButtonArg = argument;
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
 }
 
 void CMainMenuButtons::AllowNotifications(const std::string& /*name*/, const std::string& /*argument*/)
@@ -361,7 +362,7 @@ void CMainMenuButtons::AllowNotifications(const std::string& /*name*/, const std
         return;
     profile->PushNotePromptCount = 3;
     profile->m_iPushNoteSetting = 1;
-    profile->Save(m_Menu.m_pFileIO, nullptr);
+    profile->Save(m_Context.Systems().m_pFileIO, nullptr);
 }
 
 void CMainMenuButtons::RefuseNotifications(const std::string& /*name*/, const std::string& /*argument*/)
@@ -370,7 +371,7 @@ void CMainMenuButtons::RefuseNotifications(const std::string& /*name*/, const st
     if (!profile)
         return;
     profile->m_iPushNoteSetting = 2;
-    profile->Save(m_Menu.m_pFileIO, nullptr);
+    profile->Save(m_Context.Systems().m_pFileIO, nullptr);
 }
 
 void CMainMenuButtons::OpenUpdatePage(const std::string& /*name*/, const std::string& /*argument*/)
@@ -381,39 +382,42 @@ void CMainMenuButtons::OpenUpdatePage(const std::string& /*name*/, const std::st
 void CMainMenuButtons::RetryUpload(const std::string& /*name*/, const std::string& /*argument*/)
 {
     NProfile::SSession::iProfileUploadAttempts = 0;
-    if (m_Menu.m_pEventManager)
-        m_Menu.m_pEventManager->QueueEvent(new CRequestSaveEvent());
+    if (m_Context.Systems().m_pEventManager)
+        m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
 }
 
 void CMainMenuButtons::KeepLocalProfile(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.HideUploadWaiter();
+    m_Context.HideUploadWaiter();
 }
 
 void CMainMenuButtons::PlayTournamentMatch(const std::string& /*name*/, const std::string& /*argument*/)
 {
     // Every open sub-screen closes and the menu drops towards the tournaments.
-    CBaseScreen* root = m_Menu.m_pScreenManager ? static_cast<CBaseScreen*>(m_Menu.m_pScreenManager) : &m_Menu;
+    CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                            ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                            : &m_Context.m_Screen;
     std::list<CBaseScreen*> screens;
     root->GetScreenListRecursive(screens);
     for (CBaseScreen* screen : screens)
     {
-        if (screen == &m_Menu)
+        if (screen == &m_Context.m_Screen)
             continue;
         if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
             sub->Close();
     }
-    m_Menu.m_sHitButton = "Tournaments";
-    m_Menu.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
+    m_Context.m_Screen.m_sHitButton = "Tournaments";
+    m_Context.m_Screen.ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
 }
 
 void CMainMenuButtons::LeaveActiveTournament(const std::string& /*name*/, const std::string& /*argument*/)
 {
     // Not playing the live matchup leaves the tournament.
     const Tournament::CService* tournaments =
-        m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pTournamentService : nullptr;
-    Tournament::LeaveTournament(m_Menu.m_pEventManager,
-                                m_Menu.m_pApp ? m_Menu.m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE,
+        m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pTournamentService : nullptr;
+    Tournament::LeaveTournament(m_Context.Systems().m_pEventManager,
+                                m_Context.Systems().m_pApp ? m_Context.Systems().m_pApp->GetGoogleReachable()
+                                                           : REACH_NOT_REACHABLE,
                                 tournaments ? tournaments->GetCurrentTournamentData() : Tournament::STournamentData());
 }
 
@@ -425,7 +429,7 @@ void CMainMenuButtons::Ignore(const std::string& /*name*/, const std::string& /*
 void CMainMenuButtons::OpenAchievementService(const std::string& /*name*/, const std::string& /*argument*/)
 {
     CAchievementScoreInterface* achievements =
-        m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pAchievementInterface : nullptr;
+        m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pAchievementInterface : nullptr;
     if (!achievements || !achievements->CanOpenViews())
         return;
     if (achievements->GetUserAuthenticated())
@@ -436,7 +440,7 @@ void CMainMenuButtons::OpenAchievementService(const std::string& /*name*/, const
 
 void CMainMenuButtons::ShowInterstitial(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    CRewardedAdPopup::ShowAdPopup(m_Menu.m_pGamePointers, "interstitial", "none", "none");
+    CRewardedAdPopup::ShowAdPopup(m_Context.m_pGamePointers, "interstitial", "none", "none");
 }
 
 void CMainMenuButtons::WatchRewardedVideo(const std::string& name, const std::string& /*argument*/)
@@ -444,7 +448,7 @@ void CMainMenuButtons::WatchRewardedVideo(const std::string& name, const std::st
     C_AdHandler* ads = Ads();
     if (ads)
         ads->ShowRewardedAd(name == "ConfirmYesVideoMedallions" ? "medallions" : "energy", "SelectMode");
-    m_Menu.m_pVideoPrompt->Accept();
+    m_Context.m_pVideoPrompt->Accept();
 }
 
 void CMainMenuButtons::DeclineRewardedVideo(const std::string& name, const std::string& /*argument*/)
@@ -455,16 +459,16 @@ void CMainMenuButtons::DeclineRewardedVideo(const std::string& name, const std::
     declined.AddPair("reward_type", std::string(name == "ConfirmNoVideoEnergy" ? "energy" : "medallions"));
     REZodedudad::Instance()->SendDataEvent(declined, true, AnalyticsEventGroups::Global, 2);
     // The declined offer lets the pressed mode open.
-    m_Menu.m_pVideoPrompt->Accept();
-    m_Menu.ActOnHitButton(CMainMenuScreen::eMM_InScreen);
+    m_Context.m_pVideoPrompt->Accept();
+    m_Context.m_Screen.ActOnHitButton(CMainMenuScreen::eMM_InScreen);
 }
 
 void CMainMenuButtons::OpenEveryplay(const std::string& /*name*/, const std::string& /*argument*/)
 {
     static const char* sheets[] = {"shared_sheet", "lobby_screen"};
     CEveryplayPopup::ShowEveryplayPopup(
-        m_Menu.m_pGamePointers, m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pEveryplayInterface : nullptr, 1,
-        sheets, 2);
+        m_Context.m_pGamePointers,
+        m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pEveryplayInterface : nullptr, 1, sheets, 2);
 }
 
 void CMainMenuButtons::OpenCrossPromo(const std::string& /*name*/, const std::string& /*argument*/)
@@ -472,49 +476,50 @@ void CMainMenuButtons::OpenCrossPromo(const std::string& /*name*/, const std::st
     REZodedudadData click("CrossPromoClick");
     click.AddPair("clicked", 1);
     click.AddPair("type", std::string("small"));
-    const std::string link = m_Menu.m_pSideButtons->GetCrossPromoLink();
+    const std::string link = m_Context.m_pSideButtons->GetCrossPromoLink();
     click.AddPair("URL", link);
     REZodedudad::Instance()->SendDataEvent(click, true, AnalyticsEventGroups::Global, 2);
-    m_Menu.HandleButton("OpenURL", link);
+    m_Context.m_Screen.HandleButton("OpenURL", link);
 }
 
 void CMainMenuButtons::AcceptFreeEntryVideo(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    if (m_Menu.m_pEventManager)
-        CEventManager::SendEvent(m_Menu.m_pEventManager, new CAdRewardPopupAcceptedEvent());
+    if (m_Context.Systems().m_pEventManager)
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CAdRewardPopupAcceptedEvent());
 }
 
 void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    if ((m_Menu.m_eState != CMainMenuScreen::eMM_SubMenu && m_Menu.m_eState != CMainMenuScreen::eMM_Idle) ||
-        !m_Menu.m_pEventManager)
+    if ((m_Context.m_eState != CMainMenuScreen::eMM_SubMenu && m_Context.m_eState != CMainMenuScreen::eMM_Idle) ||
+        !m_Context.Systems().m_pEventManager)
         return;
     auto* data = new SChallengePopUpScreenData();
-    data->challenge = m_Menu.ShareChallengeEvent();
-    CEventManager::SendEvent(m_Menu.m_pEventManager, new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
+    data->challenge = m_Context.m_Screen.ShareChallengeEvent();
+    CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
+                             new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
 }
 
 void CMainMenuButtons::OpenEventsPanel(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.LoadOverMenu("EventsPanelPopup", -20.0f);
+    m_Context.LoadOverMenu("EventsPanelPopup", -20.0f);
 }
 
 void CMainMenuButtons::OpenAchievements(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.LoadOverMenu("AchievementScreen", -10.0f);
+    m_Context.LoadOverMenu("AchievementScreen", -10.0f);
 }
 
 void CMainMenuButtons::OpenDailySpin(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.m_pPopups->SetOpenName("DailySpinPopup");
-    m_Menu.OpenChildScreenAt("DailySpinPopup", -4.0f);
+    m_Context.m_pPopups->SetOpenName("DailySpinPopup");
+    m_Context.OpenChildScreenAt("DailySpinPopup", -4.0f);
 }
 
 void CMainMenuButtons::OpenReplays(const std::string& name, const std::string& argument)
 {
     if (!Replays::Settings::bFrontendEnabled)
     {
-        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 190u), LocText(m_Menu.m_pLoc, 191u));
+        m_Context.OpenAlert(LocText(m_Context.Systems().m_pLoc, 190u), LocText(m_Context.Systems().m_pLoc, 191u));
         return;
     }
     LeaveForArea(name, argument);
@@ -523,7 +528,7 @@ void CMainMenuButtons::OpenReplays(const std::string& name, const std::string& a
 void CMainMenuButtons::OpenHallOfFame(const std::string& name, const std::string& argument)
 {
     // Inside the tournaments menu the hall of fame opens in its place.
-    CBaseScreen* parent = m_Menu.GetParent() ? m_Menu.GetParent() : &m_Menu;
+    CBaseScreen* parent = m_Context.m_Screen.GetParent() ? m_Context.m_Screen.GetParent() : &m_Context.m_Screen;
     if (auto* tournaments = dynamic_cast<CTournamentsMenuScreen*>(parent->GetScreenRecursive("TournamentsMenuScreen")))
     {
         tournaments->CloseToScreen("TournamentOpenHallOfFameScreen", new STournamentOpenHallOfFameScreenData());
@@ -531,9 +536,9 @@ void CMainMenuButtons::OpenHallOfFame(const std::string& name, const std::string
     }
     // The menu's own button shows while that menu is closed: the menu is left for the hall of
     // fame as for its other areas, so that the press is never lost.
-    if (m_Menu.m_eState != CMainMenuScreen::eMM_Idle)
+    if (m_Context.m_eState != CMainMenuScreen::eMM_Idle)
         return;
-    m_Menu.m_pPendingScreenData = std::make_unique<STournamentOpenHallOfFameScreenData>();
+    m_Context.m_Screen.m_pPendingScreenData = std::make_unique<STournamentOpenHallOfFameScreenData>();
     LeaveForArea(name, argument);
 }
 
@@ -541,7 +546,7 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
 {
     if (!NGuild::SSettings::bEnabled)
     {
-        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 156u), LocText(m_Menu.m_pLoc, 157u));
+        m_Context.OpenAlert(LocText(m_Context.Systems().m_pLoc, 156u), LocText(m_Context.Systems().m_pLoc, 157u));
         return;
     }
     CPlayerProfileV1* profile = Profile();
@@ -552,30 +557,30 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
         screen = "GuildInfoScreen";
     else if (profile && profile->GuildTOC)
         screen = "GuildListScreen";
-    m_Menu.m_pPopups->SetOpenName(screen);
+    m_Context.m_pPopups->SetOpenName(screen);
     if (screen == "GuildInfoScreen")
     {
         // The hub starts from the clan's id and fetches the rest.
         SGuildInfoScreenData hub;
         hub.sGuildInfo.sGuildID = profile->GetGuildID();
         if (CQuibsBaseScreen* opened =
-                GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers))
-            m_Menu.Load(opened, &hub, -4.0f, 0);
+                GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
+            m_Context.m_Screen.Load(opened, &hub, -4.0f, 0);
     }
     else
     {
-        m_Menu.OpenChildScreenAt(screen, -4.0f);
+        m_Context.OpenChildScreenAt(screen, -4.0f);
     }
 }
 
 void CMainMenuButtons::SignIn(const std::string& /*name*/, const std::string& argument)
 {
-    if (!m_Menu.m_pApp || m_Menu.m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+    if (!m_Context.Systems().m_pApp || m_Context.Systems().m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
         return;
     // A prompt that asked for the login names itself in the argument.
     if (!argument.empty())
         CMainMenuScreen::SetLoginPromptAnalyticsInfo(argument);
-    m_Menu.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
+    m_Context.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
     if (BRSession* session = BRSession::GetActiveSession())
     {
         if (session->GetState() == BRSessionStateOpen)
@@ -591,50 +596,58 @@ void CMainMenuButtons::SignIn(const std::string& /*name*/, const std::string& ar
 void CMainMenuButtons::OpenChangeLog(const std::string& /*name*/, const std::string& /*argument*/)
 {
     // 1. Offline: the player is told, where a silent press would look like a dead button.
-    if (!m_Menu.m_pApp || m_Menu.m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+    if (!m_Context.Systems().m_pApp || m_Context.Systems().m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
     {
-        m_Menu.OpenAlert(kChangeLogTitle, "The change log needs an internet connection.");
+        m_Context.OpenAlert(kChangeLogTitle, "The change log needs an internet connection.");
         return;
     }
     // 2. The web popup, made once.
-    if (!m_Menu.m_pWebPopup)
-        m_Menu.m_pWebPopup = Create_C_WebPopupInterface();
-    if (!m_Menu.m_pWebPopup)
+    if (!m_Context.m_pWebPopup)
+        m_Context.m_pWebPopup = Create_C_WebPopupInterface();
+    if (!m_Context.m_pWebPopup)
     {
-        m_Menu.OpenAlert(kChangeLogTitle, "The change log cannot be shown on this machine.");
+        m_Context.OpenAlert(kChangeLogTitle, "The change log cannot be shown on this machine.");
         return;
     }
     // 3. The cluster, and 4. the page of this version's notes.
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager ? manager->GetSessionModule() : nullptr;
     const int cluster = session ? static_cast<int>(session->GetServerCluster()) : 3;
-    const unsigned version = m_Menu.m_pApp ? CVersion(m_Menu.m_pApp->m_iVersion).ConstructIntVersion() : 0u;
+    const unsigned version =
+        m_Context.Systems().m_pApp ? CVersion(m_Context.Systems().m_pApp->m_iVersion).ConstructIntVersion() : 0u;
     const std::string path =
         StringHelper::Format("changelog?version=%d&platform=%s", static_cast<int>(version), GetPlatformId().c_str());
     const std::string url = BREndpoints::GetPublicFileUrl(cluster, "appdocs/2", "appdocs", path);
     // 5. The page goes up behind the blocking screen, and 6. shows. A page the popup refuses (not
     // a secure page of the services' sites) is told, and the frame's step takes the blocking
     // screen down again.
-    m_Menu.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
-    m_Menu.m_bWebPopupOpen = true;
-    if (!m_Menu.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH()))
-        m_Menu.OpenAlert(kChangeLogTitle, "The change log of this version could not be opened.");
+    m_Context.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
+    m_Context.m_bWebPopupOpen = true;
+    if (!m_Context.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH()))
+        m_Context.OpenAlert(kChangeLogTitle, "The change log of this version could not be opened.");
 }
 
 void CMainMenuButtons::OpenStoreOnTag(const std::string& name, const std::string& /*argument*/)
 {
-    if (m_Menu.m_eState != CMainMenuScreen::eMM_SubMenu && m_Menu.m_eState != CMainMenuScreen::eMM_Idle)
+    if (m_Context.m_eState != CMainMenuScreen::eMM_SubMenu && m_Context.m_eState != CMainMenuScreen::eMM_Idle)
         return;
     auto store = std::make_unique<SStoreScreenData>();
     store->m_TagFilter[0] = name == "ConfirmYes_RenewXPMult" ? 0x20000u : 0x4000u;
     store->m_TagFilter[1] = 0;
     store->m_TagFilter[2] = 0;
-    m_Menu.GoToShop(std::move(store));
+    m_Context.m_Screen.GoToShop(std::move(store));
 }
 
+// Mails the recent log, scrubbed, to the support address.
 void CMainMenuButtons::MailSupport(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    m_Menu.SendSupportMail();
+    std::string log;
+    if (CLogging* logging = CLogging::GetSingletonPtr())
+    {
+        if (auto* buffer = dynamic_cast<CLogBuffer*>(logging->GetComponentByTypeID(typeid(CLogBuffer))))
+            buffer->GetLogsReverse(log);
+    }
+    CCore::SendEmail(SupportMail::Address(), SupportMail::Subject(), SupportMail::BuildBody(log));
 }
 
 void CMainMenuButtons::OpenCardSpotlight(const std::string& /*name*/, const std::string& /*argument*/)
@@ -643,17 +656,17 @@ void CMainMenuButtons::OpenCardSpotlight(const std::string& /*name*/, const std:
     // The card shown is the one in the spotlight at the server's time; without it, nothing.
     if (!BRManager::IsServerTimeAvailable())
         return;
-    if (m_Menu.m_pEventManager)
-        CEventManager::SendEvent(m_Menu.m_pEventManager,
+    if (m_Context.Systems().m_pEventManager)
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
                                  new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
     if (profile)
     {
         const int64_t now = BRManager::GetTimeMS();
         profile->LastPromoPopupTime = static_cast<uint64_t>(now);
-        const SBattleCardInfo* card = m_Menu.m_pGamePointers->m_pBattleCardDataList
-                                          ? m_Menu.m_pGamePointers->m_pBattleCardDataList->GetSpotlightCard(now)
+        const SBattleCardInfo* card = m_Context.m_pGamePointers->m_pBattleCardDataList
+                                          ? m_Context.m_pGamePointers->m_pBattleCardDataList->GetSpotlightCard(now)
                                           : nullptr;
         profile->LastPromoPopupCard = card ? card->m_sName : std::string();
-        profile->Save(m_Menu.m_pFileIO, nullptr);
+        profile->Save(m_Context.Systems().m_pFileIO, nullptr);
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-class CMainMenuScreen;
+class CMainMenuContext;
 class CPlayerProfileV1;
 class C_AdHandler;
 
@@ -12,7 +12,7 @@ class C_AdHandler;
 class CMainMenuButtons
 {
 public:
-    explicit CMainMenuButtons(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuButtons(CMainMenuContext& context) : m_Context(context) {}
 
     // Runs the action of the name; false when the menu has none of that name.
     bool Handle(const std::string& name, const std::string& argument);
@@ -70,5 +70,5 @@ private:
     void DeclineRewardedVideo(const std::string& name, const std::string& argument);
     void AcceptFreeEntryVideo(const std::string& name, const std::string& argument);
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
 };

@@ -66,7 +66,7 @@ void FitBeforeRightEdge(CTextObject& text, float rightEdge, float scale)
 
 void CMainMenuChallengeButton::Setup()
 {
-    CPlayerProfileV1* profile = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
     CSpecialEvents* events = CSpecialEvents::Get();
     if (!profile || !events)
         return;
@@ -96,20 +96,20 @@ void CMainMenuChallengeButton::Setup()
     m_pChallenge = std::make_shared<const CVornixSpecialEvents::BRRazeviChallenge>(*challenge);
     // On the left side layer, which leaves with the main buttons: on the root it stayed over the
     // sub-menus and areas that take their place.
-    CBasePositionableObject* layer = m_Menu.GetSideLayer(1);
-    m_pChallengeButton =
-        m_Menu.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", layer ? layer : &m_Menu.m_Root);
+    CBasePositionableObject* layer = m_Context.m_Screen.GetSideLayer(1);
+    m_pChallengeButton = m_Context.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left",
+                                                  layer ? layer : &m_Context.m_Widgets.m_Root);
     m_pChallengeButton->SetScale(0.77f, 0.77f);
     const float halfW = 0.5f * m_pChallengeButton->GetW();
     auto font = [this](const char* name)
-    { return m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(name) : nullptr; };
+    { return m_Context.Systems().m_pFontManager ? m_Context.Systems().m_pFontManager->GetFont(name) : nullptr; };
     // The challenger's small portrait stands at the button's left end.
-    auto* portrait =
-        new CSprite(CVec2(-halfW - 8.0f, -10.0f),
-                    m_Menu.m_pTextureManager
-                        ? m_Menu.m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "challenge_opponent_portrait")
-                        : nullptr,
-                    false);
+    auto* portrait = new CSprite(
+        CVec2(-halfW - 8.0f, -10.0f),
+        m_Context.Systems().m_pTextureManager
+            ? m_Context.Systems().m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "challenge_opponent_portrait")
+            : nullptr,
+        false);
     portrait->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     portrait->SetParent(m_pChallengeButton);
     auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
@@ -117,10 +117,12 @@ void CMainMenuChallengeButton::Setup()
     const float edge = TextEdge(*m_pChallengeButton);
     FitBeforeRightEdge(*caption, edge, 0.9f);
     caption->SetParent(m_pChallengeButton);
-    m_pChallengeStopwatch = new CSprite(
-        CVec2(-halfW + 52.0f, 20.0f),
-        m_Menu.m_pTextureManager ? m_Menu.m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch") : nullptr,
-        false);
+    m_pChallengeStopwatch =
+        new CSprite(CVec2(-halfW + 52.0f, 20.0f),
+                    m_Context.Systems().m_pTextureManager
+                        ? m_Context.Systems().m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch")
+                        : nullptr,
+                    false);
     m_pChallengeStopwatch->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pChallengeStopwatch->SetScale(0.65f, 0.65f);
     m_pChallengeStopwatch->SetParent(m_pChallengeButton);
@@ -157,7 +159,9 @@ void CMainMenuChallengeButton::Update()
         return;
     }
     const std::string text =
-        m_Menu.m_pLoc ? m_Menu.m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2) : std::string();
+        m_Context.Systems().m_pLoc
+            ? m_Context.Systems().m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2)
+            : std::string();
     if (m_pChallengeTimeText->GetText() != text && m_pChallengeButton)
     {
         m_pChallengeTimeText->SetText(text);

@@ -4,7 +4,7 @@
 
 #include "Game/VornixSpecialEvents.h"
 
-class CMainMenuScreen;
+class CMainMenuContext;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
@@ -15,7 +15,7 @@ class CTextObject;
 class CMainMenuChallengeButton
 {
 public:
-    explicit CMainMenuChallengeButton(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuChallengeButton(CMainMenuContext& context) : m_Context(context) {}
 
     // Builds the button for the active challenge, if there is one the player has not won.
     void Setup();
@@ -36,7 +36,7 @@ public:
     CTextObject* GetTimeText() const { return m_pChallengeTimeText; }
 
 private:
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     // A copy of the challenge shown, null for none: new live-event settings replace the list's own.
     std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> m_pChallenge;
     CSpriteChangeButton* m_pChallengeButton = nullptr; // child of the menu's left side layer

@@ -41,11 +41,11 @@ void CMainMenuCloudButton::Update(CBasePositionableObject* bottomLayer)
     {
         if (!bottomLayer)
             return;
-        CTextureManager* textures = m_Menu.m_pTextureManager;
+        CTextureManager* textures = m_Context.Systems().m_pTextureManager;
         m_pButton = new CSpriteChangeButton(
-            m_Menu.m_pInput, "CloudConnect", CVec2(),
+            m_Context.Systems().m_pInput, "CloudConnect", CVec2(),
             textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr, "TAP", true);
-        m_pButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &m_Menu});
+        m_pButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &m_Context.m_Screen});
         m_pButton->SetParent(bottomLayer);
         const CVec2 half = MainMenuPlacing::HalfExtent(m_pButton);
         ScreenAnchors::CloudConnect =
@@ -65,12 +65,14 @@ void CMainMenuCloudButton::ShowSignedIn()
 {
     // The player's picture in a black frame at the bottom left, the name along the bottom and the
     // two records.
-    CGameSystemPointers* pointers = m_Menu.m_pGamePointers;
-    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kCloudFont) : nullptr;
+    CGameSystemPointers* pointers = m_Context.m_pGamePointers;
+    std::shared_ptr<CFont> face =
+        m_Context.Systems().m_pFontManager ? m_Context.Systems().m_pFontManager->GetFont(kCloudFont) : nullptr;
     const CVec2 buttonHalf = m_pButton->GetHalfSize();
     const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     const SPlayerStats stats = profile ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
-    if (std::unique_ptr<CSprite> avatar = NPlayerStats::GetAvatarSprite(stats, m_Menu.GetAssetBag(), pointers, true))
+    if (std::unique_ptr<CSprite> avatar =
+            NPlayerStats::GetAvatarSprite(stats, m_Context.m_Screen.GetAssetBag(), pointers, true))
     {
         avatar->SetScale(0.4f, 0.4f);
         const CVec2 size(avatar->GetW() * 0.4f * 1.05f, avatar->GetH() * 0.4f * 1.05f);
@@ -118,15 +120,16 @@ void CMainMenuCloudButton::ShowSignedIn()
 void CMainMenuCloudButton::ShowSignedOut()
 {
     // The link icon and the offer.
-    CTextureManager* textures = m_Menu.m_pTextureManager;
-    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kCloudFont) : nullptr;
+    CTextureManager* textures = m_Context.Systems().m_pTextureManager;
+    std::shared_ptr<CFont> face =
+        m_Context.Systems().m_pFontManager ? m_Context.Systems().m_pFontManager->GetFont(kCloudFont) : nullptr;
     const CVec2 buttonHalf = m_pButton->GetHalfSize();
     auto* icon =
         new CSprite(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
     icon->SetParent(m_pButton);
     icon->SetX(icon->GetHalfSize().x - buttonHalf.x + 3.0f);
     auto* offer = new CTextObject(CVec2(buttonHalf.x + icon->GetX() - 1.5f, -3.0f), face,
-                                  m_Menu.TutorialPlayed() ? "BACK UP DATA" : "I've played before");
+                                  m_Context.TutorialPlayed() ? "BACK UP DATA" : "I've played before");
     offer->SetWrap((2.0f * buttonHalf.x - 2.0f * icon->GetHalfSize().x - 9.0f) / 0.8f, true);
     offer->SetScale(0.8f, 0.8f);
     offer->SetParent(m_pButton);

@@ -1,7 +1,7 @@
 #pragma once
 
 class CBasePositionableObject;
-class CMainMenuScreen;
+class CMainMenuContext;
 class CSpriteChangeButton;
 
 // The cloud save button at the bottom left of the main menu: the player's picture, name and
@@ -10,7 +10,7 @@ class CSpriteChangeButton;
 class CMainMenuCloudButton
 {
 public:
-    explicit CMainMenuCloudButton(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuCloudButton(CMainMenuContext& context) : m_Context(context) {}
 
     // Builds the button under the layer once (none without a layer), and its contents anew on
     // every call.
@@ -23,6 +23,6 @@ private:
     void ShowSignedIn();
     void ShowSignedOut();
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     CSpriteChangeButton* m_pButton = nullptr; // a child of the bottom layer
 };

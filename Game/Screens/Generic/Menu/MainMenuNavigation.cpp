@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
-#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
-#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/ScreenAnchors.h"
-#include "Game/VornixSpecialEvents.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
@@ -34,7 +24,9 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuNavigation.h"
+#include "Game/Screens/Generic/Menu/MainMenuContext.h"
+#include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -47,50 +39,51 @@ constexpr const char* kInviteBlockingScreens[] = {"SaveDataScreen", "ZelkMatchma
                                                   "LoadingScreen", "CustomClubScreen"};
 } // namespace
 
-bool CMainMenuScreen::IsScreenOpen(const char* name) const
+bool CMainMenuNavigation::IsScreenOpen(const char* name) const
 {
-    CBaseScreen* root =
-        m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : const_cast<CMainMenuScreen*>(this);
+    CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                            ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                            : &m_Context.m_Screen;
     return root->GetScreenRecursive(name) != nullptr;
 }
 
-void CMainMenuScreen::CloseOpenSubScreens()
+void CMainMenuNavigation::CloseOpenSubScreens()
 {
-    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    CBaseScreen* parent = m_Context.m_Screen.GetParent() ? m_Context.m_Screen.GetParent() : &m_Context.m_Screen;
     std::list<CBaseScreen*> screens;
     parent->GetScreenListRecursive(screens);
     for (CBaseScreen* screen : screens)
     {
-        if (screen == this)
+        if (screen == &m_Context.m_Screen)
             continue;
         if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
             sub->Close();
     }
 }
 
-void CMainMenuScreen::GoToArea(const std::string& area, std::unique_ptr<IScreenData> data)
+void CMainMenuNavigation::GoToArea(const std::string& area, std::unique_ptr<IScreenData> data)
 {
-    m_sHitButton = area;
-    m_sHitButtonArg.clear();
-    m_pPendingScreenData = std::move(data);
+    m_Context.m_Screen.m_sHitButton = area;
+    m_Context.m_Screen.m_sHitButtonArg.clear();
+    m_Context.m_Screen.m_pPendingScreenData = std::move(data);
 }
 
-// --- Watching a match ---
-
-void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
+void CMainMenuNavigation::HandleEvent(CWatchMatchEvent* event, bool& handled)
 {
     const auto later = [this, event, &handled]
     {
         handled = true;
-        if (m_pEventManager)
-            m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
+        if (m_Context.Systems().m_pEventManager)
+            m_Context.Systems().m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
     };
     // 1. Not from here.
-    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen &&
-        m_eState != eMM_OpenPendingScreen)
+    if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen &&
+        m_Context.m_eState != eMM_OpenPendingScreen)
         return later();
     // 2. The clan screens make way.
-    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
+    CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                            ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                            : &m_Context.m_Screen;
     for (const char* name : {"GuildInfoScreen", "GuildListScreen"})
     {
         if (CBaseScreen* screen = root->GetScreenRecursive(name))
@@ -100,7 +93,7 @@ void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
     if (IsScreenOpen("ReplaySelectScreen") || IsScreenOpen("SpectateWaitScreen"))
         return;
     // 4. Something in the way: again on a later frame.
-    if (IsScreenOpen("LobbyScreen") || GetPopupsQueued() || GetPopupsOpen())
+    if (IsScreenOpen("LobbyScreen") || m_Context.m_Screen.GetPopupsQueued() || m_Context.m_Screen.GetPopupsOpen())
         return later();
     // 5. The replay browser, opened on the match.
     CloseOpenSubScreens();
@@ -108,16 +101,14 @@ void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
     data->sMatchID = event->m_sMatchId;
     data->sWatchSource = event->m_sSource;
     GoToArea("Lumo", std::move(data));
-    if (m_eState == eMM_InScreen)
-        ActOnHitButton(eMM_InScreen);
+    if (m_Context.m_eState == eMM_InScreen)
+        m_Context.m_Screen.ActOnHitButton(eMM_InScreen);
     else
-        ChangeState(eMM_LeaveMenu);
+        m_Context.m_Screen.ChangeState(eMM_LeaveMenu);
     handled = true;
 }
 
-// --- Tournaments ---
-
-void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& /*handled*/)
+void CMainMenuNavigation::HandleEvent(Tournament::PendingMatchupEvent* event, bool& /*handled*/)
 {
     if (IsScreenOpen("TournamentScreen"))
         return;
@@ -126,44 +117,41 @@ void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& 
     std::string action;
     if (event->waiting)
     {
-        title = Tournament::AnnouncementText(m_pLoc, 235u);
-        message = Tournament::AnnouncementText(m_pLoc, 236u);
+        title = Tournament::AnnouncementText(m_Context.Systems().m_pLoc, 235u);
+        message = Tournament::AnnouncementText(m_Context.Systems().m_pLoc, 236u);
         action = "_PendingTournamentMatch";
     }
     else
     {
         // The name is an argument of the text, never its format.
-        title = Tournament::AnnouncementText(m_pLoc, 233u);
-        message = Tournament::FormatWithName(Tournament::AnnouncementText(m_pLoc, 234u), event->opponentName);
+        title = Tournament::AnnouncementText(m_Context.Systems().m_pLoc, 233u);
+        message = Tournament::FormatWithName(Tournament::AnnouncementText(m_Context.Systems().m_pLoc, 234u),
+                                             event->opponentName);
         action = "_ActiveTournamentMatch";
     }
-    auto* data = new SConfirmationScreenData(this, nullptr, title, message);
+    auto* data = new SConfirmationScreenData(&m_Context.m_Screen, nullptr, title, message);
     data->buttonNameSuffix = action;
     data->yesText = "GO";
     data->noText = event->waiting ? "NOT YET" : "FORFEIT";
-    COpenMenuPopupEvent request("ConfirmationScreen", -10, data, true, false);
-    bool handled = false;
-    HandleEvent(&request, handled);
+    m_Context.m_pPopups->Push(COpenMenuPopupEvent("ConfirmationScreen", -10, data, true, false));
 }
 
-void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& /*handled*/)
+void CMainMenuNavigation::HandleEvent(Tournament::GoToTournamentEvent* event, bool& /*handled*/)
 {
     if (IsScreenOpen("TournamentScreen"))
         return;
     auto data = std::make_unique<Tournament::STournamentScreenData>();
-    data->returnScreen = GetName();
+    data->returnScreen = m_Context.m_Screen.GetName();
     data->tournament = event->tournament;
     GoToArea("Tournaments", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
-    ChangeState(eMM_LeaveSubMenu);
+    m_Context.m_Screen.ChangeState(eMM_LeaveSubMenu);
 }
 
-// --- Private-match invitations ---
-
-bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
+bool CMainMenuNavigation::ShouldHandlePrivateMatchInvite()
 {
-    if (m_eState != eMM_SubMenu && m_eState != eMM_Idle && m_eState != eMM_InScreen)
+    if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen)
         return false;
     for (const char* name : kInviteBlockingScreens)
     {
@@ -173,33 +161,15 @@ bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
     return true;
 }
 
-void CMainMenuScreen::ProcessInvites()
+bool CMainMenuNavigation::ShouldShowToastNotification()
 {
-    CBaseScreen& parent = GetParent() ? *GetParent() : *this;
-    // A tournament match comes first: no invitation is looked for meanwhile.
-    Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-    if (tournaments && tournaments->HasPendingOrActiveMatch())
-    {
-        if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
-            matchmaking->StopCheckingForInvites();
-    }
-    else if (CMainMenuInviteGate::MayCheckForInvites(parent))
-    {
-        CheckForInvites(GetName());
-    }
-    if (CMainMenuInviteGate::IsReadyForInvites(m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
-        ReadyForInvites();
-}
-
-bool CMainMenuScreen::ShouldShowToastNotification()
-{
-    if (GetPopupsOpen())
+    if (m_Context.m_Screen.GetPopupsOpen())
         return false;
-    return m_eState != eMM_SubMenu && m_eState != eMM_Idle;
+    return m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle;
 }
 
-void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
-                                                 const CMatchmakingBlueprint& /*blueprint*/, const RoomInfo& room)
+void CMainMenuNavigation::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
+                                                     const CMatchmakingBlueprint& /*blueprint*/, const RoomInfo& room)
 {
     auto data = std::make_unique<SMatchMakingScreenData>();
     data->eGameMode = static_cast<eGameModes>(room.gameMode);
@@ -210,17 +180,13 @@ void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invi
     data->sPrivateMatchID = invite.matchID;
     data->opponentStats = invite.inviterStats;
     GoToArea("ZelkMatchmakingScreen", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
-    ChangeState(eMM_LeaveSubMenu);
+    m_Context.m_Screen.ChangeState(eMM_LeaveSubMenu);
 }
 
-void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, eInviteError error)
-{
-    HandlePrivateMatchAcceptedError(error);
-}
-
-void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& /*blueprint*/)
+void CMainMenuNavigation::HandlePrivateMatchJoined(const std::string& matchID,
+                                                   const CMatchmakingBlueprint& /*blueprint*/)
 {
     auto data = std::make_unique<SMatchMakingScreenData>();
     data->bPrivateMatch = true;
@@ -229,94 +195,7 @@ void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const
     data->sJoinMatchID = matchID;
     data->sReturnScreen = "PlayWithFriendsScreen";
     GoToArea("ZelkMatchmakingScreen", std::move(data));
-    if (m_eState == eMM_SubMenu)
+    if (m_Context.m_eState == eMM_SubMenu)
         CloseOpenSubScreens();
-    ChangeState(eMM_LeaveSubMenu);
-}
-
-// --- The news button ---
-
-void CMainMenuScreen::UpdateEventPanelButton()
-{
-    CSpriteChangeButton* button = m_pSideButtons->GetNodes().pEventsPanel;
-    if (!button)
-        return;
-    // 1. Live panels whose images are all here.
-    const BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    const bool active = BRManager::IsServerTimeAvailable() && panels && panels->HasActivePanels();
-    const bool loaded = active && panels->GetAllActivePanelTexturesDownloaded();
-
-    // 2. One of them this player may see: its event asks for no product the player lacks and is
-    // not hidden by one the player owns.
-    bool qualified = false;
-    if (active && loaded)
-    {
-        const CSpecialEvents* events = CSpecialEvents::Get();
-        for (const BREventPanelData& panel : panels->GetActivePanels(20))
-        {
-            const auto* event = events ? dynamic_cast<const CVornixSpecialEvents::VornixSpecialEvent*>(
-                                             events->FindEventByIdTimeIndependent(panel.id))
-                                       : nullptr;
-            const auto owns = [profile](const std::string& product)
-            { return profile && profile->IsFeaturePurchased(product); };
-            if (!event || ((event->RequiredProductID.empty() || owns(event->RequiredProductID)) &&
-                           (event->RestrictedProductID.empty() || !owns(event->RestrictedProductID))))
-            {
-                qualified = true;
-                break;
-            }
-        }
-    }
-
-    // 3. and 4. The button, and its marker while the news is unseen.
-    const bool show = active && loaded && qualified;
-    button->m_bVisible = show;
-    button->SetDisabled(!show);
-    if (CCompoundSprite* marker = m_pSideButtons->GetNodes().pNewsMarker)
-        marker->m_bVisible =
-            show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
-}
-
-void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
-{
-    m_bSawChoseServerSave = true;
-}
-
-void CMainMenuScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
-{
-    HandleButton("Guilds", "");
-}
-
-void CMainMenuScreen::HandleEvent(CWinsLossesUpdatedEvent* /*event*/, bool& /*handled*/)
-{
-    UpdateCloudConnectButton();
-}
-
-void CMainMenuScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
-{
-    if (event->m_sField == "events" || event->m_sField == "eventsPanel")
-        UpdateEventPanelButton();
-}
-
-void CMainMenuScreen::HandleEvent(CNewsSeen* /*event*/, bool& /*handled*/)
-{
-    UpdateEventPanelButton();
-}
-
-void CMainMenuScreen::HandleEvent(CDrawWebPopup* /*event*/, bool& /*handled*/)
-{
-    if (m_pWebPopup)
-        m_pWebPopup->Update(m_fFrameSeconds);
-}
-
-void CMainMenuScreen::HandleEvent(CNewItemsNotificationUpdated* /*event*/, bool& /*handled*/)
-{
-    UpdateTowersQuibsNewItems();
-}
-
-void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)
-{
-    // The next refresh builds the button again from the new settings.
-    RemoveChallengeButton();
+    m_Context.m_Screen.ChangeState(eMM_LeaveSubMenu);
 }

@@ -61,8 +61,8 @@ void CMainMenuNotifications::Register()
 {
     if (CMainMenuScreen::s_bNotificationsSetUp)
         return;
-    if (m_Menu.m_pApp)
-        m_Menu.m_pApp->NotesEnabled();
+    if (m_Context.Systems().m_pApp)
+        m_Context.Systems().m_pApp->NotesEnabled();
     CNotificationManager* notifications = CNotificationManager::GetInstance();
     notifications->Init();
     // Quiet outside midday to nine in the evening, four hours apart at least.
@@ -78,14 +78,14 @@ void CMainMenuNotifications::Register()
     end.tm_hour = 21;
     notifications->SetDaytimeSafeZone(start, end, 14400);
     m_tNextPushCheck = static_cast<int64_t>(now);
-    CPlayerProfileV1* profile = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile)
     {
         notifications->m_bPushRegistered = profile->RegisteredPushNotes;
         if (!notifications->GetRemoteNotificationsEnabled())
         {
             profile->RegisteredPushNotes = false;
-            profile->Save(m_Menu.m_pFileIO, nullptr);
+            profile->Save(m_Context.Systems().m_pFileIO, nullptr);
         }
     }
     CMainMenuScreen::s_bNotificationsSetUp = true;
@@ -93,12 +93,12 @@ void CMainMenuNotifications::Register()
 
 void CMainMenuNotifications::ProcessReceived(int64_t now)
 {
-    CPlayerProfileV1* profile = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
     CNotificationManager* notifications = CNotificationManager::GetInstance();
     if (profile && notifications->m_bPushRegistered && !profile->RegisteredPushNotes)
     {
         profile->RegisteredPushNotes = true;
-        profile->Save(m_Menu.m_pFileIO, nullptr);
+        profile->Save(m_Context.Systems().m_pFileIO, nullptr);
     }
     if (now < m_tNextPushCheck)
         return;
@@ -117,18 +117,21 @@ void CMainMenuNotifications::ProcessReceived(int64_t now)
             }
             version = version * 10u + static_cast<uint32_t>(c - '0');
         }
-        const uint32_t ours = m_Menu.m_pApp ? CVersion(m_Menu.m_pApp->m_iVersion).ConstructIntVersion() : 0u;
+        const uint32_t ours =
+            m_Context.Systems().m_pApp ? CVersion(m_Context.Systems().m_pApp->m_iVersion).ConstructIntVersion() : 0u;
         if (version > ours)
         {
             auto data = std::make_shared<SConfirmationScreenData>(
-                &m_Menu, nullptr, "NEW UPDATE!", "A new upadate is now available\nDownload the latest version!");
+                &m_Context.m_Screen, nullptr, "NEW UPDATE!",
+                "A new upadate is now available\nDownload the latest version!");
             data->buttonNameSuffix = "Update";
             if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers))
+                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
             {
-                m_Menu.m_pPopups->KeepOpenData(data);
-                CBaseScreen* root =
-                    m_Menu.m_pScreenManager ? static_cast<CBaseScreen*>(m_Menu.m_pScreenManager) : &m_Menu;
+                m_Context.m_pPopups->KeepOpenData(data);
+                CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                                        ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                                        : &m_Context.m_Screen;
                 root->Load(confirm, data.get(), -10.0f, 0);
             }
         }

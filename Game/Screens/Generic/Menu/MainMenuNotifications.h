@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-class CMainMenuScreen;
+class CMainMenuContext;
 
 // The main menu's notifications: the local notifications set up once per run as the menu first
 // becomes idle, and a look at the received ones at most every 10 s (an update notice for a newer
@@ -11,8 +11,8 @@ class CMainMenuScreen;
 class CMainMenuNotifications
 {
 public:
-    explicit CMainMenuNotifications(CMainMenuScreen& menu)
-        : m_Menu(menu), m_tNextPushCheck(static_cast<int64_t>(std::time(nullptr)))
+    explicit CMainMenuNotifications(CMainMenuContext& context)
+        : m_Context(context), m_tNextPushCheck(static_cast<int64_t>(std::time(nullptr)))
     {
     }
 
@@ -23,7 +23,7 @@ public:
     int64_t GetNextCheck() const { return m_tNextPushCheck; }
 
 private:
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     // Earliest calendar second of the next look at received notifications. The set-up gives it
     // its first value only once per run, so a later menu starts from its construction time.
     int64_t m_tNextPushCheck = 0;

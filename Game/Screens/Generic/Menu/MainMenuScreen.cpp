@@ -1,4 +1,22 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuNavigation.h"
+#include "Game/Screens/Generic/Menu/MainMenuReactions.h"
+#include "Game/Screens/Generic/Menu/MainMenuSignIn.h"
+#include "Game/Screens/Generic/Menu/MainMenuStates.h"
+#include "Game/Screens/Generic/Menu/MainMenuBuilder.h"
+#include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
+#include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Framework/NewFramework/Math/Maths.h"
 
 #include <algorithm>
 #include <ctime>
@@ -8,7 +26,6 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
-#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/LogBuffer.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -22,7 +39,6 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
@@ -30,19 +46,13 @@
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
-#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
-#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
-#include "Framework/NewFramework/Utilities/Version.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Advertising/RewardedAdPopup.h"
-#include "Game/Events/AdRewardPopupAcceptedEvent.h"
-#include "Game/Events/Event_ScreenChange.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
@@ -53,21 +63,14 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
-#include "Game/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
-#include "Game/Events/HideEarnEnergyEvent.h"
-#include "Game/Events/HideEarnMedallionsEvent.h"
-#include "Game/Events/HideTitleEvent.h"
-#include "Game/Events/ShowEarnEnergyEvent.h"
-#include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -99,20 +102,13 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
-#include "Framework/NewFramework/Analytics/REZodedudadEventGroups.h"
-#include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
 namespace
 {
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
-// Bit 27 of TipsSeen: the tutorial match was played.
-constexpr int32_t kTutorialPlayedBit = 0x08000000;
 
 // The popups and blocking screens whose presence keeps the menu's own popups back; held as the
 // strings the screen tree is searched by, as it is searched every frame.
@@ -154,17 +150,15 @@ BRSessionState SessionState()
 } // namespace
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
-      m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
-      m_pAreas(std::make_unique<CMainMenuAreas>(*this)), m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
-      m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)), m_pSlide(std::make_unique<CMainMenuSlide>(*this)),
-      m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
-      m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
-      m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
-      m_pNotifications(std::make_unique<CMainMenuNotifications>(*this)),
-      m_pGifts(std::make_unique<CMainMenuGifts>(pointers)), m_pClouds(std::make_unique<CMainMenuClouds>()),
-      m_pUploadWaiter(std::make_unique<CMainMenuUploadWaiter>()),
-      m_pVideoPrompt(std::make_unique<CMainMenuVideoPrompt>())
+    : CQuibsBaseScreen("MainMenuScreen", pointers), m_Context(*this, pointers, m_Widgets),
+      m_pButtons(std::make_unique<CMainMenuButtons>(m_Context)),
+      m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(m_Context)),
+      m_pChallenge(std::make_unique<CMainMenuChallengeButton>(m_Context)),
+      m_pNotifications(std::make_unique<CMainMenuNotifications>(m_Context)),
+      m_pNavigation(std::make_unique<CMainMenuNavigation>(m_Context)),
+      m_pSignIn(std::make_unique<CMainMenuSignIn>(m_Context)),
+      m_pReactions(std::make_unique<CMainMenuReactions>(m_Context)),
+      m_pStates(std::make_unique<CMainMenuStates>(m_Context))
 {
     // What the player's friends see while the menu is up.
     RichPresence::PresenceInfo presence;
@@ -177,9 +171,9 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
 
 CMainMenuScreen::~CMainMenuScreen()
 {
-    m_Root.DeleteChildren();
-    m_pDailySpinGroup->DeleteChildren();
-    m_pClansGroup->DeleteChildren();
+    m_Widgets.m_Root.DeleteChildren();
+    m_Widgets.m_pDailySpinGroup->DeleteChildren();
+    m_Widgets.m_pClansGroup->DeleteChildren();
 }
 
 // --- Building ---
@@ -190,10 +184,10 @@ void CMainMenuScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     ListenForInvites(m_pGamePointers);
     auto* record = dynamic_cast<SMainMenuScreenData*>(data);
-    m_bOpenedWithData = record != nullptr;
+    m_Context.m_bOpenedWithData = record != nullptr;
     if (record)
     {
-        m_pStartup->StartContextSwitch(record->m_pTask);
+        m_Context.m_pStartup->StartContextSwitch(record->m_pTask);
     }
 
     // Assets. The cloud button at the bottom left writes in "vudadure_30_grey_stroke": without it
@@ -204,7 +198,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     for (const char* sheet :
          {"shared_sheet", "main_menu", "lobby_screen", "starter_pack_sheet", "championship", "br_open_badges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    if (const TournamentSeason::CSeasonData* season = OpenSeason())
+    if (const TournamentSeason::CSeasonData* season = m_Context.OpenSeason())
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, season->GetThemeTexture());
 
     // Subscriptions.
@@ -217,7 +211,7 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<CEnergyUpdated>::Subscribe(m_pEventManager);
         CObserver<CRequestSaveEvent>::Subscribe(m_pEventManager);
         m_pCloudSaveReactions = std::make_unique<CMenuCloudSaveReactions>(
-            m_pGamePointers, this, [this] { UpdateCloudConnectButton(); }, [this] { HideUploadWaiter(); });
+            m_pGamePointers, this, [this] { UpdateCloudConnectButton(); }, [this] { m_Context.HideUploadWaiter(); });
         CObserver<ProfileUploadCompleted>::Subscribe(m_pEventManager);
         CObserver<LoginCompleted>::Subscribe(m_pEventManager);
         CObserver<DisplayEmailSupportButtonEvent>::Subscribe(m_pEventManager);
@@ -240,301 +234,48 @@ void CMainMenuScreen::Init(IScreenData* data)
     }
 
     // The scene.
-    BuildBackground();
+    CMainMenuBuilder builder(m_Context);
+    builder.BuildBackground();
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
     const float wide = static_cast<float>(LayoutH()) * display->layoutAspectRatio;
     const float barWidth = wide > visibleW ? wide : visibleW;
-    BuildBottomBar(barWidth);
-    BuildMainButtons();
+    builder.BuildBottomBar(barWidth);
+    builder.BuildMainButtons();
 
     // The fade from black and the menu's own tween.
-    m_pFadeQuad = new CColouredQuad(CVec2(HalfW(), HalfH()), CVec2(barWidth, static_cast<float>(LayoutH())));
-    m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
-    m_pFadeQuad->SetParent(&m_Root);
-    m_fFadeTimer = 0.0f;
-    m_pSlide->MakeMenuTween();
+    m_Widgets.m_pFadeQuad = new CColouredQuad(CVec2(HalfW(), HalfH()), CVec2(barWidth, static_cast<float>(LayoutH())));
+    m_Widgets.m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
+    m_Widgets.m_pFadeQuad->SetParent(&m_Widgets.m_Root);
+    m_Context.m_fFadeTimer = 0.0f;
+    m_Context.m_pSlide->MakeMenuTween();
 
     // The holders wait off-screen for their slide-in.
-    m_pSlide->PlaceButtonsAt(static_cast<float>(LayoutW()) + 25.0f);
+    m_Context.m_pSlide->PlaceButtonsAt(static_cast<float>(LayoutW()) + 25.0f);
 
     // The title overlay, then the record's screen and state.
-    OpenChildScreen("TitleOverlayScreen", nullptr);
+    m_Context.OpenChildScreen("TitleOverlayScreen", nullptr);
     if (GetScreen("TitleOverlayScreen"))
         GetScreen("TitleOverlayScreen")->SetDepth(-3.0f);
-    OpenChildScreenAt("PlayerStatsOverlayScreen", -5.0f);
+    m_Context.OpenChildScreenAt("PlayerStatsOverlayScreen", -5.0f);
     if (record)
     {
         if (!record->m_sScreenName.empty())
         {
-            m_pOpenedScreenData.reset(record->m_pScreenData);
+            m_Context.m_pOpenedScreenData.reset(record->m_pScreenData);
             record->m_pScreenData = nullptr;
-            if (auto* select = dynamic_cast<SSelectPlayScreenData*>(m_pOpenedScreenData.get()))
+            if (auto* select = dynamic_cast<SSelectPlayScreenData*>(m_Context.m_pOpenedScreenData.get()))
                 m_bPrivateMatch = select->bPrivateMatch;
-            OpenChildScreen(record->m_sScreenName, m_pOpenedScreenData.get());
+            m_Context.OpenChildScreen(record->m_sScreenName, m_Context.m_pOpenedScreenData.get());
         }
         ForceState(static_cast<eState>(record->m_eState));
     }
 
     // Quit and side buttons.
-    m_pSideButtons->Build(m_pQuitLayer, m_apSideLayers);
+    m_Context.m_pSideButtons->Build(m_Widgets.m_pQuitLayer, m_Widgets.m_apSideLayers);
 
     // The loaded screen owns its data (what the record held was taken above).
     delete data;
-}
-
-void CMainMenuScreen::SendProfileError(int32_t sessionState) const
-{
-    static const char* const kStateNames[] = {"BRSessionStateOpening",     "BRSessionStateOpen",
-                                              "BRSessionStateOpenNewUser", "BRSessionStateNoChange",
-                                              "BRSessionStateSwitched",    "BRSessionStateSwitchedNewUser",
-                                              "BRSessionStateClosed",      "BRSessionStateClosedLoginFailed"};
-    const char* name = sessionState >= 0 && sessionState < 8 ? kStateNames[sessionState] : "";
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    REZodedudadData data("profileError");
-    data.AddPair("type", std::string("clearedSave"));
-    data.AddPair("stage", std::string("MainMenu::Process"));
-    data.AddPair("reason", StringHelper::Format("Unexpected BR Session State: %s", name));
-    data.AddPair("filename", profile ? profile->GetSaveFileName() : std::string());
-    data.AddPair("directory", profile ? profile->Directory : std::string());
-    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Account, 2);
-}
-
-void CMainMenuScreen::BuildBackground()
-{
-    const float w = static_cast<float>(LayoutW());
-    const float h = static_cast<float>(LayoutH());
-    auto loadCompound = [this](const char* folder, const std::string& file, bool keepMissing) -> SCompoundSprite*
-    { return m_pTextureManager ? m_pTextureManager->LoadCompound(folder, file, keepMissing) : nullptr; };
-
-    // The sky.
-    m_pBackgroundRoot = new CBasePositionableObject();
-    m_pBackgroundRoot->SetParent(&m_Root);
-    m_pSky = new CCompoundSprite(CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_sky.json", true),
-                                 m_pEventManager);
-    m_pSky->SetParent(m_pBackgroundRoot);
-    CAnimationSystem::AnimateLooping_r(m_pSky);
-
-    // Five clouds on a wheel whose pivot lies far below the screen.
-    m_pClouds->Build(m_pBackgroundRoot, m_pTextureManager);
-
-    // The sign-in indicator, hidden.
-    m_pSigningInHolder = new CBasePositionableObject();
-    m_pSigningInHolder->SetParent(m_pBackgroundRoot);
-    m_pSigningInHolder->SetXY(HalfW(), HalfH() + 30.0f);
-    m_pSigningInHolder->m_bVisible = false;
-    auto* spinner = new CSpinner(
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
-    spinner->SetParent(m_pSigningInHolder);
-    m_pSigningInText = new CTextObject(CVec2(0.0f, 30.0f),
-                                       m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, "Signing In...");
-    m_pSigningInText->SetParent(m_pSigningInHolder);
-
-    // The information bar behind the main buttons.
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const float visibleW = static_cast<float>(std::max(LayoutW(), display->fullWidth.load()));
-    const float wide = h * display->layoutAspectRatio;
-    const float barWidth = wide > visibleW ? wide : visibleW;
-    m_pInfoBar = new CCompoundSprite(CVec2(), loadCompound(kMenuFolder, "info_bar_bg.json", true), m_pEventManager);
-    const SSpriteInfo* curve =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr;
-    const float curveW = curve ? CSprite(CVec2(), curve, false).GetW() : 0.0f;
-    if (curveW > 0.0f)
-        m_pInfoBar->SetScaleX(barWidth / (2.0f * curveW));
-    m_pInfoBar->SetParent(m_pBackgroundRoot);
-    m_pInfoBar->SetXY(HalfW(), display->uiParadigm == UIParadigm_Tablet ? HalfH() - 27.0f : HalfH() + 5.0f);
-
-    // The foreground scenery, its animated parts looping.
-    m_pForeground = new CCompoundSprite(CVec2(HalfW(), HalfH()),
-                                        loadCompound(kMenuFolder, "shared_bg_foreground.json", true), m_pEventManager);
-    m_pForeground->SetScaleX(1.02f);
-    m_pForeground->SetParent(m_pBackgroundRoot);
-    for (const CBasePositionableObject& child : m_pForeground->GetChildren())
-    {
-        if (auto* part = dynamic_cast<CCompoundSprite*>(const_cast<CBasePositionableObject*>(&child)))
-            CAnimationSystem::AnimateLooping_r(part);
-    }
-
-    // The dark overlay, hidden.
-    m_pDarkOverlay = new CCompoundSprite(
-        CVec2(HalfW(), HalfH()), loadCompound(kMenuFolder, "shared_bg_dark_overlay.json", true), m_pEventManager);
-    m_pDarkOverlay->SetParent(m_pBackgroundRoot);
-    m_pDarkOverlay->m_bVisible = false;
-
-    // The edge layers start off-screen.
-    auto makeLayer = [this](float x, float y)
-    {
-        auto* layer = new CBasePositionableObject();
-        layer->SetParent(m_pBackgroundRoot);
-        layer->SetXY(x, y);
-        return layer;
-    };
-    m_pBottomLayer = makeLayer(0.0f, h);
-    m_pQuitLayer = makeLayer(-w, 0.0f);
-    for (int i = 0; i < 6; ++i)
-        m_apSideLayers[i] = makeLayer(i < 2 ? -w : w, 0.0f);
-}
-
-void CMainMenuScreen::BuildBottomBar(float /*barWidth*/)
-{
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    UpdateCloudConnectButton();
-
-    // The store.
-    const bool narrowPhone =
-        display->uiParadigm == UIParadigm_Phone &&
-        static_cast<float>(LayoutW()) / display->layoutScale < static_cast<float>(display->wideLayoutWidth);
-    SSpriteInfo* storeFrame =
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(
-                                "shared_sheet", narrowPhone ? "tutorial_store_button_small" : "tutorial_store_button")
-                          : nullptr;
-    m_pStoreButton = new CStoreButton(m_pGamePointers, m_pInput, "Store", CVec2(), storeFrame, "TAP", true);
-    m_pStoreButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pStoreButton->SetParent(m_pBottomLayer);
-    const CVec2 storeHalf = HalfExtent(m_pStoreButton);
-    ScreenAnchors::Store = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
-                                            CVec2(-2.0f - storeHalf.x, -2.0f - storeHalf.y));
-    PlaceAt(m_pStoreButton, ScreenAnchors::Store);
-    m_pStoreButton->Update(true);
-
-    // Settings and the change log, side by side at the left.
-    auto makeBarButton = [this](const std::string& name, const char* icon, CVec2 iconAt)
-    {
-        auto* button = new CSpriteChangeButton(
-            m_pInput, name, CVec2(),
-            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr,
-            "TAP", true);
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        button->SetParent(m_pBottomLayer);
-        auto* sprite = new CSprite(
-            iconAt, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", icon) : nullptr, false);
-        sprite->SetParent(button);
-        return button;
-    };
-    const float barY = static_cast<float>(LayoutH()) - 73.0f;
-    m_pSettingsButton = makeBarButton("Settings", "settings_icon", CVec2());
-    const float settingsHalfW = HalfExtent(m_pSettingsButton).x;
-    ScreenAnchors::Settings = AnchoredPosition(AnchoredPosition::Left, CVec2(settingsHalfW + 6.0f, barY));
-    PlaceAt(m_pSettingsButton, ScreenAnchors::Settings);
-    m_pChangeLogButton = makeBarButton("ChangeLog", "patch_notes_icon", CVec2(1.0f, -2.0f));
-    ScreenAnchors::ChangeLog = AnchoredPosition(
-        AnchoredPosition::Left, CVec2(2.0f * settingsHalfW + HalfExtent(m_pChangeLogButton).x + 12.0f, barY));
-    PlaceAt(m_pChangeLogButton, ScreenAnchors::ChangeLog);
-}
-
-void CMainMenuScreen::BuildMainButtons()
-{
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-
-    // Metrics of the paradigm.
-    float y = 0.0f;
-    float gap = 0.0f;
-    float scale = 0.0f;
-    if (display->uiParadigm == UIParadigm_Tablet)
-    {
-        y = HalfH() - 5.0f;
-        gap = 3.0f;
-        scale = 0.9f;
-    }
-    else
-    {
-        y = HalfH() - 13.0f;
-        const bool widePhone =
-            display->uiParadigm == UIParadigm_Phone &&
-            static_cast<float>(LayoutW()) / display->layoutScale >= static_cast<float>(display->wideLayoutWidth);
-        scale = widePhone ? 0.8f : 0.75f;
-    }
-
-    // The five buttons, alternating left and right.
-    m_MainButtonInfos = {
-        {"QuickPlay", "QUICK PLAY", "play_icon", 1.0f},
-        {"Tournaments", "TOURNAMENTS", "tournament_icon", 0.6f},
-        {"PlayWithFriends", "PLAY WITH FRIENDS", "play_with_friends_icon", 1.0f},
-        {"Lumo", "LUMO", "lumo_icon", 1.0f},
-        {"PowersTowersQuibsMenu", "POWERS & TOWERS", "towers_powers_icon", 1.0f},
-    };
-    bool left = true;
-    for (SMainButtonInfo& info : m_MainButtonInfos)
-    {
-        // The compound of the side; the arena pair may be missing, the main-menu pair falls
-        // back to an empty compound.
-        SCompoundSprite* compound = LoadMainButtonCompound(info.sName, left);
-        if (!compound)
-        {
-            BR_ASSERT(false, StringHelper::Format("Skipping button %s because its compound could not be found",
-                                                  info.sName.c_str())
-                                 .c_str());
-            continue;
-        }
-
-        // The holder the button slides with.
-        auto* holder = new CBasePositionableObject();
-        holder->SetParent(m_pBackgroundRoot);
-        holder->SetScale(scale, scale);
-        holder->SetXY(left ? HalfW() - 25.0f : HalfW() + 25.0f, y);
-
-        // The button.
-        auto* button = new CFlashingButton(m_pInput, info.sName, CVec2(), compound, true, "TAP");
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        button->SetParent(holder);
-        button->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
-
-        // Icon and shine.
-        const CVec2 iconAt = left ? CVec2(-91.5f, -1.0f) : CVec2(89.0f, -1.0f);
-        auto* icon = new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", info.sIcon), false);
-        icon->SetScale(info.fIconScale, info.fIconScale);
-        icon->SetParent(button);
-        auto* shine =
-            new CSprite(iconAt, m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "button_tab_shine"), false);
-        shine->SetParent(button);
-
-        // The label.
-        auto* label = new CTextObject(CVec2(MATHS::roundf(HalfW() - holder->GetX()), -5.0f),
-                                      m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, info.sText);
-        label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        label->SetParent(button);
-        // The label stands on the screen's centre line, off the button's own: a long one shrinks so
-        // that it stays on the button.
-        UIHelpers::FitLabelInButton(label);
-        // While an open season runs, the tournaments button says so under its label.
-        if (info.sName == "Tournaments" && OpenSeason())
-        {
-            label->SetY(-9.0f);
-            auto* open = new CTextObject(
-                CVec2(0.0f, 16.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "BR OPEN ACTIVE");
-            open->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-            open->SetParent(label);
-        }
-
-        // The slide tween: 0 in place, 1 off-screen.
-        info.pHolder = holder;
-        info.pButton = button;
-        info.pIcon = icon;
-        info.pText = label;
-        m_pSlide->AddButton(holder);
-
-        // The next row, on the other side.
-        left = !left;
-        y += button->GetHalfSize().y + gap;
-    }
-    // A skipped button leaves its record without objects; the rest keep their order.
-    m_MainButtonInfos.erase(std::remove_if(m_MainButtonInfos.begin(), m_MainButtonInfos.end(),
-                                           [](const SMainButtonInfo& info) { return info.pButton == nullptr; }),
-                            m_MainButtonInfos.end());
-
-    // New-item markers, hidden.
-    if (const SMainButtonInfo* lumo = GetMainButtonInfo("Lumo"))
-        m_pLumoNotification = MakeNotificationMarker(lumo->pButton, CVec2(-90.0f, -1.0f));
-    if (const SMainButtonInfo* powers = GetMainButtonInfo("PowersTowersQuibsMenu"))
-    {
-        m_pPowersTowersNewItems = MakeNotificationMarker(powers->pButton, CVec2(-90.0f, -1.0f));
-        m_pPowersTowersNewDecal = MakeNotificationMarker(powers->pButton, CVec2());
-        m_pPowersTowersNewDecal->SetXY(
-            powers->pButton->GetHalfSize().x - m_pPowersTowersNewDecal->GetHalfSize().x - 6.0f, -2.0f);
-    }
-
-    // Every slide waits.
-    m_pSlide->PauseButtons();
 }
 
 SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name, bool left)
@@ -543,7 +284,7 @@ SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name
         return nullptr;
     SCompoundSprite* compound = nullptr;
     // The open season dresses the tournaments button in its theme, when the theme has the pair.
-    const TournamentSeason::CSeasonData* season = name == "Tournaments" ? OpenSeason() : nullptr;
+    const TournamentSeason::CSeasonData* season = name == "Tournaments" ? m_Context.OpenSeason() : nullptr;
     if (season && !season->GetThemeAssetsPath().empty())
         compound =
             m_pTextureManager->LoadCompound(season->GetThemeAssetsPath() + "UI/",
@@ -557,73 +298,49 @@ SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name
     return compound;
 }
 
-// A looping "new" marker on a button, hidden until there is something to tell.
-CCompoundSprite* CMainMenuScreen::MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at)
-{
-    SCompoundSprite* layout = m_pTextureManager ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/",
-                                                                                  "notification_animation.json", true)
-                                                : nullptr;
-    auto* marker = new CCompoundSprite(at, layout, m_pEventManager);
-    marker->SetParent(parent);
-    marker->m_bVisible = false;
-    CAnimationSystem::AnimateLooping_r(marker);
-    return marker;
-}
-
-CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, const std::string& sheet,
-                                                     const std::string& frame, CBasePositionableObject* layer)
-{
-    auto* button = new CSpriteChangeButton(
-        m_pInput, name, CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, "TAP",
-        true);
-    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    button->SetParent(layer);
-    return button;
-}
-
 void CMainMenuScreen::SetLeaderboardsTime(const std::string& text)
 {
-    m_pSideButtons->SetLeaderboardsTime(text);
+    m_Context.m_pSideButtons->SetLeaderboardsTime(text);
 }
 
 CTextObject* CMainMenuScreen::GetLeaderboardsTimeText() const
 {
-    return m_pSideButtons->GetNodes().pLeaderboardsTime;
+    return m_Context.m_pSideButtons->GetNodes().pLeaderboardsTime;
 }
 
 CSpriteChangeButton* CMainMenuScreen::GetEventsPanelButton() const
 {
-    return m_pSideButtons->GetNodes().pEventsPanel;
+    return m_Context.m_pSideButtons->GetNodes().pEventsPanel;
 }
 
 CSpriteChangeButton* CMainMenuScreen::GetHallOfFameButton() const
 {
-    return m_pSideButtons->GetNodes().pHallOfFame;
+    return m_Context.m_pSideButtons->GetNodes().pHallOfFame;
 }
 
 CCompoundSpriteButton* CMainMenuScreen::GetDailySpinButton() const
 {
-    return m_pSideButtons->GetNodes().pDailySpin;
+    return m_Context.m_pSideButtons->GetNodes().pDailySpin;
 }
 
 CCompoundSprite* CMainMenuScreen::GetNewsNotification() const
 {
-    return m_pSideButtons->GetNodes().pNewsMarker;
+    return m_Context.m_pSideButtons->GetNodes().pNewsMarker;
 }
 
 void CMainMenuScreen::SetCrossPromoLink(const std::string& link)
 {
-    m_pSideButtons->SetCrossPromoLink(link);
+    m_Context.m_pSideButtons->SetCrossPromoLink(link);
 }
 
 void CMainMenuScreen::UpdateCloudConnectButton()
 {
-    m_pCloudButton->Update(m_pBottomLayer);
+    m_Context.m_pCloudButton->Update(m_Widgets.m_pBottomLayer);
 }
 
 CSpriteChangeButton* CMainMenuScreen::GetCloudConnectButton() const
 {
-    return m_pCloudButton->GetButton();
+    return m_Context.m_pCloudButton->GetButton();
 }
 
 // --- Screen passes ---
@@ -632,84 +349,74 @@ void CMainMenuScreen::Uninit()
 {
     ListenForInvites(nullptr);
     CQuibsBaseScreen::Uninit();
-    m_Root.DeleteChildren();
-    m_pSlide->Release();
-    m_MainButtonInfos.clear();
-    m_pClouds->Clear();
-    m_pBackgroundRoot = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
-    std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
-    m_pSigningInText = nullptr;
-    m_pNewItemsBadge = nullptr;
-    m_pNewItemsText = nullptr;
-    m_pSky = m_pInfoBar = m_pForeground = m_pDarkOverlay = nullptr;
-    m_pLumoNotification = m_pPowersTowersNewItems = m_pPowersTowersNewDecal = nullptr;
-    m_pStoreButton = nullptr;
-    m_pSettingsButton = m_pChangeLogButton = m_pEmailSupportButton = nullptr;
-    m_pSideButtons->Forget();
-    m_pCloudButton->Forget();
-    m_pUploadWaiter->Forget();
-    m_pFadeQuad = nullptr;
-    m_pPressedButton = nullptr;
+    m_Widgets.m_Root.DeleteChildren();
+    m_Context.m_pSlide->Release();
+    m_Context.m_pClouds->Clear();
+    m_Widgets.Forget();
+    m_Context.m_pSideButtons->Forget();
+    m_Context.m_pCloudButton->Forget();
+    m_Context.m_pUploadWaiter->Forget();
+    m_Context.m_pPressedButton = nullptr;
     // What the menu held for the screens it opened and the popups it queued goes with it.
-    m_pPopups->Clear();
-    m_pOpenedScreenData.reset();
+    m_Context.m_pPopups->Clear();
+    m_Context.m_pOpenedScreenData.reset();
     m_pPendingScreenData.reset();
     m_sPendingHitButton.clear();
-    m_pStartup->Reset();
-    m_pWebPopup.reset();
-    m_bWebPopupOpen = false;
+    m_Context.m_pStartup->Reset();
+    m_Context.m_pWebPopup.reset();
+    m_Context.m_bWebPopupOpen = false;
     m_pChallenge->Forget();
     m_pWeeklyRewards->Reset();
 }
 
 void CMainMenuScreen::Draw()
 {
-    m_Root.Draw(true);
-    m_pDailySpinGroup->Draw(true);
-    m_pClansGroup->Draw(true);
+    m_Widgets.m_Root.Draw(true);
+    m_Widgets.m_pDailySpinGroup->Draw(true);
+    m_Widgets.m_pClansGroup->Draw(true);
 }
 
 void CMainMenuScreen::Input(const SGameTime& time)
 {
-    if (m_pPressedButton)
+    if (m_Context.m_pPressedButton)
         return;
-    if (m_eState == eMM_SubMenu || m_eState == eMM_Idle)
+    if (m_Context.m_eState == eMM_SubMenu || m_Context.m_eState == eMM_Idle)
     {
         if (!GetScreenRecursive("ConfirmationScreen"))
             InputAll(time);
         return;
     }
-    if (m_eState != eMM_StartupTasks)
+    if (m_Context.m_eState != eMM_StartupTasks)
         return;
-    if (CSpriteChangeButton* quit = m_pSideButtons->GetNodes().pQuit)
+    if (CSpriteChangeButton* quit = m_Context.m_pSideButtons->GetNodes().pQuit)
         quit->Input(time);
-    if (m_pEmailSupportButton)
-        m_pEmailSupportButton->Input(time);
+    if (m_Widgets.m_pEmailSupportButton)
+        m_Widgets.m_pEmailSupportButton->Input(time);
 }
 
 bool CMainMenuScreen::HasCompletedLoading()
 {
-    return m_pStartup->HasCompletedContextSwitch();
+    return m_Context.m_pStartup->HasCompletedContextSwitch();
 }
 
 void CMainMenuScreen::Process(const SGameTime& time)
 {
     // The scene and the clouds.
-    m_fFrameSeconds = time.fDeltaTime;
-    m_Root.Process_r(time);
+    m_Context.m_fFrameSeconds = time.fDeltaTime;
+    m_Widgets.m_Root.Process_r(time);
     ProcessClouds(time.fDeltaTime);
 
     // Purchases that were queued, once the menu is past its start-up with a valid profile.
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (m_eState >= eMM_TitleIntro && profile && profile->IsValid())
+    if (m_Context.m_eState >= eMM_TitleIntro && profile && profile->IsValid())
     {
         if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
             game->ProcessQueuedPurchases();
     }
 
     // The state's step.
-    ProcessState(time.fDeltaTime);
-    PlaceHallOfFameLayer();
+    m_pStates->ProcessState(time.fDeltaTime);
+    m_pStates->PlaceHallOfFameLayer();
     ProcessFirstUpload();
     if (m_pCloudSaveReactions)
         m_pCloudSaveReactions->Process();
@@ -724,430 +431,68 @@ void CMainMenuScreen::Process(const SGameTime& time)
     }
 
     // What waits for the first upload after a login runs only from a settled menu.
-    if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && !m_bSawChoseServerSave)
+    if ((m_Context.m_eState == eMM_SubMenu || m_Context.m_eState == eMM_Idle) && !m_Context.m_bSawChoseServerSave)
     {
         if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
             game->ProcessLoginHelper();
     }
 
     // The popup queue.
-    if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
+    if (m_Context.m_eState == eMM_SubMenu || m_Context.m_eState == eMM_Idle ||
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
     ProcessBackupNotification();
     ProcessInvites();
 
     // The gift inbox, past the start-up with an open session.
-    if (m_eState >= eMM_TitleIntro && SessionState() == BRSessionStateOpen)
+    if (m_Context.m_eState >= eMM_TitleIntro && SessionState() == BRSessionStateOpen)
     {
         if (m_pGamePointers && m_pGamePointers->m_pGiftingManager)
             m_pGamePointers->m_pGiftingManager->Process(time);
-        m_pGifts->ProcessInbox(GetPopupsOpen());
+        m_Context.m_pGifts->ProcessInbox(GetPopupsOpen());
     }
 
     // The news and challenge buttons follow the news and the live challenge in every state: the
     // challenge's countdown stays in view over a sub-menu.
     UpdateEventPanelButton();
     UpdateChallengeButton();
-    m_pSideButtons->RefreshDailySpin();
+    m_Context.m_pSideButtons->RefreshDailySpin();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
-    if (m_bWebPopupOpen && m_pWebPopup && !m_pWebPopup->IsVisible())
+    if (m_Context.m_bWebPopupOpen && m_Context.m_pWebPopup && !m_Context.m_pWebPopup->IsVisible())
     {
-        m_bWebPopupOpen = false;
+        m_Context.m_bWebPopupOpen = false;
         if (CBaseScreen* blocking = parent->GetScreenRecursive("BRLoginInputBlockingScreen"))
             parent->Unload(blocking);
-        m_pWebPopup.reset();
+        m_Context.m_pWebPopup.reset();
     }
-    if (m_pWebPopup && m_pEventManager)
+    if (m_Context.m_pWebPopup && m_pEventManager)
         m_pEventManager->QueueEvent(new CDrawWebPopup());
 }
 
 void CMainMenuScreen::ProcessClouds(float deltaSeconds)
 {
-    m_pClouds->Process(deltaSeconds);
+    m_Context.m_pClouds->Process(deltaSeconds);
 }
 
 void CMainMenuScreen::ProcessPopupQueue()
 {
-    if (!m_pPopups->GetOpenName().empty())
+    if (!m_Context.m_pPopups->GetOpenName().empty())
         GetPopupsOpen();
-    if (m_pPopups->IsEmpty() || m_pPressedButton || GetPopupsOpen())
+    if (m_Context.m_pPopups->IsEmpty() || m_Context.m_pPressedButton || GetPopupsOpen())
         return;
-    COpenMenuPopupEvent request = m_pPopups->TakeFront();
+    COpenMenuPopupEvent request = m_Context.m_pPopups->TakeFront();
     CBaseScreen* parent = GetParent() ? GetParent() : this;
     CQuibsBaseScreen* screen =
         GetScreenForParadigm(request.sScreenName, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!screen)
         return; // logged by the registry
-    m_pPopups->SetOpen(request.sScreenName, request.pScreenData);
-    parent->Load(screen, m_pPopups->GetOpenData(), static_cast<float>(request.iDepth), 0);
-}
-
-void CMainMenuScreen::ProcessState(float deltaSeconds)
-{
-    switch (m_eState)
-    {
-    case eMM_UserSwitch:
-        if (HasCompletedLoading())
-            ChangeState(eMM_FadeIn);
-        break;
-    case eMM_FadeIn:
-    {
-        m_fFadeTimer += deltaSeconds;
-        const float a = 1.0f - MATHS::clamp(m_fFadeTimer, 0.0f, 1.0f);
-        if (m_pFadeQuad)
-            m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, a, 4);
-        if (m_pQuitLayer)
-            m_pQuitLayer->SetX(MATHS::lerp(0.0f, -static_cast<float>(LayoutW()), a));
-        if (a > 0.0f)
-            break;
-        if (m_pFadeQuad)
-            m_pFadeQuad->m_bVisible = false;
-        if (const BRSessionState session = SessionState();
-            session != BRSessionStateOpen && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
-        {
-            m_pGamePointers->m_pPlayerProfile->Validate();
-            if (session != BRSessionStateClosedLoginFailed)
-                SendProfileError(session);
-        }
-        ChangeState(eMM_StartupTasks);
-        break;
-    }
-    case eMM_StartupTasks:
-        if (m_pStartup->ProcessTasks(deltaSeconds, m_pSigningInText))
-        {
-            if (m_pSigningInHolder)
-                m_pSigningInHolder->m_bVisible = false;
-            ChangeState(eMM_TitleIntro);
-            // The support button belongs to the start-up only.
-            if (m_pEmailSupportButton)
-            {
-                m_pEmailSupportButton->DeleteChildren();
-                delete m_pEmailSupportButton;
-                m_pEmailSupportButton = nullptr;
-            }
-        }
-        break;
-    case eMM_TitleIntro:
-    {
-        CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
-        const float length = animation ? animation->GetLength() : 0.0f;
-        const float p = length > 0.0f ? animation->GetTime() / length : 1.0f;
-        SetCloudScale(MATHS::lerp(2.0f, 1.0f, p));
-        if (!animation || animation->GetPlayMode() == CAnimationSystem::PLAY_STOPPED)
-        {
-            ChangeState(eMM_ShowMenu);
-            if (m_pInput)
-                m_pInput->ResetInput();
-        }
-        break;
-    }
-    case eMM_ShowMenu:
-        PlaceMainButtons(true, false);
-        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
-        {
-            AuthenticateAchievementsOnce();
-            SetupWidget();
-            RegisterNotifications();
-            ChangeState(eMM_Idle);
-        }
-        break;
-    case eMM_OpenSubMenu:
-        PlaceMainButtons(true, true);
-        if (m_pSlide->ButtonsEnded())
-        {
-            m_pAreas->OpenSubMenu();
-            m_sHitButton.clear();
-            m_sHitButtonArg.clear();
-            m_pPressedButton = nullptr;
-            ChangeState(eMM_SubMenu);
-        }
-        break;
-    case eMM_Idle:
-        ProcessIdle(deltaSeconds);
-        break;
-    case eMM_LeaveMenu:
-    case eMM_ReturnToMenu:
-        m_pSlide->ResumeMenuIfPaused();
-        PlaceMenuDrop();
-        PlaceMainButtons(false, false);
-        if (m_eState == eMM_ReturnToMenu)
-            SetEdgeLayersAtRest();
-        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
-        {
-            if (m_eState == eMM_LeaveMenu)
-                ActOnHitButton(eMM_InScreen);
-            else
-                ChangeState(eMM_Idle);
-        }
-        break;
-    case eMM_LeaveSubMenu:
-    case eMM_ReturnToSubMenu:
-    case eMM_ReturnToPendingSubMenu:
-        m_pSlide->ResumeMenuIfPaused();
-        PlaceMenuDrop();
-        PlaceMainButtons(false, false);
-        if (m_eState == eMM_ReturnToSubMenu)
-            SetEdgeLayersAtRest();
-        else if (m_eState == eMM_ReturnToPendingSubMenu)
-            SetEdgeLayersOutOfView();
-        if (m_pSlide->MenuEnded())
-            ActOnHitButton(m_eState == eMM_LeaveSubMenu ? eMM_InScreen : eMM_SubMenu);
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ProcessIdle(float deltaSeconds)
-{
-    UpdateTowersQuibsNewItems();
-    ProcessPushNotifications(static_cast<int64_t>(std::time(nullptr)));
-    m_pGifts->ProcessEventGifts(static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0)));
-    // The pressed main button, once its click has played; "Settings" on the next free frame.
-    if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
-    {
-        ChangeState(eMM_OpenSubMenu);
-        return;
-    }
-    if (m_pPressedButton && !m_pPressedButton->IsFlashing())
-    {
-        const std::string name = m_pPressedButton->GetName();
-        m_pPressedButton = nullptr;
-        HandleButton(name, "");
-    }
-    // The new-decal marker follows the profile.
-    ShowNewDecalMarker();
-    // The weekly results, the sign-in prompt and the store's product links, in this order.
-    ProcessLeaderboards(deltaSeconds);
-    ProcessLadders(deltaSeconds);
-    ProcessZelkLoginPrompt();
-    ProcessIAPLinks();
-    // A ladder season that begins or ends while the menu is up; its seasons are known by the
-    // server's clock only.
-    if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_pGamePointers))
-        CEventManager::SendEvent(m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
-    // The scheduler's offers and the live events that announce themselves, once the profile is in
-    // and nothing else is up.
-    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
-    if (ads != nullptr && s_bProfileLoaded && !m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())
-        ads->ShowMenuPrompt();
+    m_Context.m_pPopups->SetOpen(request.sScreenName, request.pScreenData);
+    parent->Load(screen, m_Context.m_pPopups->GetOpenData(), static_cast<float>(request.iDepth), 0);
 }
 
 // --- States ---
-
-void CMainMenuScreen::ChangeState(eState state)
-{
-    // Nothing to do.
-    if (state == eMM_UserSwitch)
-        return;
-    if (state == m_eState && m_eState != eMM_OpenPendingScreen)
-        return;
-
-    // The switch.
-    m_eState = state;
-    if (m_pInput)
-        m_pInput->ResetInput();
-    if (m_pSigningInHolder)
-        m_pSigningInHolder->m_bVisible = false;
-    UpdateEventPanelButton();
-    UpdateChallengeButton();
-
-    // The entry actions.
-    const float w = static_cast<float>(LayoutW());
-    (void)w;
-    switch (state)
-    {
-    case eMM_StartupTasks:
-        SendTitle(true);
-        if (m_pSigningInHolder)
-        {
-            m_pSigningInHolder->m_bVisible = true;
-            m_pSigningInText->SetText("Loading...");
-        }
-        m_pStartup->StartTasks();
-        break;
-    case eMM_TitleIntro:
-        SetCloudScale(10.0f);
-        if (CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr)
-        {
-            animation->SetTime(0.0f, true);
-            animation->PlayTill(animation->GetLength() - 0.0001f);
-        }
-        break;
-    case eMM_ShowMenu:
-        SendTitle(true);
-        SetCloudScale(1.0f);
-        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        m_pSlide->RunButtons(1.0f, 0.0f, 0.65f, 0.05f);
-        break;
-    case eMM_OpenSubMenu:
-        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
-        break;
-    case eMM_Idle:
-    {
-        if (!m_bReportedIdle)
-        {
-            // End-to-end runs read this line.
-            LOG_WARNING("The main menu is ready");
-            m_bReportedIdle = true;
-        }
-        auto* screenChange = new CEvent_ScreenChange();
-        screenChange->m_sScreen = "menu";
-        if (m_pEventManager)
-            CEventManager::SendEvent(m_pEventManager, screenChange);
-        else
-            delete screenChange;
-        SetCloudScale(1.0f);
-        if (m_pDarkOverlay)
-            m_pDarkOverlay->m_bVisible = false;
-        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        if (m_pEventManager)
-        {
-            if (profile && profile->m_uEnergy >= 5)
-                CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-            else
-                CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-        }
-        if (profile)
-            profile->ProcessPendingSave(m_pFileIO, nullptr);
-        break;
-    }
-    case eMM_LeaveMenu:
-        SetCloudScale(1.0f);
-        if (m_pDarkOverlay)
-        {
-            m_pDarkOverlay->m_bVisible = true;
-            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
-        }
-        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
-        break;
-    case eMM_LeaveSubMenu:
-        SetCloudScale(1.0f);
-        if (m_pDarkOverlay)
-        {
-            m_pDarkOverlay->m_bVisible = true;
-            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
-        }
-        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
-        break;
-    case eMM_OpenPendingScreen:
-        m_sHitButton = m_sPendingHitButton;
-        m_sHitButtonArg.clear();
-        m_sPendingHitButton.clear();
-        ActOnHitButton(eMM_InScreen);
-        break;
-    case eMM_ReturnToMenu:
-        SendTitle(true);
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        m_pSlide->RunButtons(1.0f, 0.0f, 0.45f, 0.05f);
-        break;
-    case eMM_ReturnToSubMenu:
-        SendTitle(true);
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        break;
-    case eMM_ReturnToPendingSubMenu:
-        m_sHitButton = m_sPendingHitButton;
-        m_sHitButtonArg.clear();
-        m_sPendingHitButton.clear();
-        ShowNewDecalMarker();
-        SetCloudScale(1.0f);
-        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
-        m_pSlide->RunButtons(1.0f, 1.0f, 0.45f, 0.05f);
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ForceState(eState state)
-{
-    m_eState = state;
-    if (m_pInput)
-        m_pInput->ResetInput();
-    const float h = static_cast<float>(LayoutH());
-    const float w = static_cast<float>(LayoutW());
-    auto settle = [this](bool dropped, float h)
-    {
-        if (m_pDarkOverlay)
-        {
-            m_pDarkOverlay->m_bVisible = dropped;
-            CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, dropped ? 1.0f : 0.0f);
-        }
-        if (m_pInfoBar)
-            CTransitionHelper::SetAlphaf_r(m_pInfoBar, dropped ? 0.0f : 1.0f);
-        if (m_pBackgroundRoot)
-            m_pBackgroundRoot->SetY(dropped ? h - 10.0f : 0.0f);
-        if (m_pFadeQuad)
-        {
-            m_pFadeQuad->SetColourf(0.0f, 0.0f, 0.0f, 0.0f, 4);
-            m_pFadeQuad->m_bVisible = false;
-        }
-    };
-    auto placeButtonsOut = [this, w]() { m_pSlide->PlaceButtonsAt(w + 23.0f); };
-    CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
-    switch (state)
-    {
-    case eMM_InScreen:
-    case eMM_OpenPendingScreen:
-        settle(true, h);
-        if (animation)
-            animation->SetTime(animation->GetLength() - 0.0001f, true);
-        if (state == eMM_InScreen)
-        {
-            placeButtonsOut();
-            SetEdgeLayersAtRest();
-        }
-        break;
-    case eMM_SubMenu:
-    case eMM_TitleIntro:
-        settle(false, h);
-        if (animation)
-        {
-            animation->SetTime(0.0f, true);
-            animation->PlayTill(animation->GetLength() - 0.0001f);
-        }
-        placeButtonsOut();
-        if (state == eMM_SubMenu)
-        {
-            m_pSlide->RunButtons(1.0f, 1.0f, 0.0f, 0.0f);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainMenuScreen::ActOnHitButton(eState nextState)
-{
-    // A copy: the openers may rename the hit button.
-    const std::string hit = m_sHitButton;
-    const CMainMenuAreas::SOutcome outcome = m_pAreas->Open(hit);
-
-    // After the area.
-    m_pPendingScreenData.reset();
-    if ((m_eState == eMM_ReturnToSubMenu || m_eState == eMM_ReturnToPendingSubMenu) && m_pDarkOverlay)
-        m_pDarkOverlay->m_bVisible = false;
-    if (!outcome.bTutorialStarted && nextState == eMM_InScreen)
-    {
-        LOG_ERROR("The tutorial match could not start: the menu comes back");
-        nextState = eMM_ReturnToMenu;
-    }
-    ChangeState(nextState);
-    if (!outcome.bKeepHitButton)
-    {
-        m_sHitButton.clear();
-        m_sHitButtonArg.clear();
-    }
-}
 
 bool CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
 {
@@ -1176,24 +521,15 @@ bool CMainMenuScreen::StartCardBattleTutorial(CGameSystemPointers& pointers)
     return true;
 }
 
-const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
-{
-    const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-    const TournamentSeason::CTournamentOpenManager* open = service ? service->GetOpenManager().get() : nullptr;
-    if (!open || !open->GetActiveSeason().IsValid())
-        return nullptr;
-    return &open->GetActiveSeason();
-}
-
 // --- Buttons ---
 
 void CMainMenuScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
     if (!button)
         return;
-    if (auto* flashing = dynamic_cast<CFlashingButton*>(button); flashing && m_eState == eMM_Idle)
+    if (auto* flashing = dynamic_cast<CFlashingButton*>(button); flashing && m_Context.m_eState == eMM_Idle)
     {
-        m_pPressedButton = flashing;
+        m_Context.m_pPressedButton = flashing;
         return;
     }
     HandleButton(button->GetName(), "");
@@ -1204,36 +540,9 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
     m_pButtons->Handle(name, argument);
 }
 
-void CMainMenuScreen::SendSupportMail()
-{
-    std::string log;
-    if (CLogging* logging = CLogging::GetSingletonPtr())
-    {
-        if (auto* buffer = dynamic_cast<CLogBuffer*>(logging->GetComponentByTypeID(typeid(CLogBuffer))))
-            buffer->GetLogsReverse(log);
-    }
-    CCore::SendEmail(SupportMail::Address(), SupportMail::Subject(), SupportMail::BuildBody(log));
-}
-
-void CMainMenuScreen::LoadOverMenu(const std::string& name, float depth)
-{
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!screen)
-        return; // logged by the registry
-    (GetParent() ? GetParent() : this)->Load(screen, nullptr, depth, 0);
-}
-
-void CMainMenuScreen::OpenChildScreenAt(const std::string& name, float depth)
-{
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!screen)
-        return; // logged by the registry
-    Load(screen, nullptr, depth, 0);
-}
-
 const CMainMenuScreen::SMainButtonInfo* CMainMenuScreen::GetMainButtonInfo(const std::string& name) const
 {
-    for (const SMainButtonInfo& info : m_MainButtonInfos)
+    for (const SMainButtonInfo& info : m_Widgets.m_MainButtonInfos)
     {
         if (info.sName == name)
             return &info;
@@ -1243,7 +552,8 @@ const CMainMenuScreen::SMainButtonInfo* CMainMenuScreen::GetMainButtonInfo(const
 
 bool CMainMenuScreen::HandleBackButton()
 {
-    if ((m_eState != eMM_StartupTasks && m_eState != eMM_Idle) || m_pPressedButton || GetPopupsOpen())
+    if ((m_Context.m_eState != eMM_StartupTasks && m_Context.m_eState != eMM_Idle) || m_Context.m_pPressedButton ||
+        GetPopupsOpen())
         return false;
     auto data = std::make_shared<SConfirmationScreenData>(this, nullptr, "Quit Kesh Vornix",
                                                           "Are you sure you want to leave the game?");
@@ -1252,7 +562,7 @@ bool CMainMenuScreen::HandleBackButton()
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!confirm)
         return false;
-    m_pPopups->KeepOpenData(data);
+    m_Context.m_pPopups->KeepOpenData(data);
     Load(confirm, data.get(), -10.0f, 0);
     if (m_pInput)
         m_pInput->ResetInput();
@@ -1275,30 +585,30 @@ bool CMainMenuScreen::GetPopupsOpen()
         if (isOpen(name))
             return true;
     }
-    if (!m_pPopups->GetOpenName().empty() && isOpen(m_pPopups->GetOpenName()))
+    if (!m_Context.m_pPopups->GetOpenName().empty() && isOpen(m_Context.m_pPopups->GetOpenName()))
         return true;
-    m_pPopups->ClearOpen();
+    m_Context.m_pPopups->ClearOpen();
     return false;
 }
 
 bool CMainMenuScreen::IsPopupQueued(const std::string& name) const
 {
-    return m_pPopups->IsQueued(name);
+    return m_Context.m_pPopups->IsQueued(name);
 }
 
 std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopups(bool includeKept)
 {
-    return m_pPopups->Discard(includeKept);
+    return m_Context.m_pPopups->Discard(includeKept);
 }
 
 std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopupsOfType(const std::string& name, bool includeKept)
 {
-    return m_pPopups->DiscardOfType(name, includeKept);
+    return m_Context.m_pPopups->DiscardOfType(name, includeKept);
 }
 
 void CMainMenuScreen::HandleEvent(COpenMenuPopupEvent* event, bool& /*handled*/)
 {
-    m_pPopups->Push(*event);
+    m_Context.m_pPopups->Push(*event);
 }
 
 void CMainMenuScreen::HandleEvent(CDiscardMenuPopupsEvent* event, bool& /*handled*/)
@@ -1317,8 +627,8 @@ void CMainMenuScreen::HandleEvent(CSimulateMenuButtonPressEvent* event, bool& /*
 
 void CMainMenuScreen::HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& /*handled*/)
 {
-    if (m_pSigningInText)
-        m_pSigningInText->SetText(event->sText);
+    if (m_Widgets.m_pSigningInText)
+        m_Widgets.m_pSigningInText->SetText(event->sText);
 }
 
 // --- Sub-menus ---
@@ -1336,7 +646,7 @@ void CMainMenuScreen::ReturnToSubMenu(const std::string& subMenu)
 
 void CMainMenuScreen::GoToShop(std::unique_ptr<IScreenData> data)
 {
-    if (m_eState == eMM_Idle)
+    if (m_Context.m_eState == eMM_Idle)
     {
         ChangeState(eMM_LeaveMenu);
         m_sHitButton = "Store";
@@ -1357,151 +667,10 @@ void CMainMenuScreen::GoToShop(std::unique_ptr<IScreenData> data)
 
 CBasePositionableObject* CMainMenuScreen::GetSideLayer(int index) const
 {
-    return index >= 0 && index < 6 ? m_apSideLayers[index] : nullptr;
+    return index >= 0 && index < 6 ? m_Widgets.m_apSideLayers[index] : nullptr;
 }
 
 // --- Helpers ---
-
-void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
-{
-    if (!m_pTransitions)
-        return;
-    const float w = static_cast<float>(LayoutW());
-    const float h = static_cast<float>(LayoutH());
-    m_pSlide->PlaceButtons();
-    if (!edges || !m_pSlide->HasButtons())
-        return;
-    const float u = m_pSlide->LastButtonValue();
-    if (m_pBottomLayer)
-        m_pBottomLayer->SetY(MATHS::lerp(0.0f, h, u));
-    for (int i : {0, 1})
-    {
-        if (m_apSideLayers[i])
-            m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
-    }
-    // Layers 2 to 4 carry the daily spin, the clans and the boards; 5, the hall of fame's, follows
-    // the tournaments menu instead (PlaceHallOfFameLayer), so the two buttons at the same corner
-    // never show together.
-    for (int i : {2, 3, 4})
-    {
-        if (m_apSideLayers[i])
-            m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
-    }
-    if (m_pQuitLayer && (quitAlways || m_pQuitLayer->GetX() != MATHS::lerp(0.0f, -w, u)))
-        m_pQuitLayer->SetX(MATHS::lerp(0.0f, -w, u));
-}
-
-void CMainMenuScreen::PlaceHallOfFameLayer()
-{
-    // The hall of fame opens inside the tournaments menu: its button is in view only while that
-    // sub-menu is up, where a press has somewhere to go.
-    CBasePositionableObject* layer = m_apSideLayers[5];
-    if (!layer)
-        return;
-    const bool shown = m_eState == eMM_SubMenu && GetScreenRecursive("TournamentsMenuScreen") != nullptr;
-    layer->SetXY(shown ? 0.0f : static_cast<float>(LayoutW()), 0.0f);
-}
-
-void CMainMenuScreen::PlaceMenuDrop()
-{
-    if (!m_pTransitions)
-        return;
-    const float v = m_pSlide->MenuValue();
-    if (m_pBackgroundRoot)
-        m_pBackgroundRoot->SetY(MATHS::lerp(0.0f, static_cast<float>(LayoutH()) - 10.0f, v));
-    if (m_pDarkOverlay)
-        CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, MATHS::clamp(v, 0.0f, 1.0f));
-    if (m_pInfoBar)
-        CTransitionHelper::SetAlphaf_r(m_pInfoBar, 1.0f - MATHS::clamp(20.0f * v, 0.0f, 1.0f));
-}
-
-void CMainMenuScreen::SetEdgeLayersAtRest()
-{
-    if (m_pBottomLayer)
-        m_pBottomLayer->SetY(0.0f);
-    for (int i : {0, 1, 2, 3, 4})
-    {
-        if (m_apSideLayers[i])
-            m_apSideLayers[i]->SetXY(0.0f, 0.0f);
-    }
-    if (m_pQuitLayer)
-        m_pQuitLayer->SetX(0.0f);
-}
-
-void CMainMenuScreen::SetEdgeLayersOutOfView()
-{
-    const float w = static_cast<float>(LayoutW());
-    if (m_pBottomLayer)
-        m_pBottomLayer->SetY(static_cast<float>(LayoutH()));
-    for (int i : {0, 1})
-    {
-        if (m_apSideLayers[i])
-            m_apSideLayers[i]->SetX(-w);
-    }
-    for (int i : {2, 3, 4, 5})
-    {
-        if (m_apSideLayers[i])
-            m_apSideLayers[i]->SetX(w);
-    }
-    if (m_pQuitLayer)
-        m_pQuitLayer->SetX(-w);
-}
-
-void CMainMenuScreen::ShowNewDecalMarker()
-{
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (m_pPowersTowersNewDecal)
-        m_pPowersTowersNewDecal->m_bVisible = profile && profile->NewDecals;
-}
-
-void CMainMenuScreen::SetCloudScale(float scale)
-{
-    m_pClouds->SetScale(scale);
-}
-
-void CMainMenuScreen::SendTitle(bool show)
-{
-    if (!m_pEventManager)
-        return;
-    if (show)
-        CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
-    else
-        CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-}
-
-bool CMainMenuScreen::TutorialPlayed() const
-{
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    return profile && (profile->TipsSeen & kTutorialPlayedBit) != 0;
-}
-
-void CMainMenuScreen::OpenAlert(const std::string& title, const std::string& message)
-{
-    CQuibsBaseScreen* alert =
-        GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!alert)
-        return;
-    auto data = std::make_shared<SAlertScreenData>(nullptr, title, message);
-    m_pPopups->KeepOpenData(data);
-    (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
-}
-
-void CMainMenuScreen::OpenChildScreen(const std::string& name, IScreenData* data)
-{
-    if (name.empty())
-        return;
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (!screen)
-        return; // logged by the registry
-    Load(screen, data, -1.0f, 0);
-}
-
-void CMainMenuScreen::OpenChildScreenWithPendingData(const std::string& name)
-{
-    // The opened screen reads the data in its Init; the menu keeps it until the next area opens.
-    m_pOpenedScreenData = std::move(m_pPendingScreenData);
-    OpenChildScreen(name, m_pOpenedScreenData.get());
-}
 
 // --- Rewards ---
 
@@ -1594,22 +763,22 @@ std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> CMainMenuScreen::
 
 CompoundTask* CMainMenuScreen::GetStartupTasks() const
 {
-    return m_pStartup->GetTasks();
+    return m_Context.m_pStartup->GetTasks();
 }
 
 bool CMainMenuScreen::GetPopupsQueued() const
 {
-    return !m_pPopups->IsEmpty();
+    return !m_Context.m_pPopups->IsEmpty();
 }
 
 const std::list<COpenMenuPopupEvent>& CMainMenuScreen::GetPopupQueue() const
 {
-    return m_pPopups->GetQueue();
+    return m_Context.m_pPopups->GetQueue();
 }
 
 const std::string& CMainMenuScreen::GetOpenPopupName() const
 {
-    return m_pPopups->GetOpenName();
+    return m_Context.m_pPopups->GetOpenName();
 }
 
 // --- Notifications ---
@@ -1627,6 +796,287 @@ void CMainMenuScreen::ProcessPushNotifications(int64_t now)
 int64_t CMainMenuScreen::GetNextPushCheck() const
 {
     return m_pNotifications->GetNextCheck();
+}
+
+void CMainMenuScreen::ProcessInvites()
+{
+    CBaseScreen& parent = GetParent() ? *GetParent() : *this;
+    // A tournament match comes first: no invitation is looked for meanwhile.
+    Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+    if (tournaments && tournaments->HasPendingOrActiveMatch())
+    {
+        if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
+            matchmaking->StopCheckingForInvites();
+    }
+    else if (CMainMenuInviteGate::MayCheckForInvites(parent))
+    {
+        CheckForInvites(GetName());
+    }
+    if (CMainMenuInviteGate::IsReadyForInvites(m_Context.m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
+        ReadyForInvites();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, eInviteError error)
+{
+    HandlePrivateMatchAcceptedError(error);
+}
+
+void CMainMenuScreen::UpdateEventPanelButton()
+{
+    m_Context.m_pSideButtons->UpdateNews();
+}
+
+void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
+{
+    m_Context.m_bSawChoseServerSave = true;
+}
+
+void CMainMenuScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
+{
+    HandleButton("Guilds", "");
+}
+
+void CMainMenuScreen::HandleEvent(CWinsLossesUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    UpdateCloudConnectButton();
+}
+
+void CMainMenuScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event->m_sField == "events" || event->m_sField == "eventsPanel")
+        UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CNewsSeen* /*event*/, bool& /*handled*/)
+{
+    UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CDrawWebPopup* /*event*/, bool& /*handled*/)
+{
+    if (m_Context.m_pWebPopup)
+        m_Context.m_pWebPopup->Update(m_Context.m_fFrameSeconds);
+}
+
+void CMainMenuScreen::HandleEvent(CNewItemsNotificationUpdated* /*event*/, bool& /*handled*/)
+{
+    UpdateTowersQuibsNewItems();
+}
+
+void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    // The next refresh builds the button again from the new settings.
+    RemoveChallengeButton();
+}
+
+void CMainMenuScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(Tournament::PendingMatchupEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(Tournament::GoToTournamentEvent* event, bool& handled)
+{
+    m_pNavigation->HandleEvent(event, handled);
+}
+
+bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
+{
+    return m_pNavigation->ShouldHandlePrivateMatchInvite();
+}
+
+bool CMainMenuScreen::ShouldShowToastNotification()
+{
+    return m_pNavigation->ShouldShowToastNotification();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite,
+                                                 const CMatchmakingBlueprint& blueprint, const RoomInfo& room)
+{
+    m_pNavigation->HandlePrivateMatchAccepted(invite, blueprint, room);
+}
+
+void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint)
+{
+    m_pNavigation->HandlePrivateMatchJoined(matchID, blueprint);
+}
+
+void CMainMenuScreen::ResetRunFlags()
+{
+    s_LoginInfoStr.clear();
+    s_bStartSessionEventSent = false;
+    s_bProfileLoaded = false;
+    s_bShowBackupNotification = false;
+    s_bBackupNotificationDue = false;
+    s_bFirstUploadSeen = false;
+    s_bFirstUploadHandled = false;
+}
+
+void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    const CMainMenuSideButtons::SNodes& side = m_Context.m_pSideButtons->GetNodes();
+    const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
+        {side.pEventsPanel, &ScreenAnchors::News},
+        {side.pDailySpin, &ScreenAnchors::DailySpin},
+        {m_Widgets.m_pChangeLogButton, &ScreenAnchors::ChangeLog},
+        {m_Widgets.m_pStoreButton, &ScreenAnchors::Store},
+        {m_Widgets.m_pSettingsButton, &ScreenAnchors::Settings},
+        {m_Context.m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
+        {side.pGuilds, &ScreenAnchors::Guilds},
+        {side.pLeaderboards, &ScreenAnchors::Leaderboards},
+        {side.pQuit, &ScreenAnchors::Quit},
+        {side.pCrossPromo, &ScreenAnchors::CrossPromo},
+        {side.pHallOfFame, &ScreenAnchors::OpenHallOfFame},
+        {m_pChallenge->GetButton(), &ScreenAnchors::RazeviChallengeButton},
+    };
+    for (const auto& [button, anchor] : corners)
+    {
+        if (button)
+            button->SetXY(MATHS::roundf(anchor->m_x), MATHS::roundf(anchor->m_y));
+    }
+}
+
+void CMainMenuScreen::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
+{
+    if (!m_Context.m_pVideoPrompt->IsWaitingForVideo())
+        return;
+    // The offer still counts as made while the mode opens, so it is not made again on the way.
+    ActOnHitButton(eMM_InScreen);
+    m_Context.m_pVideoPrompt->Reset();
+}
+
+bool CMainMenuScreen::IsWaitingForVideo() const
+{
+    return m_Context.m_pVideoPrompt->IsWaitingForVideo();
+}
+
+CInputBlockScreen* CMainMenuScreen::GetUploadWaiter() const
+{
+    return m_Context.m_pUploadWaiter->GetScreen();
+}
+
+void CMainMenuScreen::HandleEvent(CRequestSaveEvent* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CInitialProfileLoadEvent* event, bool& handled)
+{
+    m_pSignIn->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CEnergyUpdated* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(CMoveToMainMenuEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* event, bool& handled)
+{
+    m_pReactions->HandleEvent(event, handled);
+}
+
+void CMainMenuScreen::CloudConnect()
+{
+    m_pSignIn->CloudConnect();
+}
+
+void CMainMenuScreen::SendStartSessionEvent()
+{
+    m_pSignIn->SendStartSessionEvent();
+}
+
+void CMainMenuScreen::ShowBackupNotification()
+{
+    m_pSignIn->ShowBackupNotification();
+}
+
+void CMainMenuScreen::AuthenticateAchievementsOnce()
+{
+    m_pSignIn->AuthenticateAchievementsOnce();
+}
+
+void CMainMenuScreen::SetupWidget()
+{
+    m_pSignIn->SetupWidget();
+}
+
+void CMainMenuScreen::ProcessZelkLoginPrompt()
+{
+    m_pSignIn->ProcessZelkLoginPrompt();
+}
+
+void CMainMenuScreen::ProcessFirstUpload()
+{
+    m_pSignIn->ProcessFirstUpload();
+}
+
+void CMainMenuScreen::ProcessBackupNotification()
+{
+    m_pSignIn->ProcessBackupNotification();
+}
+
+void CMainMenuScreen::UpdateTowersQuibsNewItems()
+{
+    m_pReactions->UpdateTowersQuibsNewItems();
+}
+
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
+{
+    m_pReactions->HandlePrivateMatchAcceptedError(error);
+}
+
+bool CMainMenuScreen::IsStoreBlockingScreenOpen() const
+{
+    return m_pReactions->IsStoreBlockingScreenOpen();
+}
+
+void CMainMenuScreen::ProcessIAPLinks()
+{
+    m_pReactions->ProcessIAPLinks();
+}
+
+bool CMainMenuScreen::ShowVideoPrompt()
+{
+    return m_pReactions->ShowVideoPrompt();
+}
+
+void CMainMenuScreen::ChangeState(eState state)
+{
+    m_pStates->ChangeState(state);
+}
+
+void CMainMenuScreen::ForceState(eState state)
+{
+    m_pStates->ForceState(state);
+}
+
+void CMainMenuScreen::ActOnHitButton(eState nextState)
+{
+    m_pStates->ActOnHitButton(nextState);
 }
 
 namespace

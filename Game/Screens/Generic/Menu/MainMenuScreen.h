@@ -33,6 +33,8 @@
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/UI/MainMenuState.h"
 #include "Game/Screens/Generic/Menu/MainMenuClouds.h"
+#include "Game/Screens/Generic/Menu/MainMenuContext.h"
+#include "Game/Screens/Generic/Menu/MainMenuWidgets.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/VornixSpecialEvents.h"
@@ -51,7 +53,11 @@ class CMainMenuCloudButton;
 class CMainMenuSideButtons;
 class CMainMenuSlide;
 class CMainMenuGifts;
+class CMainMenuNavigation;
 class CMainMenuNotifications;
+class CMainMenuReactions;
+class CMainMenuSignIn;
+class CMainMenuStates;
 class CMainMenuPopupQueue;
 class CMainMenuStartup;
 class CMainMenuUploadWaiter;
@@ -81,7 +87,9 @@ class CLeaderboardFetchRewardsTask;
 // task chain, the title, the slide-in), offers the five main buttons and the bar and side
 // buttons, and hands over to the areas it opens: sub-menus take the main buttons' place, full
 // screens drop the menu under a dark overlay. Popups asked for from anywhere are queued and
-// opened one at a time. Main thread only.
+// opened one at a time. The screen holds its widgets and its contract; the policies are its
+// parts', which share the menu's context (CMainMenuContext) and reach the screen only through
+// this public interface. Main thread only.
 class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<COpenMenuPopupEvent>,
                         public CObserver<CDiscardMenuPopupsEvent>,
@@ -113,37 +121,10 @@ class CMainMenuScreen : public CQuibsBaseScreen,
 {
 public:
     // The menu's states, compared by number by other screens.
-    enum eState : int32_t
-    {
-        eMM_UserSwitch = 0,
-        eMM_FadeIn = 1,
-        eMM_StartupTasks = 2,
-        eMM_TitleIntro = 3,
-        eMM_ShowMenu = 4,
-        eMM_OpenSubMenu = 5,
-        eMM_SubMenu = 6,
-        eMM_Idle = 7,
-        eMM_LeaveMenu = 8,
-        eMM_LeaveSubMenu = 9,
-        eMM_InScreen = 10,
-        eMM_OpenPendingScreen = 11,
-        eMM_ReturnToMenu = 12,
-        eMM_ReturnToSubMenu = 13,
-        eMM_ReturnToPendingSubMenu = 14,
-    };
+    using eState = EMainMenuState;
+    using enum EMainMenuState;
 
-    // One main button.
-    struct SMainButtonInfo
-    {
-        std::string sName; // also the name it reports when pressed
-        std::string sText;
-        std::string sIcon; // frame of "lobby_screen"
-        float fIconScale = 1.0f;
-        CBasePositionableObject* pHolder = nullptr;
-        CFlashingButton* pButton = nullptr;
-        CSprite* pIcon = nullptr;
-        CTextObject* pText = nullptr;
-    };
+    using SMainButtonInfo = SMainMenuButtonInfo;
 
     explicit CMainMenuScreen(CGameSystemPointers* pointers);
     ~CMainMenuScreen() override;
@@ -166,10 +147,13 @@ public:
     void ForceState(eState state);
     // Opens the area named by the hit button, then changes to the state.
     void ActOnHitButton(eState nextState);
-    eState GetState() const { return m_eState; }
-    bool IsShowingMenu() const override { return static_cast<int32_t>(m_eState) >= static_cast<int32_t>(eMM_ShowMenu); }
+    eState GetState() const { return m_Context.m_eState; }
+    bool IsShowingMenu() const override
+    {
+        return static_cast<int32_t>(m_Context.m_eState) >= static_cast<int32_t>(eMM_ShowMenu);
+    }
     // Whether the menu was opened with a record of its own.
-    bool WasOpenedWithData() const { return m_bOpenedWithData; }
+    bool WasOpenedWithData() const { return m_Context.m_bOpenedWithData; }
     // Clears the tutorial tips, saves, and starts the "Tutorial" room when the room list has it;
     // false when there is no such room.
     static bool StartTutorial(CGameSystemPointers* pointers);
@@ -180,7 +164,7 @@ public:
     // Every named action of the menu: buttons, popup answers and simulated presses.
     void HandleButton(const std::string& name, const std::string& argument);
     const SMainButtonInfo* GetMainButtonInfo(const std::string& name) const;
-    const std::vector<SMainButtonInfo>& GetMainButtonInfos() const { return m_MainButtonInfos; }
+    const std::vector<SMainButtonInfo>& GetMainButtonInfos() const { return m_Widgets.m_MainButtonInfos; }
 
     // --- Popups ---
     // Whether a popup or blocking screen is open anywhere in the screen tree.
@@ -199,7 +183,7 @@ public:
     // Drifts the clouds along their arc; they re-enter at the other end.
     void ProcessClouds(float deltaSeconds);
     using SCloud = CMainMenuClouds::SCloud;
-    std::vector<SCloud>& GetClouds() { return m_pClouds->GetClouds(); }
+    std::vector<SCloud>& GetClouds() { return m_Context.m_pClouds->GetClouds(); }
     // Sets the local notifications up, once per run, as the menu first becomes idle.
     void RegisterNotifications();
     // Looks at the received notifications at most every 10 s: an update notice for a newer
@@ -216,9 +200,9 @@ public:
     // turn to close towards the store, until one agrees and takes the data.
     void GoToShop(std::unique_ptr<IScreenData> data);
     // The button groups a sub-menu slides in and out with its own buttons.
-    CBasePositionableObject* GetDailySpinButtonGroup() const { return m_pDailySpinGroup.get(); }
-    CBasePositionableObject* GetClansButtonGroup() const { return m_pClansGroup.get(); }
-    CStoreButton* GetStoreButton() const { return m_pStoreButton; }
+    CBasePositionableObject* GetDailySpinButtonGroup() const { return m_Widgets.m_pDailySpinGroup.get(); }
+    CBasePositionableObject* GetClansButtonGroup() const { return m_Widgets.m_pClansGroup.get(); }
+    CStoreButton* GetStoreButton() const { return m_Widgets.m_pStoreButton; }
 
     // --- Events ---
     void HandleEvent(COpenMenuPopupEvent* event, bool& handled) override;
@@ -256,8 +240,8 @@ public:
     // The challenge shown by the challenge button (owned by the live events); null for none.
     void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge);
     // The change-log page, while it is up; null otherwise.
-    const C_WebPopupInterface* GetWebPopup() const { return m_pWebPopup.get(); }
-    bool IsWebPopupOpen() const { return m_bWebPopupOpen; }
+    const C_WebPopupInterface* GetWebPopup() const { return m_Context.m_pWebPopup.get(); }
+    bool IsWebPopupOpen() const { return m_Context.m_bWebPopupOpen; }
     // Whether a screen is open over which the menu neither opens the store for a link nor offers
     // the booster.
     bool IsStoreBlockingScreenOpen() const;
@@ -270,10 +254,10 @@ public:
     void UpdateTowersQuibsNewItems();
     // An accepted private-match invitation that failed: an alert queued with the error's text.
     void HandlePrivateMatchAcceptedError(int error);
-    CSprite* GetNewItemsBadge() const { return m_pNewItemsBadge; }
+    CSprite* GetNewItemsBadge() const { return m_Widgets.m_pNewItemsBadge; }
     // The input block shown while the profile uploads after a login; null when none.
     CInputBlockScreen* GetUploadWaiter() const;
-    CSpriteChangeButton* GetEmailSupportButton() const { return m_pEmailSupportButton; }
+    CSpriteChangeButton* GetEmailSupportButton() const { return m_Widgets.m_pEmailSupportButton; }
     // Set when the cloud button or a login prompt opens a login: the next successful upload then
     // tells the player their data is backed up. A failed login or a failed upload clears it.
     static inline bool s_bShowBackupNotification = false;
@@ -323,7 +307,7 @@ public:
     // The run's sign-in, upload and backup-notice flags as a fresh run has them: the program runs one
     // game per process, tests start several.
     static void ResetRunFlags();
-    CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
+    CTextObject* GetNewItemsText() const { return m_Widgets.m_pNewItemsText; }
 
     // --- Navigation requests ---
     // A match to watch opens the replay browser on it once nothing is in the way; until then the
@@ -391,18 +375,22 @@ public:
     const NLeaderboard::CLeaderboardFetchRewardsTask* GetLadderTask() const;
     const std::string& GetLastRewardedSeasonID() const;
 
+    // The compound of a main button on its side: the arena pair may be missing for the powers
+    // button, the main-menu pair falls back to an empty compound. Null when none can be had.
+    virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
+
     // Queries for tests and neighbouring screens.
-    CTextObject* GetStatusText() const { return m_pSigningInText; }
+    CTextObject* GetStatusText() const { return m_Widgets.m_pSigningInText; }
     // The node everything the screen draws hangs from.
-    const CBasePositionableObject& GetRoot() const { return m_Root; }
-    CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
+    const CBasePositionableObject& GetRoot() const { return m_Widgets.m_Root; }
+    CColouredQuad* GetFadeQuad() const { return m_Widgets.m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const;
     CTextObject* GetLeaderboardsTimeText() const;
     // The boards button's countdown, drawn smaller when it would run past the button's left edge.
     void SetLeaderboardsTime(const std::string& text);
     CBasePositionableObject* GetSideLayer(int index) const;
     // The data of the area the menu opened last.
-    const IScreenData* GetOpenedScreenData() const { return m_pOpenedScreenData.get(); }
+    const IScreenData* GetOpenedScreenData() const { return m_Context.m_pOpenedScreenData.get(); }
 
     // Written by the screens the menu opens.
     std::string m_sHitButton;
@@ -411,134 +399,32 @@ public:
     std::unique_ptr<IScreenData> m_pPendingScreenData;
     bool m_bPrivateMatch = false;
 
-protected:
-    // The compound of a main button on its side: the arena pair may be missing for the powers
-    // button, the main-menu pair falls back to an empty compound. Null when none can be had.
-    virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
-
 private:
-    friend class CMainMenuAreas;
-    friend class CMainMenuButtons;
-    friend class CMainMenuCloudButton;
-    friend class CMainMenuSideButtons;
-    friend class CMainMenuSlide;
-    friend class CMainMenuNotifications;
-    friend class CMainMenuChallengeButton;
-    friend class CMainMenuWeeklyRewards;
-
-    // Builders of Init.
-    void BuildBackground();
-    void BuildBottomBar(float barWidth);
-    void BuildMainButtons();
-    // A button that reports to the menu, hung from the layer.
-    CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
-                                        CBasePositionableObject* layer);
-    CCompoundSprite* MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at);
-
     // Per-frame steps.
-    void ProcessState(float deltaSeconds);
-    void ProcessIdle(float deltaSeconds);
     void ProcessPopupQueue();
     // Polls for private-match invitations and lets one be announced when nothing covers the menu.
     void ProcessInvites();
-    // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
-    void PlaceMainButtons(bool edges, bool quitAlways);
-    // Places the background, the dark overlay and the information bar from the menu tween.
-    void PlaceMenuDrop();
-    // Brings the hall-of-fame layer in while the tournaments menu is up, and out otherwise.
-    void PlaceHallOfFameLayer();
-    void SetEdgeLayersAtRest();
-    void SetEdgeLayersOutOfView();
-    void ShowNewDecalMarker();
-    void SetCloudScale(float scale);
-    // Loads the screen registered for the paradigm under the name as a child, with the data.
-    void OpenChildScreen(const std::string& name, IScreenData* data);
-    // The same, handing over the pending data (freed once another area opens or the menu goes).
-    void OpenChildScreenWithPendingData(const std::string& name);
-    void OpenAlert(const std::string& title, const std::string& message);
-    // Loads the named screen under the menu's parent (popups) or as the menu's child, at the depth.
-    void LoadOverMenu(const std::string& name, float depth);
-    void OpenChildScreenAt(const std::string& name, float depth);
-    // Mails the recent log, scrubbed, to the support address.
-    void SendSupportMail();
-    void HideUploadWaiter();
-    void SendTitle(bool show);
-    // "profileError": the fade-in ended on a session that is neither open nor a failed login.
-    void SendProfileError(int32_t sessionState) const;
-    bool TutorialPlayed() const;
-    // The open tournaments' active season while it is valid; null otherwise.
-    const TournamentSeason::CSeasonData* OpenSeason() const;
 
-    eState m_eState = eMM_UserSwitch;
-    bool m_bOpenedWithData = false;
-    bool m_bSawChoseServerSave = false;
-    bool m_bReportedIdle = false;
-    CBasePositionableObject m_Root; // everything the screen draws
-    CBasePositionableObject* m_pBackgroundRoot = nullptr;
-    CBasePositionableObject* m_pSigningInHolder = nullptr;
-    CTextObject* m_pSigningInText = nullptr;
-    CCompoundSprite* m_pSky = nullptr;
-    CCompoundSprite* m_pInfoBar = nullptr;
-    CCompoundSprite* m_pForeground = nullptr;
-    CCompoundSprite* m_pDarkOverlay = nullptr;
-    CBasePositionableObject* m_pBottomLayer = nullptr;
-    CBasePositionableObject* m_pQuitLayer = nullptr;
-    CBasePositionableObject* m_apSideLayers[6] = {};
-    std::vector<SMainButtonInfo> m_MainButtonInfos;
-    CFlashingButton* m_pPressedButton = nullptr;
-    CCompoundSprite* m_pLumoNotification = nullptr;
-    CCompoundSprite* m_pPowersTowersNewItems = nullptr;
-    CCompoundSprite* m_pPowersTowersNewDecal = nullptr;
-    CSprite* m_pNewItemsBadge = nullptr;    // child of the powers-and-towers button, made when needed
-    CTextObject* m_pNewItemsText = nullptr; // child of the badge
-    CStoreButton* m_pStoreButton = nullptr;
-    CSpriteChangeButton* m_pSettingsButton = nullptr;
-    CSpriteChangeButton* m_pChangeLogButton = nullptr;
-    CSpriteChangeButton* m_pEmailSupportButton = nullptr;
-    CColouredQuad* m_pFadeQuad = nullptr;
-    float m_fFadeTimer = 0.0f;
-    // The data of the area last opened, kept while the menu lives.
-    std::unique_ptr<IScreenData> m_pOpenedScreenData;
-    std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
-    std::unique_ptr<CBasePositionableObject> m_pClansGroup;
-    // The change-log page and whether it went up with its blocking screen.
-    std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
+    // The menu's widgets, and what its parts share.
+    SMainMenuWidgets m_Widgets;
+    CMainMenuContext m_Context;
     std::unique_ptr<CMenuCloudSaveReactions> m_pCloudSaveReactions;
-    bool m_bWebPopupOpen = false;
-    float m_fFrameSeconds = 0.0f; // the last frame's time, for the change-log page
-    bool IsScreenOpen(const char* name) const;
-    // Asks every open sub-screen of the menu to close.
-    void CloseOpenSubScreens();
-    // The area to open next, with its data.
-    void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
     // The named actions, one handler a name.
     std::unique_ptr<CMainMenuButtons> m_pButtons;
-    // The areas the hit button leaves for, one opener a name.
-    std::unique_ptr<CMainMenuAreas> m_pAreas;
-    // The cloud save button at the bottom left.
-    std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
-    // The buttons along the edges.
-    std::unique_ptr<CMainMenuSideButtons> m_pSideButtons;
-    // The slides of the menu and its main buttons.
-    std::unique_ptr<CMainMenuSlide> m_pSlide;
     // The weekly, clan and ladder rewards collected from the idle menu.
     std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
     // The button of a live challenge.
     std::unique_ptr<CMainMenuChallengeButton> m_pChallenge;
-    // The user switch and the start-up task chain.
-    std::unique_ptr<CMainMenuStartup> m_pStartup;
-    // The queued popups and the one up.
-    std::unique_ptr<CMainMenuPopupQueue> m_pPopups;
     // The local notifications' set-up and the look at received ones.
     std::unique_ptr<CMainMenuNotifications> m_pNotifications;
-    // The gift inbox, the starting medallions and the live event's gift.
-    std::unique_ptr<CMainMenuGifts> m_pGifts;
-    // The clouds drifting behind the menu.
-    std::unique_ptr<CMainMenuClouds> m_pClouds;
-    // The input block while the profile uploads after a login.
-    std::unique_ptr<CMainMenuUploadWaiter> m_pUploadWaiter;
-    // The rewarded advert offered before a battle, and the answer.
-    std::unique_ptr<CMainMenuVideoPrompt> m_pVideoPrompt;
+    // The requests from elsewhere to go to a match, a tournament or an invitation's match.
+    std::unique_ptr<CMainMenuNavigation> m_pNavigation;
+    // The account: the login, the profile's uploads, the backup notice.
+    std::unique_ptr<CMainMenuSignIn> m_pSignIn;
+    // The badge, energy, booster, product-link, advert and invitation-error reactions.
+    std::unique_ptr<CMainMenuReactions> m_pReactions;
+    // The opening, the idle menu's steps and the slides between the menu and its areas.
+    std::unique_ptr<CMainMenuStates> m_pStates;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named

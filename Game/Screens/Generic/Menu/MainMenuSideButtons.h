@@ -5,7 +5,7 @@
 class CBasePositionableObject;
 class CCompoundSprite;
 class CCompoundSpriteButton;
-class CMainMenuScreen;
+class CMainMenuContext;
 class CSpriteButtonFromTexture;
 class CSpriteChangeButton;
 class CTextObject;
@@ -33,12 +33,15 @@ public:
         CSpriteChangeButton* pHallOfFame = nullptr;
     };
 
-    explicit CMainMenuSideButtons(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuSideButtons(CMainMenuContext& context) : m_Context(context) {}
 
     // Builds quit on its layer and the others on the side layers (news 0, the wheel 2, clans 3,
     // the boards and the banner 4, the hall of fame 5).
     void Build(CBasePositionableObject* quitLayer, CBasePositionableObject* const* sideLayers);
     const SNodes& GetNodes() const { return m_Nodes; }
+    // The news button shows while a downloaded panel may be shown to this player; its marker while
+    // the news changed since the player last opened it.
+    void UpdateNews();
     // Each frame: "SPIN!" and the turning wheel while a spin waits, else the time to the next one.
     void RefreshDailySpin();
     // The boards button's countdown, drawn smaller when it would run past the button's left edge.
@@ -55,7 +58,7 @@ private:
     // The daily prize wheel's button and countdown, shown while the wheel is enabled.
     void BuildDailySpin(CBasePositionableObject* layer);
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     SNodes m_Nodes;
     std::string m_sCrossPromoLink;
 };

@@ -18,7 +18,7 @@ float SideOf(size_t row)
 
 void CMainMenuSlide::MakeMenuTween()
 {
-    CTransitions* transitions = m_Menu.m_pTransitions;
+    CTransitions* transitions = m_Context.Systems().m_pTransitions;
     if (!transitions)
         return;
     m_iMenuTransition =
@@ -28,7 +28,7 @@ void CMainMenuSlide::MakeMenuTween()
 
 void CMainMenuSlide::AddButton(CBasePositionableObject* holder)
 {
-    CTransitions* transitions = m_Menu.m_pTransitions;
+    CTransitions* transitions = m_Context.Systems().m_pTransitions;
     const int tween =
         transitions ? transitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.2f, TRANSITION_QUAD_IN, 0, true)
                     : -1;
@@ -37,7 +37,7 @@ void CMainMenuSlide::AddButton(CBasePositionableObject* holder)
 
 void CMainMenuSlide::PauseButtons()
 {
-    CTransitions* transitions = m_Menu.m_pTransitions;
+    CTransitions* transitions = m_Context.Systems().m_pTransitions;
     if (!transitions)
         return;
     for (const SButton& button : m_Buttons)
@@ -46,7 +46,7 @@ void CMainMenuSlide::PauseButtons()
 
 void CMainMenuSlide::Release()
 {
-    if (CTransitions* transitions = m_Menu.m_pTransitions)
+    if (CTransitions* transitions = m_Context.Systems().m_pTransitions)
     {
         if (m_iMenuTransition >= 0)
             transitions->DeleteTransition(m_iMenuTransition);
@@ -59,13 +59,13 @@ void CMainMenuSlide::Release()
 
 bool CMainMenuSlide::MenuEnded() const
 {
-    const CTransitions* transitions = m_Menu.m_pTransitions;
+    const CTransitions* transitions = m_Context.Systems().m_pTransitions;
     return !transitions || m_iMenuTransition < 0 || transitions->IsEnded(m_iMenuTransition);
 }
 
 bool CMainMenuSlide::ButtonsEnded() const
 {
-    const CTransitions* transitions = m_Menu.m_pTransitions;
+    const CTransitions* transitions = m_Context.Systems().m_pTransitions;
     if (!transitions)
         return true;
     return std::all_of(m_Buttons.begin(), m_Buttons.end(),
@@ -74,13 +74,13 @@ bool CMainMenuSlide::ButtonsEnded() const
 
 float CMainMenuSlide::MenuValue() const
 {
-    const CTransitions* transitions = m_Menu.m_pTransitions;
+    const CTransitions* transitions = m_Context.Systems().m_pTransitions;
     return transitions ? transitions->GetCurrentValue(m_iMenuTransition) : 0.0f;
 }
 
 float CMainMenuSlide::LastButtonValue() const
 {
-    const CTransitions* transitions = m_Menu.m_pTransitions;
+    const CTransitions* transitions = m_Context.Systems().m_pTransitions;
     return transitions && !m_Buttons.empty() ? transitions->GetCurrentValue(m_Buttons.back().iTransition) : 0.0f;
 }
 
@@ -97,14 +97,14 @@ void CMainMenuSlide::RunButtons(float from, float to, float firstDelay, float st
 
 void CMainMenuSlide::ResumeMenuIfPaused()
 {
-    CTransitions* transitions = m_Menu.m_pTransitions;
+    CTransitions* transitions = m_Context.Systems().m_pTransitions;
     if (transitions && transitions->IsPaused(m_iMenuTransition))
         transitions->Resume(m_iMenuTransition);
 }
 
 void CMainMenuSlide::PlaceButtons()
 {
-    const CTransitions* transitions = m_Menu.m_pTransitions;
+    const CTransitions* transitions = m_Context.Systems().m_pTransitions;
     if (!transitions)
         return;
     const float w = static_cast<float>(MainMenuPlacing::LayoutW());
@@ -123,7 +123,7 @@ void CMainMenuSlide::PlaceButtonsAt(float distance)
 
 void CMainMenuSlide::Run(int id, float from, float to, float delay)
 {
-    CTransitions* transitions = m_Menu.m_pTransitions;
+    CTransitions* transitions = m_Context.Systems().m_pTransitions;
     STransition* tween = transitions && id >= 0 ? transitions->GetTransition(id) : nullptr;
     if (!tween || tween->cores.empty())
         return;

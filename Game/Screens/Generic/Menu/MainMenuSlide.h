@@ -4,7 +4,7 @@
 #include <vector>
 
 class CBasePositionableObject;
-class CMainMenuScreen;
+class CMainMenuContext;
 
 // The main menu's slides: its own tween, which drops the scene (0 at rest, 1 dropped), and one a
 // main button, which moves the button's holder out to its side (0 in place, 1 off-screen: even
@@ -13,7 +13,7 @@ class CMainMenuScreen;
 class CMainMenuSlide
 {
 public:
-    explicit CMainMenuSlide(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuSlide(CMainMenuContext& context) : m_Context(context) {}
 
     // --- Set-up ---
     // The menu's tween, paused.
@@ -52,7 +52,7 @@ private:
     };
     void Run(int id, float from, float to, float delay);
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     int m_iMenuTransition = -1;
     std::vector<SButton> m_Buttons;
 };

@@ -58,9 +58,11 @@ void CMainMenuWeeklyRewards::ShowRewardWaiter(const std::string& text)
 {
     if (m_pRewardWaiter)
         return;
-    CBaseScreen* root = m_Menu.m_pScreenManager ? static_cast<CBaseScreen*>(m_Menu.m_pScreenManager) : &m_Menu;
+    CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                            ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                            : &m_Context.m_Screen;
     auto* waiter = dynamic_cast<CInputBlockScreen*>(
-        GetScreenForParadigm("InputBlockScreen", CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers));
+        GetScreenForParadigm("InputBlockScreen", CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers));
     if (!waiter)
         return;
     auto data = std::make_shared<SInputBlockScreenData>();
@@ -74,7 +76,9 @@ void CMainMenuWeeklyRewards::ShowRewardWaiter(const std::string& text)
 void CMainMenuWeeklyRewards::HideRewardWaiter()
 {
     // Only a waiter still in the screen tree is closed.
-    CBaseScreen* root = m_Menu.m_pScreenManager ? static_cast<CBaseScreen*>(m_Menu.m_pScreenManager) : &m_Menu;
+    CBaseScreen* root = m_Context.Systems().m_pScreenManager
+                            ? static_cast<CBaseScreen*>(m_Context.Systems().m_pScreenManager)
+                            : &m_Context.m_Screen;
     std::list<CBaseScreen*> screens;
     root->GetScreenListRecursive(screens);
     if (m_pRewardWaiter && std::find(screens.begin(), screens.end(), m_pRewardWaiter) != screens.end())
@@ -84,7 +88,7 @@ void CMainMenuWeeklyRewards::HideRewardWaiter()
 
 void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
 {
-    CGameSystemPointers* bag = m_Menu.m_pGamePointers;
+    CGameSystemPointers* bag = m_Context.m_pGamePointers;
     CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
@@ -92,19 +96,19 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
 
     // 1. The countdown of the current board.
     const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetLeaderboardInfo(bag);
-    if (m_Menu.GetLeaderboardsTimeText())
+    if (m_Context.m_Screen.GetLeaderboardsTimeText())
     {
         std::string text = " ";
-        if (info.m_bSuccess && m_Menu.m_pLoc)
+        if (info.m_bSuccess && m_Context.Systems().m_pLoc)
         {
             // The format holds one "%s" for the time left.
             text = info.m_sDisplayFormat;
-            const std::string left = m_Menu.m_pLoc->GetDurationDisplayFull(
+            const std::string left = m_Context.Systems().m_pLoc->GetDurationDisplayFull(
                 static_cast<int>(std::min<uint64_t>(info.m_uCountdownMS / 1000, INT32_MAX)), false, 2);
             const size_t at = text.find("%s");
             text = at == std::string::npos ? left : text.replace(at, 2, left);
         }
-        m_Menu.SetLeaderboardsTime(text);
+        m_Context.m_Screen.SetLeaderboardsTime(text);
     }
 
     // 2. A board that is not known or has run out is asked for again, with a fresh server time
@@ -136,8 +140,8 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
     {
         BRSession* session = manager ? manager->GetSessionModule() : nullptr;
         if (!CMainMenuScreen::s_bProfileLoaded || !session || session->GetState() != BRSessionStateOpen ||
-            awaiting.empty() || awaiting == m_sLastRewardedBoardID || m_Menu.GetPopupsOpen() ||
-            m_Menu.GetPopupsQueued() || m_Menu.m_eState != CMainMenuScreen::eMM_Idle)
+            awaiting.empty() || awaiting == m_sLastRewardedBoardID || m_Context.m_Screen.GetPopupsOpen() ||
+            m_Context.m_Screen.GetPopupsQueued() || m_Context.m_eState != CMainMenuScreen::eMM_Idle)
             return;
         m_sLastRewardedBoardID = awaiting;
         m_pRewardTask = std::make_shared<NLeaderboard::CLeaderboardFetchRewardsTask>(bag, awaiting);
@@ -152,8 +156,8 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
     const bool rewardsRunning = m_pRewardTask && !m_pRewardTask->Update();
     const bool warChestRunning = !rewardsRunning && m_pWarChestTask && !m_pWarChestTask->Update();
     if ((rewardsRunning || warChestRunning) && m_fRewardTimeSpent > CMainMenuScreen::kRewardFetchSlowSeconds &&
-        m_Menu.m_pEventManager)
-        CEventManager::SendEvent(m_Menu.m_pEventManager,
+        m_Context.Systems().m_pEventManager)
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
                                  new CInputBlockScreenTextEvent(std::string(kFetchingRewards) +
                                                                 "\n\nTaking longer than expected\n"
                                                                 "Please check your connection"));
@@ -192,7 +196,7 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
 void CMainMenuWeeklyRewards::ProcessRewardResults()
 {
     using namespace NLeaderboard;
-    CGameSystemPointers* bag = m_Menu.m_pGamePointers;
+    CGameSystemPointers* bag = m_Context.m_pGamePointers;
     CPlayerProfileV1* profile = bag->m_pPlayerProfile;
     const std::string awaiting = m_sLastRewardedBoardID;
     const std::string current = GetLeaderboardInfo(bag).GetBoardID();
@@ -219,7 +223,7 @@ void CMainMenuWeeklyRewards::ProcessRewardResults()
                 continue;
             if (task.GetAwardForType(type) && task.GetSuccessForType(type) && mainSuccess && worldEligible)
             {
-                QueueRewardPopup(m_Menu.m_pEventManager, type, entry, task.TakeAwardForType(type));
+                QueueRewardPopup(m_Context.Systems().m_pEventManager, type, entry, task.TakeAwardForType(type));
                 continue;
             }
             if (task.GetSuccessForType(type) && mainSuccess)
@@ -229,11 +233,10 @@ void CMainMenuWeeklyRewards::ProcessRewardResults()
         if (!(anyAward && mainSuccess && worldEligible))
         {
             if (worldHasScore && task.GetOverallSuccess())
-                QueueRewardPopup(m_Menu.m_pEventManager, EType::WORLD, SEntry(), nullptr);
+                QueueRewardPopup(m_Context.Systems().m_pEventManager, EType::WORLD, SEntry(), nullptr);
             else if (!task.GetOverallSuccess())
-                m_Menu.OpenAlert(
-                    "Still Waiting For Rewards",
-                    "We weren't able to get your leaderboard rewards at &m_Menu time - please try again later!");
+                m_Context.OpenAlert("Still Waiting For Rewards", "We weren't able to get your leaderboard rewards at "
+                                                                 "&m_Context.m_Screen time - please try again later!");
         }
         m_pRewardTask.reset();
     }
@@ -245,7 +248,7 @@ void CMainMenuWeeklyRewards::ProcessRewardResults()
         if (m_eWarChestError == NGuild::EError::ERR_GUILD_NO_ERROR && level >= 0)
         {
             // The popup grants the chest and marks it processed when collected.
-            CEventManager::SendEvent(m_Menu.m_pEventManager,
+            CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
                                      new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10,
                                                              new SGuildWarChestRewardScreenData(chest), false, true));
         }
@@ -275,7 +278,7 @@ void CMainMenuWeeklyRewards::ProcessRewardResults()
 void CMainMenuWeeklyRewards::ProcessLadders(float /*deltaSeconds*/)
 {
     using namespace NLeaderboard;
-    CGameSystemPointers* bag = m_Menu.m_pGamePointers;
+    CGameSystemPointers* bag = m_Context.m_pGamePointers;
     CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
@@ -292,7 +295,8 @@ void CMainMenuWeeklyRewards::ProcessLadders(float /*deltaSeconds*/)
         BRSession* session = manager ? manager->GetSessionModule() : nullptr;
         if (m_pRewardTask || m_pWarChestTask || !CMainMenuScreen::s_bProfileLoaded || !session ||
             session->GetState() != BRSessionStateOpen || season.sID == m_sLastRewardedSeasonID ||
-            m_Menu.GetPopupsOpen() || m_Menu.GetPopupsQueued() || m_Menu.m_eState != CMainMenuScreen::eMM_Idle)
+            m_Context.m_Screen.GetPopupsOpen() || m_Context.m_Screen.GetPopupsQueued() ||
+            m_Context.m_eState != CMainMenuScreen::eMM_Idle)
             return;
         m_sLastRewardedSeasonID = season.sID;
         m_pLadderTask = std::make_shared<CLeaderboardFetchRewardsTask>(bag, season.sID);
@@ -312,7 +316,7 @@ void CMainMenuWeeklyRewards::ProcessLadders(float /*deltaSeconds*/)
     const bool eligible = task.Eligible(type);
     const bool anyAward = task.HasAnyAward();
     if (entry.score != -1 && task.GetAwardForType(type) && success && eligible)
-        QueueRewardPopup(m_Menu.m_pEventManager, type, entry, task.TakeAwardForType(type));
+        QueueRewardPopup(m_Context.Systems().m_pEventManager, type, entry, task.TakeAwardForType(type));
     else
     {
         if (success)
@@ -333,10 +337,11 @@ void CMainMenuWeeklyRewards::ProcessLadders(float /*deltaSeconds*/)
     if (!anyAward || !eligible)
     {
         if (entry.score != -1 && task.GetOverallSuccess())
-            QueueRewardPopup(m_Menu.m_pEventManager, type, SEntry(), nullptr);
+            QueueRewardPopup(m_Context.Systems().m_pEventManager, type, SEntry(), nullptr);
         else if (!task.GetOverallSuccess())
-            m_Menu.OpenAlert("Still Waiting For Rewards",
-                             "We weren't able to get your Prestige rewards at &m_Menu time - please try again later!");
+            m_Context.OpenAlert(
+                "Still Waiting For Rewards",
+                "We weren't able to get your Prestige rewards at &m_Context.m_Screen time - please try again later!");
     }
     m_pLadderTask.reset();
     profile->Save(bag->m_pFileIO, nullptr);

@@ -5,7 +5,7 @@
 
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 
-class CMainMenuScreen;
+class CMainMenuContext;
 class CInputBlockScreen;
 class IScreenData;
 namespace NLeaderboard
@@ -19,7 +19,7 @@ class CLeaderboardFetchRewardsTask;
 class CMainMenuWeeklyRewards
 {
 public:
-    explicit CMainMenuWeeklyRewards(CMainMenuScreen& menu) : m_Menu(menu) {}
+    explicit CMainMenuWeeklyRewards(CMainMenuContext& context) : m_Context(context) {}
 
     // On idle frames: the current board's countdown and id, then last week's results: the fetch
     // behind an input block, the clan's war chest after it, and a reward popup per award.
@@ -43,7 +43,7 @@ private:
     void HideRewardWaiter();
     void ProcessRewardResults();
 
-    CMainMenuScreen& m_Menu;
+    CMainMenuContext& m_Context;
     // The weekly reward fetch, the war chest's after it, and what they were started for.
     std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pRewardTask;
     std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_pWarChestTask;
