@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/WideLayout.h"
 
 bool IsWidePhone()
