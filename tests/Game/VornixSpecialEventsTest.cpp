@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 using json = nlohmann::json;
 using Events = CVornixSpecialEvents;
@@ -430,12 +431,10 @@ class VornixSpotlightCacheTest : public VornixSpecialEventsTest
 protected:
     static constexpr uint64_t kNow = 1'700'000'000'000; // the manual clock's default calendar time
 
-    void SetUp() override { SetClock(&clock); }
     void TearDown() override
     {
         CVornixSpecialEvents::gCardSpotLightEvents.clear();
         BRManager::ResetForTests();
-        SetClock(nullptr);
         VornixSpecialEventsTest::TearDown();
     }
 
@@ -448,6 +447,7 @@ protected:
     }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
 };
 } // namespace
 

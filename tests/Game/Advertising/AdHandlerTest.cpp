@@ -24,6 +24,7 @@
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -35,7 +36,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         BRManager::ResetForTests();
         BRManager::GetManager()->StoreServerTime(kAdNowMs);
         BRFileClient::ResetForTests();
@@ -51,7 +51,6 @@ protected:
         bag->m_pPlayerProfile = nullptr;
         BRFileClient::ResetForTests();
         BRManager::ResetForTests();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -68,6 +67,7 @@ protected:
     CInfoBoxPopUp* WelcomePopup() { return manager->GetScreenRecursive<CInfoBoxPopUp>("InfoBoxPopUp"); }
 
     CManualClock clock{0.0, kAdNowMs / 1000};
+    CScopedClock scopedClock{clock};
     CVornixSpecialEvents specialEvents;
     std::unique_ptr<C_AdHandler> ads;
 };

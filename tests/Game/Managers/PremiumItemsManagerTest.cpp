@@ -20,6 +20,7 @@
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestPrograms.h"
+#include "tests/Support/ScopedClock.h"
 
 using nlohmann::json;
 
@@ -676,14 +677,11 @@ json StoreEvent(const char* type, const char* id, const char* product, int start
 class PremiumItemsManagerEventsTest : public ::testing::Test
 {
 protected:
-    PremiumItemsManagerEventsTest() : clock(0.0, 1700000000) { SetClock(&clock); }
-    ~PremiumItemsManagerEventsTest() override
-    {
-        SetClock(nullptr);
-        BRManager::ResetForTests();
-    }
+    PremiumItemsManagerEventsTest() : clock(0.0, 1700000000) {}
+    ~PremiumItemsManagerEventsTest() override { BRManager::ResetForTests(); }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CPremiumItemsManager catalogue;
 };
 } // namespace

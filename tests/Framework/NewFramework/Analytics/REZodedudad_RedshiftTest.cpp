@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "tests/Support/LockedCaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -119,7 +120,6 @@ protected:
         BRManager::ResetForTests();
         LegacyFeatures::ResetForTests();
         log.emplace();
-        SetClock(&clock);
         sink = MakeSink(true, true);
         REZodedudad::Instance()->Add(&watcher, "WATCH", CVersion(), true);
     }
@@ -131,7 +131,6 @@ protected:
         LegacyFeatures::ResetForTests();
         log.reset();
         CLogging::DestroySingleton();
-        SetClock(nullptr);
     }
 
     std::unique_ptr<REZodedudad_Redshift> MakeSink(bool accepting, bool addSessionId)
@@ -154,6 +153,7 @@ protected:
     }
 
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     std::optional<CLockedCaptureLog> log;
     CRecordingHttp http;
     CEventManager events;

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -57,7 +58,6 @@ protected:
     }
     void TearDown() override
     {
-        SetClock(nullptr);
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
@@ -104,7 +104,7 @@ TEST_F(LoggingTest, LongMessagesAreCut)
 TEST_F(LoggingTest, WarningsCarryTheTimestampOfTheirSecond)
 {
     CManualClock clock(0.0, 1700000000);
-    SetClock(&clock);
+    CScopedClock scopedClock{clock};
     CLogging::GetSingletonPtr()->PrintWarning("one");
     clock.Advance(0.5);
     CLogging::GetSingletonPtr()->PrintWarning("two");

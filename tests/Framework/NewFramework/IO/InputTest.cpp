@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -51,12 +52,7 @@ private:
 class InputTest : public ::testing::Test
 {
 protected:
-    InputTest() { SetClock(&clock); }
-    ~InputTest() override
-    {
-        input.UnRegisterCallback(&listener);
-        SetClock(nullptr);
-    }
+    ~InputTest() override { input.UnRegisterCallback(&listener); }
 
     void SetUp() override
     {
@@ -69,6 +65,7 @@ protected:
     void ReleaseMouse(float x, float y) { input.SetReleasedTouch(0, x, y, kMouse, POINTER_MOUSE); }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CInput input;
     CRecordingListener listener;
 };

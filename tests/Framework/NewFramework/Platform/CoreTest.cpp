@@ -24,6 +24,7 @@
 #include "Framework/NewFramework/Platform/PlatformSystem.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -62,7 +63,6 @@ protected:
     void TearDown() override
     {
         CCore::ResetForTests();
-        SetClock(nullptr);
         // The capture leaves the log before the log goes.
         capture.reset();
         CLogging::DestroySingleton();
@@ -182,7 +182,7 @@ TEST_F(CoreTest, LongThreadNameIsCutForTheSystemAndKeptWholeInOurTable)
 TEST_F(CoreTest, CurrentTimeIsTheEngineClock)
 {
     CManualClock clock(12.5);
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     EXPECT_DOUBLE_EQ(CCore::getCurrentTime(), 12.5);
     clock.Advance(0.25);
     EXPECT_DOUBLE_EQ(CCore::getCurrentTime(), 12.75);
@@ -191,7 +191,7 @@ TEST_F(CoreTest, CurrentTimeIsTheEngineClock)
 TEST_F(CoreTest, BootTimeIsNowLessUptimeAndIsKept)
 {
     CManualClock clock(0.0, 0);
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     // The calendar says 1970: not after the uptime, so no answer and nothing kept.
     EXPECT_EQ(CCore::GetDeviceBootTime(), 0u);
 

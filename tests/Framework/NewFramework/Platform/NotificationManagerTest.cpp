@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -66,11 +67,9 @@ protected:
         tzset();
         CNotificationManager::ResetForTests();
         REZodedudad::DestroyInstance();
-        SetClock(&clock);
     }
     void TearDown() override
     {
-        SetClock(nullptr);
         CNotificationManager::ResetForTests();
         REZodedudad::DestroyInstance();
         tzset();
@@ -95,6 +94,7 @@ protected:
 
     CScopedEnv zone{"TZ", "UTC"};
     CManualClock clock{0.0, static_cast<std::time_t>(NoticeAt(7, 0))};
+    CScopedClock scopedClock{clock};
 };
 } // namespace
 

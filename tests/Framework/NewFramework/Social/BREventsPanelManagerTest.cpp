@@ -26,6 +26,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -34,7 +35,6 @@ class BREventsPanelManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
         panels.AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
         panels.AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
         panels.AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
@@ -49,7 +49,6 @@ protected:
         BREndpoints::SetSettings(SBREndpointSettings());
         BRManager::ResetForTests();
         CGlobalVariables::DestroyInstance();
-        SetClock(nullptr);
     }
 
     // The server's time becomes `ms` now.
@@ -64,6 +63,7 @@ protected:
     }
 
     CManualClock clock{100.0, 1'700'000'000};
+    CScopedClock scopedClock{clock};
     BREventsPanelManager panels{IBasePointers()};
 };
 } // namespace

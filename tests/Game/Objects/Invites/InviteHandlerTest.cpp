@@ -23,6 +23,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -88,7 +89,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         rooms.RebuildCache(nlohmann::json::parse(R"([
             {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45},
             {"name": "Assault_Club", "gameMode": "Assault", "entryCost": 50, "roomTypes": ["Club"]}])"),
@@ -104,7 +104,6 @@ protected:
         handler.reset();
         outcomes.CObserver<MatchmakingEvents::CPrivateInviteDeclinedEvent>::Subscribe(nullptr);
         outcomes.CObserver<COpenMenuPopupEvent>::Subscribe(nullptr);
-        SetClock(nullptr);
         manager.reset();
         bag->m_pRoomDataList = nullptr;
         bag->m_pPlayerProfile = nullptr;
@@ -151,6 +150,7 @@ protected:
     }
 
     CManualClock clock{1000.0};
+    CScopedClock scopedClock{clock};
     CRoomDataList rooms;
     CInviteOutcomes outcomes;
     std::unique_ptr<CScriptedInviteHandler> handler;

@@ -24,6 +24,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/ScopedClock.h"
 
 using namespace NLeaderboard;
 
@@ -266,7 +267,6 @@ protected:
 
     void SetUp() override
     {
-        SetClock(&clock);
         BRManager::ResetForTests();
         SBREndpointSettings endpoints;
         endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
@@ -293,10 +293,10 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
     }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CReachableApp app;
     CPlayerProfileV1 profile;

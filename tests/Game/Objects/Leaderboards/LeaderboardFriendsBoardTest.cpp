@@ -25,6 +25,7 @@
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -172,9 +173,7 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsWithAccountsAreRankedWithThePlayer
     const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 1);
     const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 1);
     const PurseDouble::SPursePlayer cy = MakePlayer("Cy", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
-    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+    const CScopedSignIn signIn(me.session, me.brapiID);
     Seed(me.brapiID, 60);
     Seed(ann.brapiID, 90);
     Seed(bob.brapiID, 40);
@@ -205,9 +204,7 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsWithAccountsAreRankedWithThePlayer
 TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFriends)
 {
     const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
-    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+    const CScopedSignIn signIn(me.session, me.brapiID);
     CDoubleFriendList friends;
     friends.lookup = &lookup; // nobody's account is found
     Connect(friends);
@@ -224,9 +221,7 @@ TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFrie
 TEST_F(LeaderboardFriendsBoardTest, TheFriendsBandsNeedAConnectedServiceAndWaitForNoFile)
 {
     const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
-    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+    const CScopedSignIn signIn(me.session, me.brapiID);
 
     // No friend service at all: nobody to band.
     CDoubleFriendList none;

@@ -31,6 +31,7 @@
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 // A week's reward against the services double: paid and marked in the saved profile on the
 // double's word only, tried again when the transfer fails, its open tokens granted by the double so
@@ -181,9 +182,7 @@ TEST_F(LeaderboardRewardCollectTest, LastWeeksSubmittedScoreIsFetchedBandedAndPa
     SetDoubleTime(-1);
 
     // The game, signed in as the player, asks for last week's results.
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
+    const CScopedSignIn signIn(player.session, player.brapiID);
     std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
     profile->PreviousWeeklyRewards[EType::WORLD] = R"([{"banding":0,"medallions":500},{"banding":9,"medallions":300}])";
     bag.m_pPlayerProfile = profile.get();
@@ -277,9 +276,7 @@ TEST_F(LeaderboardRewardCollectTest, AFailedTransferIsTriedAgainAndPaidOnce)
 TEST_F(LeaderboardRewardCollectTest, ACollectedRewardsTokensSurviveTheNextBalanceFetch)
 {
     const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
+    const CScopedSignIn signIn(player.session, player.brapiID);
     SeedScore(LastWeek(), player.brapiID, 40);
     CBankData bank;
     bank.AddWallet(Bank::Wallets::Open);

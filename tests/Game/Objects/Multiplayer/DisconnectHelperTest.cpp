@@ -8,6 +8,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -15,14 +16,10 @@ namespace
 class DisconnectHelperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetClock(&clock);
-        helper.SetGameSystemPointers(&pointers);
-    }
-    void TearDown() override { SetClock(nullptr); }
+    void SetUp() override { helper.SetGameSystemPointers(&pointers); }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     IBasePointers base;
     CGameSystemPointers pointers{base};
     CDisconnectHelper helper;

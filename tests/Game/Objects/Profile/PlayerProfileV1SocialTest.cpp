@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -43,17 +44,13 @@ class SocialFixture : public ::testing::Test
 protected:
     SocialFixture() : clock(0.0, c_SocialNow), bag(IBasePointers())
     {
-        SetClock(&clock);
         BRManager::ResetForTests();
         profile.SetGameSystemPointers(&bag);
     }
-    ~SocialFixture() override
-    {
-        BRManager::ResetForTests();
-        SetClock(nullptr);
-    }
+    ~SocialFixture() override { BRManager::ResetForTests(); }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CProfileAnalytics analytics;
     CGameSystemPointers bag;
     CPlayerProfileV1 profile;

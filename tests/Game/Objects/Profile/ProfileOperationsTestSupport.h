@@ -22,6 +22,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/ScopedClock.h"
 
 // An analytics destination that keeps every event it is handed, with the filter it came with.
 class CProfileAnalyticsRecorder : public IAnalytics
@@ -89,7 +90,6 @@ class CProfileOperationsWorld
 public:
     CProfileOperationsWorld() : m_clock(100.0, 1700000000)
     {
-        SetClock(&m_clock);
         BRManager::ResetForTests();
         REZodedudad::DestroyInstance();
         DailySpinPopup::Settings::Reset();
@@ -104,7 +104,6 @@ public:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         DailySpinPopup::Settings::Reset();
-        SetClock(nullptr);
         CLogging::DestroySingleton();
     }
     CProfileOperationsWorld(const CProfileOperationsWorld&) = delete;
@@ -124,6 +123,7 @@ public:
     }
 
     CManualClock m_clock;
+    CScopedClock scopedClock{m_clock};
     CProfileAnalyticsRecorder analytics;
     CGameSystemPointers bag{IBasePointers()};
 };

@@ -21,6 +21,7 @@
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -476,7 +477,7 @@ int ProfileSaveKillServer(const std::vector<std::string>& arguments)
     const int reports = std::stoi(arguments[2]);
     // The test's data folder comes with the environment.
     CManualClock clock(100.0, 1700000000);
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     CPlayerProfileV1::ResetSaveState();
     CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
     OSXFileIO fileIO;

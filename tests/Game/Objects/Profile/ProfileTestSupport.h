@@ -13,6 +13,7 @@
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 // Tower names by position: the name at position n has the flag 1 << n.
 class CTestTowerNames : public IProfileTowerNames
@@ -43,14 +44,12 @@ class CProfileTestWorld
 public:
     CProfileTestWorld() : m_dataHome("XDG_DATA_HOME", m_dir.Path().string().c_str()), m_clock(100.0, 1700000000)
     {
-        SetClock(&m_clock);
         CPlayerProfileV1::ResetSaveState();
         CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
         m_pFileIO = std::make_unique<OSXFileIO>();
     }
     ~CProfileTestWorld()
     {
-        SetClock(nullptr);
         CPlayerProfileV1::ResetSaveState();
         CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
         REZodedudad::DestroyInstance();
@@ -81,6 +80,7 @@ public:
     CTempDir m_dir;
     CScopedEnv m_dataHome;
     CManualClock m_clock;
+    CScopedClock scopedClock{m_clock};
     CTestTowerNames m_names;
     std::unique_ptr<OSXFileIO> m_pFileIO;
 };

@@ -17,6 +17,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/VornixSpecialEvents.h"
+#include "tests/Support/ScopedClock.h"
 
 using nlohmann::json;
 
@@ -27,16 +28,11 @@ constexpr int64_t kNowSeconds = 1700000000;
 class StoreButtonTest : public ::testing::Test
 {
 protected:
-    StoreButtonTest() : clock(0.0, kNowSeconds)
-    {
-        SetClock(&clock);
-        pointers.m_pPlayerProfile = &profile;
-    }
+    StoreButtonTest() : clock(0.0, kNowSeconds) { pointers.m_pPlayerProfile = &profile; }
     ~StoreButtonTest() override
     {
         button.reset();
         pointers.m_pPlayerProfile = nullptr;
-        SetClock(nullptr);
         BRManager::ResetForTests();
     }
 
@@ -63,6 +59,7 @@ protected:
     }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CPlayerProfileV1 profile;
     CVornixSpecialEvents events;
     CGameSystemPointers pointers{IBasePointers()};

@@ -23,6 +23,7 @@
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/DrawnFrame.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -41,7 +42,6 @@ class DeckTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
         CGlobalVariables::Instance()->screenWidth = 480;
         resources.WriteSheet("Low", "shared_sheet", 32, 64,
                              R"(<Cell name="scroll_arrow_shared" x="0" y="0" w="20" h="40"/>)");
@@ -55,7 +55,6 @@ protected:
     {
         deck.reset();
         CGlobalVariables::DestroyInstance();
-        SetClock(nullptr);
     }
 
     void MakeDeck(int cards)
@@ -110,6 +109,7 @@ protected:
     static unsigned AlphaOf(CSpriteButton* arrow) { return arrow->GetCornerColour(SPRITE_CORNER_ALL).A(); }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CGraphicsResources resources;
     CQueueingTextureLoader loader;
     CTextureManager textures{&loader, resources.FileIO()};

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "tests/Support/ScopedClock.h"
 
 // Engine services for a list driven by scripted touches: a manual clock stamps the touches, the
 // input state holds them, and the transition table is the shared one a screen manager advances.
@@ -20,12 +21,10 @@ public:
 
     CListTestServices()
     {
-        SetClock(&clock);
         pointers.m_pInput = &input;
         pointers.m_pTransitions = &transitions;
         time.fDeltaTime = kFrameSeconds;
     }
-    ~CListTestServices() { SetClock(nullptr); }
     CListTestServices(const CListTestServices&) = delete;
     CListTestServices& operator=(const CListTestServices&) = delete;
 
@@ -55,6 +54,7 @@ public:
     }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CInput input;
     CTransitions transitions;
     IBasePointers pointers;

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/NodeTestSupport.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -90,7 +91,6 @@ class DynamicScrollerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
         pointers.m_pInput = &input;
         pointers.m_pTransitions = &transitions;
         scroller = std::make_unique<CDynamicScroller>(&pointers, CVec2(200.0f, 100.0f), CVec2(300.0f, 100.0f));
@@ -98,11 +98,7 @@ protected:
         scroller->m_fStepLength = 50.0f;
         scroller->AddDelegate(&delegate);
     }
-    void TearDown() override
-    {
-        scroller.reset();
-        SetClock(nullptr);
-    }
+    void TearDown() override { scroller.reset(); }
 
     void AddItems(int count)
     {
@@ -151,6 +147,7 @@ protected:
     }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CInput input;
     CTransitions transitions;
     IBasePointers pointers;

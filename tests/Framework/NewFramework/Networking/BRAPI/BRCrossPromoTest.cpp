@@ -20,6 +20,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 // Cross promotion over a scripted HTTP client: which applications are tried, which images are
 // fetched at which size, and what the game can look up afterwards.
@@ -38,7 +39,6 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         BRFileClient::ResetForTests();
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         settings.liveStatic = "https://files.test";
@@ -59,7 +59,6 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -75,6 +74,7 @@ protected:
     static nlohmann::json Entry(int app, int64_t start) { return {{"startTime", start}, {"appid", app}}; }
 
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CTempDir root;
     CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};

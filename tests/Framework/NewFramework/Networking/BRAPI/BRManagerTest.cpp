@@ -8,24 +8,18 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
 class BRManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        BRManager::ResetForTests();
-        SetClock(&clock);
-    }
-    void TearDown() override
-    {
-        SetClock(nullptr);
-        BRManager::ResetForTests();
-    }
+    void SetUp() override { BRManager::ResetForTests(); }
+    void TearDown() override { BRManager::ResetForTests(); }
 
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
 };
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/SessionFakes.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 // The session's requests, trees and completion, over a scripted HTTP client and fake providers.
 namespace
@@ -74,7 +75,6 @@ protected:
         REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Framework);
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         BREndpoints::SetSettings(settings);
@@ -92,7 +92,6 @@ protected:
         br_set_file_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
         CSteamInterface::SetLocalAccountEnabled(false);
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -123,6 +122,7 @@ protected:
     CSessionAnalytics analytics;
     CSteamInterface steam; // outlives the session, which TearDown ends
     CManualClock clock{0.0, static_cast<std::time_t>(kNowSeconds)};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     OSXFileIO files;
     std::vector<SReport> reports;

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
+#include "tests/Support/ScopedClock.h"
 
 using BRChat::CChatClient;
 using BRChat::CChatMessage;
@@ -43,11 +44,9 @@ protected:
     {
         CLogging::DestroySingleton();
         BRSKUSettings::ResetForTests();
-        SetClock(&clock);
     }
     void TearDown() override
     {
-        SetClock(nullptr);
         BRSKUSettings::ResetForTests();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -71,6 +70,7 @@ protected:
     std::string BodyOf(size_t index) const { return http->sent.at(index).request.m_sBody; }
 
     CManualClock clock{12.345, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp* http = nullptr;
     std::list<CChatMessage> out;
 };

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -18,8 +19,7 @@ using CLM = CLegacyNetConnectionManager;
 class LegacyNetworkQueue : public ::testing::Test
 {
 protected:
-    LegacyNetworkQueue() : m_clock(10.0) { SetClock(&m_clock); }
-    ~LegacyNetworkQueue() override { SetClock(nullptr); }
+    LegacyNetworkQueue() : m_clock(10.0) {}
 
     // What the manager would report; no manager exists in these tests.
     void Report(CLM::eConnectionStatus status) { Delegate()->ConnectionStateChanged_(1, status); }
@@ -32,6 +32,7 @@ protected:
     }
 
     CManualClock m_clock;
+    CScopedClock scopedClock{m_clock};
     CLegacyNetworkQueue m_queue{nullptr, 60.0f, 2.0f, 1446, true, false};
     SGameTime m_time;
     unsigned int m_frame = 0;

@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LockedCaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -42,11 +43,9 @@ class TransitionalNetworkQueue : public ::testing::Test
 protected:
     TransitionalNetworkQueue() : m_clock(100.0)
     {
-        SetClock(&m_clock);
         m_queue.Connect(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", 9}, "session");
         m_handle = m_queue.GetConnectionHandle();
     }
-    ~TransitionalNetworkQueue() override { SetClock(nullptr); }
 
     // What the manager does when the connection is up.
     void Establish()
@@ -65,6 +64,7 @@ protected:
     size_t QueuedForNetwork() { return m_queue.GetMessageQueue().GetSendQueueSize(m_handle); }
 
     CManualClock m_clock;
+    CScopedClock scopedClock{m_clock};
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager = std::make_shared<CConnectionManager>(&m_events, nullptr);
     CTransitionalNetworkQueueImpl m_queue{m_manager, 60.0f, 2.0f, 1446, true};

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Framework/NewFramework/Platform/Steam/FakeSteamLayer.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -51,17 +52,16 @@ protected:
                 }
                 return creationResult;
             });
-        SetClock(&clock);
     }
     void TearDown() override
     {
         RichPresence::DestroyInstance();
         RichPresence::SetCoreCreator(nullptr);
-        SetClock(nullptr);
     }
 
     CFakeSteamLayer steam;
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     std::vector<int64_t> creations;
     int creationResult = 0;
     CFakeDiscordCore* lastCore = nullptr;

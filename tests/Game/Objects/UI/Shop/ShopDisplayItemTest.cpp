@@ -40,6 +40,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Support/ScopedClock.h"
 
 using nlohmann::json;
 
@@ -211,7 +212,6 @@ class ShopCardDecorationTest : public ShopDisplayItemTest
 protected:
     ShopCardDecorationTest()
     {
-        SetClock(&clock);
         BRManager::ResetForTests();
         BRManager::GetManager()->StoreServerTime(kDecorationNowMs);
         pointers.m_pApp = &game;
@@ -224,7 +224,6 @@ protected:
         pointers.m_pPremiumItemsManager = nullptr;
         pointers.m_pAdHandler = nullptr;
         BRManager::ResetForTests();
-        SetClock(nullptr);
     }
 
     static json Event(const char* type, const std::string& id, json metadata)
@@ -272,6 +271,7 @@ protected:
 
     static constexpr int64_t kDecorationNowMs = 1'800'000'000'000;
     CManualClock clock{0.0, kDecorationNowMs / 1000};
+    CScopedClock scopedClock{clock};
     CTestGame game;
     CPremiumItemsManager catalogue;
     CVornixSpecialEvents events;

@@ -13,6 +13,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -43,7 +44,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         helper.SetGameSystemPointers(bag.get());
         bag->m_pDisconnectHelper = &helper;
         bag->m_pConnectionInfoTracker = &tracker;
@@ -57,7 +57,6 @@ protected:
         bag->m_pDisconnectHelper = nullptr;
         bag->m_pConnectionInfoTracker = nullptr;
         PopupFixture::TearDown();
-        SetClock(nullptr);
     }
 
     // Opens the popup for the player and lets it slide in.
@@ -81,6 +80,7 @@ protected:
     static bool Shown(const CFlashingButton* button) { return button->m_bVisible && !button->IsDisabled(); }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CDisconnectHelper helper;
     CConnectionInfoTracker tracker;
     CEventRecorder<CLostGameEvent, int> losses{[](const CLostGameEvent& event) { return event.m_Reason; }};

@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -34,12 +35,10 @@ class TowerPickingScreensTest : public ::testing::Test
 protected:
     TowerPickingScreensTest()
     {
-        SetClock(&clock);
         Kesh5_ForceTouch::Reset();
         world.bag.m_pInput = &input;
         world.Open(CGameScreenWorld::OfflinePacket());
     }
-    ~TowerPickingScreensTest() override { SetClock(nullptr); }
 
     CGameSystemPointers* Side() const { return world.screen->GetSidePointers(0); }
     CGameHudScreen* Hud() const { return world.screen->GetScreenRecursive<CGameHudScreen>("GameHudScreen"); }
@@ -137,6 +136,7 @@ protected:
     }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     CInput input;
     CGameScreenWorld world;
     int handle = 0;

@@ -17,6 +17,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -26,7 +27,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
         profile.SetGameSystemPointers(bag.get());
@@ -49,7 +49,6 @@ protected:
         profile.SetGameSystemPointers(nullptr);
         bag->m_pPlayerProfile = nullptr;
         CPlayerProfileV1::ResetSaveState();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -84,6 +83,7 @@ protected:
     }
 
     CManualClock clock{100.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CEventCounter<CLocalSaveEvent> saveWatch;
 };
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/EventRecorder.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -38,7 +39,6 @@ protected:
         CHintsManager::Instance()->BuildCache();
 
         // Every close saves: the clock moves a second between closes so no save is held back.
-        SetClock(&clock);
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
         profile.SetGameSystemPointers(bag.get());
@@ -54,7 +54,6 @@ protected:
         bag->m_pPlayerProfile = nullptr;
         CHintsManager::DestroyInstance();
         CPlayerProfileV1::ResetSaveState();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -87,6 +86,7 @@ protected:
     std::unique_ptr<OSXFileIO> hintsFiles;
     std::unique_ptr<CGameSystemPointers> hintsBag;
     CManualClock clock{100.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CEventRecorder<CTipScreenClosedEvent, int32_t> closedWatch{[](const CTipScreenClosedEvent& event)
                                                                { return event.GetTipID(); }};
     CEventCounter<CLocalSaveEvent> saveWatch;

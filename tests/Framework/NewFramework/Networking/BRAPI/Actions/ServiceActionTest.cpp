@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/SessionFakes.h"
+#include "tests/Support/ScopedClock.h"
 
 // The session's request and provider leaves, each on its own over a session blackboard.
 namespace
@@ -39,7 +40,6 @@ protected:
         REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Framework);
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         BREndpoints::SetSettings(settings);
@@ -56,7 +56,6 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -66,6 +65,7 @@ protected:
 
     CSessionAnalytics analytics;
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CFakeLoginService* steam = nullptr; // owned by the session
     std::unique_ptr<BRSessionBlackboard> board;

@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 // The session token file: written by one leaf, read back by another, refused when it is not whole.
 namespace
@@ -33,16 +34,8 @@ std::string LoginText(const std::string& sessionID, uint64_t expires)
 class TokenCacheTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CLogging::DestroySingleton();
-        SetClock(&clock);
-    }
-    void TearDown() override
-    {
-        SetClock(nullptr);
-        CLogging::DestroySingleton();
-    }
+    void SetUp() override { CLogging::DestroySingleton(); }
+    void TearDown() override { CLogging::DestroySingleton(); }
 
     std::unique_ptr<BRSessionBlackboard> Board()
     {
@@ -67,6 +60,7 @@ protected:
     }
 
     CManualClock clock{0.0, kNow};
+    CScopedClock scopedClock{clock};
     OSXFileIO files;
 };
 } // namespace

@@ -27,6 +27,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 // The cloud file client's transfers over a scripted HTTP client: how answers are checked,
 // decoded and stored, what the cache keeps across a restart, and which starts are refused.
@@ -56,7 +57,6 @@ protected:
         BRManager::ResetForTests();
         BRFileClient::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         settings.liveStatic = "https://files.test";
@@ -74,7 +74,6 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -143,6 +142,7 @@ protected:
 
     CSessionAnalytics analytics;
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CTempDir root;
     CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};

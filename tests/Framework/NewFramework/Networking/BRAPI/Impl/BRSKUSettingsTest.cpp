@@ -24,6 +24,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -205,7 +206,6 @@ protected:
         BRManager::ResetForTests();
         BRFileClient::ResetForTests();
         BRSKUSettings::ResetForTests();
-        SetClock(&clock);
         SBREndpointSettings endpoints;
         endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         endpoints.liveStatic = "https://files.test";
@@ -220,7 +220,6 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -249,6 +248,7 @@ protected:
     }
 
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CTempDir root;
     CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};

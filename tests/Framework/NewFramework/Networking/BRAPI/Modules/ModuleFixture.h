@@ -19,6 +19,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedClock.h"
 
 // What a module callback was given.
 template <class Response> struct SModuleOutcome
@@ -40,7 +41,6 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = "https://api.test";
         BREndpoints::SetSettings(settings);
@@ -52,7 +52,6 @@ protected:
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -91,5 +90,6 @@ protected:
     CTempDir data;
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
 };

@@ -26,6 +26,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "tests/Support/LockedCaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -187,12 +188,12 @@ protected:
     ~ConnectionManager() override
     {
         m_manager->StopNetworkThread();
-        SetClock(nullptr);
         LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
     }
 
     // Outlives the network thread, which the destructor stops before the members go.
     CManualClock m_clock{500.0};
+    CScopedClock scopedClock{m_clock};
     CEventManager m_events;
     std::shared_ptr<CConnectionManager> m_manager;
 };
@@ -311,7 +312,6 @@ TEST_F(ConnectionManager, StoppingWhilePausedDoesNotHang)
 
 TEST_F(ConnectionManager, AHandshakeThatNeverCompletesIsReportedToTheDelegate)
 {
-    SetClock(&m_clock);
     SSilentServer server;
     CRecordingDelegate delegate;
     m_manager->_NetworkThread_SetGarbageCollectionInterval(0.02f);

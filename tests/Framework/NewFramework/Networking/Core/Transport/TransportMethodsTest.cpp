@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Networking/Core/Transport/Methods/UDP_BoostAsio.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -240,10 +241,10 @@ TEST(TcpTransport, AnUnknownHostFailsOnceWithoutARecord)
 class UdpTransport : public ::testing::Test
 {
 protected:
-    UdpTransport() : m_clock(1000.0) { SetClock(&m_clock); }
-    ~UdpTransport() override { SetClock(nullptr); }
+    UdpTransport() : m_clock(1000.0) {}
 
     CManualClock m_clock;
+    CScopedClock scopedClock{m_clock};
 };
 
 TEST_F(UdpTransport, TwoSendersToOneListenerAreTwoPeers)

@@ -21,6 +21,7 @@
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -54,7 +55,6 @@ protected:
 
     void SetUp() override
     {
-        SetClock(&clock);
         CPlayerProfileV1::ResetSaveState();
         PopupFixture::SetUp();
         bag->m_pApp = &game;
@@ -78,7 +78,6 @@ protected:
     {
         PopupFixture::TearDown();
         CPlayerProfileV1::ResetSaveState();
-        SetClock(nullptr);
     }
 
     // The cloud's copy, as the file client leaves it in the cache: another device's save.
@@ -165,6 +164,7 @@ protected:
     CScopedEnv dataHome;
     CScopedEnv cacheHome;
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CTestTowerNames names;
     CProfileAnalytics analytics;
     CRestartingGame game;

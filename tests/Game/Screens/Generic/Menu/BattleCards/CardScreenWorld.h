@@ -21,6 +21,7 @@
 #include "tests/Game/FakeStore.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/ScopedClock.h"
 
 class CardScreenFixture : public PopupFixture
 {
@@ -28,7 +29,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         BRManager::ResetForTests();
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
@@ -50,7 +50,6 @@ protected:
         bag->m_pStoreInterface = nullptr;
         BRManager::ResetForTests();
         CPlayerProfileV1::ResetSaveState();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -78,6 +77,7 @@ protected:
     void SetServerTime(int64_t ms) { BRManager::GetManager()->StoreServerTime(ms); }
 
     CManualClock clock{100.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CFakeStore store;
     CProfileAnalytics analytics;
 };

@@ -18,6 +18,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -60,7 +61,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         Powers::Settings::ResetToDefaults();
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
@@ -87,7 +87,6 @@ protected:
         bag->m_pPowerFactory = nullptr;
         CPlayerProfileV1::ResetSaveState();
         Powers::Settings::ResetToDefaults();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -133,6 +132,7 @@ protected:
     CProfileAnalytics analytics;
     SPowerTreeWorld world;
     CManualClock clock{100.0, 1700000000};
+    CScopedClock scopedClock{clock};
     CEventCounter<CLocalSaveEvent> saveWatch;
     CPowerAnnouncements announcements;
 };

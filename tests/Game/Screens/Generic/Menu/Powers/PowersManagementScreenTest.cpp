@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Objects/Powers/PowerTreeWorld.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -40,7 +41,6 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        SetClock(&clock);
         Powers::Settings::ResetToDefaults();
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
@@ -65,7 +65,6 @@ protected:
         bag->m_pPowerFactory = nullptr;
         CPlayerProfileV1::ResetSaveState();
         Powers::Settings::ResetToDefaults();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -104,6 +103,7 @@ protected:
 
     SPowerTreeWorld world;
     CManualClock clock{100.0, 1700000000};
+    CScopedClock scopedClock{clock};
     COverlayWatch watch;
 };
 } // namespace

@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -162,7 +163,6 @@ struct ShopClubCardTest : ::testing::Test
 {
     ShopClubCardTest() : clock(0.0, 1700000000)
     {
-        SetClock(&clock);
         SItemCostData entry;
         entry.m_ProductID = "ClubRoomEntry";
         entry.m_StoreProductID = "keshvornix_clubroom";
@@ -186,7 +186,6 @@ struct ShopClubCardTest : ::testing::Test
         // The test's own, not the bag's.
         pointers.m_pPlayerProfile = nullptr;
         pointers.m_pPremiumItemsManager = nullptr;
-        SetClock(nullptr);
         BRManager::ResetForTests();
     }
 
@@ -202,6 +201,7 @@ struct ShopClubCardTest : ::testing::Test
     }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CPremiumItemsManager catalogue;
     CPlayerProfileV1 profile;
     CGameSystemPointers pointers{IBasePointers()};

@@ -33,6 +33,7 @@
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 using nlohmann::json;
 
@@ -99,7 +100,6 @@ class StoreScreenTest : public ::testing::Test
 protected:
     StoreScreenTest() : clock(0.0, 1700000000)
     {
-        SetClock(&clock);
         pointers.m_pTransitions = &transitions;
         pointers.m_pPlayerProfile = &profile;
         pointers.m_pPremiumItemsManager = &catalogue;
@@ -134,7 +134,6 @@ protected:
         pointers.m_pTowerSkins = nullptr;
         pointers.m_pProfileSkins = nullptr;
         CGlobalVariables::DestroyInstance();
-        SetClock(nullptr);
         BRManager::ResetForTests();
     }
 
@@ -215,6 +214,7 @@ protected:
     unsigned BannerAlpha() const { return store->GetLimitedTimeBanner()->GetColourTop().A(); }
 
     CManualClock clock;
+    CScopedClock scopedClock{clock};
     CTransitions transitions;
     CPlayerProfileV1 profile;
     CPremiumItemsManager catalogue;

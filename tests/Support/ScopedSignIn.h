@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+
+// Signs a player in on the services session for as long as this lives: the session's token and
+// the signed-in user's id, as a login would leave them. Both are cleared after, so the next test
+// starts signed out.
+class CScopedSignIn
+{
+public:
+    // A token that expires in 2100, long after any test's clock.
+    static constexpr uint64_t kFarExpiryMs = 4102444800000ull;
+
+    CScopedSignIn(const std::string& session, const std::string& userID, uint64_t expiresMs = kFarExpiryMs)
+    {
+        Session()->StoreAccessToken(BRAccessToken(BRMessageSession{session, expiresMs}));
+        Session()->SetUserDetails(BRResponseUser{userID});
+    }
+    ~CScopedSignIn()
+    {
+        Session()->StoreAccessToken(BRAccessToken());
+        Session()->SetUserDetails(BRResponseUser{});
+    }
+    CScopedSignIn(const CScopedSignIn&) = delete;
+    CScopedSignIn& operator=(const CScopedSignIn&) = delete;
+
+private:
+    static BRSession* Session() { return BRManager::GetManager()->GetSessionModule(); }
+};
