@@ -20,7 +20,7 @@
 namespace
 {
 const char* const kTitleFolder = "Assets/JSON/UILayout/Main Menu/";
-const char* const kTitleFont = "vudadure_24_black_stroke";
+const char* const kVersionFont = "vudadure_24_black_stroke";
 constexpr float kTitleFade = 0.25f;
 // The logo sits this far above the centre, the version line this far under the logo.
 constexpr float kTitleRise = 90.0f;
@@ -76,7 +76,7 @@ void CTitleOverlayScreen::Init(IScreenData* data)
     }
 
     // The version line, transparent until the logo shows.
-    m_pVersionText = new CTextObject(m_pFontManager ? m_pFontManager->GetFont(kTitleFont) : nullptr, "");
+    m_pVersionText = new CTextObject(m_pFontManager ? m_pFontManager->GetFont(kVersionFont) : nullptr, "");
     m_pVersionText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pVersionText->SetParent(&m_Root);
     m_pVersionText->SetXY(MATHS::roundf(halfW), MATHS::roundf(halfH - kTitleRise + kTitleVersionDrop));
