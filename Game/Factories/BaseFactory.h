@@ -88,4 +88,7 @@ protected:
     std::shared_ptr<InfoType> AddToCache(const std::string& name, InfoType* info);
     // Copies the reader, the three service pointers, the file access and the folder.
     void CopySettingsFrom(const CBaseFactory& source);
+    // Points the reader at the definition for the reads, then unloads it. A key that fails stops
+    // the reads: what was read before it stays, and the failure is logged when asked.
+    template <typename Reads> void ReadDefinition(const JSONObject& object, bool logFailure, Reads&& reads);
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Game/Factories/BaseFactory.h"
 #include "Game/GameSystemPointers.h"
 
@@ -145,4 +146,22 @@ void CBaseFactory<InfoType, ProductType>::CopySettingsFrom(const CBaseFactory& s
     m_pTextureManager = source.m_pTextureManager;
     m_JSON.m_pFileIO = source.m_JSON.m_pFileIO;
     m_Path = source.m_Path;
+}
+
+template <typename InfoType, typename ProductType>
+template <typename Reads>
+void CBaseFactory<InfoType, ProductType>::ReadDefinition(const JSONObject& object, bool logFailure, Reads&& reads)
+{
+    m_Reader.Unload();
+    m_Reader.m_pObject = &object;
+    try
+    {
+        reads();
+    }
+    catch (const JSON_PropertyException& error)
+    {
+        if (logFailure)
+            LOG_ERROR("%s", error.what());
+    }
+    m_Reader.Unload();
 }

@@ -171,11 +171,9 @@ SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
     else
         info = m_pBaseInfo;
 
-    try
+    const auto reads = [&]
     {
         // "Rules", required.
-        m_Reader.Unload();
-        m_Reader.m_pObject = &object;
         JSONObject rules;
         m_Reader.Read(rules, "Rules");
         m_Reader.m_pObject = &rules;
@@ -204,12 +202,8 @@ SGameRulesInfo* CGameRuleFactory::Create(const JSONObject& object)
 
         // The collections.
         ReadCollections(*info);
-    }
-    catch (const JSON_PropertyException& error)
-    {
-        LOG_ERROR("%s", error.what());
-    }
-    m_Reader.Unload();
+    };
+    ReadDefinition(object, true, reads);
     // The cache owns what Create returns: a base filled in place is cached as a copy, never
     // handed to the cache a second time.
     return info == m_pBaseInfo ? new SGameRulesInfo(*info) : info;

@@ -17,9 +17,7 @@ SLabInfo* CLabFactory::Create(const JSONObject& object)
 {
     // A new record.
     auto* info = new SLabInfo();
-    m_Reader.Unload();
-    m_Reader.m_pObject = &object;
-    try
+    const auto reads = [&]
     {
         // The texts and the gateways, each integer appended as read.
         m_Reader.Read(info->Name, "Name");
@@ -61,13 +59,9 @@ SLabInfo* CLabFactory::Create(const JSONObject& object)
             }
             info->Upgrades.push_back(std::move(upgrade));
         }
-    }
-    catch (const JSON_PropertyException& error)
-    {
-        // What was read stays, and is cached like a complete lab.
-        LOG_ERROR("%s", error.what());
-    }
-    m_Reader.Unload();
+    };
+    // What was read stays, and is cached like a complete lab.
+    ReadDefinition(object, true, reads);
     return info;
 }
 

@@ -162,9 +162,7 @@ SPowerInfo* CPowerFactory::Create(const JSONObject& object)
 {
     auto* info = new SPowerInfo;
     CTowerFactory* towers = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pTowerFactory : nullptr;
-    m_Reader.Unload();
-    m_Reader.m_pObject = &object;
-    try
+    const auto reads = [&]
     {
         unsigned long long value = 0;
         m_Reader.Read(value, "TypeName", *this, eCategory_PowerType);
@@ -233,12 +231,9 @@ SPowerInfo* CPowerFactory::Create(const JSONObject& object)
         m_Reader.ReadIfExists(info->MaxCooldown, "MaxCooldown");
         m_Reader.ReadIfExists(info->MinCooldown, "MinCooldown");
         m_Reader.ReadIfExists(info->HasInitialCooldown, "HasInitialCooldown");
-    }
-    catch (const JSON_PropertyException&)
-    {
-        // The definition keeps what was read before the key that failed.
-    }
-    m_Reader.Unload();
+    };
+    // The definition keeps what was read before the key that failed.
+    ReadDefinition(object, false, reads);
     return info;
 }
 

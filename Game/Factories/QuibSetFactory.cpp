@@ -56,9 +56,7 @@ SQuibSetInfo* CQuibSetFactory::Create(const JSONObject& object)
         }
     }
     auto* info = new SQuibSetInfo();
-    m_Reader.Unload();
-    m_Reader.m_pObject = &object;
-    try
+    const auto reads = [&]
     {
         unsigned long long type = 0;
         m_Reader.Read(type, "Type", *this, 0);
@@ -72,12 +70,9 @@ SQuibSetInfo* CQuibSetFactory::Create(const JSONObject& object)
         m_Reader.Read(info->Cost, "Cost");
         m_Reader.Read(info->IncomeChange, "IncomeChange");
         m_Reader.Read(info->UnlockRound, "UnlockRound");
-    }
-    catch (const JSON_PropertyException&)
-    {
-        // A set read in part keeps what it has, by design of the definitions: no message.
-    }
-    m_Reader.Unload();
+    };
+    // A set read in part keeps what it has, by design of the definitions: no message.
+    ReadDefinition(object, false, reads);
     return info;
 }
 

@@ -619,17 +619,9 @@ STowerInfo* CTowerFactory::Create(const JSONObject& object)
     auto* info = new STowerInfo;
     info->absent = object.empty();
     info->prototype = std::make_unique<CBaseTower>();
-    m_Reader.Unload();
-    m_Reader.m_pObject = &object;
-    try
-    {
-        ReadDefinitionKeys(object, *info);
-    }
-    catch (const JSON_PropertyException&)
-    {
-        // The definition keeps what was read before the key that failed.
-    }
-    m_Reader.Unload();
+    const auto reads = [&] { ReadDefinitionKeys(object, *info); };
+    // The definition keeps what was read before the key that failed.
+    ReadDefinition(object, false, reads);
 
     // Also after a failure.
     CompleteTargetModes(*info);

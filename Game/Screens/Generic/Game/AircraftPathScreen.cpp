@@ -17,9 +17,8 @@
 #include "Game/Screens/Screens.h"
 
 CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("AircraftPathScreen", pointers)
+    : CTargetingOverlayScreen("AircraftPathScreen", pointers)
 {
-    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
 CAircraftPathScreen::~CAircraftPathScreen()
@@ -31,15 +30,8 @@ CAircraftPathScreen::~CAircraftPathScreen()
 void CAircraftPathScreen::Init(IScreenData* data)
 {
     // 1. - 2.
-    CQuibsBaseScreen::Init(data);
-    // The side's input drives the screen where the side has one.
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
-        m_pInput = m_pGamePointers->m_pInput;
-    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CObserver<CWonGameEvent>::Subscribe(events);
-    CObserver<CLostGameEvent>::Subscribe(events);
-    CObserver<CDisconnectGameEvent>::Subscribe(events);
-    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    CTargetingOverlayScreen::Init(data);
+    CObserver<CTowerRemovedEvent>::Subscribe(SideEvents());
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
 
@@ -89,12 +81,7 @@ void CAircraftPathScreen::Uninit()
 
 void CAircraftPathScreen::Close(bool resetInput)
 {
-    if (!m_bClosed)
-    {
-        m_bClosed = true;
-        if (CBaseScreen* parent = GetParent())
-            parent->Unload(this);
-    }
+    UnloadOnce();
     if (resetInput && m_pInput != nullptr)
         m_pInput->ResetInput();
 }
@@ -183,12 +170,7 @@ void CAircraftPathScreen::UpdatePoint(CVec2 point, bool released, const SGameTim
 
 void CAircraftPathScreen::Draw()
 {
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const CVec2 view(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load()));
-    CColouredQuad dim(view * 0.5f, view);
-    dim.SetColour(0, 0, 0, 38, COLOURED_CORNER_ALL);
-    dim.UpdateTransform(false);
-    dim.Draw(true);
+    DrawDim();
     if (m_pReticule != nullptr)
     {
         for (const CVec2& point : {m_PointA, m_PointB})
@@ -206,27 +188,6 @@ void CAircraftPathScreen::Draw()
 }
 
 void CAircraftPathScreen::BackButtonPressed()
-{
-    Close(true);
-}
-
-void CAircraftPathScreen::ApplicationWillResignActive()
-{
-    CQuibsBaseScreen::ApplicationWillResignActive();
-    Close(true);
-}
-
-void CAircraftPathScreen::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close(true);
-}
-
-void CAircraftPathScreen::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close(true);
-}
-
-void CAircraftPathScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*handled*/)
 {
     Close(true);
 }

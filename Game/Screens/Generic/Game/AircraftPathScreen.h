@@ -3,11 +3,8 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Events/LostGameEvent.h"
 #include "Game/Events/TowerRemovedEvent.h"
-#include "Game/Events/WonGameEvent.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Game/TargetingOverlayScreen.h"
 
 class CAircraft;
 class CCompoundSprite;
@@ -25,11 +22,7 @@ struct SAircraftPathData : public IScreenData
 // The player sets an aircraft's patrol points or the spot it holds: a reticule follows the pointer
 // on the local side's map and a release fixes the point. A finished patrol is given to the
 // aircraft and sent to the opponent relative to the launching tower.
-class CAircraftPathScreen : public CQuibsBaseScreen,
-                            public CObserver<CWonGameEvent>,
-                            public CObserver<CLostGameEvent>,
-                            public CObserver<CDisconnectGameEvent>,
-                            public CObserver<CTowerRemovedEvent>
+class CAircraftPathScreen : public CTargetingOverlayScreen, public CObserver<CTowerRemovedEvent>
 {
 public:
     static constexpr float kEdgeMargin = 10.0f;
@@ -42,10 +35,7 @@ public:
     void Input(const SGameTime& time) override;
     void Draw() override;
     void BackButtonPressed() override;
-    void ApplicationWillResignActive() override;
-    void HandleEvent(CWonGameEvent* event, bool& handled) override;
-    void HandleEvent(CLostGameEvent* event, bool& handled) override;
-    void HandleEvent(CDisconnectGameEvent* event, bool& handled) override;
+    using CTargetingOverlayScreen::HandleEvent;
     void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
 
     // Moves the current point, and fixes it on a release inside the map.
@@ -57,6 +47,7 @@ public:
     CTextObject* GetPrompt() const { return m_pPrompt; }
 
 private:
+    void EndTargeting() override { Close(true); }
     void Close(bool resetInput);
 
     CAircraft* m_pAircraft = nullptr;       // not owned
@@ -65,5 +56,4 @@ private:
     CVec2 m_PointA{-100.0f, -100.0f};
     CVec2 m_PointB{-100.0f, -100.0f};
     int m_Step = 0;
-    bool m_bClosed = false;
 };

@@ -37,9 +37,8 @@ const char* const kMoveHint = "Select tower and drag to\nnew location...";
 } // namespace
 
 CInGameTowerSelectionScreen::CInGameTowerSelectionScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("InGameTowerSelectionScreen", pointers)
+    : CTargetingOverlayScreen("InGameTowerSelectionScreen", pointers)
 {
-    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
 CInGameTowerSelectionScreen::~CInGameTowerSelectionScreen()
@@ -51,17 +50,10 @@ CInGameTowerSelectionScreen::~CInGameTowerSelectionScreen()
 void CInGameTowerSelectionScreen::Init(IScreenData* data)
 {
     // 1.
-    CQuibsBaseScreen::Init(data);
-    // The side's input drives the screen where the side has one.
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
-        m_pInput = m_pGamePointers->m_pInput;
+    CTargetingOverlayScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
-    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CObserver<CWonGameEvent>::Subscribe(events);
-    CObserver<CLostGameEvent>::Subscribe(events);
-    CObserver<CDisconnectGameEvent>::Subscribe(events);
-    CObserver<CTowerRemovedEvent>::Subscribe(events);
+    CObserver<CTowerRemovedEvent>::Subscribe(SideEvents());
 
     // 2.
     if (const auto* selection = dynamic_cast<const SInGameTowerSelectionData*>(data))
@@ -181,17 +173,7 @@ void CInGameTowerSelectionScreen::Input(const SGameTime& time)
         const CVec2 start = m_pInput->GetPosition(0, TOUCHTYPE_START);
         std::vector<CBaseTower*> towers;
         GetValidTowers(towers, start, kPickRadius);
-        CBaseTower* nearest = nullptr;
-        float best = kPickRadius * kPickRadius;
-        for (CBaseTower* tower : towers)
-        {
-            const float distance = (tower->GetXY() - start).LengthSquared();
-            if (distance < best)
-            {
-                nearest = tower;
-                best = distance;
-            }
-        }
+        CBaseTower* nearest = NearestTower(towers, start, kPickRadius);
         if (nearest == nullptr)
         {
             Close(true);
@@ -282,12 +264,7 @@ void CInGameTowerSelectionScreen::CompleteMove(const CVec2& point)
 
 void CInGameTowerSelectionScreen::Close(bool cancel)
 {
-    if (!m_bClosed)
-    {
-        m_bClosed = true;
-        if (CBaseScreen* parent = GetParent())
-            parent->Unload(this);
-    }
+    UnloadOnce();
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
     if (cancel)
@@ -299,10 +276,7 @@ void CInGameTowerSelectionScreen::Draw()
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const CVec2 view(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load()));
     // 1.
-    CColouredQuad dim(view * 0.5f, view);
-    dim.SetColour(0, 0, 0, 38, COLOURED_CORNER_ALL);
-    dim.UpdateTransform(false);
-    dim.Draw(true);
+    DrawDim();
     // 2.
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_44") : nullptr;
     CTextObject hint(CVec2(m_TextCentre, view.y * 0.05f), font, kMoveHint);
@@ -352,27 +326,6 @@ void CInGameTowerSelectionScreen::Draw()
 }
 
 void CInGameTowerSelectionScreen::BackButtonPressed()
-{
-    Close(true);
-}
-
-void CInGameTowerSelectionScreen::ApplicationWillResignActive()
-{
-    CQuibsBaseScreen::ApplicationWillResignActive();
-    Close(true);
-}
-
-void CInGameTowerSelectionScreen::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close(true);
-}
-
-void CInGameTowerSelectionScreen::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close(true);
-}
-
-void CInGameTowerSelectionScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*handled*/)
 {
     Close(true);
 }

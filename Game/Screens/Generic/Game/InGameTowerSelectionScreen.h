@@ -5,12 +5,9 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Events/LostGameEvent.h"
 #include "Game/Events/TowerRemovedEvent.h"
-#include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Weapons/WeaponTasks/InGameTowerSelectionData.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Game/TargetingOverlayScreen.h"
 
 class CBaseTower;
 class CColouredQuad;
@@ -22,11 +19,7 @@ class CWeapon;
 // aircraft flies there carrying it and the opponent is told. Escape, a touch far from every
 // movable tower, the end of the match or the loss of the dragged tower cancel, and the ability
 // is given back. The aircraft and its weapon are borrowed: the screen never deletes them.
-class CInGameTowerSelectionScreen : public CQuibsBaseScreen,
-                                    public CObserver<CWonGameEvent>,
-                                    public CObserver<CLostGameEvent>,
-                                    public CObserver<CDisconnectGameEvent>,
-                                    public CObserver<CTowerRemovedEvent>
+class CInGameTowerSelectionScreen : public CTargetingOverlayScreen, public CObserver<CTowerRemovedEvent>
 {
 public:
     static constexpr float kPickRadius = 65.0f;
@@ -46,10 +39,7 @@ public:
     void Process(const SGameTime& time) override;
     void Draw() override;
     void BackButtonPressed() override;
-    void ApplicationWillResignActive() override;
-    void HandleEvent(CWonGameEvent* event, bool& handled) override;
-    void HandleEvent(CLostGameEvent* event, bool& handled) override;
-    void HandleEvent(CDisconnectGameEvent* event, bool& handled) override;
+    using CTargetingOverlayScreen::HandleEvent;
     void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
 
     // Unloads, resets the input and, for a cancel, gives the ability back.
@@ -65,6 +55,7 @@ public:
     float GetWarningAlpha() const;
 
 private:
+    void EndTargeting() override { Close(true); }
     bool IsMovable(const CBaseTower& tower) const;
     void CompleteMove(const CVec2& point);
     // The weapon's current state counts as over.
@@ -81,5 +72,4 @@ private:
     CColouredQuad* m_pOpponentHalf = nullptr; // owned
     float m_WarningTimer = 0.0f;
     int m_State = STATE_IDLE;
-    bool m_bClosed = false;
 };

@@ -12,9 +12,8 @@
 #include "Game/Screens/Screens.h"
 
 CManualTargetScreen::CManualTargetScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("ManualTargetScreen", pointers)
+    : CTargetingOverlayScreen("ManualTargetScreen", pointers)
 {
-    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
 CManualTargetScreen::~CManualTargetScreen()
@@ -31,15 +30,8 @@ const char* CManualTargetScreen::ReticuleFileFor(const CBaseTower& tower)
 void CManualTargetScreen::Init(IScreenData* data)
 {
     // 1.
-    CQuibsBaseScreen::Init(data);
-    // The side's input drives the screen where the side has one.
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
-        m_pInput = m_pGamePointers->m_pInput;
+    CTargetingOverlayScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
-    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CObserver<CWonGameEvent>::Subscribe(events);
-    CObserver<CLostGameEvent>::Subscribe(events);
-    CObserver<CDisconnectGameEvent>::Subscribe(events);
 
     // 2.
     const auto* target = dynamic_cast<const SManualTargetData*>(data);
@@ -69,11 +61,8 @@ void CManualTargetScreen::Uninit()
 
 void CManualTargetScreen::Close()
 {
-    if (m_bClosed)
+    if (!UnloadOnce())
         return;
-    m_bClosed = true;
-    if (CBaseScreen* parent = GetParent())
-        parent->Unload(this);
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
 }
@@ -113,27 +102,6 @@ void CManualTargetScreen::Draw()
         return;
     m_pReticule->UpdateTransform(false);
     m_pReticule->Draw(true);
-}
-
-void CManualTargetScreen::ApplicationWillResignActive()
-{
-    CQuibsBaseScreen::ApplicationWillResignActive();
-    Close();
-}
-
-void CManualTargetScreen::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close();
-}
-
-void CManualTargetScreen::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close();
-}
-
-void CManualTargetScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*handled*/)
-{
-    Close();
 }
 
 namespace

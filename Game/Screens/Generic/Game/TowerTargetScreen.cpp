@@ -18,10 +18,9 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Screens/Screens.h"
 
-CTowerTargetScreen::CTowerTargetScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TowerTargetScreen", pointers)
+CTowerTargetScreen::CTowerTargetScreen(CGameSystemPointers* pointers)
+    : CTargetingOverlayScreen("TowerTargetScreen", pointers)
 {
-    // Screens beneath get no input while the player picks.
-    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
 CTowerTargetScreen::~CTowerTargetScreen()
@@ -38,14 +37,8 @@ bool CTowerTargetScreen::IsForPower() const
 void CTowerTargetScreen::Init(IScreenData* data)
 {
     // 1.
-    CQuibsBaseScreen::Init(data);
-    // The side's input drives the screen where the side has one.
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pInput != nullptr)
-        m_pInput = m_pGamePointers->m_pInput;
-    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CObserver<CWonGameEvent>::Subscribe(events);
-    CObserver<CLostGameEvent>::Subscribe(events);
-    CObserver<CDisconnectGameEvent>::Subscribe(events);
+    CTargetingOverlayScreen::Init(data);
+    CEventManager* events = SideEvents();
 
     // 2. - 3.
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
@@ -100,19 +93,7 @@ CBaseTower* CTowerTargetScreen::FindTowerNear(const CVec2& point) const
 {
     std::vector<CBaseTower*> candidates;
     GetValidTowers(candidates, point, kPickRadius);
-    CBaseTower* nearest = nullptr;
-    // Strictly within the radius; on equal distances the earlier tower stays.
-    float best = kPickRadius * kPickRadius;
-    for (CBaseTower* tower : candidates)
-    {
-        const float distance = (tower->GetXY() - point).LengthSquared();
-        if (distance < best)
-        {
-            nearest = tower;
-            best = distance;
-        }
-    }
-    return nearest;
+    return NearestTower(candidates, point, kPickRadius);
 }
 
 void CTowerTargetScreen::Input(const SGameTime& /*time*/)
@@ -154,11 +135,14 @@ void CTowerTargetScreen::Answer(CBaseTower* tower)
 
 void CTowerTargetScreen::Dismiss()
 {
-    if (m_bClosed)
-        return;
-    m_bClosed = true;
-    if (CBaseScreen* parent = GetParent())
-        parent->Unload(this);
+    UnloadOnce();
+}
+
+void CTowerTargetScreen::EndTargeting()
+{
+    Dismiss();
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
 }
 
 void CTowerTargetScreen::Process(const SGameTime& /*time*/)
@@ -182,12 +166,7 @@ void CTowerTargetScreen::Process(const SGameTime& /*time*/)
 
 void CTowerTargetScreen::Draw()
 {
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const CVec2 view(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load()));
-    CColouredQuad dim(view * 0.5f, view);
-    dim.SetColour(0, 0, 0, 38, COLOURED_CORNER_ALL);
-    dim.UpdateTransform(false);
-    dim.Draw(true);
+    DrawDim();
     if (m_pPrompt != nullptr)
     {
         m_pPrompt->UpdateTransform(false);
@@ -198,35 +177,6 @@ void CTowerTargetScreen::Draw()
 void CTowerTargetScreen::BackButtonPressed()
 {
     Cancel();
-}
-
-void CTowerTargetScreen::ApplicationWillResignActive()
-{
-    CQuibsBaseScreen::ApplicationWillResignActive();
-    Dismiss();
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-}
-
-void CTowerTargetScreen::HandleEvent(CWonGameEvent* /*event*/, bool& /*handled*/)
-{
-    Dismiss();
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-}
-
-void CTowerTargetScreen::HandleEvent(CLostGameEvent* /*event*/, bool& /*handled*/)
-{
-    Dismiss();
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-}
-
-void CTowerTargetScreen::HandleEvent(CDisconnectGameEvent* /*event*/, bool& /*handled*/)
-{
-    Dismiss();
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
 }
 
 void CTowerTargetScreen::HandleEvent(CDisableUIFeatureEvent* event, bool& /*handled*/)

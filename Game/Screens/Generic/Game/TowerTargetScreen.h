@@ -7,11 +7,8 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/DisableUIFeatureEvent.h"
-#include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Events/LostGameEvent.h"
-#include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Weapons/WeaponTasks/TowerTargetScreenData.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Game/TargetingOverlayScreen.h"
 
 class CBaseTower;
 class CTextObject;
@@ -22,11 +19,7 @@ class CWeaponTask;
 // 65 points, and a tap on nothing cancels. The answer goes out at once as a
 // CPickedTowerTargetEvent on the side's event manager and the screen closes. The end of the match
 // closes it without an answer.
-class CTowerTargetScreen : public CQuibsBaseScreen,
-                           public CObserver<CWonGameEvent>,
-                           public CObserver<CLostGameEvent>,
-                           public CObserver<CDisconnectGameEvent>,
-                           public CObserver<CDisableUIFeatureEvent>
+class CTowerTargetScreen : public CTargetingOverlayScreen, public CObserver<CDisableUIFeatureEvent>
 {
 public:
     static constexpr float kPickRadius = 65.0f;
@@ -40,10 +33,7 @@ public:
     void Process(const SGameTime& time) override;
     void Draw() override;
     void BackButtonPressed() override;
-    void ApplicationWillResignActive() override;
-    void HandleEvent(CWonGameEvent* event, bool& handled) override;
-    void HandleEvent(CLostGameEvent* event, bool& handled) override;
-    void HandleEvent(CDisconnectGameEvent* event, bool& handled) override;
+    using CTargetingOverlayScreen::HandleEvent;
     void HandleEvent(CDisableUIFeatureEvent* event, bool& handled) override;
 
     // The side's towers within the radius of the point, aircraft left out, in the manager's order.
@@ -64,11 +54,11 @@ private:
     void Answer(CBaseTower* tower);
     // Closes without an answer.
     void Dismiss();
+    void EndTargeting() override;
 
     STowerTargetScreenData m_Data;
     CTextObject* m_pPrompt = nullptr; // owned
     CBaseTower* m_pPicked = nullptr;  // not owned
     bool m_bAnswered = false;
     bool m_bCooldownHeld = false;
-    bool m_bClosed = false;
 };

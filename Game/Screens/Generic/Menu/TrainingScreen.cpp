@@ -29,18 +29,17 @@
 namespace
 {
 constexpr const char* kTrainingButtonFont = "vudadure_30_yellow_grey_stroke";
-constexpr float kTrainingSlideSeconds = 0.2f;
 constexpr const char* kSandboxFeature = "Sandbox_SandboxMode";
 } // namespace
 
-CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers) : CRootedScreen("TrainingScreen", pointers) {}
+CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers) : CMenuModeScreen("TrainingScreen", pointers, false) {}
 
 CTrainingScreen::~CTrainingScreen()
 {
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr)
     {
-        for (const auto& slide : m_Slides)
+        for (const auto& slide : m_vSlides)
             m_pTransitions->DeleteTransition(slide.first);
     }
     m_Root.DeleteChildren();
@@ -159,13 +158,7 @@ CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const st
     if (isBack)
         return button;
     // The main buttons slide in from 1 (outside) to 0 (in place).
-    if (m_pTransitions != nullptr)
-    {
-        const int id = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kTrainingSlideSeconds,
-                                                        TRANSITION_QUAD_IN, 0, true);
-        m_Slides.emplace_back(id, button);
-    }
-    m_Buttons.push_back(button);
+    AddModeButton(button, button);
     return button;
 }
 
@@ -187,16 +180,6 @@ std::shared_ptr<CFont> CTrainingScreen::FindFont(const std::string& name) const
     return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
 }
 
-CFlashingButton* CTrainingScreen::GetButton(const std::string& name) const
-{
-    for (CFlashingButton* button : m_Buttons)
-    {
-        if (button->GetName() == name)
-            return button;
-    }
-    return name == "Back" ? m_pBackButton : nullptr;
-}
-
 void CTrainingScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
@@ -204,17 +187,8 @@ void CTrainingScreen::Uninit()
     m_Buttons.clear();
     m_pBackButton = nullptr;
     m_pBackHolder = nullptr;
-    m_pPressedButton = nullptr;
+    m_pPendingButton = nullptr;
     m_Root.DeleteChildren();
-}
-
-void CTrainingScreen::Show()
-{
-    CQuibsBaseScreen::Show();
-    if (m_pTransitions == nullptr)
-        return;
-    for (const auto& slide : m_Slides)
-        m_pTransitions->Resume(slide.first);
 }
 
 void CTrainingScreen::Process(const SGameTime& time)
@@ -222,36 +196,28 @@ void CTrainingScreen::Process(const SGameTime& time)
     // 1. The buttons.
     m_Root.Process_r(time);
     // 2. The slide: odd buttons from the left, even ones from the right.
-    if (m_State == STATE_OPENING || m_State == STATE_CLOSING)
+    if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
     {
-        bool ended = true;
         float last = 0.0f;
-        for (size_t i = 0; i < m_Slides.size(); ++i)
-        {
-            const float v = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(m_Slides[i].first) : 0.0f;
-            const float d = (i + 1) % 2 == 1 ? -1.0f : 1.0f;
-            m_Slides[i].second->SetXY((v * m_fWidth + 25.0f) * d + m_fWidth / 2.0f, m_Slides[i].second->GetXY().y);
-            last = v;
-            ended = ended && (m_pTransitions == nullptr || m_pTransitions->IsEnded(m_Slides[i].first));
-        }
+        const bool ended = PlaceSlides(m_fWidth, m_fWidth / 2.0f, last);
         if (m_pBackHolder != nullptr)
             m_pBackHolder->SetXY(-m_fWidth * last, 0.0f);
         if (!ended)
             return;
         // 3. Opened, or closed towards the target.
-        if (m_State == STATE_OPENING)
+        if (m_eState == STATE_OPENING)
         {
-            m_State = STATE_IDLE;
+            m_eState = STATE_IDLE;
             return;
         }
         ActOnCloseTarget();
         return;
     }
     // 4. A pressed button acts once its flash is over.
-    if (m_pPressedButton != nullptr && !m_pPressedButton->IsFlashing())
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
     {
-        const std::string name = m_pPressedButton->GetName();
-        m_pPressedButton = nullptr;
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
         CloseTo(name);
     }
 }
@@ -345,21 +311,12 @@ CBaseScreen* CTrainingScreen::OpenScreen(CBaseScreen* parent, const std::string&
 void CTrainingScreen::CloseTo(const std::string& target)
 {
     m_sCloseTarget = target;
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_Slides)
-        {
-            m_pTransitions->ChangeTransition(slide.first, 0.0f, 1.0f, TRANSITION_STEP_TIME, kTrainingSlideSeconds,
-                                             TRANSITION_QUAD_IN, 0, true);
-            m_pTransitions->ProcessTransition(0.0f, slide.first);
-        }
-    }
-    m_State = STATE_CLOSING;
+    SlideOut();
 }
 
 bool CTrainingScreen::CloseToScreen(const std::string& name, IScreenData* data)
 {
-    if (m_State != STATE_IDLE || name != "StoreScreen")
+    if (m_eState != STATE_IDLE || name != "StoreScreen")
         return false;
     m_sPendingScreenName = name;
     m_pPendingScreenData.reset(data);
@@ -372,16 +329,9 @@ bool CTrainingScreen::CloseToScreen(const std::string& name, IScreenData* data)
     return true;
 }
 
-void CTrainingScreen::Input(const SGameTime& time)
-{
-    if (m_State != STATE_IDLE || m_pPressedButton != nullptr)
-        return;
-    InputAll(time);
-}
-
 bool CTrainingScreen::HandleBackButton()
 {
-    if (m_State != STATE_IDLE || m_pPressedButton != nullptr)
+    if (!IsIdle())
         return false;
     CloseToMenu();
     return true;
@@ -407,7 +357,7 @@ void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         while (root->GetParent() != nullptr)
             root = root->GetParent();
         OpenScreen(root, "ConfirmationScreen", &data, -10.0f);
-        m_pPressedButton = nullptr;
+        m_pPendingButton = nullptr;
         m_sCloseTarget.clear();
         return;
     }
@@ -426,7 +376,7 @@ void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     // 3. Its CANCEL stays.
     if (name == "ConfirmNo_ClubInfo")
     {
-        m_pPressedButton = nullptr;
+        m_pPendingButton = nullptr;
         m_sCloseTarget.clear();
         return;
     }
@@ -434,7 +384,7 @@ void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
     {
         m_sCloseTarget = name;
-        m_pPressedButton = flashing;
+        m_pPendingButton = flashing;
     }
 }
 

@@ -5,11 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Events/ScreenResizedEvent.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/RootedScreen.h"
+#include "Game/Screens/Generic/Menu/MenuModeScreen.h"
 
 class CFlashingButton;
 class CFont;
@@ -18,7 +15,7 @@ struct SCompoundSprite;
 // The main menu's training sub-screen: four big buttons that slide in from the sides (the
 // sandbox, the tutorial, a practice match and the card-battle help) and a back button. A press
 // slides them out again before the screen hands over to its destination.
-class CTrainingScreen : public CRootedScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+class CTrainingScreen : public CMenuModeScreen
 {
 public:
     enum eState
@@ -36,10 +33,7 @@ public:
 
     void Init(IScreenData* data) override;
     void Uninit() override;
-    void Show() override;
     void Process(const SGameTime& time) override;
-    // Only while idle with no button pressed.
-    void Input(const SGameTime& time) override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void CloseToMenu() override { CloseTo("Back"); }
@@ -51,10 +45,8 @@ public:
     // Slides the buttons out; the target acts once they are out.
     void CloseTo(const std::string& target);
 
-    int GetState() const { return m_State; }
     const std::string& GetCloseTarget() const { return m_sCloseTarget; }
-    CFlashingButton* GetPressedButton() const { return m_pPressedButton; }
-    CFlashingButton* GetButton(const std::string& name) const;
+    CFlashingButton* GetPressedButton() const { return m_pPendingButton; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     // The row spacing of the paradigm: 40 on tablets and wide phones, else 36.
     static float RowSpacing();
@@ -76,12 +68,6 @@ private:
     void OpenMatchmaking(int mode, const std::string& word);
     CBaseScreen* ParentOrSelf();
 
-    int m_State = STATE_OPENING;
-    std::vector<std::pair<int, CFlashingButton*>> m_Slides; // transition id, button
-    std::vector<CFlashingButton*> m_Buttons;                // the main buttons, children of the root
-    CFlashingButton* m_pBackButton = nullptr;
     CBasePositionableObject* m_pBackHolder = nullptr;
     std::string m_sCloseTarget;
-    CFlashingButton* m_pPressedButton = nullptr;
-    float m_fWidth = 0.0f;
 };

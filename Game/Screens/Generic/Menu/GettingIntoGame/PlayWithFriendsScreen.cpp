@@ -32,7 +32,6 @@
 namespace
 {
 constexpr const char* kFriendsLabelFont = "vudadure_30_yellow_grey_stroke";
-constexpr float kFriendsSlideSeconds = 0.2f;
 constexpr unsigned long long kFriendsEnergyThatHidesEarnButton = 5;
 
 // The screen size as whole points.
@@ -47,7 +46,7 @@ int FriendsScreenHeight()
 } // namespace
 
 CPlayWithFriendsScreen::CPlayWithFriendsScreen(CGameSystemPointers* pointers)
-    : CRootedScreen("PlayWithFriendsScreen", pointers)
+    : CMenuModeScreen("PlayWithFriendsScreen", pointers, true)
 {
 }
 
@@ -56,7 +55,7 @@ CPlayWithFriendsScreen::~CPlayWithFriendsScreen()
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr)
     {
-        for (const auto& slide : m_SlidingButtons)
+        for (const auto& slide : m_vSlides)
             m_pTransitions->DeleteTransition(slide.first);
     }
     m_Root.DeleteChildren();
@@ -131,15 +130,15 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     // 8. The slide waits for Show.
     if (m_pTransitions != nullptr)
     {
-        for (const auto& slide : m_SlidingButtons)
+        for (const auto& slide : m_vSlides)
             m_pTransitions->Pause(slide.first);
     }
 
     // 9. Odd buttons start off the left edge, even ones off the right, shifted down together.
-    const float shift = m_SlidingButtons.size() == 2 ? spacing * 0.5f : 0.0f;
-    for (size_t k = 1; k <= m_SlidingButtons.size(); ++k)
+    const float shift = m_vSlides.size() == 2 ? spacing * 0.5f : 0.0f;
+    for (size_t k = 1; k <= m_vSlides.size(); ++k)
     {
-        CBasePositionableObject* node = m_SlidingButtons[k - 1].second;
+        CBasePositionableObject* node = m_vSlides[k - 1].second;
         const float x = k % 2 == 1 ? static_cast<float>(w / 2) - 25.0f - static_cast<float>(w)
                                    : static_cast<float>(w / 2) + static_cast<float>(w) + 25.0f;
         node->SetXY(x, node->GetXY().y + shift);
@@ -179,13 +178,7 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
     }
 
     // 3. The slide from 1 (outside) to 0 (in place).
-    if (m_pTransitions != nullptr)
-    {
-        const int id = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kFriendsSlideSeconds,
-                                                        TRANSITION_QUAD_IN, 0, true);
-        m_SlidingButtons.emplace_back(id, button);
-    }
-    m_Buttons.push_back(button);
+    AddModeButton(button, button);
     return button;
 }
 
@@ -207,16 +200,6 @@ CStoreButton* CPlayWithFriendsScreen::CreateStoreButton(CBasePositionableObject*
     return store;
 }
 
-CFlashingButton* CPlayWithFriendsScreen::GetButton(const std::string& name) const
-{
-    for (CFlashingButton* button : m_Buttons)
-    {
-        if (button->GetName() == name)
-            return button;
-    }
-    return name == "Back" ? m_pBackButton : nullptr;
-}
-
 void CPlayWithFriendsScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
@@ -228,21 +211,6 @@ void CPlayWithFriendsScreen::Uninit()
     m_pStoreHolder = nullptr;
     m_pPendingButton = nullptr;
     m_Root.DeleteChildren();
-}
-
-void CPlayWithFriendsScreen::Show()
-{
-    CQuibsBaseScreen::Show();
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_SlidingButtons)
-            m_pTransitions->Resume(slide.first);
-    }
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
-    }
 }
 
 void CPlayWithFriendsScreen::Process(const SGameTime& time)
@@ -259,16 +227,8 @@ void CPlayWithFriendsScreen::Process(const SGameTime& time)
     // 2. The slide.
     if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
     {
-        bool ended = true;
         float last = 0.0f;
-        for (size_t k = 1; k <= m_SlidingButtons.size(); ++k)
-        {
-            const auto& [id, node] = m_SlidingButtons[k - 1];
-            const float v = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(id) : 0.0f;
-            node->SetXY(k % 2 == 1 ? half - (v * w + 25.0f) : half + (v * w + 25.0f), node->GetXY().y);
-            last = v;
-            ended = ended && (m_pTransitions == nullptr || m_pTransitions->IsEnded(id));
-        }
+        const bool ended = PlaceSlides(w, half, last);
         if (m_pBackHolder != nullptr)
             m_pBackHolder->SetX(-w * last);
         if (m_pStoreHolder != nullptr)
@@ -359,16 +319,7 @@ void CPlayWithFriendsScreen::OpenScreen(CBaseScreen* parent, const std::string& 
 void CPlayWithFriendsScreen::CloseTo(const std::string& target)
 {
     m_sCloseTarget = target;
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_SlidingButtons)
-        {
-            m_pTransitions->ChangeTransition(slide.first, 0.0f, 1.0f, TRANSITION_STEP_TIME, kFriendsSlideSeconds,
-                                             TRANSITION_QUAD_IN, 0, true);
-            m_pTransitions->ProcessTransition(0.0f, slide.first);
-        }
-    }
-    m_eState = STATE_CLOSING;
+    SlideOut();
 }
 
 bool CPlayWithFriendsScreen::CloseToScreen(const std::string& name, IScreenData* data)
@@ -397,13 +348,6 @@ bool CPlayWithFriendsScreen::CloseToScreen(const std::string& name, IScreenData*
     return false;
 }
 
-void CPlayWithFriendsScreen::Input(const SGameTime& time)
-{
-    if (m_eState != STATE_READY || m_pPendingButton != nullptr)
-        return;
-    InputAll(time);
-}
-
 bool CPlayWithFriendsScreen::HandleBackButton()
 {
     CBaseScreen* top = this;
@@ -411,7 +355,7 @@ bool CPlayWithFriendsScreen::HandleBackButton()
         top = top->GetParent();
     if (top->GetScreenRecursive("JoinPrivateMatchPopup") != nullptr)
         return false;
-    if (m_eState != STATE_READY || m_pPendingButton != nullptr)
+    if (!IsIdle())
         return false;
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()); menu != nullptr && menu->GetPopupsOpen())
         return false;

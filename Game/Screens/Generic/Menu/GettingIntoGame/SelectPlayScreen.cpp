@@ -38,7 +38,6 @@
 namespace
 {
 constexpr const char* kSelectPlayFont = "vudadure_30_yellow_grey_stroke";
-constexpr float kSelectPlaySlideSeconds = 0.2f;
 constexpr uint64_t kMSPerHour = 3600000;
 constexpr uint32_t kEnergyThatHidesEarnButton = 5;
 constexpr const char* kSelectPlaySchoolFeature = "Sandbox_Battleschool";
@@ -71,7 +70,10 @@ std::string CSelectPlayScreen::ClubInfoMessage(uint64_t resetPeriodMS)
                                 period.c_str());
 }
 
-CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers) : CRootedScreen("SelectPlayScreen", pointers) {}
+CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers)
+    : CMenuModeScreen("SelectPlayScreen", pointers, true)
+{
+}
 
 CSelectPlayScreen::~CSelectPlayScreen()
 {
@@ -216,13 +218,7 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
     }
 
     // 4. Mode buttons slide in from 1 (outside) to 0 (in place).
-    if (m_pTransitions != nullptr)
-    {
-        const int id = m_pTransitions->CreateTransition(1.0f, 0.0f, TRANSITION_STEP_TIME, kSelectPlaySlideSeconds,
-                                                        TRANSITION_QUAD_IN, 0, true);
-        m_vSlides.emplace_back(id, node);
-    }
-    m_Buttons.push_back(button);
+    AddModeButton(button, node);
     return button;
 }
 
@@ -252,16 +248,6 @@ void CSelectPlayScreen::AddOpenRoomBadge(bool clubMember)
         m_pOpenBadgeText->SetAngle(-15.0f);
 }
 
-CFlashingButton* CSelectPlayScreen::GetButton(const std::string& name) const
-{
-    for (CFlashingButton* button : m_Buttons)
-    {
-        if (button->GetName() == name)
-            return button;
-    }
-    return name == "Back" ? m_pBackButton : nullptr;
-}
-
 void CSelectPlayScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
@@ -273,21 +259,6 @@ void CSelectPlayScreen::Uninit()
     m_Root.DeleteChildren();
 }
 
-void CSelectPlayScreen::Show()
-{
-    CQuibsBaseScreen::Show();
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_vSlides)
-            m_pTransitions->Resume(slide.first);
-    }
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
-    }
-}
-
 void CSelectPlayScreen::Process(const SGameTime& time)
 {
     m_Root.Process_r(time);
@@ -295,18 +266,8 @@ void CSelectPlayScreen::Process(const SGameTime& time)
     // 1. The slide: odd rows from the left, even rows from the right.
     if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
     {
-        bool ended = true;
         float last = 0.0f;
-        for (size_t i = 0; i < m_vSlides.size(); ++i)
-        {
-            const float v = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(m_vSlides[i].first) : 0.0f;
-            const bool odd = (i + 1) % 2 == 1;
-            const float half = static_cast<float>(static_cast<int>(m_fWidth) / 2);
-            const float x = odd ? half - (v * m_fWidth + 25.0f) : half + (v * m_fWidth + 25.0f);
-            m_vSlides[i].second->SetXY(x, m_vSlides[i].second->GetXY().y);
-            last = v;
-            ended = ended && (m_pTransitions == nullptr || m_pTransitions->IsEnded(m_vSlides[i].first));
-        }
+        const bool ended = PlaceSlides(m_fWidth, static_cast<float>(static_cast<int>(m_fWidth) / 2), last);
         if (m_pBackGroup != nullptr)
             m_pBackGroup->SetXY(-m_fWidth * last, 0.0f);
         if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
@@ -470,16 +431,7 @@ CBaseScreen* CSelectPlayScreen::OpenScreen(CBaseScreen* parent, const std::strin
 void CSelectPlayScreen::CloseTo(const std::string& target)
 {
     m_sTarget = target;
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_vSlides)
-        {
-            m_pTransitions->ChangeTransition(slide.first, 0.0f, 1.0f, TRANSITION_STEP_TIME, kSelectPlaySlideSeconds,
-                                             TRANSITION_QUAD_IN, 0, true);
-            m_pTransitions->ProcessTransition(0.0f, slide.first);
-        }
-    }
-    m_eState = STATE_CLOSING;
+    SlideOut();
 }
 
 bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data)
@@ -497,16 +449,9 @@ bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data
     return true;
 }
 
-void CSelectPlayScreen::Input(const SGameTime& time)
-{
-    if (m_eState != STATE_IDLE || m_pPendingButton != nullptr)
-        return;
-    InputAll(time);
-}
-
 bool CSelectPlayScreen::HandleBackButton()
 {
-    if (m_eState != STATE_IDLE || m_pPendingButton != nullptr)
+    if (!IsIdle())
         return false;
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()); menu != nullptr && menu->GetPopupsOpen())
         return false;

@@ -8,11 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Events/ScreenResizedEvent.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/RootedScreen.h"
+#include "Game/Screens/Generic/Menu/MenuModeScreen.h"
 
 class CFlashingButton;
 class CCompoundSprite;
@@ -22,7 +19,7 @@ class CTextObject;
 // sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
 // hands the mode back to the main menu, which opens that mode's screen. The private variant sets
 // up a match with a friend: Custom Club instead of the arenas, and no Battle School.
-class CSelectPlayScreen : public CRootedScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+class CSelectPlayScreen : public CMenuModeScreen
 {
 public:
     enum eState
@@ -52,10 +49,7 @@ public:
 
     void Init(IScreenData* data) override;
     void Uninit() override;
-    void Show() override;
     void Process(const SGameTime& time) override;
-    // Only while idle with no button pressed.
-    void Input(const SGameTime& time) override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void CloseToMenu() override { CloseTo("Back"); }
@@ -67,11 +61,9 @@ public:
     // Slides the buttons out; the target acts once they are out.
     void CloseTo(const std::string& target);
 
-    int GetState() const { return m_eState; }
     bool IsPrivate() const { return m_bPrivate; }
     bool IsAwaitingClub() const { return m_bAwaitingClub; }
     const std::string& GetTarget() const { return m_sTarget; }
-    CFlashingButton* GetButton(const std::string& name) const;
     // The "OPEN!" of a limited-time arena room on Battle Arenas; null while none is open.
     CTextObject* GetOpenBadgeText() const { return m_pOpenBadgeText; }
     // The news mark on Battle School, shown until the player has seen it once.
@@ -92,17 +84,11 @@ private:
     void AddOpenRoomBadge(bool clubMember);
     CBaseScreen* ParentOrSelf();
 
-    int m_eState = STATE_OPENING;
-    CFlashingButton* m_pBackButton = nullptr;
     std::string m_sTarget;
     std::unique_ptr<IScreenData> m_pStoreData;
-    CFlashingButton* m_pPendingButton = nullptr;
     CBasePositionableObject* m_pBackGroup = nullptr;
-    std::vector<std::pair<int, CBasePositionableObject*>> m_vSlides; // tween id, button node
-    std::vector<CFlashingButton*> m_Buttons;
     bool m_bPrivate = false;
     bool m_bAwaitingClub = false;
     CTextObject* m_pOpenBadgeText = nullptr;          // on the arena button
     CCompoundSprite* m_pSchoolNotification = nullptr; // on the Battle School button
-    float m_fWidth = 0.0f;
 };

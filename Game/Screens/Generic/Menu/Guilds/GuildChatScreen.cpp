@@ -82,7 +82,7 @@ template <class T> std::vector<T> ChatListMember(const nlohmann::json& object, c
 }
 } // namespace
 
-CGuildChatScreen::CGuildChatScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("GuildChatScreen", pointers) {}
+CGuildChatScreen::CGuildChatScreen(CGameSystemPointers* pointers) : CGuildHubSubScreen("GuildChatScreen", pointers) {}
 
 CGuildChatScreen::~CGuildChatScreen()
 {
@@ -161,6 +161,7 @@ void CGuildChatScreen::Uninit()
         m_pRoot->DeleteChildren();
         m_pRoot.reset();
     }
+    m_vOverlayObjects.clear(); // nothing of the hub's is drawn once closed
     m_pList = nullptr;
     m_pPopGroup = nullptr;
     m_pEditText = nullptr;
@@ -312,32 +313,7 @@ void CGuildChatScreen::Process(const SGameTime& time)
     }
 }
 
-void CGuildChatScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-    if (m_pList != nullptr)
-        m_pList->Input(time, true);
-}
-
-void CGuildChatScreen::Draw()
-{
-    if (m_pRoot == nullptr)
-        return;
-    m_pRoot->Draw(true);
-    for (CBasePositionableObject* overlay : m_vOverlayObjects)
-    {
-        if (overlay != nullptr)
-            overlay->Draw(true);
-    }
-}
-
 // --- Sub-screen ---
-
-void CGuildChatScreen::HideSubScreen()
-{
-    if (m_pPopGroup != nullptr)
-        m_pPopGroup->PopOut(0.0f);
-}
 
 bool CGuildChatScreen::SubScreenHidden()
 {

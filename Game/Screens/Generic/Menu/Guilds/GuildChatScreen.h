@@ -11,9 +11,9 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
 class CChatMessageDisplay;
@@ -24,14 +24,12 @@ class CSpinner;
 class CSpriteChangeButton;
 class CTextObject;
 class CUIListController_Scroller;
-class CVariableUIList;
 
 // The clan hub's chat page "GuildChatScreen": the clan's messages in coloured boxes, a date
 // divider where the local day changes, replay shares as cards with "WATCH", and an edit bar that
 // sends through the clan chat. Consecutive messages of one sender stay on one side; a new sender
 // takes the other side.
-class CGuildChatScreen : public CQuibsBaseScreen,
-                         public CGuildInfoSubScreen,
+class CGuildChatScreen : public CGuildHubSubScreen,
                          public ITextInputScreenDelegate,
                          public IUIListListener_Click,
                          public CObserver<CChatSystemBecameAvailable>,
@@ -53,13 +51,10 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleButton(const std::string& name);
 
     // --- Sub-screen ---
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
     void ResizeResponse() override;
     int32_t GetRequiredPermissions() override { return 8; }
@@ -94,10 +89,11 @@ public:
     const std::string& GetEditText() const { return m_sEditText; }
     const std::string& GetPendingMessageID() const { return m_sPendingMessageID; }
     bool IsEditEnabled() const;
-    CVariableUIList* GetList() const { return m_pList; }
+    CVariableUIList* GetList() const override { return m_pList; }
     CTextObject* GetEditTextObject() const { return m_pEditText; }
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pPopGroup}; }
     void CreateEditField(SRect area, const std::string& label);
     void UpdateListSpatial(SRect area);
     void AddDateDivider(int64_t seconds);
@@ -108,7 +104,6 @@ private:
     CChatSystemManager* Chat() const;
     static SRect WorldRect(const CBasePositionableObject* node);
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CExplodedPoppingObject* m_pPopGroup = nullptr;
     CVariableUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
@@ -122,7 +117,6 @@ private:
     CBasePositionableObject* m_pHubRoot = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;
     CBasePositionableObject* m_pStripInset = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
     std::vector<CChatMessage> m_vShownMessages;
     std::vector<ERow> m_vRows;
     uint64_t m_uLastSeenMS = 0;

@@ -72,7 +72,7 @@ int32_t CGuildLeaderboardsScreen::BoardTypeOf(State state)
 }
 
 CGuildLeaderboardsScreen::CGuildLeaderboardsScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GuildLeaderboardsScreen", pointers)
+    : CGuildHubSubScreen("GuildLeaderboardsScreen", pointers)
 {
 }
 
@@ -408,30 +408,7 @@ void CGuildLeaderboardsScreen::Process(const SGameTime& time)
     }
 }
 
-void CGuildLeaderboardsScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-    if (m_pList != nullptr)
-        m_pList->Input(time, true);
-}
-
-void CGuildLeaderboardsScreen::Draw()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->Draw(true);
-    for (CBasePositionableObject* object : m_vOverlayObjects)
-    {
-        if (object != nullptr)
-            object->Draw(true);
-    }
-}
-
 // --- Buttons ---
-
-void CGuildLeaderboardsScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
-{
-    HandleButton(button);
-}
 
 void CGuildLeaderboardsScreen::ChangeState(State state)
 {
@@ -480,14 +457,6 @@ void CGuildLeaderboardsScreen::HandleButton(CBaseButton* button)
     }
     // 3. The pressed board's highlight.
     ShowHighlight(name);
-}
-
-void CGuildLeaderboardsScreen::HideSubScreen()
-{
-    if (m_pBottomGroup != nullptr)
-        m_pBottomGroup->PopOut(0.0f);
-    if (m_pListGroup != nullptr)
-        m_pListGroup->PopOut(0.0f);
 }
 
 bool CGuildLeaderboardsScreen::SubScreenHidden()

@@ -8,8 +8,7 @@
 
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 
 class CBaseButton;
 class CExplodedPoppingObject;
@@ -31,7 +30,7 @@ class CListItem;
 // classic) chosen at the bottom, the chosen board's clans numbered from 1, and a "VIEW" button that
 // shows a clan's members in the hub. The overall board comes from the top-clans cache while it is
 // fresh.
-class CGuildLeaderboardsScreen : public CQuibsBaseScreen, public CGuildInfoSubScreen
+class CGuildLeaderboardsScreen : public CGuildHubSubScreen
 {
 public:
     enum State : int32_t
@@ -51,15 +50,11 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Sub-screen ---
     uint32_t GetScreenElements() override { return 0; }
     int32_t GetRequiredPermissions() override { return 8; }
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
 
     // --- Commands ---
@@ -74,7 +69,7 @@ public:
     int32_t GetBoardType() const { return m_iBoardType; }
     const std::vector<NGuild::SGuildInfo>& GetGuilds() const { return m_vGuilds; }
     NGuild::CFetchGuildListTask* GetLookupTask() const { return m_pTask.get(); }
-    CUIList* GetList() const { return m_pList; }
+    CUIList* GetList() const override { return m_pList; }
     CBasePositionableObject* GetRootNode() const { return m_pRoot.get(); }
     bool IsRefreshRequested() const { return m_bRefreshRequested; }
     // The shown highlight's button name; empty when none is shown.
@@ -89,6 +84,7 @@ protected:
     virtual void StartLookupTask();
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pBottomGroup, m_pListGroup}; }
     void CreateNewLookupTask();
     ReactiveUI::CListItem* CreateGuildItem(const NGuild::SGuildInfo& guild, unsigned number);
     void CreateBottomButton(const std::string& name, const std::string& label, float x);
@@ -98,7 +94,6 @@ private:
     void DiscardRequests();
     uint64_t NowMS() const;
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CExplodedPoppingObject* m_pBottomGroup = nullptr;
     CExplodedPoppingObject* m_pListGroup = nullptr;
     CUIList* m_pList = nullptr;
@@ -109,7 +104,6 @@ private:
     CBasePositionableObject* m_pHubRoot = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;
     CBasePositionableObject* m_pStripInset = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
     State m_eState = eLB_Overall;
     int32_t m_iBoardType = 5;
     std::unique_ptr<NGuild::CFetchGuildListTask> m_pTask;

@@ -101,7 +101,7 @@ const GuildScreenParts::SButtonFrames kBarRed{"clans_sheet", "clans_bottom_butto
 } // namespace
 
 CGuildManagementScreen::CGuildManagementScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GuildManagementScreen", pointers)
+    : CGuildHubSubScreen("GuildManagementScreen", pointers)
 {
 }
 
@@ -435,35 +435,6 @@ void CGuildManagementScreen::Process(const SGameTime& time)
         m_pBadgeText->SetText(StringHelper::Format("%lu", waiting));
     if (m_eState == MEMBERS && m_pBadgeCircle != nullptr)
         m_pBadgeCircle->m_bVisible = waiting != 0;
-}
-
-void CGuildManagementScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-    if (m_pList != nullptr)
-        m_pList->Input(time, true);
-}
-
-void CGuildManagementScreen::Draw()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->Draw(true);
-    for (CBasePositionableObject* object : m_vOverlayObjects)
-    {
-        if (object != nullptr)
-            object->Draw(true);
-    }
-}
-
-void CGuildManagementScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
-{
-    HandleButton(button);
-}
-
-void CGuildManagementScreen::HideSubScreen()
-{
-    if (m_pPoppingGroup != nullptr)
-        m_pPoppingGroup->PopOut(0.0f);
 }
 
 bool CGuildManagementScreen::SubScreenHidden()

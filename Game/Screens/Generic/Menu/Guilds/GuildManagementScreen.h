@@ -10,9 +10,8 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
-#include "Game/Screens/QuibsBaseScreen.h"
 
 class CExplodedPoppingObject;
 class CSprite;
@@ -31,8 +30,7 @@ class CListItem;
 // officers and above promote and demote within their rights and the leader hands the clan over,
 // and the applicants view, where they approve or reject players who asked to join. Every change
 // goes to the clan service and is applied when its answer comes.
-class CGuildManagementScreen : public CQuibsBaseScreen,
-                               public CGuildInfoSubScreen,
+class CGuildManagementScreen : public CGuildHubSubScreen,
                                public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>,
                                public CObserver<NGuild::CAcceptMemberResultEvent>,
                                public CObserver<NGuild::CAcceptMemberMultiResultEvent>,
@@ -57,13 +55,9 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Sub-screen ---
     uint32_t GetScreenElements() override { return 0; }
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
     // Officers and above.
     int32_t GetRequiredPermissions() override { return 440; }
@@ -73,7 +67,7 @@ public:
     void RefreshMemberList(bool addEmptyRow, bool pad);
     void ChangeState(State state);
     void UpdateListSpatial(SRect area);
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Events ---
     void HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& handled) override;
@@ -85,7 +79,7 @@ public:
 
     // --- Queries ---
     State GetState() const { return m_eState; }
-    CUIList* GetList() const { return m_pList; }
+    CUIList* GetList() const override { return m_pList; }
     CSpriteChangeButton* GetBottomButton(const std::string& name) const;
     CSprite* GetBadgeCircle() const { return m_pBadgeCircle; }
     CTextObject* GetBadgeText() const { return m_pBadgeText; }
@@ -102,6 +96,7 @@ protected:
     virtual uint32_t RequestUpdateOwner(const std::string& newOwnerID, int32_t oldOwnerLevel);
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pPoppingGroup}; }
     ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member);
     CUIListItem* CreateTextItem(const std::string& text);
     // The member of a row button's key, when its row is in view; null otherwise.
@@ -121,8 +116,6 @@ private:
     CBasePositionableObject* m_pHubRoot = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;
     CBasePositionableObject* m_pStripInset = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CExplodedPoppingObject* m_pPoppingGroup = nullptr;
     CUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;

@@ -49,7 +49,7 @@ constexpr const char* kMembersRowFont = "vudadure_20_black_stroke";
 } // namespace
 
 CGuildMembersScreen::CGuildMembersScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GuildMembersScreen", pointers)
+    : CGuildHubSubScreen("GuildMembersScreen", pointers)
 {
 }
 
@@ -210,37 +210,6 @@ void CGuildMembersScreen::Process(const SGameTime& time)
         m_pRowsGroup->PopIn(0.0f);
         m_bRowsPopped = true;
     }
-}
-
-void CGuildMembersScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-    if (m_pList != nullptr)
-        m_pList->Input(time, true);
-}
-
-void CGuildMembersScreen::Draw()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->Draw(true);
-    for (CBasePositionableObject* object : m_vOverlayObjects)
-    {
-        if (object != nullptr)
-            object->Draw(true);
-    }
-}
-
-void CGuildMembersScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
-{
-    HandleButton(button);
-}
-
-void CGuildMembersScreen::HideSubScreen()
-{
-    if (m_pHeaderGroup != nullptr)
-        m_pHeaderGroup->PopOut(0.0f);
-    if (m_pRowsGroup != nullptr)
-        m_pRowsGroup->PopOut(0.0f);
 }
 
 bool CGuildMembersScreen::SubScreenHidden()

@@ -6,9 +6,8 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
-#include "Game/Screens/QuibsBaseScreen.h"
 
 class CExplodedPoppingObject;
 class CUIList;
@@ -24,8 +23,7 @@ class CListItem;
 // tap on a row opening the member's statistics, and a kick button on the rows of members the
 // viewer may remove. It never fetches: it shows the hub's record and rebuilds when its members
 // change or a kick succeeds.
-class CGuildMembersScreen : public CQuibsBaseScreen,
-                            public CGuildInfoSubScreen,
+class CGuildMembersScreen : public CGuildHubSubScreen,
                             public CObserver<NGuild::CRemoveMemberResultEvent>,
                             public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>
 {
@@ -39,28 +37,25 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Sub-screen ---
     uint32_t GetScreenElements() override { return 0; }
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
 
     // --- Rows ---
     // Rebuilds the rows from the hub's record; `pad` fills the visible area with empty rows.
     void RefreshMemberList(bool pad);
     void UpdateListSpatial(SRect area);
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Events ---
     void HandleEvent(NGuild::CRemoveMemberResultEvent* event, bool& handled) override;
     void HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& handled) override;
 
-    CUIList* GetList() const { return m_pList; }
+    CUIList* GetList() const override { return m_pList; }
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pHeaderGroup, m_pRowsGroup}; }
     ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position, bool ownClan);
     CUIListItem* CreateLoadingItem();
     // The member named after the first underscore of a row button, when its row is in view.
@@ -69,8 +64,6 @@ private:
     NGuild::SGuildInfo* m_pGuildInfo = nullptr;
     CBasePositionableObject* m_pHubRoot = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;
     CExplodedPoppingObject* m_pRowsGroup = nullptr;
     CUIList* m_pList = nullptr;

@@ -42,7 +42,7 @@ constexpr float kRemoteRowHeight = GuildScreenParts::kRowHeight;
 } // namespace
 
 CGuildRemoteMembersScreen::CGuildRemoteMembersScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GuildRemoteMembersScreen", pointers)
+    : CGuildHubSubScreen("GuildRemoteMembersScreen", pointers)
 {
     // The hub hides its element groups outside this screen's mask.
     bHideOthers = true;
@@ -254,30 +254,7 @@ void CGuildRemoteMembersScreen::Process(const SGameTime& time)
     }
 }
 
-void CGuildRemoteMembersScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-    if (m_pList != nullptr)
-        m_pList->Input(time, true);
-}
-
-void CGuildRemoteMembersScreen::Draw()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->Draw(true);
-    for (CBasePositionableObject* object : m_vOverlayObjects)
-    {
-        if (object != nullptr)
-            object->Draw(true);
-    }
-}
-
 // --- Buttons ---
-
-void CGuildRemoteMembersScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
-{
-    HandleButton(button);
-}
 
 void CGuildRemoteMembersScreen::HandleButton(CBaseButton* button)
 {
@@ -298,14 +275,6 @@ void CGuildRemoteMembersScreen::HandleButton(CBaseButton* button)
     stats->bShowReplays = true;
     if (!CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", stats, -10))
         delete stats;
-}
-
-void CGuildRemoteMembersScreen::HideSubScreen()
-{
-    if (m_pHeaderGroup != nullptr)
-        m_pHeaderGroup->PopOut(0.0f);
-    if (m_pRowsGroup != nullptr)
-        m_pRowsGroup->PopOut(0.0f);
 }
 
 bool CGuildRemoteMembersScreen::SubScreenHidden()

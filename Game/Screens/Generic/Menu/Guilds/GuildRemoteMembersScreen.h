@@ -7,8 +7,7 @@
 #include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Game/Objects/Guilds/GuildError.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 
 class CBaseButton;
 class CExplodedPoppingObject;
@@ -26,7 +25,7 @@ class CListItem;
 // the clan boards into the hub's record of that clan, lists the members best first, tells the hub
 // the clan has loaded (or, marked DISBANDED, that it could not), and opens a member's statistics on
 // a tap. The read-only twin of the own clan's members screen.
-class CGuildRemoteMembersScreen : public CQuibsBaseScreen, public CGuildInfoSubScreen
+class CGuildRemoteMembersScreen : public CGuildHubSubScreen
 {
 public:
     explicit CGuildRemoteMembersScreen(CGameSystemPointers* pointers);
@@ -36,14 +35,10 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Sub-screen ---
     uint32_t GetScreenElements() override { return 18; }
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
     void ResizeResponse() override {}
 
@@ -54,7 +49,7 @@ public:
     void UpdateListSpatial(SRect area);
 
     // --- Queries ---
-    CUIList* GetList() const { return m_pList; }
+    CUIList* GetList() const override { return m_pList; }
     bool IsFetching() const { return m_pFetch != nullptr; }
     std::vector<CBaseButton*> GetRowButtons() const;
     std::vector<std::string> GetMessageRows() const;
@@ -65,6 +60,7 @@ protected:
                                                     NGuild::EError::Enum* error);
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pHeaderGroup, m_pRowsGroup}; }
     ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position);
     CUIListItem* CreateLoadingItem();
     void ShowErrorPopup(const std::string& message, NGuild::EError::Enum error, const std::string& buttonName);
@@ -73,10 +69,8 @@ private:
     NGuild::SGuildInfo* m_pGuildInfo = nullptr;
     CBasePositionableObject* m_pHubRoot = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
     std::shared_ptr<TaskBase> m_pFetch;
     NGuild::EError::Enum m_eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;
     CExplodedPoppingObject* m_pRowsGroup = nullptr;
     CUIList* m_pList = nullptr;

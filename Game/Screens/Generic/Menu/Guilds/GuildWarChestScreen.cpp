@@ -136,7 +136,7 @@ void AssertUnshownPrize(uint32_t type)
 } // namespace
 
 CGuildWarChestScreen::CGuildWarChestScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("GuildWarChestScreen", pointers)
+    : CGuildHubSubScreen("GuildWarChestScreen", pointers)
 {
 }
 
@@ -523,22 +523,6 @@ void CGuildWarChestScreen::Process(const SGameTime& time)
     m_pWeekTimer->m_bVisible = week.m_bSuccess;
 }
 
-void CGuildWarChestScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-}
-
-void CGuildWarChestScreen::Draw()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->Draw(true);
-    for (CBasePositionableObject* object : m_vOverlayObjects)
-    {
-        if (object != nullptr)
-            object->Draw(true);
-    }
-}
-
 void CGuildWarChestScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
     if (dynamic_cast<CFlashingButton*>(button) != nullptr)
@@ -567,12 +551,6 @@ void CGuildWarChestScreen::HandleButton(CBaseButton* button)
     ShowArrows();
     m_vChestNodes[m_iSelected]->PopIn(0.2f);
     m_vPrizeColumns[m_iSelected]->PopIn(0.2f);
-}
-
-void CGuildWarChestScreen::HideSubScreen()
-{
-    if (m_pMainGroup != nullptr)
-        m_pMainGroup->PopOut(0.0f);
 }
 
 bool CGuildWarChestScreen::SubScreenHidden()

@@ -4,8 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 
 class CCompoundSprite;
 class CExplodedPoppingObject;
@@ -21,7 +20,7 @@ struct SPrizeInfo;
 // chest, the row of chests (the reached one glowing, higher ones locked), each chest's prizes with
 // the heroes' bonus, this week's heroes and the time left in the week. It only shows the hub's
 // record as it was when built.
-class CGuildWarChestScreen : public CQuibsBaseScreen, public CGuildInfoSubScreen
+class CGuildWarChestScreen : public CGuildHubSubScreen
 {
 public:
     explicit CGuildWarChestScreen(CGameSystemPointers* pointers);
@@ -31,13 +30,10 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Sub-screen ---
-    void HideSubScreen() override;
     bool SubScreenHidden() override;
     // Any member.
     int32_t GetRequiredPermissions() override { return 8; }
@@ -66,14 +62,13 @@ public:
     CBasePositionableObject* GetSecondPanel() const { return m_pSecondPanel; }
 
 private:
+    std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pMainGroup}; }
     void BuildPrizeColumn(const NGuild::SWarChestTier& tier, CPoppingObject* column, float top);
     void ShowArrows();
 
     CBasePositionableObject* m_pFirstPanel = nullptr;
     CBasePositionableObject* m_pSecondPanel = nullptr;
     CBasePositionableObject* m_pHubRoot = nullptr;
-    std::vector<CBasePositionableObject*> m_vOverlayObjects;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBaseButton* m_pPendingButton = nullptr;
     CExplodedPoppingObject* m_pMainGroup = nullptr;
     CProgressBar* m_pKeysBar = nullptr;
