@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <typeinfo>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -94,28 +96,76 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy
         Load(definition, true, true);
         return;
     }
+    // A compound showing the definition already (a kept quib made again as its kind) takes the
+    // copies into the blocks it holds rather than dropping them and taking new ones: every part a
+    // plain sprite as the built one's are, and the clock there when the definition has one.
+    bool inPlace = m_pDefinition == definition && m_childCompounds.empty() && m_parts.size() == built.m_parts.size() &&
+                   (m_pAnimation != nullptr) == (definition->pAnimation != nullptr);
+    for (size_t i = 0; inPlace && i < m_parts.size(); ++i)
+        inPlace = typeid(*m_parts[i]) == typeid(CSprite) && built.m_parts[i]->GetSpriteKind() != kCompoundSprite;
     m_pDefinition = definition;
     m_uFrameRewrites = built.m_uFrameRewrites;
 
-    // Reset; a new compound (a quib just made) has nothing to drop.
-    if (m_pAnimation || !m_parts.empty() || !m_childCompounds.empty())
-        Clear();
-    // Own clock over the shared timelines.
-    if (definition->pAnimation)
-        m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
-    // Draw with the definition's texture.
-    SetTexture(definition->pTexture);
-
-    // Plain parts are copied as built; nested compounds are loaded, as they have parts of their own.
-    // The list takes its length at once rather than growing part by part.
-    m_parts.reserve(definition->actors.size());
-    for (size_t i = 0; i < definition->actors.size(); ++i)
+    if (inPlace)
     {
-        const CSprite& builtPart = *built.m_parts[i];
-        if (builtPart.GetSpriteKind() == kCompoundSprite)
-            m_parts.push_back(MakePart(i, *definition->actors[i], true));
-        else
-            m_parts.push_back(new CSprite(builtPart, *m_Root));
+        // The same clock a new copy starts with, in the block the old one had.
+        if (m_pAnimation)
+        {
+            CAnimationSystem* animation = m_pAnimation.release();
+            std::destroy_at(animation);
+            try
+            {
+                std::construct_at(animation, definition->pAnimation, this);
+            }
+            catch (...)
+            {
+                CAnimationSystem::operator delete(animation, sizeof(CAnimationSystem));
+                throw;
+            }
+            m_pAnimation.reset(animation);
+        }
+        SetTexture(definition->pTexture);
+        // Each part leaves the root and comes back last as its copy, so the parts end in actor
+        // order after whatever else the root holds, as new ones would.
+        for (size_t i = 0; i < m_parts.size(); ++i)
+        {
+            CSprite* part = m_parts[i];
+            std::destroy_at(part);
+            try
+            {
+                std::construct_at(part, *built.m_parts[i], *m_Root);
+            }
+            catch (...)
+            {
+                CSprite::operator delete(part, sizeof(CSprite));
+                m_parts.erase(m_parts.begin() + static_cast<std::ptrdiff_t>(i));
+                Clear();
+                throw;
+            }
+        }
+    }
+    else
+    {
+        // Reset; a new compound (a quib just made) has nothing to drop.
+        if (m_pAnimation || !m_parts.empty() || !m_childCompounds.empty())
+            Clear();
+        // Own clock over the shared timelines.
+        if (definition->pAnimation)
+            m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
+        // Draw with the definition's texture.
+        SetTexture(definition->pTexture);
+
+        // Plain parts are copied as built; nested compounds are loaded, as they have parts of their
+        // own. The list takes its length at once rather than growing part by part.
+        m_parts.reserve(definition->actors.size());
+        for (size_t i = 0; i < definition->actors.size(); ++i)
+        {
+            const CSprite& builtPart = *built.m_parts[i];
+            if (builtPart.GetSpriteKind() == kCompoundSprite)
+                m_parts.push_back(MakePart(i, *definition->actors[i], true));
+            else
+                m_parts.push_back(new CSprite(builtPart, *m_Root));
+        }
     }
 
     // Take the definition's alignment.

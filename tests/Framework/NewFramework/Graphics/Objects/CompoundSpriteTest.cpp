@@ -468,6 +468,109 @@ TEST_F(CompoundSpriteTest, OnlyPlainPartsLeftAsLoadedAreThePartsToCopy)
     EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(empty));
 }
 
+// A compound showing the definition already, loaded like the built one again after its parts and
+// clock were changed, keeps its blocks and holds what a compound loaded like it anew holds: the
+// same parts, drawn alike, on a clock at the start, going on alike.
+TEST_F(CompoundSpriteTest, LoadingLikeAgainResetsThePartsAndClockInPlace)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "plain.json", R"({"stageOptions": {"Version": 1, "StageLength": 2},
+      "SpriteInfo": [{"SpriteInfo": "gem", "Texture": "menu"}],
+      "actors": [
+        {"type": 1, "uid": 1, "sprite": "gem", "Position": [-8, 2], "Scale": [1, 1], "Alignment": [1, 3], "Alpha": 1},
+        {"type": 1, "uid": 2, "sprite": "gem", "Position": [6, -4], "Scale": [2, 1], "Alignment": [0, 0], "Alpha": 1},
+        {"type": 1, "uid": 3, "sprite": "gem", "Position": [0, 9], "Scale": [1, 1], "Alignment": [5, 5], "Point": [2, 1],
+         "Alpha": 0.5, "Angle": 45}],
+      "timelines": [{"spriteuid": 1, "stage": [{"Time": 0, "Position": [-8, 2], "Scale": [1, 1]}]},
+                    {"spriteuid": 2, "stage": [{"Time": 0, "Position": [6, -4], "Scale": [2, 1]},
+                                              {"Time": 1, "Position": [16, 4], "Scale": [1, 1]}]}],
+      "Alignment": [2, 3]})");
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "plain.json", false);
+    ASSERT_NE(definition, nullptr);
+    CCompoundSprite built(CVec2(), definition, nullptr);
+    ASSERT_TRUE(CCompoundSprite::HasPartsToCopy(built));
+
+    SGameTime tick;
+    tick.fDeltaTime = 0.25f;
+    const struct
+    {
+        const char* name;
+        void (*change)(CCompoundSprite& sprite, const SGameTime& tick);
+    } changes[] = {
+        {"as copied", [](CCompoundSprite&, const SGameTime&) {}},
+        {"played and animated",
+         [](CCompoundSprite& sprite, const SGameTime& tick)
+         {
+             sprite.PlayLoopingRecursive(0.75f);
+             sprite.GetAnimationSystem()->SetAnimationSpeed(3.0f, true);
+             sprite.Process_r(tick);
+         }},
+        {"parts moved, hidden, tinted and unbaked",
+         [](CCompoundSprite& sprite, const SGameTime&)
+         {
+             CSprite* still = sprite.GetParts()[0];
+             still->SetXY(40.0f, 50.0f);
+             still->SetAngle(90.0f);
+             still->SetScale(CVec2(3.0f, 3.0f));
+             still->SetColour(CRGBA(1, 2, 3, 4), SPRITE_CORNER_ALL);
+             still->SetSecondaryColourMultiply(CVec4(0.5f, 0.5f, 0.5f, 0.5f));
+             sprite.GetParts()[1]->m_bVisible = false;
+             sprite.GetParts()[2]->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+             sprite.GetParts()[2]->SetId(77);
+         }},
+        {"stopped part-way",
+         [](CCompoundSprite& sprite, const SGameTime&)
+         {
+             sprite.GetAnimationSystem()->PlayOnceReverse(true, 2.0f);
+             sprite.SetTime(1.5f);
+             sprite.GetAnimationSystem()->Pause_r();
+         }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.name);
+        CCompoundSprite kept(CVec2(), nullptr, nullptr);
+        kept.LoadLike(built);
+        c.change(kept, tick);
+        const std::vector<CSprite*> parts(kept.GetParts().begin(), kept.GetParts().end());
+        const CAnimationSystem* clock = kept.GetAnimationSystem();
+        kept.LoadLike(built);
+        CCompoundSprite fresh(CVec2(), nullptr, nullptr);
+        fresh.LoadLike(built);
+
+        // The same blocks, holding what new ones hold.
+        EXPECT_EQ(std::vector<CSprite*>(kept.GetParts().begin(), kept.GetParts().end()), parts);
+        EXPECT_EQ(kept.GetAnimationSystem(), clock);
+        ExpectSameParts(fresh, kept, c.name);
+        std::vector<const CBasePositionableObject*> rootChildren;
+        for (const CBasePositionableObject& child : kept.GetRoot()->GetChildren())
+            rootChildren.push_back(&child);
+        EXPECT_EQ(rootChildren, std::vector<const CBasePositionableObject*>(parts.begin(), parts.end()));
+        ASSERT_NE(kept.GetAnimationSystem(), nullptr);
+        const CAnimationSystem& keptClock = *kept.GetAnimationSystem();
+        const CAnimationSystem& freshClock = *fresh.GetAnimationSystem();
+        EXPECT_EQ(keptClock.GetTime(), freshClock.GetTime());
+        EXPECT_EQ(keptClock.GetLength(), freshClock.GetLength());
+        EXPECT_EQ(keptClock.GetSpeed(), freshClock.GetSpeed());
+        EXPECT_EQ(keptClock.GetPlayMode(), freshClock.GetPlayMode());
+        EXPECT_EQ(&keptClock.GetTimelines(), &freshClock.GetTimelines());
+        EXPECT_EQ(kept.GetLocalMinXY(), fresh.GetLocalMinXY());
+        EXPECT_EQ(kept.GetLocalMaxXY(), fresh.GetLocalMaxXY());
+
+        // Played and drawn alike from here.
+        kept.PlayLoopingRecursive(0.001f);
+        fresh.PlayLoopingRecursive(0.001f);
+        kept.Process_r(tick);
+        fresh.Process_r(tick);
+        ExpectSameParts(fresh, kept, std::string(c.name) + ", played");
+        const std::vector<STexturedVertex> drawn = DrawnVertices(fresh);
+        const std::vector<STexturedVertex> keptDrawn = DrawnVertices(kept);
+        EXPECT_FALSE(drawn.empty());
+        ASSERT_EQ(keptDrawn.size(), drawn.size());
+        EXPECT_TRUE(SameBits(keptDrawn.data(), drawn.data(), sizeof(STexturedVertex) * drawn.size()));
+    }
+}
+
 // RemoveSprite takes one part out of the compound's list, keeping the others in their order, and
 // leaves the part itself under the root; a sprite that is not a part changes nothing.
 TEST_F(CompoundSpriteTest, RemovingAPartLeavesTheOthersInOrder)
