@@ -39,7 +39,7 @@ void CGameAnalytics::ReadThrottle()
 void CGameAnalytics::AddDestination()
 {
     CGameSystemPointers* bag = m_game.GetGamePointers();
-    bag->Own(bag->m_pAnalytics,
+    bag->Own(bag->m_OwnedAnalytics,
              std::make_unique<REZodedudad_Redshift>(m_game.m_pHttpRequestManager, m_game.m_pEventManager, true,
                                                     m_uThrottle <= 100, true));
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
