@@ -3,6 +3,7 @@
 #include <memory>
 
 class C_AdHandler;
+class CApp;
 class CGameServerSettings;
 class CGameSystemPointers;
 class IBasePointers;
@@ -13,15 +14,17 @@ class IBasePointers;
 class CGameContext
 {
 public:
-    CGameContext(IBasePointers& engine, const std::unique_ptr<CGameSystemPointers>& bag,
+    CGameContext(IBasePointers& engine, CApp& app, const std::unique_ptr<CGameSystemPointers>& bag,
                  const std::unique_ptr<C_AdHandler>& adHandler,
                  const std::unique_ptr<CGameServerSettings>& serverSettings)
-        : m_engine(engine), m_bag(bag), m_adHandler(adHandler), m_serverSettings(serverSettings)
+        : m_engine(engine), m_app(app), m_bag(bag), m_adHandler(adHandler), m_serverSettings(serverSettings)
     {
     }
 
     // The engine pointers of the application (its event manager, file access, screens and queue).
     IBasePointers& Engine() const { return m_engine; }
+    // The application itself, for its version and game id.
+    CApp& App() const { return m_app; }
     // The game's bag; null before content loading and after tearing down.
     CGameSystemPointers* Bag() const { return m_bag.get(); }
     // The ad handler; null until content loading makes it.
@@ -30,6 +33,7 @@ public:
 
 private:
     IBasePointers& m_engine;
+    CApp& m_app;
     const std::unique_ptr<CGameSystemPointers>& m_bag;
     const std::unique_ptr<C_AdHandler>& m_adHandler;
     const std::unique_ptr<CGameServerSettings>& m_serverSettings;

@@ -426,7 +426,6 @@ protected:
 
 protected:
     // The application's parts; they reach its services, its hooks and one another through it.
-    friend class CGameAnalytics;
     friend class CGameBagBuilder;
     friend class CGameContentLoader;
     friend class CGameServerSettings;
@@ -475,7 +474,7 @@ protected:
 
     std::unique_ptr<CGameSystemPointers> m_pGamePointers;
     // What the parts that take it share; it reads the fields below when used, so it comes first.
-    CGameContext m_Context{*this, m_pGamePointers, m_pAdHandler, m_pServerSettings};
+    CGameContext m_Context{*this, *this, m_pGamePointers, m_pAdHandler, m_pServerSettings};
     // The online mark of the signed-in account.
     std::unique_ptr<COnlinePresence> m_pPresence = std::make_unique<COnlinePresence>(*this);
     std::shared_ptr<CAssetBag> m_pAssetBag;
@@ -510,7 +509,7 @@ protected:
     // The online service layer's start and end.
     std::unique_ptr<COnlineServicesLink> m_pOnlineLink = std::make_unique<COnlineServicesLink>(*this);
     // The analytics destination and the records of a start.
-    std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(*this);
+    std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(m_Context);
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;
