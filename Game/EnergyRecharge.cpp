@@ -7,14 +7,15 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Game/GameContext.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
-CEnergyRecharge::CEnergyRecharge(CKesh5Game& game) : m_game(game) {}
+CEnergyRecharge::CEnergyRecharge(const CGameContext& context) : m_context(context) {}
 
 void CEnergyRecharge::Process()
 {
-    CGameSystemPointers* pointers = m_game.GetGamePointers();
+    CGameSystemPointers* pointers = m_context.Bag();
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     // Nothing to do at the cap, or without the server's time.
     if (!profile || profile->m_uEnergy >= profile->m_uEnergyCap || !BRManager::IsServerTimeAvailable())
@@ -38,7 +39,7 @@ void CEnergyRecharge::Process()
     // The unused part of the period stays in the difference between now and the base time.
     profile->m_iEnergyRechargeBaseTime += rate * gained;
     profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
-    profile->Save(m_game.m_pFileIO, {});
-    if (m_game.m_pEventManager)
-        m_game.m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
+    profile->Save(m_context.Engine().m_pFileIO, {});
+    if (m_context.Engine().m_pEventManager)
+        m_context.Engine().m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
 }

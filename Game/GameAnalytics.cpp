@@ -12,7 +12,8 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Game/GameContext.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Settings/LocalSettings.h"
 
@@ -22,11 +23,11 @@ namespace
 constexpr unsigned int kStartRecordServers = 2;
 } // namespace
 
-CGameAnalytics::CGameAnalytics(CKesh5Game& game) : m_game(game) {}
+CGameAnalytics::CGameAnalytics(const CGameContext& context) : m_context(context) {}
 
 void CGameAnalytics::ReadThrottle()
 {
-    CBaseFileIO* files = m_game.m_pFileIO;
+    CBaseFileIO* files = m_context.Engine().m_pFileIO;
     LocalSettings localSettings;
     const bool settingsRead =
         LocalSettings::DoesLocalSettingsFileExist(files) && LocalSettings::ReadLocalSettingsFile(files, localSettings);
@@ -38,21 +39,21 @@ void CGameAnalytics::ReadThrottle()
 
 void CGameAnalytics::AddDestination()
 {
-    CGameSystemPointers* bag = m_game.GetGamePointers();
-    bag->Own(bag->m_pAnalytics,
-             std::make_unique<REZodedudad_Redshift>(m_game.m_pHttpRequestManager, m_game.m_pEventManager, true,
-                                                    m_uThrottle <= 100, true));
+    CGameSystemPointers* bag = m_context.Bag();
+    bag->Own(bag->m_OwnedAnalytics, std::make_unique<REZodedudad_Redshift>(m_context.Engine().m_pHttpRequestManager,
+                                                                           m_context.Engine().m_pEventManager, true,
+                                                                           m_uThrottle <= 100, true));
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
     bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
-    REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, CVersion(m_game.m_iVersion), true);
+    REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, CVersion(m_context.App().m_iVersion), true);
 }
 
 void CGameAnalytics::SendGameLoad() const
 {
-    const CVersion version(m_game.m_iVersion);
+    const CVersion version(m_context.App().m_iVersion);
     REZodedudadData gameLoad("gameLoad");
     gameLoad.AddPair("client_version",
-                     StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_game.m_iVersion));
+                     StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_context.App().m_iVersion));
     gameLoad.AddPair("platform", "Steam");
     gameLoad.AddPair("device", CCore::GetDeviceName());
     gameLoad.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
@@ -76,7 +77,7 @@ void CGameAnalytics::SendBundleError(const std::string& computedHash, const std:
 void CGameAnalytics::SendDeviceInfo() const
 {
     REZodedudadData deviceInfo("DeviceInfo");
-    deviceInfo.AddPair("game", m_game.GetGameId());
+    deviceInfo.AddPair("game", m_context.App().GetGameId());
     deviceInfo.AddPair("devicename", CCore::GetDeviceName());
     deviceInfo.AddPair("OSver", CCore::GetSystemVersion());
     deviceInfo.AddPair("lang", CCore::GetLanguageCode());
@@ -89,7 +90,7 @@ void CGameAnalytics::SendDeviceInfo() const
 void CGameAnalytics::Remove()
 {
     REZodedudad::Instance()->AppDestroyed();
-    CGameSystemPointers* bag = m_game.GetGamePointers();
+    CGameSystemPointers* bag = m_context.Bag();
     if (bag && bag->m_pAnalytics)
         REZodedudad::Instance()->Remove(bag->m_pAnalytics);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class CKesh5Game;
+class CGameContext;
 
 // The game's analytics: the device's sampling throttle, the bag's destination handed to the
 // analytics facade, the records a start sends ("gameLoad", "bundleError", "DeviceInfo"), and the
@@ -11,7 +11,7 @@ class CKesh5Game;
 class CGameAnalytics
 {
 public:
-    explicit CGameAnalytics(CKesh5Game& game);
+    explicit CGameAnalytics(const CGameContext& context);
 
     // --- Start, in this order ---
     // The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
@@ -28,6 +28,6 @@ public:
     void Remove();
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     uint32_t m_uThrottle = 0;
 };

@@ -127,35 +127,35 @@ void CGameBagBuilder::MakeBag()
     m_game.m_pGamePointers = std::make_unique<CGameSystemPointers>(m_game, std::move(m_Objects));
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
     // The application's bag deletes the event manager, after everything it holds is gone.
-    bag->Own(bag->m_pEventManager, m_game.TakeEventManagerOwnership());
+    bag->Own(bag->m_OwnedEventManager, m_game.TakeEventManagerOwnership());
 }
 
 void CGameBagBuilder::AddLaterLists()
 {
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
-    bag->Own(bag->m_pBankData, std::make_unique<CBankData>(false));
-    bag->Own(bag->m_pBankDataAlt, std::make_unique<CBankData>(true));
-    for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
+    bag->Own(bag->m_OwnedBankData, std::make_unique<CBankData>(false));
+    bag->Own(bag->m_OwnedBankDataAlt, std::make_unique<CBankData>(true));
+    for (auto& list : bag->m_OwnedWeeklyAwards)
         bag->Own(list, std::make_unique<CWeeklyAwardsDataList>());
-    bag->Own(bag->m_pTournamentService, std::make_unique<Tournament::CService>(bag));
-    bag->Own(bag->m_pBattleCardDataList, std::make_unique<CBattleCardDataList>(bag));
+    bag->Own(bag->m_OwnedTournamentService, std::make_unique<Tournament::CService>(bag));
+    bag->Own(bag->m_OwnedBattleCardDataList, std::make_unique<CBattleCardDataList>(bag));
 }
 
 void CGameBagBuilder::LoadSkins()
 {
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
-    bag->Own(bag->m_pProjectileSkins, std::make_unique<CProjectileSkinDataList>());
+    bag->Own(bag->m_OwnedProjectileSkins, std::make_unique<CProjectileSkinDataList>());
     bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
-    bag->Own(bag->m_pTowerSkins, std::make_unique<CProjectileSkinDataList>());
+    bag->Own(bag->m_OwnedTowerSkins, std::make_unique<CProjectileSkinDataList>());
     bag->m_pTowerSkins->BuildFromFolderData(kTowerSkinFolder, bag);
-    bag->Own(bag->m_pProfileSkins, std::make_unique<CProfileSkinDataList>());
+    bag->Own(bag->m_OwnedProfileSkins, std::make_unique<CProfileSkinDataList>());
     bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
 }
 
 void CGameBagBuilder::LoadTrackListAndHints()
 {
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
-    bag->Own(bag->m_pTrackList, std::make_unique<CTrackList>());
+    bag->Own(bag->m_OwnedTrackList, std::make_unique<CTrackList>());
     bag->m_pTrackList->ParseTracklistFile(m_game.m_pFileIO);
     CHintsManager::Instance()->SetGamePointers(bag);
     try
@@ -174,7 +174,7 @@ void CGameBagBuilder::LoadCannedChat()
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
     auto cannedChat = std::make_unique<CCannedChatDataList>();
     cannedChat->BuildFromFolderData(kChatPackFolder, bag);
-    bag->Own(bag->m_pCannedChatDataList, std::move(cannedChat));
+    bag->Own(bag->m_OwnedCannedChatDataList, std::move(cannedChat));
 }
 
 void CGameBagBuilder::AddEventsPanelManager()
@@ -185,7 +185,7 @@ void CGameBagBuilder::AddEventsPanelManager()
     panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
-    bag->Own(bag->m_pEventsPanelManager, std::move(panels));
+    bag->Own(bag->m_OwnedEventsPanelManager, std::move(panels));
 }
 
 void CGameBagBuilder::LoadPlayerProfile()

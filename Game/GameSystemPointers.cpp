@@ -56,6 +56,7 @@ template <typename Factory> void BagSetFactoryPointers(Factory* factory, CGameSy
 
 CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers)
 {
+    LinkWeeklyAwards();
     CopyFrom(basePointers);
 }
 
@@ -63,32 +64,33 @@ CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers, SGam
     : m_pMatchmakingManager(objects.pMatchmakingManager), m_pAdManager(objects.pAdManager),
       m_pMassUserLookup(objects.pMassUserLookup), m_pGiftingManager(objects.pGiftingManager)
 {
-    Own(m_pQuibManager, std::move(objects.pQuibManager));
-    Own(m_pWeaponTaskManager, std::move(objects.pWeaponTaskManager));
-    Own(m_pTowerManager, std::move(objects.pTowerManager));
-    Own(m_pRoundManager, std::move(objects.pRoundManager));
-    Own(m_pPathManager, std::move(objects.pPathManager));
-    Own(m_pAircraftManager, std::move(objects.pAircraftManager));
-    Own(m_pManualWeaponManager, std::move(objects.pManualWeaponManager));
-    Own(m_pTowerFactory, std::move(objects.pTowerFactory));
-    Own(m_pWeaponFactory, std::move(objects.pWeaponFactory));
-    Own(m_pQuibFactory, std::move(objects.pQuibFactory));
-    Own(m_pQuibSetFactory, std::move(objects.pQuibSetFactory));
-    Own(m_pPowerFactory, std::move(objects.pPowerFactory));
-    Own(m_pRoundFactory, std::move(objects.pRoundFactory));
-    Own(m_pUpgradeFactory, std::move(objects.pUpgradeFactory));
-    Own(m_pLabFactory, std::move(objects.pLabFactory));
-    Own(m_pRoomDataList, std::move(objects.pRoomDataList));
-    Own(m_pRuleSetDataList, std::move(objects.pRuleSetDataList));
-    Own(m_pPlayerProfile, std::move(objects.pPlayerProfile));
-    Own(m_pPremiumItemsManager, std::move(objects.pPremiumItemsManager));
-    Own(m_pConnectionInfoTracker, std::move(objects.pConnectionInfoTracker));
-    Own(m_pDisconnectHelper, std::move(objects.pDisconnectHelper));
-    Own(m_pChatSystemManager, std::move(objects.pChatSystemManager));
-    Own(m_pReplayManager, std::move(objects.pReplayManager));
-    Own(m_pTournamentSearch, std::move(objects.pTournamentSearch));
+    LinkWeeklyAwards();
+    Own(m_OwnedQuibManager, std::move(objects.pQuibManager));
+    Own(m_OwnedWeaponTaskManager, std::move(objects.pWeaponTaskManager));
+    Own(m_OwnedTowerManager, std::move(objects.pTowerManager));
+    Own(m_OwnedRoundManager, std::move(objects.pRoundManager));
+    Own(m_OwnedPathManager, std::move(objects.pPathManager));
+    Own(m_OwnedAircraftManager, std::move(objects.pAircraftManager));
+    Own(m_OwnedManualWeaponManager, std::move(objects.pManualWeaponManager));
+    Own(m_OwnedTowerFactory, std::move(objects.pTowerFactory));
+    Own(m_OwnedWeaponFactory, std::move(objects.pWeaponFactory));
+    Own(m_OwnedQuibFactory, std::move(objects.pQuibFactory));
+    Own(m_OwnedQuibSetFactory, std::move(objects.pQuibSetFactory));
+    Own(m_OwnedPowerFactory, std::move(objects.pPowerFactory));
+    Own(m_OwnedRoundFactory, std::move(objects.pRoundFactory));
+    Own(m_OwnedUpgradeFactory, std::move(objects.pUpgradeFactory));
+    Own(m_OwnedLabFactory, std::move(objects.pLabFactory));
+    Own(m_OwnedRoomDataList, std::move(objects.pRoomDataList));
+    Own(m_OwnedRuleSetDataList, std::move(objects.pRuleSetDataList));
+    Own(m_OwnedPlayerProfile, std::move(objects.pPlayerProfile));
+    Own(m_OwnedPremiumItemsManager, std::move(objects.pPremiumItemsManager));
+    Own(m_OwnedConnectionInfoTracker, std::move(objects.pConnectionInfoTracker));
+    Own(m_OwnedDisconnectHelper, std::move(objects.pDisconnectHelper));
+    Own(m_OwnedChatSystemManager, std::move(objects.pChatSystemManager));
+    Own(m_OwnedReplayManager, std::move(objects.pReplayManager));
+    Own(m_OwnedTournamentSearch, std::move(objects.pTournamentSearch));
     CopyFrom(basePointers);
-    Own(m_pTournamentSeasonData, std::make_unique<TournamentSeason::CTournamentSeasonData>(this));
+    Own(m_OwnedTournamentSeasonData, std::make_unique<TournamentSeason::CTournamentSeasonData>(this));
     UpdatePointers();
 }
 
@@ -97,88 +99,62 @@ CGameSystemPointers::~CGameSystemPointers()
     // The cache thread builds towers through this bag, so it stops before anything goes.
     if (m_pTowerFactory)
         m_pTowerFactory->StopCacheThread();
-
-    // What the bag owns goes in this order, whatever order it came in; lent links are only
-    // forgotten.
-    Release(m_pQuibManager);
-    Release(m_pWeaponTaskManager);
-    // Aircraft hold their launching towers: they go first.
-    Release(m_pAircraftManager);
-    Release(m_pTowerManager);
-    Release(m_pRoundManager);
-    Release(m_pPathManager);
-    Release(m_pManualWeaponManager);
-
-    Release(m_pTowerFactory);
-    Release(m_pWeaponFactory);
-    Release(m_pQuibFactory);
-    Release(m_pQuibSetFactory);
-    Release(m_pRoundFactory);
-    Release(m_pPowerFactory);
-    Release(m_pUpgradeFactory);
-    Release(m_pLabFactory);
-    Release(m_pRoomDataList);
-    Release(m_pRuleSetDataList);
-
-    // The game profile is its side's game's: the bag only shows it.
-    Release(m_pPlayerProfile);
-    Release(m_pMap);
-
-    // The application hands its event manager to its one bag, which frees it after what uses it.
-    Release(m_pEventManager);
-
-    Release(m_pAnalytics);
-    Release(m_pBankData);
-    Release(m_pBankDataAlt);
-    Release(m_pPremiumItemsManager);
-    Release(m_pEventsPanelManager);
-    Release(m_pConnectionInfoTracker);
-    Release(m_pDisconnectHelper);
-    Release(m_pBattleCardDataList);
-    Release(m_pCannedChatDataList);
-    Release(m_pProjectileSkins);
-    Release(m_pTowerSkins);
-    Release(m_pProfileSkins);
-    for (CWeeklyAwardsDataList*& list : m_pWeeklyAwards)
-        Release(list);
     // The filter must not keep reading the list the bag frees.
     if (CProfanityFilter::s_pFallbackConfig == m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    Release(m_pProfanityFilterConfig);
-    Release(m_pChatSystemManager);
-    Release(m_pReplayManager);
-    Release(m_pTournamentSearch);
-    Release(m_pTournamentService);
-    Release(m_pTournamentSeasonData);
-    Release(m_pTrackList);
-
-    // Nothing else is owned through a link; should anything be, it goes newest first.
-    while (!m_Owned.empty())
-        ReleaseOwned(m_Owned.back().link);
-
-    m_pConnectionManager.reset();
+    // What the bag owns goes now, in the reverse of its declaration; lent links are only
+    // forgotten, and the connection manager's share goes with the engine pointers after them.
 }
 
-bool CGameSystemPointers::Owns(const void* link) const
+void CGameSystemPointers::LinkWeeklyAwards()
 {
-    for (const SOwned& owned : m_Owned)
-        if (owned.link == link)
-            return true;
-    return false;
+    for (size_t type = 0; type < m_OwnedWeeklyAwards.size(); ++type)
+        m_OwnedWeeklyAwards[type].get_deleter().link = &m_pWeeklyAwards[type];
 }
 
-void CGameSystemPointers::ReleaseOwned(const void* link)
+template <typename Action> void CGameSystemPointers::ForEachOwner(Action action)
 {
-    for (auto it = m_Owned.begin(); it != m_Owned.end(); ++it)
-    {
-        if (it->link != link)
-            continue;
-        // Out of the list before it goes, so its destructor sees the bag without it.
-        SOwned owned = std::move(*it);
-        m_Owned.erase(it);
-        owned.object.reset();
-        return;
-    }
+    action(m_OwnedTrackList);
+    action(m_OwnedTournamentSeasonData);
+    action(m_OwnedTournamentService);
+    action(m_OwnedTournamentSearch);
+    action(m_OwnedReplayManager);
+    action(m_OwnedChatSystemManager);
+    action(m_OwnedProfanityFilterConfig);
+    action(m_OwnedProfileSkins);
+    action(m_OwnedTowerSkins);
+    action(m_OwnedProjectileSkins);
+    action(m_OwnedCannedChatDataList);
+    action(m_OwnedBattleCardDataList);
+    action(m_OwnedDisconnectHelper);
+    action(m_OwnedConnectionInfoTracker);
+    action(m_OwnedEventsPanelManager);
+    action(m_OwnedPremiumItemsManager);
+    action(m_OwnedBankDataAlt);
+    action(m_OwnedBankData);
+    action(m_OwnedAnalytics);
+    action(m_OwnedEventManager);
+    action(m_OwnedMap);
+    action(m_OwnedPlayerProfile);
+    action(m_OwnedRuleSetDataList);
+    action(m_OwnedRoomDataList);
+    action(m_OwnedLabFactory);
+    action(m_OwnedUpgradeFactory);
+    action(m_OwnedPowerFactory);
+    action(m_OwnedRoundFactory);
+    action(m_OwnedQuibSetFactory);
+    action(m_OwnedQuibFactory);
+    action(m_OwnedWeaponFactory);
+    action(m_OwnedTowerFactory);
+    action(m_OwnedManualWeaponManager);
+    action(m_OwnedPathManager);
+    action(m_OwnedRoundManager);
+    action(m_OwnedTowerManager);
+    action(m_OwnedAircraftManager);
+    action(m_OwnedWeaponTaskManager);
+    action(m_OwnedQuibManager);
+    for (auto& owner : m_OwnedWeeklyAwards)
+        action(owner);
 }
 
 void CGameSystemPointers::UpdatePointers()
@@ -265,9 +241,7 @@ void CGameSystemPointers::UnloadGame()
 void CGameSystemPointers::Nullify()
 {
     // What the bag owned is its caller's from now on.
-    for (SOwned& owned : m_Owned)
-        (void)owned.object.release();
-    m_Owned.clear();
+    ForEachOwner([](auto& owner) { (void)owner.release(); });
 
     m_pMap = nullptr;
     m_pMatchSides = nullptr;

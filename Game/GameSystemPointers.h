@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -63,12 +64,27 @@ namespace TournamentSeason
 class CTournamentSeasonData;
 }
 
+// Deletes what a bag owns and empties the link that showed it, so what goes later never
+// reaches a freed neighbour through the bag.
+template <typename T> struct SBagUnlink
+{
+    T** link = nullptr;
+    void operator()(T* object) const
+    {
+        static_assert(sizeof(T) > 0, "the bag deletes only complete types");
+        delete object;
+        if (link)
+            *link = nullptr;
+    }
+};
+
 // The bag through which game screens, objects and services reach the engine services and the
 // game's managers, factories, data lists and services. Its fields are links that every user reads;
-// what the bag owns it took through Own (the application's bag: the objects it is built with, the
-// engine's event manager and the lists made after it) and releases when it goes. Everything else
-// is lent: a match's remote side and the tower factory's cache build fill a bag of their own with
-// links to what others own, so deleting such a bag frees nothing of theirs.
+// what the bag owns it holds in its owners (the application's bag: the objects it is built with,
+// the engine's event manager and the lists made after it), each showing its object through its
+// link, and they go when it goes. Everything else is lent: a match's remote side and the tower
+// factory's cache build fill a bag of their own with links to what others own, so deleting such a
+// bag frees nothing of theirs.
 class CGameSystemPointers : public IBasePointers
 {
 public:
@@ -130,17 +146,28 @@ public:
     static void BuildFactoryCaches() {}
 
     // --- What the bag owns ---
-    // Takes the object for good and shows it through the link, one of the bag's own fields; what
-    // the link showed before is released first. Answers the object.
-    template <typename T> T* Own(T*& link, std::type_identity_t<std::unique_ptr<T>> object);
-    // Deletes what the bag owns through the link (a lent object is only forgotten) and empties it.
-    template <typename T> void Release(T*& link)
+    // One object the bag owns, shown through the link its deleter names.
+    template <typename T> using TOwned = std::unique_ptr<T, SBagUnlink<T>>;
+
+    // Takes the object for good and shows it through the owner's link; what the owner held before
+    // is deleted first. Answers the object.
+    template <typename T> T* Own(TOwned<T>& owner, std::type_identity_t<std::unique_ptr<T>> object)
     {
-        ReleaseOwned(&link);
-        link = nullptr;
+        owner.reset(object.release());
+        *owner.get_deleter().link = owner.get();
+        return owner.get();
     }
-    // Whether the bag owns what the link shows.
-    bool Owns(const void* link) const;
+    // Deletes what the owner holds and empties its link (a lent object is only forgotten).
+    template <typename T> void Release(TOwned<T>& owner)
+    {
+        owner.reset();
+        *owner.get_deleter().link = nullptr;
+    }
+    // Whether the bag owns what the owner's link shows.
+    template <typename T> bool Owns(const TOwned<T>& owner) const
+    {
+        return owner && *owner.get_deleter().link == owner.get();
+    }
 
     CQuibManager* m_pQuibManager = nullptr;
     CWeaponTaskManager* m_pWeaponTaskManager = nullptr;
@@ -190,25 +217,55 @@ public:
     TournamentSeason::CTournamentSeasonData* m_pTournamentSeasonData = nullptr;
     CTrackList* m_pTrackList = nullptr;
 
+    // What the bag owns, each shown through its link above. Declared so that what uses another
+    // goes before it: members are destroyed in the reverse order, the simulation's managers first
+    // (aircraft hold their launching towers, so they go before the towers), then the factories and
+    // lists, the player profile and map, the engine's event manager (the application hands it to
+    // its one bag, which frees it after what uses it) and the services, the track list last.
+    TOwned<CTrackList> m_OwnedTrackList{nullptr, {&m_pTrackList}};
+    TOwned<TournamentSeason::CTournamentSeasonData> m_OwnedTournamentSeasonData{nullptr, {&m_pTournamentSeasonData}};
+    TOwned<Tournament::CService> m_OwnedTournamentService{nullptr, {&m_pTournamentService}};
+    TOwned<CTournamentSearch> m_OwnedTournamentSearch{nullptr, {&m_pTournamentSearch}};
+    TOwned<Replays::CReplayManager> m_OwnedReplayManager{nullptr, {&m_pReplayManager}};
+    TOwned<CChatSystemManager> m_OwnedChatSystemManager{nullptr, {&m_pChatSystemManager}};
+    TOwned<CProfanityFilterConfig> m_OwnedProfanityFilterConfig{nullptr, {&m_pProfanityFilterConfig}};
+    std::array<TOwned<CWeeklyAwardsDataList>, kWeeklyAwardListCount> m_OwnedWeeklyAwards; // linked in the constructor
+    TOwned<CProfileSkinDataList> m_OwnedProfileSkins{nullptr, {&m_pProfileSkins}};
+    TOwned<CProjectileSkinDataList> m_OwnedTowerSkins{nullptr, {&m_pTowerSkins}};
+    TOwned<CProjectileSkinDataList> m_OwnedProjectileSkins{nullptr, {&m_pProjectileSkins}};
+    TOwned<CCannedChatDataList> m_OwnedCannedChatDataList{nullptr, {&m_pCannedChatDataList}};
+    TOwned<CBattleCardDataList> m_OwnedBattleCardDataList{nullptr, {&m_pBattleCardDataList}};
+    TOwned<CDisconnectHelper> m_OwnedDisconnectHelper{nullptr, {&m_pDisconnectHelper}};
+    TOwned<CConnectionInfoTracker> m_OwnedConnectionInfoTracker{nullptr, {&m_pConnectionInfoTracker}};
+    TOwned<BREventsPanelManager> m_OwnedEventsPanelManager{nullptr, {&m_pEventsPanelManager}};
+    TOwned<CPremiumItemsManager> m_OwnedPremiumItemsManager{nullptr, {&m_pPremiumItemsManager}};
+    TOwned<CBankData> m_OwnedBankDataAlt{nullptr, {&m_pBankDataAlt}};
+    TOwned<CBankData> m_OwnedBankData{nullptr, {&m_pBankData}};
+    TOwned<REZodedudad_Redshift> m_OwnedAnalytics{nullptr, {&m_pAnalytics}};
+    TOwned<CEventManager> m_OwnedEventManager{nullptr, {&m_pEventManager}};
+    TOwned<CMap> m_OwnedMap{nullptr, {&m_pMap}};
+    TOwned<CPlayerProfileV1> m_OwnedPlayerProfile{nullptr, {&m_pPlayerProfile}};
+    TOwned<CRuleSetDataList> m_OwnedRuleSetDataList{nullptr, {&m_pRuleSetDataList}};
+    TOwned<CRoomDataList> m_OwnedRoomDataList{nullptr, {&m_pRoomDataList}};
+    TOwned<CLabFactory> m_OwnedLabFactory{nullptr, {&m_pLabFactory}};
+    TOwned<CUpgradeFactory> m_OwnedUpgradeFactory{nullptr, {&m_pUpgradeFactory}};
+    TOwned<CPowerFactory> m_OwnedPowerFactory{nullptr, {&m_pPowerFactory}};
+    TOwned<CRoundFactory> m_OwnedRoundFactory{nullptr, {&m_pRoundFactory}};
+    TOwned<CQuibSetFactory> m_OwnedQuibSetFactory{nullptr, {&m_pQuibSetFactory}};
+    TOwned<CQuibFactory> m_OwnedQuibFactory{nullptr, {&m_pQuibFactory}};
+    TOwned<CWeaponFactory> m_OwnedWeaponFactory{nullptr, {&m_pWeaponFactory}};
+    TOwned<CTowerFactory> m_OwnedTowerFactory{nullptr, {&m_pTowerFactory}};
+    TOwned<CManualWeaponManager> m_OwnedManualWeaponManager{nullptr, {&m_pManualWeaponManager}};
+    TOwned<CPathManager> m_OwnedPathManager{nullptr, {&m_pPathManager}};
+    TOwned<CRoundManager> m_OwnedRoundManager{nullptr, {&m_pRoundManager}};
+    TOwned<CTowerManager> m_OwnedTowerManager{nullptr, {&m_pTowerManager}};
+    TOwned<CAircraftManager> m_OwnedAircraftManager{nullptr, {&m_pAircraftManager}};
+    TOwned<CWeaponTaskManager> m_OwnedWeaponTaskManager{nullptr, {&m_pWeaponTaskManager}};
+    TOwned<CQuibManager> m_OwnedQuibManager{nullptr, {&m_pQuibManager}};
+
 private:
-    // One object the bag owns, and the field that shows it.
-    struct SOwned
-    {
-        const void* link = nullptr;
-        std::unique_ptr<void, void (*)(void*)> object{nullptr, nullptr};
-    };
-    // Deletes what the bag owns through the link, if anything; the link itself is left as it is.
-    void ReleaseOwned(const void* link);
-
-    // What the bag owns, in the order it took them.
-    std::vector<SOwned> m_Owned;
+    // Points each weekly award owner at its link.
+    void LinkWeeklyAwards();
+    // Runs the action on every owner, the weekly award lists' too.
+    template <typename Action> void ForEachOwner(Action action);
 };
-
-template <typename T> T* CGameSystemPointers::Own(T*& link, std::type_identity_t<std::unique_ptr<T>> object)
-{
-    ReleaseOwned(&link);
-    link = object.get();
-    if (object)
-        m_Owned.push_back({&link, {object.release(), [](void* owned) { delete static_cast<T*>(owned); }}});
-    return link;
-}

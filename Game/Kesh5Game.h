@@ -28,6 +28,7 @@
 #include "Game/ClanChatRelay.h"
 #include "Game/EnergyRecharge.h"
 #include "Game/GameAnalytics.h"
+#include "Game/GameContext.h"
 #include "Game/GameServerSettings.h"
 #include "Game/HeldAnalytics.h"
 #include "Game/LoginReactions.h"
@@ -425,19 +426,14 @@ protected:
 
 protected:
     // The application's parts; they reach its services, its hooks and one another through it.
-    friend class CEnergyRecharge;
-    friend class CGameAnalytics;
     friend class CGameBagBuilder;
     friend class CGameContentLoader;
     friend class CGameServerSettings;
     friend class CLoginReactions;
-    friend class CMatchMessages;
-    friend class CNewsPanels;
     friend class COnlinePresence;
     friend class COnlineServicesLink;
     friend class CPurchaseGrants;
     friend class CPurchaseQueue;
-    friend class CWatchLinks;
     COnlinePresence& Presence() { return *m_pPresence; }
     CLoginReactions& LoginReactions() { return *m_pLoginReactions; }
     CClanChatRelay& ClanChat() { return *m_pClanChat; }
@@ -477,6 +473,8 @@ protected:
     static constexpr int kLeaveOnlineMs = 3000;
 
     std::unique_ptr<CGameSystemPointers> m_pGamePointers;
+    // What the parts that take it share; it reads the fields below when used, so it comes first.
+    CGameContext m_Context{*this, *this, m_pGamePointers, m_pAdHandler, m_pServerSettings};
     // The online mark of the signed-in account.
     std::unique_ptr<COnlinePresence> m_pPresence = std::make_unique<COnlinePresence>(*this);
     std::shared_ptr<CAssetBag> m_pAssetBag;
@@ -486,7 +484,7 @@ protected:
     // What a login and the balances after it change.
     std::unique_ptr<CLoginReactions> m_pLoginReactions = std::make_unique<CLoginReactions>(*this);
     // The news panels and their wait for the server time.
-    std::unique_ptr<CNewsPanels> m_pNewsPanels = std::make_unique<CNewsPanels>(*this);
+    std::unique_ptr<CNewsPanels> m_pNewsPanels = std::make_unique<CNewsPanels>(m_Context);
     bool m_bRealtimeNetworkPending = true;
     // The server settings, their passes and their polling.
     std::unique_ptr<CGameServerSettings> m_pServerSettings = std::make_unique<CGameServerSettings>(*this);
@@ -499,19 +497,19 @@ protected:
     // Analytics records that wait for the first login.
     std::unique_ptr<CHeldAnalytics> m_pHeldAnalytics = std::make_unique<CHeldAnalytics>();
     // The energy that time gives back.
-    std::unique_ptr<CEnergyRecharge> m_pEnergyRecharge = std::make_unique<CEnergyRecharge>(*this);
+    std::unique_ptr<CEnergyRecharge> m_pEnergyRecharge = std::make_unique<CEnergyRecharge>(m_Context);
     int m_iTowerFactoryCheckCountdown = 0;
     float m_fOnceASecondSeconds = 0.0f;
     // Sent clan chat messages not yet seen again.
     std::unique_ptr<CClanChatRelay> m_pClanChat = std::make_unique<CClanChatRelay>();
     // The match messages received, and the last merged match tick.
-    std::unique_ptr<CMatchMessages> m_pMatchMessages = std::make_unique<CMatchMessages>(*this);
+    std::unique_ptr<CMatchMessages> m_pMatchMessages = std::make_unique<CMatchMessages>(m_Context);
     // The links that open a recorded match.
-    std::unique_ptr<CWatchLinks> m_pWatchLinks = std::make_unique<CWatchLinks>(*this);
+    std::unique_ptr<CWatchLinks> m_pWatchLinks = std::make_unique<CWatchLinks>(m_Context);
     // The online service layer's start and end.
     std::unique_ptr<COnlineServicesLink> m_pOnlineLink = std::make_unique<COnlineServicesLink>(*this);
     // The analytics destination and the records of a start.
-    std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(*this);
+    std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(m_Context);
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;

@@ -463,7 +463,7 @@ void CFetchProfanityFilterConfigTask::ProfanityConfigDownloaded(bool success, co
     // The old list goes first in every case.
     if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    m_pPointers->Release(m_pPointers->m_pProfanityFilterConfig);
+    m_pPointers->Release(m_pPointers->m_OwnedProfanityFilterConfig);
 
     // The downloaded file.
     if (!success || !m_pPointers->m_pFileIO)
@@ -497,7 +497,7 @@ void CFetchProfanityFilterConfigTask::Fallback()
 {
     if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    m_pPointers->Release(m_pPointers->m_pProfanityFilterConfig);
+    m_pPointers->Release(m_pPointers->m_OwnedProfanityFilterConfig);
     auto config = std::make_unique<CProfanityFilterConfig>();
     config->LoadDefaults();
     Install(std::move(config));
@@ -505,7 +505,7 @@ void CFetchProfanityFilterConfigTask::Fallback()
 
 void CFetchProfanityFilterConfigTask::Install(std::unique_ptr<CProfanityFilterConfig> config)
 {
-    m_pPointers->Own(m_pPointers->m_pProfanityFilterConfig, std::move(config));
+    m_pPointers->Own(m_pPointers->m_OwnedProfanityFilterConfig, std::move(config));
     CProfanityFilter::s_pFallbackConfig = m_pPointers->m_pProfanityFilterConfig;
     // The chat may still hold the list just deleted: it masks with the new one from now on.
     if (m_pPointers->m_pChatSystemManager)

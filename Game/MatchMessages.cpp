@@ -6,16 +6,17 @@
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Game/GameContext.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 
-CMatchMessages::CMatchMessages(CKesh5Game& game) : m_game(game) {}
+CMatchMessages::CMatchMessages(const CGameContext& context) : m_context(context) {}
 
 CMatchMessages::~CMatchMessages() = default;
 
 bool CMatchMessages::ShouldHold() const
 {
-    CScreenManager* screens = m_game.m_pScreenManager;
+    CScreenManager* screens = m_context.Engine().m_pScreenManager;
     if (!screens)
         return false;
     // Only a screen made under the registry's own name holds them. The match's loading screen
@@ -24,7 +25,7 @@ bool CMatchMessages::ShouldHold() const
     if (screens->GetScreenRecursive("TransitionScreen"))
         return true;
     // The matchmaking screen hands an in-game match over to the game screen.
-    const CGameSystemPointers* bag = m_game.GetGamePointers();
+    const CGameSystemPointers* bag = m_context.Bag();
     const CMatchmakingManager* matchmaking = bag ? bag->m_pMatchmakingManager : nullptr;
     return screens->GetScreenRecursive("ZelkMatchmakingScreen") && matchmaking &&
            matchmaking->GetCurrentState() == MatchmakingState::eInGame;
@@ -32,7 +33,7 @@ bool CMatchMessages::ShouldHold() const
 
 void CMatchMessages::Process()
 {
-    CLegacyNetworkQueue* queue = m_game.m_pNetworkQueue;
+    CLegacyNetworkQueue* queue = m_context.Engine().m_pNetworkQueue;
     // Only over a connected match queue.
     if (!queue || !queue->GetHasConnected())
         return;
@@ -43,7 +44,7 @@ void CMatchMessages::Process()
     LegacyNet::CGameNetTickMessage& tick = KeptTick();
     CNetworkMessage message;
     while (queue->Poll(message))
-        NetworkMessageTranslator(m_game.m_pEventManager, message, tick);
+        NetworkMessageTranslator(m_context.Engine().m_pEventManager, message, tick);
     // The player's ping.
     double ping = 0.0;
     if (queue->DigestPlayerPing(ping))

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class CKesh5Game;
+class CGameContext;
 namespace LegacyNet
 {
 class CGameNetTickMessage;
@@ -14,7 +14,7 @@ class CGameNetTickMessage;
 class CMatchMessages
 {
 public:
-    explicit CMatchMessages(CKesh5Game& game);
+    explicit CMatchMessages(const CGameContext& context);
     ~CMatchMessages();
     CMatchMessages(const CMatchMessages&) = delete;
     CMatchMessages& operator=(const CMatchMessages&) = delete;
@@ -29,6 +29,6 @@ public:
     LegacyNet::CGameNetTickMessage& KeptTick();
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     std::unique_ptr<LegacyNet::CGameNetTickMessage> m_pTick;
 };

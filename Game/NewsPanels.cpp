@@ -9,7 +9,9 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Game/GameContext.h"
+#include "Game/GameServerSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/VornixSpecialEvents.h"
 
@@ -19,11 +21,11 @@ namespace
 constexpr uint64_t kClubStarterPackPanelMs = 604'800'000;
 } // namespace
 
-CNewsPanels::CNewsPanels(CKesh5Game& game) : m_game(game) {}
+CNewsPanels::CNewsPanels(const CGameContext& context) : m_context(context) {}
 
 void CNewsPanels::Update()
 {
-    CGameSystemPointers* pointers = m_game.GetGamePointers();
+    CGameSystemPointers* pointers = m_context.Bag();
     BREventsPanelManager* panels = pointers ? pointers->m_pEventsPanelManager : nullptr;
     const bool serverTimeKnown = BRManager::IsServerTimeAvailable();
     m_bAwaitsServerTime = !serverTimeKnown;
@@ -34,7 +36,7 @@ void CNewsPanels::Update()
 
     // The club starter pack's own panel, for a week from the first offer, until it is bought.
     const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
-    const C_AdHandler* adHandler = m_game.m_pAdHandler.get();
+    const C_AdHandler* adHandler = m_context.AdHandler();
     if (panels && serverTimeKnown && profile && adHandler)
     {
         const std::string& product = adHandler->m_sClubStarterPackProductId;
@@ -42,14 +44,14 @@ void CNewsPanels::Update()
         {
             const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
             const uint64_t start = firstSeen > 0 ? static_cast<uint64_t>(firstSeen) * 1000u : 0u;
-            panels->AddPanel(product, product, m_game.ServerSettings().Applied().clubStarterPackEventBanner, "Store",
+            panels->AddPanel(product, product, m_context.ServerSettings().Applied().clubStarterPackEventBanner, "Store",
                              product, 0, start, start + kClubStarterPackPanelMs);
         }
     }
 
     // Its observers.
-    if (m_game.m_pEventManager)
-        m_game.m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
+    if (m_context.Engine().m_pEventManager)
+        m_context.Engine().m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
 }
 
 void CNewsPanels::Process()
@@ -59,7 +61,7 @@ void CNewsPanels::Process()
     // this the panels would wait for the next change of the events.
     if (m_bAwaitsServerTime && BRManager::IsServerTimeAvailable())
         Update();
-    CGameSystemPointers* pointers = m_game.GetGamePointers();
+    CGameSystemPointers* pointers = m_context.Bag();
     if (pointers && pointers->m_pEventsPanelManager)
         pointers->m_pEventsPanelManager->Process();
 }

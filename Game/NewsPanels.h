@@ -1,6 +1,6 @@
 #pragma once
 
-class CKesh5Game;
+class CGameContext;
 
 // The news panels of the menus: built from the live events and, for a week from its first offer
 // until it is bought, the club starter pack's own panel. Without the server time the panels
@@ -9,7 +9,7 @@ class CKesh5Game;
 class CNewsPanels
 {
 public:
-    explicit CNewsPanels(CKesh5Game& game);
+    explicit CNewsPanels(const CGameContext& context);
 
     // Rebuilds the panels and tells their observers.
     void Update();
@@ -17,7 +17,7 @@ public:
     void Process();
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     // A rebuild was asked for before the server time was known.
     bool m_bAwaitsServerTime = false;
 };

@@ -7,7 +7,8 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Game/GameContext.h"
 #include "Game/Objects/Spectate/URI.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 
@@ -31,7 +32,7 @@ bool IsAcceptableLinkMatchId(const std::string& id)
 }
 } // namespace
 
-CWatchLinks::CWatchLinks(CKesh5Game& game) : m_game(game) {}
+CWatchLinks::CWatchLinks(const CGameContext& context) : m_context(context) {}
 
 bool CWatchLinks::HandleURI(const std::string& uri) const
 {
@@ -75,7 +76,7 @@ bool CWatchLinks::HandleURI(const std::string& uri) const
 
 void CWatchLinks::WatchMatchByID(const std::string& matchId, std::string source) const
 {
-    CEventManager* events = m_game.m_pEventManager;
+    CEventManager* events = m_context.Engine().m_pEventManager;
     if (!events)
     {
         LOG_ERROR("No event manager to ask for match %s", matchId.c_str());

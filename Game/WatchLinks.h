@@ -2,7 +2,7 @@
 
 #include <string>
 
-class CKesh5Game;
+class CGameContext;
 
 // The links that open a recorded match: "lumo://watch/<id>" and its web form
 // "http(s)://<any host>/watch/<id>". A link's match id comes from outside the game, so it is
@@ -10,7 +10,7 @@ class CKesh5Game;
 class CWatchLinks
 {
 public:
-    explicit CWatchLinks(CKesh5Game& game);
+    explicit CWatchLinks(const CGameContext& context);
 
     // Queues a watch request for a watch link; false (logged) for any other link or a match id
     // that is empty or holds unexpected characters.
@@ -19,5 +19,5 @@ public:
     void WatchMatchByID(const std::string& matchId, std::string source) const;
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
 };

@@ -110,7 +110,7 @@ protected:
         auto bag = std::make_unique<CGameSystemPointers>(base, std::move(objects));
         // The application's bag takes the engine's event manager for good.
         if (events != nullptr && takeEvents)
-            bag->Own(bag->m_pEventManager, std::unique_ptr<CEventManager>(events));
+            bag->Own(bag->m_OwnedEventManager, std::unique_ptr<CEventManager>(events));
         return bag;
     }
 
@@ -148,7 +148,7 @@ TEST_F(GameSystemPointersOwnershipTest, TheBagDeletesWhatItOwnsButNeverTheMatchm
     auto bag = MakeBag(events, true);
     EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
     bag->m_pMatchmakingManager = &matchmaking;
-    bag->Own(bag->m_pMap, std::make_unique<CCounted<CMap>>());
+    bag->Own(bag->m_OwnedMap, std::make_unique<CCounted<CMap>>());
     // The side's game owns its profile; the bag only shows it.
     CCounted<CGameProfile> gameProfile;
     bag->m_pGameProfile = &gameProfile;
@@ -250,10 +250,10 @@ TEST(GameSystemPointersOwnTest, WhatTheBagOwnsGoesInTheBagsOrderWhateverOrderItC
     g_deletionOrder.clear();
     {
         CGameSystemPointers bag{IBasePointers()};
-        bag.Own(bag.m_pTrackList, std::unique_ptr<CTrackList>(new CNoted<CTrackList>("tracks")));
-        bag.Own(bag.m_pRoundManager, std::unique_ptr<CRoundManager>(new CNoted<CRoundManager>("rounds")));
-        bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("quibs")));
-        bag.Own(bag.m_pPathManager, std::unique_ptr<CPathManager>(new CNoted<CPathManager>("paths")));
+        bag.Own(bag.m_OwnedTrackList, std::unique_ptr<CTrackList>(new CNoted<CTrackList>("tracks")));
+        bag.Own(bag.m_OwnedRoundManager, std::unique_ptr<CRoundManager>(new CNoted<CRoundManager>("rounds")));
+        bag.Own(bag.m_OwnedQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("quibs")));
+        bag.Own(bag.m_OwnedPathManager, std::unique_ptr<CPathManager>(new CNoted<CPathManager>("paths")));
     }
     EXPECT_EQ(g_deletionOrder, (std::vector<std::string>{"quibs", "rounds", "paths", "tracks"}));
 }
@@ -267,8 +267,8 @@ TEST(GameSystemPointersOwnTest, ALentLinkIsNeverFreedAndReleaseOnlyForgetsIt)
     {
         CGameSystemPointers bag{IBasePointers()};
         bag.m_pRoundManager = &lent;
-        EXPECT_FALSE(bag.Owns(&bag.m_pRoundManager));
-        bag.Release(bag.m_pRoundManager);
+        EXPECT_FALSE(bag.Owns(bag.m_OwnedRoundManager));
+        bag.Release(bag.m_OwnedRoundManager);
         EXPECT_EQ(bag.m_pRoundManager, nullptr);
         bag.m_pRoundManager = &lent;
     }
@@ -281,15 +281,15 @@ TEST(GameSystemPointersOwnTest, OwningALinkAgainFreesTheOldObjectAndReleaseFrees
 {
     g_deletionOrder.clear();
     CGameSystemPointers bag{IBasePointers()};
-    bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("first")));
+    bag.Own(bag.m_OwnedQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("first")));
     CQuibManager* second =
-        bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("second")));
+        bag.Own(bag.m_OwnedQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("second")));
     EXPECT_EQ(g_deletionOrder, std::vector<std::string>{"first"});
     EXPECT_EQ(bag.m_pQuibManager, second);
-    EXPECT_TRUE(bag.Owns(&bag.m_pQuibManager));
+    EXPECT_TRUE(bag.Owns(bag.m_OwnedQuibManager));
 
-    bag.Release(bag.m_pQuibManager);
+    bag.Release(bag.m_OwnedQuibManager);
     EXPECT_EQ(g_deletionOrder, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(bag.m_pQuibManager, nullptr);
-    EXPECT_FALSE(bag.Owns(&bag.m_pQuibManager));
+    EXPECT_FALSE(bag.Owns(bag.m_OwnedQuibManager));
 }

@@ -423,7 +423,7 @@ TEST(WeaponTaskManagerTest, PoolBlocksOfEverySizeAreWholeAndComeBack)
 TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)
 {
     STaskSide side;
-    side.bag->Own(side.bag->m_pQuibManager, std::make_unique<CQuibManager>());
+    side.bag->Own(side.bag->m_OwnedQuibManager, std::make_unique<CQuibManager>());
     CQuib alive;
     CQuib popped;
     popped.SetToBeDeleted();
@@ -461,7 +461,7 @@ struct STargetSide : STaskSide
 {
     STargetSide()
     {
-        bag->Own(bag->m_pQuibManager, std::make_unique<CQuibManager>());
+        bag->Own(bag->m_OwnedQuibManager, std::make_unique<CQuibManager>());
         popped.SetToBeDeleted();
         upgrading.m_PendingUpgradeType = 7;
     }

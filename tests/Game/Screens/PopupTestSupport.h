@@ -134,7 +134,7 @@ protected:
         base.m_pInput = &input;
         base.m_pTransitions = &transitions;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         manager = std::make_unique<CScreenManager>(bag.get());
         menu = new CRecordingScreen("Menu", bag.get());

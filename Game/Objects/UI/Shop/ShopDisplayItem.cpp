@@ -66,7 +66,7 @@ namespace
 {
 constexpr const char* kShopPath = "Assets/JSON/UILayout/Store/";
 constexpr const char* kTowersQuibsPath = "Assets/JSON/UILayout/Towers and Quibs/";
-constexpr const char* kCardTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kDisplayCardTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kCardTextFont = "vudadure_24";
 constexpr const char* kCardCountFont = "vudadure_20";
 
@@ -138,14 +138,14 @@ struct SCardKit
     {
         if (item.m_CostType == "Medallions")
         {
-            auto* value = new CValueDisplay(static_cast<long long>(medallions), Font(kCardTitleFont), pointers,
+            auto* value = new CValueDisplay(static_cast<long long>(medallions), Font(kDisplayCardTitleFont), pointers,
                                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
                                             CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false);
             value->SetXY(0.0f, -10.0f);
             parent->AddChild(value);
             return value;
         }
-        CTextObject* text = Text(parent, CVec2(0.0f, textY), kCardTitleFont,
+        CTextObject* text = Text(parent, CVec2(0.0f, textY), kDisplayCardTitleFont,
                                  item.m_CostType == "Ad" ? item.m_Cost : NShop::GetItemCost(item, pointers));
         // A currency sign the font lacks is left out rather than drawn as a stand-in glyph.
         if (item.m_CostType != "Ad")
@@ -469,7 +469,7 @@ void AddToggle(const SCardKit& kit, CShopDisplayItem* card, CBasePositionableObj
     CSpriteChangeButton* toggle = kit.Button(side, name, false, false, delegate);
     toggle->SetDisabled(!owned);
     card->m_pToggleButton = toggle;
-    card->m_pToggleStateText = kit.Text(toggle, CVec2(0.0f, -14.0f), kCardTitleFont, "");
+    card->m_pToggleStateText = kit.Text(toggle, CVec2(0.0f, -14.0f), kDisplayCardTitleFont, "");
     card->m_pToggleHintText =
         kit.Text(toggle, CVec2(0.0f, toggle->GetH() * 0.5f * toggle->GetScale().y - 17.0f), kCardTextFont, "", 0.8f);
     card->SetActive(active);
@@ -602,7 +602,7 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     side->AddChild(values);
     AddRewards(kit, *item, card, icon, values, medallions, energy);
     // 13 and 14. Title and tag line.
-    CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kCardTitleFont, item->m_Name);
+    CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kDisplayCardTitleFont, item->m_Name);
     title->SetSpacing(CVec2(0.0f, 4.0f));
     title->SetScale(0.8f, 0.8f);
     CTextObject* tagline = nullptr;
@@ -623,7 +623,7 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     if (back)
     {
         // 16. The back says why it cannot be pressed.
-        kit.Text(buy, CVec2(0.0f, -5.0f), kCardTitleFont,
+        kit.Text(buy, CVec2(0.0f, -5.0f), kDisplayCardTitleFont,
                  IsFreeReward(item->m_ProductID) ? "NOT AVAILABLE" : "PURCHASED");
     }
     else
@@ -636,7 +636,7 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     // 22. A boosted reward says so, unless the club card's own reward shows it.
     if (bonus && item->m_UnlockType != "ClubUnlock")
     {
-        CTextObject* now = kit.Text(values, CVec2(), kCardTitleFont, "Now!", 0.75f);
+        CTextObject* now = kit.Text(values, CVec2(), kDisplayCardTitleFont, "Now!", 0.75f);
         if (energy.boosted != 0 && medallions.boosted != 0)
             now->SetXY(std::trunc(10.0f - buy->GetHalfSize().x * buy->GetScale().x), 28.0f);
         else
@@ -736,7 +736,7 @@ CFlipCard* CShopDisplayItem::CreateSkinCard(CGameSystemPointers* pointers, IButt
     // Title and description, the same on both sides.
     auto addTexts = [&](CBasePositionableObject* side)
     {
-        CTextObject* title = kit.Text(side, CVec2(), kCardTitleFont, skin->displayName);
+        CTextObject* title = kit.Text(side, CVec2(), kDisplayCardTitleFont, skin->displayName);
         title->SetSpacing(CVec2(0.0f, 4.0f));
         title->RefreshVertices();
         title->SetScale(0.8f, 0.8f);
@@ -808,7 +808,7 @@ CFlipCard* CShopDisplayItem::CreateDecalCard(CGameSystemPointers* pointers, IBut
     picture(glow);
     if (item->m_IsLimitedEdition)
         front->AddChild(CreateLimitedEditionSprite(kit.Textures()));
-    kit.Text(front, CVec2(0.0f, 15.0f), kCardTitleFont, item->m_Name)->SetSpacing(CVec2(0.0f, 4.0f));
+    kit.Text(front, CVec2(0.0f, 15.0f), kDisplayCardTitleFont, item->m_Name)->SetSpacing(CVec2(0.0f, 4.0f));
     CSpriteChangeButton* buy =
         kit.Button(front, StringHelper::Format("Buy_%s_%s", item->m_UnlockType.c_str(), item->m_ProductID.c_str()),
                    false, true, delegate);
@@ -823,7 +823,7 @@ CFlipCard* CShopDisplayItem::CreateDecalCard(CGameSystemPointers* pointers, IBut
     card->m_pFlare = kit.Layout(kTowersQuibsPath, "purchase_item_flare.json");
     backGlow->AddChild(card->m_pFlare);
     picture(backGlow);
-    kit.Text(back, CVec2(0.0f, 15.0f), kCardTitleFont, item->m_Name);
+    kit.Text(back, CVec2(0.0f, 15.0f), kDisplayCardTitleFont, item->m_Name);
     AddToggle(kit, card, back, backGlow,
               StringHelper::Format("Toggle_%s_%s", item->m_UnlockType.c_str(), item->m_ProductID.c_str()), owned,
               active, delegate);
@@ -861,7 +861,7 @@ CFlipCard* CShopDisplayItem::CreateInventoryCard(CGameSystemPointers* pointers, 
     card->m_pCountText->SetColour(g_UIYellowText, 0);
     card->SetCount(count);
     // 5. Title and description.
-    kit.Text(face, CVec2(), kCardTitleFont, item->m_Name, 0.8f)->SetSpacing(CVec2(0.0f, 4.0f));
+    kit.Text(face, CVec2(), kDisplayCardTitleFont, item->m_Name, 0.8f)->SetSpacing(CVec2(0.0f, 4.0f));
     kit.Text(face, CVec2(0.0f, 40.0f), kCardTextFont, item->m_Description, 0.72f)->SetWrap(210.0f, true);
     // 6 and 7. The buy button and its price.
     CSpriteChangeButton* buy =
@@ -898,8 +898,8 @@ CFlipCard* CShopDisplayItem::CreateProfileSkinCard(CGameSystemPointers* pointers
         kit.LoopingIcon(glow, "Assets/JSON/UILayout/Lobby Screen/Profiles/", skin->DisplayIcon, 0.75f);
         std::string name = skin->DisplayName;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        kit.Text(root, CVec2(), kCardTitleFont, name)->SetWrap(150.0f, true);
-        kit.Text(root, CVec2(0.0f, 25.0f), kCardTitleFont, skin->DisplayDescription, 0.8f)->SetWrap(150.0f, true);
+        kit.Text(root, CVec2(), kDisplayCardTitleFont, name)->SetWrap(150.0f, true);
+        kit.Text(root, CVec2(0.0f, 25.0f), kDisplayCardTitleFont, skin->DisplayDescription, 0.8f)->SetWrap(150.0f, true);
         return root;
     };
     CCompoundSprite* glow = nullptr;

@@ -112,7 +112,7 @@ TEST(UploadConflictCallback, AConflictIsQueuedWithItsResolverAndSettlesNothingBy
 {
     IBasePointers base;
     CGameSystemPointers bag(base);
-    bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+    bag.Own(bag.m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
     CEventManager& events = *bag.m_pEventManager;
     std::vector<int> answers;
     CEventRecorder<ProfileUploadConflicted> heard(events);

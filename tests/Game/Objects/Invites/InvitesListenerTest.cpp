@@ -102,7 +102,7 @@ protected:
         IBasePointers base;
         base.m_pPrivateGameManager = &platforms;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         profile.CanSave = false;
         bag->m_pPlayerProfile = &profile;

@@ -42,7 +42,7 @@ protected:
     {
         IBasePointers base;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
         profile.CanSave = false;
         profile.Name = "Ann";
         profile.BattleScore = 1234;

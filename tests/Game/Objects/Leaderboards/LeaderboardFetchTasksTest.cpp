@@ -280,7 +280,7 @@ protected:
         IBasePointers base;
         base.m_pApp = &app;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
         bag->m_pPlayerProfile = &profile;
     }
     void TearDown() override

@@ -38,7 +38,7 @@ class AchievementFixture : public ::testing::Test
 protected:
     AchievementFixture() : bag(IBasePointers())
     {
-        bag.Own(bag.m_pAnalytics, std::make_unique<REZodedudad_Redshift>(nullptr, nullptr, false, false, false));
+        bag.Own(bag.m_OwnedAnalytics, std::make_unique<REZodedudad_Redshift>(nullptr, nullptr, false, false, false));
         profile.SetGameSystemPointers(&bag);
     }
 

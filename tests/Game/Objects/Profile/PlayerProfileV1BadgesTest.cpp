@@ -63,7 +63,7 @@ protected:
         auto* list = new CWeeklyAwardsDataList();
         list->RebuildCache(array, true);
         list->m_sAwardText = text;
-        bag.Own(bag.m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(list));
+        bag.Own(bag.m_OwnedWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(list));
     }
 
     CGameSystemPointers bag;

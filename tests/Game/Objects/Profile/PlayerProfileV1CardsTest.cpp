@@ -35,7 +35,7 @@ nlohmann::json CardsWithFullDefaultDeck(const nlohmann::json& more)
 class PlayerProfileV1CardsTest : public ::testing::Test
 {
 protected:
-    PlayerProfileV1CardsTest() { world.bag.Own(world.bag.m_pTowerFactory, std::make_unique<CTowerFactory>()); }
+    PlayerProfileV1CardsTest() { world.bag.Own(world.bag.m_OwnedTowerFactory, std::make_unique<CTowerFactory>()); }
 
     CPlayerProfileV1& Profile() { return world.Profile(); }
 

@@ -263,7 +263,7 @@ TEST_F(SocialFixture, TheOwnNameIsCensored)
     auto* words = new CProfanityFilterConfig(); // the bag owns it
     words->LoadDefaults();
     words->blacklist = {"zorblat"};
-    bag.Own(bag.m_pProfanityFilterConfig, std::unique_ptr<CProfanityFilterConfig>(words));
+    bag.Own(bag.m_OwnedProfanityFilterConfig, std::unique_ptr<CProfanityFilterConfig>(words));
     profile.Name = "zorblat";
     EXPECT_EQ(profile.GetName(), "*******");
 }

@@ -94,9 +94,9 @@ public:
         REZodedudad::DestroyInstance();
         DailySpinPopup::Settings::Reset();
         REZodedudad::Instance()->Add(&analytics, "recorder", CVersion(1, 0, 0), true);
-        bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>());
-        bag.Own(bag.m_pBattleCardDataList, std::make_unique<CBattleCardDataList>(&bag));
-        bag.Own(bag.m_pPlayerProfile, std::make_unique<CPlayerProfileV1>());
+        bag.Own(bag.m_OwnedEventManager, std::make_unique<CEventManager>());
+        bag.Own(bag.m_OwnedBattleCardDataList, std::make_unique<CBattleCardDataList>(&bag));
+        bag.Own(bag.m_OwnedPlayerProfile, std::make_unique<CPlayerProfileV1>());
         bag.m_pPlayerProfile->SetGameSystemPointers(&bag);
     }
     ~CProfileOperationsWorld()

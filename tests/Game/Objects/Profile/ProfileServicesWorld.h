@@ -82,8 +82,8 @@ public:
         base.m_pFileIO = world.m_pFileIO.get();
         base.m_pApp = &game;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
-        bag->Own(bag->m_pPlayerProfile, world.MakeProfile());
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedPlayerProfile, world.MakeProfile());
         bag->m_pPlayerProfile->SetGameSystemPointers(bag.get());
 
         BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, world.m_pFileIO.get(), nullptr,

@@ -64,7 +64,7 @@ public:
     CStatusEffectWorld()
     {
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>());
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>());
         SGraphNode node;
         node.Points = {CVec2(0.0f, 200.0f), CVec2(1000.0f, 200.0f)};
         graph.AddNode(node);

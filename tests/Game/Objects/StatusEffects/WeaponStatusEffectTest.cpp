@@ -165,7 +165,8 @@ protected:
     ViralFrostTest()
     {
         quibs = new CQuibManager();
-        world.side.bag->Own(world.side.bag->m_pQuibManager, std::unique_ptr<CQuibManager>(quibs)); // the bag owns it
+        world.side.bag->Own(world.side.bag->m_OwnedQuibManager,
+                            std::unique_ptr<CQuibManager>(quibs)); // the bag owns it
         quibs->SetGameSystemPointers(world.side.bag.get());
     }
     ~ViralFrostTest() override { quibs->Clear(); }

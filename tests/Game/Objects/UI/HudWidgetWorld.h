@@ -110,7 +110,7 @@ public:
         base.m_pInput = &input;
         base.m_pTransitions = &transitions;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         bag->m_pGameRules = &rules;
         bag->m_pGameProfile = &profile;

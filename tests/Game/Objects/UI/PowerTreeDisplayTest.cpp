@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         PopupFixture::SetUp();
-        bag->Own(bag->m_pTowerFactory, std::make_unique<CTowerFactory>());
-        bag->Own(bag->m_pPowerFactory, std::make_unique<CPowerFactory>());
+        bag->Own(bag->m_OwnedTowerFactory, std::make_unique<CTowerFactory>());
+        bag->Own(bag->m_OwnedPowerFactory, std::make_unique<CPowerFactory>());
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
         DefineCategory(*bag->m_pPowerFactory, kTrackBase, "Track");
     }

@@ -47,7 +47,7 @@ protected:
     WeaponSlotTest() : bag(base)
     {
         g_weaponDeletions = 0;
-        bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>());
+        bag.Own(bag.m_OwnedEventManager, std::make_unique<CEventManager>());
         tower.SetGameSystemPointers(&bag);
         withdrawals.Subscribe(bag.m_pEventManager);
     }

@@ -74,12 +74,12 @@ struct STaskSide
     STaskSide()
     {
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>());
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>());
         bag->m_pGameProfile = gameProfile.get();
-        bag->Own(bag->m_pMap, std::make_unique<CMap>(bag.get()));
+        bag->Own(bag->m_OwnedMap, std::make_unique<CMap>(bag.get()));
         bag->m_pMap->SetBounds(RectStruct{.minX = -1.0e6f, .maxX = 1.0e6f, .minY = -1.0e6f, .maxY = 1.0e6f});
         tasks = new CWeaponTaskManager();
-        bag->Own(bag->m_pWeaponTaskManager, std::unique_ptr<CWeaponTaskManager>(tasks));
+        bag->Own(bag->m_OwnedWeaponTaskManager, std::unique_ptr<CWeaponTaskManager>(tasks));
         tasks->SetGameSystemPointers(bag.get());
         recorder.Subscribe(bag->m_pEventManager);
     }

@@ -51,7 +51,7 @@ using namespace CardPopupParts;
 namespace
 {
 constexpr const char* kLockedTitleFont = "vudadure_44";
-constexpr const char* kBodyFont = "vudadure_24";
+constexpr const char* kLockedBodyFont = "vudadure_24";
 constexpr const char* kButtonFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kWinsFont = "vudadure_36";
 // Where the medallion events go.
@@ -216,7 +216,7 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel,
         iconName =
             info != nullptr && info->TargetingSide == 1 ? "large_power_card_attack_defence" : "large_power_card_attack";
     }
-    CTextObject* setLabel = Text(m_pGamePointers, kBodyFont, Upper(setText), &panel, CVec2(45.0f, -70.0f));
+    CTextObject* setLabel = Text(m_pGamePointers, kLockedBodyFont, Upper(setText), &panel, CVec2(45.0f, -70.0f));
     setLabel->SetScale(0.9f, 0.9f);
     if (!iconName.empty())
     {
@@ -288,7 +288,7 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel,
         m_product = nullptr;
         return;
     }
-    Text(m_pGamePointers, kBodyFont, "Get it now!", &panel, CVec2(0.0f, 48.0f));
+    Text(m_pGamePointers, kLockedBodyFont, "Get it now!", &panel, CVec2(0.0f, 48.0f));
     CSpriteButton* buy =
         SpriteButton(m_pGamePointers, this, "Buy", "lobby_screen", "unlock_button_small", &panel, CVec2(0.0f, 72.0f));
     m_priceText = Text(m_pGamePointers, kButtonFont, m_product->m_sPrice, buy, CVec2(0.0f, -5.0f));
@@ -323,7 +323,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     if (title->GetW() > 290.0f)
         title->SetScale(290.0f / title->GetW(), 290.0f / title->GetW());
     CTextObject* need =
-        Text(m_pGamePointers, kBodyFont,
+        Text(m_pGamePointers, kLockedBodyFont,
              StringHelper::Format("You need to unlock Tier %d %s to get this card", shownTier, displayName.c_str()),
              &panel, CVec2(-20.0f, -80.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     need->SetWrap(180.0f, true);
@@ -337,7 +337,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     std::erase(names, card.m_sName);
     if (!names.empty())
     {
-        m_extraCardsText = Text(m_pGamePointers, kBodyFont,
+        m_extraCardsText = Text(m_pGamePointers, kLockedBodyFont,
                                 StringHelper::Format("+ Unlocks %u extra card%s", static_cast<unsigned>(names.size()),
                                                      names.size() == 1 ? "" : "s"),
                                 &panel, CVec2(-20.0f, -30.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
@@ -369,7 +369,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     const uint32_t bsCost = CTowersShopScreen::GetUpgradeBattleScoreCost(tower, static_cast<unsigned>(shownTier));
     if (profile != nullptr && profile->BattleScore < bsCost)
     {
-        Text(m_pGamePointers, kBodyFont, "Unlocks At:", &panel, CVec2(-69.0f, 46.0f));
+        Text(m_pGamePointers, kLockedBodyFont, "Unlocks At:", &panel, CVec2(-69.0f, 46.0f));
         CSprite* icon = Sprite(m_pGamePointers, "shared_sheet", "battlescore_icon", nullptr);
         const float iconHalf = icon->GetHalfSize().x * icon->GetScale().x;
         m_priceText = Text(m_pGamePointers, "vudadure_30_grey_stroke", StringHelper::Format("%u", bsCost), &panel,
@@ -382,7 +382,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     {
         m_unlockButton = SpriteButton(m_pGamePointers, this, "Unlock", "lobby_screen", "unlock_button_lobby", &panel,
                                       CVec2(-69.0f, 72.0f));
-        Text(m_pGamePointers, kBodyFont,
+        Text(m_pGamePointers, kLockedBodyFont,
              shownTier > 2 ? StringHelper::Format("Get Tier %d", shownTier) : std::string("Get Tier 1 & 2"), &panel,
              CVec2(-69.0f, 46.0f));
         const int price = tower != nullptr && profile != nullptr
@@ -412,7 +412,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
         return;
     CSpriteButton* buy =
         SpriteButton(m_pGamePointers, this, "Buy", "lobby_screen", "unlock_button_lobby", &panel, CVec2(69.0f, 72.0f));
-    Text(m_pGamePointers, kBodyFont, m_firstLockedTier < 3 ? "Buy All Tiers For" : "Buy Tier 3 & 4 For", &panel,
+    Text(m_pGamePointers, kLockedBodyFont, m_firstLockedTier < 3 ? "Buy All Tiers For" : "Buy Tier 3 & 4 For", &panel,
          CVec2(69.0f, 46.0f));
     Text(m_pGamePointers, kButtonFont, m_product->m_sPrice, buy, CVec2(0.0f, -5.0f));
 }

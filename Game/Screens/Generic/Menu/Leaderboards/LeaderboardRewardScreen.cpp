@@ -28,7 +28,7 @@ namespace
 {
 const char* const kSmallFont = "vudadure_24";
 const char* const kLargeFont = "vudadure_36";
-const char* const kTitleFont = "vudadure_30_yellow_grey_stroke";
+const char* const kRewardTitleFont = "vudadure_30_yellow_grey_stroke";
 const char* const kRoundupFolder = "Assets/JSON/UILayout/Weekly Roundup/";
 // The reward row stands between "You Earned" and the final rank, and each tile's picture above its
 // count: our large badge art is nearly as tall as a tile, so the pictures are fitted to this
@@ -113,7 +113,7 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, NBadges::GetBadgeTexture(NBadges::BADGE_DISPLAY_LARGE));
     if (m_eType == NLeaderboard::EType::REGION)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, "championship_flags");
-    for (const char* font : {kSmallFont, kLargeFont, kTitleFont, NBadges::LABEL_FONT})
+    for (const char* font : {kSmallFont, kLargeFont, kRewardTitleFont, NBadges::LABEL_FONT})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     SetupScreen();
 }
@@ -141,7 +141,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         ladder ? "PRESTIGE LEADERBOARD\nYou didn't place this time" : "WEEKLY LEADERBOARD\nYou didn't place this week";
     if (m_pAward && !BoardTitle(m_eType).empty())
         title = BoardTitle(m_eType);
-    m_pTitle = PopupLayouts::MakeText(FindFont(kTitleFont), title, CVec2(0.0f, top + 8.0f), SPRITE_ALIGNMENT_CENTRE,
+    m_pTitle = PopupLayouts::MakeText(FindFont(kRewardTitleFont), title, CVec2(0.0f, top + 8.0f), SPRITE_ALIGNMENT_CENTRE,
                                       SPRITE_ALIGNMENT_TOP, root);
     if (m_pAward)
         m_pTitle->SetScale(1.25f, 1.25f);

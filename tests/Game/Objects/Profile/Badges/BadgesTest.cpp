@@ -74,7 +74,7 @@ protected:
 
     void GiveAwards(EType::Enum type, const std::vector<std::string>& badges)
     {
-        bag.Own(bag.m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
+        bag.Own(bag.m_OwnedWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
     }
 
     CGameSystemPointers bag;
@@ -285,7 +285,7 @@ protected:
 
     void GiveAwards(EType::Enum type, const std::vector<std::string>& badges)
     {
-        bag->Own(bag->m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
+        bag->Own(bag->m_OwnedWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
     }
 
     BadgeNode Draw(const SBadgeWinData& badge, int32_t displayType, uint64_t count, const std::string& fallback = "")

@@ -49,7 +49,7 @@ class BattleCardCollectionDisplayTest : public ::testing::Test
 protected:
     BattleCardCollectionDisplayTest()
     {
-        world.bag.Own(world.bag.m_pTowerFactory, std::make_unique<CTowerFactory>());
+        world.bag.Own(world.bag.m_OwnedTowerFactory, std::make_unique<CTowerFactory>());
         world.bag.m_pTransitions = &transitions;
         world.Profile().CanSave = false;
     }

@@ -37,7 +37,7 @@ protected:
         CPlayerOnlineStatus::ResetForTests();
         IBasePointers base;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
     }
     void TearDown() override
     {

@@ -40,7 +40,7 @@ std::vector<double> PayEachSource(CGameProfile& profile, const std::vector<eMone
 void GivePopManager(CEconomyMatch& match, int side)
 {
     auto* quibs = new CQuibManager();
-    match.Bag(side).Own(match.Bag(side).m_pQuibManager, std::unique_ptr<CQuibManager>(quibs));
+    match.Bag(side).Own(match.Bag(side).m_OwnedQuibManager, std::unique_ptr<CQuibManager>(quibs));
     quibs->SetGameSystemPointers(&match.Bag(side));
     quibs->Load();
 }

@@ -30,9 +30,9 @@ protected:
     {
         CGameSystemPointers& bag = *world.world.side.bag;
         bag.m_pFileIO = files.fileIO.get();
-        bag.Own(bag.m_pPathManager, std::make_unique<CPathManager>());
+        bag.Own(bag.m_OwnedPathManager, std::make_unique<CPathManager>());
         bag.m_pPathManager->SetGameSystemPointers(&bag);
-        bag.Own(bag.m_pTrackList, std::make_unique<CTrackList>());
+        bag.Own(bag.m_OwnedTrackList, std::make_unique<CTrackList>());
         bag.m_pGameProfile->m_Level = "Field";
     }
     ~CreateAtPathPointTaskTest() override { world.world.side.bag->m_pFileIO = nullptr; }

@@ -33,7 +33,7 @@ public:
             bag.m_pGameProfile->m_PlayerIndex = index;
             bag.m_pGameProfile->SetGameSystemPointers(&bag);
             bag.m_pGameRules = &rules[index];
-            bag.Own(bag.m_pRoundManager, std::make_unique<CRoundManager>());
+            bag.Own(bag.m_OwnedRoundManager, std::make_unique<CRoundManager>());
             bag.m_pRoundManager->SetGameSystemPointers(&bag);
             bag.m_pMatchSides = this;
         }

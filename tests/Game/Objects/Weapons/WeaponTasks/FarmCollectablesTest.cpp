@@ -26,7 +26,8 @@ protected:
     FarmCollectablesTest()
     {
         world.side.bag->m_pGameRules = &rules;
-        world.side.bag->Own(world.side.bag->m_pRoundManager, std::unique_ptr<CRoundManager>(rounds)); // the bag owns it
+        world.side.bag->Own(world.side.bag->m_OwnedRoundManager,
+                            std::unique_ptr<CRoundManager>(rounds)); // the bag owns it
         world.side.time.fDeltaTime = 0.5f;
         money.Subscribe(world.side.bag->m_pEventManager);
         lives.Subscribe(world.side.bag->m_pEventManager);

@@ -54,7 +54,7 @@ public:
         CGlobalVariables::Instance()->screenHeight = 384;
         CProjectile::ResetProjIDs();
         quibs = new CQuibManager();
-        world.side.bag->Own(world.side.bag->m_pQuibManager, std::unique_ptr<CQuibManager>(quibs));
+        world.side.bag->Own(world.side.bag->m_OwnedQuibManager, std::unique_ptr<CQuibManager>(quibs));
         quibs->SetGameSystemPointers(world.side.bag.get());
         world.side.time.fDeltaTime = 1.0f / 60.0f;
     }

@@ -65,7 +65,8 @@ protected:
         world.side.bag->m_pMatchSides = &sides;
         other.pointers->m_pMatchSides = &sides;
         world.side.bag->m_pGameRules = &rules;
-        world.side.bag->Own(world.side.bag->m_pRoundManager, std::unique_ptr<CRoundManager>(rounds)); // the bag owns it
+        world.side.bag->Own(world.side.bag->m_OwnedRoundManager,
+                            std::unique_ptr<CRoundManager>(rounds)); // the bag owns it
         world.side.time.fDeltaTime = 0.5f;
         vampire.Subscribe(world.side.bag->m_pEventManager);
         flash.Subscribe(world.side.bag->m_pEventManager);

@@ -23,10 +23,10 @@ class CWeaponTaskWorld
 public:
     CWeaponTaskWorld()
     {
-        side.bag->Own(side.bag->m_pTowerFactory, std::make_unique<CTowerFactory>());
-        side.bag->Own(side.bag->m_pQuibFactory, std::make_unique<CQuibFactory>());
+        side.bag->Own(side.bag->m_OwnedTowerFactory, std::make_unique<CTowerFactory>());
+        side.bag->Own(side.bag->m_OwnedQuibFactory, std::make_unique<CQuibFactory>());
         factory = new CWeaponFactory();
-        side.bag->Own(side.bag->m_pWeaponFactory, std::unique_ptr<CWeaponFactory>(factory));
+        side.bag->Own(side.bag->m_OwnedWeaponFactory, std::unique_ptr<CWeaponFactory>(factory));
         factory->SetGameSystemPointers(side.bag.get());
         tower.m_TowerType = 1; // "TestTower"
         tower.m_Id = 1;        // a side numbers its towers from 1, as it adds them

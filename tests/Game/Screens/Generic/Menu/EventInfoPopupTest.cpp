@@ -237,7 +237,7 @@ TEST_F(EventInfoPopupTest, AnInactiveEventBuildsNothingAndThePopupLeaves)
 
 TEST_F(EventInfoPopupTest, EnterBattleForARoomTheListDoesNotKnowClosesAndTouchesNothing)
 {
-    bag->Own(bag->m_pRoomDataList, std::make_unique<CRoomDataList>());
+    bag->Own(bag->m_OwnedRoomDataList, std::make_unique<CRoomDataList>());
     LoadEvent("room", CVornixSpecialEvents::LIMITED_TIME_ROOM, {{"roomID", "NoSuchRoom"}}, 3'600'000);
     CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::LIMITED_TIME_ROOM);
     ShowFully(popup);

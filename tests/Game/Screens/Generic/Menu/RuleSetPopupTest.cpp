@@ -33,9 +33,9 @@ protected:
         saveWatch.Subscribe(events);
 
         // The shipped rule sets, and rooms of our own.
-        bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>());
+        bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>());
         ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
-        bag->Own(bag->m_pRoomDataList, std::make_unique<CRoomDataList>());
+        bag->Own(bag->m_OwnedRoomDataList, std::make_unique<CRoomDataList>());
         const nlohmann::json rooms = nlohmann::json::parse(R"([
             {"name": "Arena1", "RuleSet": "Default", "gameMode": "Assault"},
             {"name": "ClubRoom", "RuleSet": "Default", "roomTypes": ["Club"]}])");

@@ -47,7 +47,7 @@ TEST_F(ReportPlayerDoubleTest, AConfirmedReportReachesTheServicesAsTheSignedInPl
 
     IBasePointers base;
     CGameSystemPointers bag(base);
-    bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+    bag.Own(bag.m_OwnedEventManager, std::make_unique<CEventManager>()); // the bag owns it
     SReportPlayerScreenData data;
     data.opponent.stats.BRID = bob.brapiID;
     data.matchID = "abc";

@@ -67,7 +67,7 @@ protected:
         live->Medallions = 30;
         live->m_uEnergy = 5;
         live->m_uEnergyCap = 10;
-        bag->Own(bag->m_pPlayerProfile, std::unique_ptr<CPlayerProfileV1>(live));
+        bag->Own(bag->m_OwnedPlayerProfile, std::unique_ptr<CPlayerProfileV1>(live));
         ASSERT_TRUE(live->Save(files.get(), nullptr));
         clock.Advance(1.0);
         localText = ReadDocument(c_ProfileName);

@@ -32,8 +32,8 @@ protected:
         BRManager::ResetForTests();
         CPlayerProfileV1::ResetSaveState();
         bag->m_pPlayerProfile = &profile;
-        bag->Own(bag->m_pTowerFactory, std::make_unique<CTowerFactory>());
-        bag->Own(bag->m_pBattleCardDataList, std::make_unique<CBattleCardDataList>(bag.get()));
+        bag->Own(bag->m_OwnedTowerFactory, std::make_unique<CTowerFactory>());
+        bag->Own(bag->m_OwnedBattleCardDataList, std::make_unique<CBattleCardDataList>(bag.get()));
         bag->m_pStoreInterface = &store;
         menu->m_pStoreInterface = &store; // screens take their pointers from the menu they open on
         profile.SetGameSystemPointers(bag.get());

@@ -789,7 +789,7 @@ bool CardBoxesOverlap(const SCardNodeBox& a, const SCardNodeBox& b)
 TEST_F(RoomSelectScreenTest, TheCloseButtonOnACardsBackLeavesEveryTextOfTheRulesClear)
 {
     // The shipped rule sets: the rules card writes their name and information across the top.
-    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
     ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
     rooms.RebuildCache(nlohmann::json::parse(R"([
         {"name": "Arena_Plain", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
@@ -1079,7 +1079,7 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
 
 TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
 {
-    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
     ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
     rooms.RebuildCache(nlohmann::json::parse(R"([
         {"name": "Arena_Plain", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
@@ -1343,7 +1343,7 @@ std::map<std::string, CVec2> RuleMarksOn(const CBasePositionableObject& card, CT
 
 TEST_F(RoomSelectScreenTest, TheRulesCardMarksOwnMapsUnlocksAndTowersAndDressesAClubRoomInGold)
 {
-    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
     bag->m_pRuleSetDataList->RebuildCache(nlohmann::json::parse(R"([
         {"name": "Quick", "UI": {"DisplayName": "Quick", "DisplayInfo": "Sooner.",
          "CardTextInfo": [{"Icon": "rule_speed", "Text": "Rounds come sooner"}],
@@ -1852,7 +1852,7 @@ TEST_F(RoomSelectScreenTest, AClubsCardIsDressedInGoldAndTwinklesAndAChallengeCa
 
 TEST_F(RoomSelectScreenTest, TheRulesCardPopsInAndOutAsOneEachOfItsPartsOnItsOwn)
 {
-    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
     bag->m_pRuleSetDataList->RebuildCache(nlohmann::json::parse(R"([
         {"name": "Quick", "UI": {"DisplayName": "Quick", "DisplayInfo": "Sooner.",
          "CardTextInfo": [{"Icon": "rule_speed", "Text": "Rounds come sooner"}]}}])"),

@@ -35,8 +35,8 @@ protected:
         PopupFixture::SetUp();
         fonts->AddFont(
             SLocalisedFontInfo("vudadure_20", "vudadure_20", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
-        bag->Own(bag->m_pTowerFactory, std::make_unique<CTowerFactory>());
-        bag->Own(bag->m_pPowerFactory, std::make_unique<CPowerFactory>());
+        bag->Own(bag->m_OwnedTowerFactory, std::make_unique<CTowerFactory>());
+        bag->Own(bag->m_OwnedPowerFactory, std::make_unique<CPowerFactory>());
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
         DefineCategory(*bag->m_pPowerFactory, 10, "Track");
         DefineCategory(*bag->m_pPowerFactory, 24, "Quib");
@@ -44,7 +44,7 @@ protected:
         DefineCategory(*bag->m_pPowerFactory, 51, "Sabotage");
         DefineCategory(*bag->m_pPowerFactory, 64, "Economy");
         player = new CPlayerProfileV1();
-        bag->Own(bag->m_pPlayerProfile, std::unique_ptr<CPlayerProfileV1>(player)); // the bag deletes it
+        bag->Own(bag->m_OwnedPlayerProfile, std::unique_ptr<CPlayerProfileV1>(player)); // the bag deletes it
         for (ePowerType extra : {11, 12, 52, 53, 65})
             player->PowerTrees.AddPowerUnlockedForCategory(bag->m_pPowerFactory->GetPowerInfo(extra)->Category, extra);
     }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         CardScreenFixture::SetUp();
-        bag->Own(bag->m_pPowerFactory, std::make_unique<CPowerFactory>());
+        bag->Own(bag->m_OwnedPowerFactory, std::make_unique<CPowerFactory>());
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
         adverts = std::make_unique<C_AdHandler>(bag.get());
         bag->m_pAdHandler = adverts.get();

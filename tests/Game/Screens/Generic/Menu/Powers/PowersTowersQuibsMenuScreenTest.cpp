@@ -30,7 +30,7 @@ protected:
         fonts->AddFont(
             SLocalisedFontInfo("vudadure_36", "vudadure_36", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
         player = new CPlayerProfileV1();
-        bag->Own(bag->m_pPlayerProfile, std::unique_ptr<CPlayerProfileV1>(player)); // the bag deletes it
+        bag->Own(bag->m_OwnedPlayerProfile, std::unique_ptr<CPlayerProfileV1>(player)); // the bag deletes it
         mainMenu = new CMainMenuScreen(bag.get());
         manager->Load(mainMenu, nullptr, 0, 0);
     }

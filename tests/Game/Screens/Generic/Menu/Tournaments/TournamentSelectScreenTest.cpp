@@ -230,7 +230,7 @@ TEST_F(TournamentSelectScreenTest, BackInJoinModeLeadsToTheHubAndForgetsTheSearc
 
 TEST_F(TournamentSelectScreenTest, ClubCardsShowTheirRuleSetsIconAndTheHeldBackTowersSign)
 {
-    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>());
+    bag->Own(bag->m_OwnedRuleSetDataList, std::make_unique<CRuleSetDataList>());
     ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
     CTextureManager* textures = bag->m_pTextureManager;
     ASSERT_NE(textures, nullptr);
