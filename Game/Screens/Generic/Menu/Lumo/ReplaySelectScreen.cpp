@@ -133,20 +133,6 @@ const char* EnglishText(uint32_t number)
     }
 }
 
-bool IsAllSpace(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-CTextObject* MakeLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
-                       SPRITE_ALIGNMENT ax, CBasePositionableObject* parent)
-{
-    CTextObject* label = PopupLayouts::MakeText(font, text, at, ax, SPRITE_ALIGNMENT_CENTRE, parent);
-    if (label != nullptr)
-        label->SetScale(scale, scale);
-    return label;
-}
-
 float LabelWidth(CTextObject* label)
 {
     if (label == nullptr)
@@ -168,8 +154,7 @@ void FitLabel(CTextObject* label, float room)
 } // namespace
 
 CReplaySelectScreen::CReplaySelectScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("ReplaySelectScreen", pointers), IAdListener(pointers ? pointers->m_pAdManager : nullptr),
-      m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CListBrowserScreen("ReplaySelectScreen", pointers), IAdListener(pointers ? pointers->m_pAdManager : nullptr)
 {
     LoadCategory(kCategoryNames, kCategoryTable, 8, eIndexingMode_Enumeration);
 }
@@ -666,17 +651,7 @@ void CReplaySelectScreen::ProcessSubState(const SGameTime& time)
     default:
         return;
     }
-    // A flashing button acts once its flash is over.
-    if (m_pDeferredButton != nullptr)
-    {
-        auto* flashing = dynamic_cast<CFlashingButton*>(m_pDeferredButton);
-        if (flashing == nullptr || !flashing->IsFlashing())
-        {
-            CBaseButton* button = m_pDeferredButton;
-            m_pDeferredButton = nullptr;
-            HandleButton(button);
-        }
-    }
+    RunDeferredButton();
     if (m_eSubState == eSubState_Searching)
     {
         CheckResetNotice();
@@ -696,12 +671,7 @@ void CReplaySelectScreen::Input(const SGameTime& time)
         return;
     if (m_pDeferredButton != nullptr || (m_pModalLayer && m_pModalLayer->m_bVisible))
         return;
-    m_Buttons.InputAll(time);
-    if (m_pList == nullptr)
-        return;
-    if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
-        m_pScroller->SetEnabled(true);
-    m_pList->Input(time, true);
+    InputButtonsAndList(time);
 }
 
 void CReplaySelectScreen::Draw()
@@ -726,14 +696,8 @@ bool CReplaySelectScreen::HandleBackButton()
 
 void CReplaySelectScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    if (button == nullptr)
-        return;
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
+    if (button != nullptr && !DeferFlashingButton(button))
+        HandleButton(button);
 }
 
 void CReplaySelectScreen::Close()
@@ -937,19 +901,7 @@ void CReplaySelectScreen::UpdateListScroller(const std::vector<tSharedReplay>& r
     }
     // 3. A list that fits is not dragged.
     const float rows = std::ceil(static_cast<float>(replays.size()) * 0.5f);
-    if (rows * kCellHeight < H - 100.0f)
-    {
-        m_pScroller->SetEnabled(false);
-        m_pScroller->m_bDragSuspended = true;
-        m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_NONE, CVec2(), CVec2());
-    }
-    else
-    {
-        m_pScroller->SetEnabled(true);
-        m_pScroller->m_bDragSuspended = false;
-        m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS,
-                                           CVec2(0.0f, -(H - 105.0f) / 2.0f), CVec2(0.0f, 50.0f));
-    }
+    SetListDraggable(rows * kCellHeight >= H - 100.0f, CVec2(0.0f, -(H - 105.0f) / 2.0f), CVec2(0.0f, 50.0f));
     // 4. A row of empty cells so that the last row scrolls clear of the shade.
     for (size_t i = 0; i < ReplayListFillerCount(replays.size()); ++i)
         m_pList->AddItem(new CUIListItem(c_vec2ReplayCardSize));

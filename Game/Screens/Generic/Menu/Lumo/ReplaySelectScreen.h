@@ -15,10 +15,8 @@
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectRules.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/ListBrowserScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/Screens/ScreenButtons.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
 class CBaseButton;
@@ -44,8 +42,7 @@ using tSharedReplay = std::shared_ptr<CReplay>;
 // matches, found by category, narrowed by a filter and a search text, and the road from a chosen
 // card (or a watch request for one match id) to the watched game. One transition drives every
 // slide of its sub-states. Main thread only; late answers are dropped by the sub-state checks.
-class CReplaySelectScreen : public CQuibsBaseScreen,
-                            public CMainMenuSubScreen,
+class CReplaySelectScreen : public CListBrowserScreen,
                             public IAdListener,
                             public CFlagStringConvertor,
                             public IUIListListener_Click,
@@ -114,8 +111,7 @@ public:
     void SearchReplays(const CSearchFilter& filter, const std::string& hint);
     void ReplaySearchResults(std::vector<tSharedReplay> replays);
     void UpdateListScroller(const std::vector<tSharedReplay>& replays);
-    // Acts on a button by its name.
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Opening a match ---
     void ReplaySearchResult(tSharedReplay replay);
@@ -135,13 +131,10 @@ public:
     const std::string& GetSearchText() const { return m_sSearchText; }
     bool IsBusy() const { return m_bBusy; }
     bool IsWaitingForAd() const { return m_AdWait.IsWaiting(); }
-    CUIList* GetList() const { return m_pList; }
     CTextObject* GetNoReplaysText() const { return m_pNoReplaysText; }
     CTextObject* GetFilterLabel() const { return m_pFilterLabel; }
     CTextObject* GetSearchBoxText() const { return m_pSearchText; }
     bool IsLoadingPanelShown() const;
-    // A button of the screen by name (the category, filter, search and back buttons), or null.
-    CBaseButton* GetButton(const std::string& name) const { return m_Buttons.Find(name); }
     // The localised text of the number, or the English one when the languages have none.
     std::string Text(uint32_t number) const;
 
@@ -173,7 +166,6 @@ private:
     eSubState m_eResumeSubState = eSubState_Searching;
     int m_iTransition = -1;
     bool m_bRefreshRequested = false;
-    CBaseButton* m_pDeferredButton = nullptr;
     eReplayCategory m_eCategory = eReplayCategory_NULL;
     eReplayFilter m_eFilter = eReplayFilter_NULL;
     CSearchFilter m_Filter;
@@ -191,12 +183,9 @@ private:
     std::unique_ptr<IScreenData> m_pOwnedReturnData;
 
     // The scene: the root holds a centred node with the header and the list container.
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pCentre = nullptr;
     CBasePositionableObject* m_pHeaderRoot = nullptr;
     CBasePositionableObject* m_pListContainer = nullptr;
-    CUIList* m_pList = nullptr;
-    std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CTextObject* m_pNoReplaysText = nullptr;
     CColouredQuad* m_pBottomShade = nullptr;
     CBasePositionableObject* m_pLoadingPanel = nullptr;
@@ -206,7 +195,6 @@ private:
     CTextObject* m_pFilterLabel = nullptr;
     CTextObject* m_pSearchText = nullptr;
     std::vector<std::pair<eReplayCategory, CSprite*>> m_CategoryFills;
-    CScreenButtons m_Buttons;
     std::unique_ptr<CBasePositionableObject> m_pModalLayer;
     float m_fHeaderRestY = 0.0f;
     float m_fShadeRestY = 0.0f;

@@ -61,7 +61,7 @@ constexpr TRANSITION_TYPE kContainerElasticInOut = static_cast<TRANSITION_TYPE>(
 } // namespace
 
 CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TournamentScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+    : CTournamentContainerScreen("TournamentScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
       m_pTransitions(std::make_unique<CTransitions>())
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
@@ -103,11 +103,6 @@ eREACH_Availability CTournamentScreen::Reachability() const
 Tournament::CService* CTournamentScreen::Service() const
 {
     return m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentService : nullptr;
-}
-
-CBaseScreen* CTournamentScreen::MenuScreen() const
-{
-    return GetParent() != nullptr ? GetParent() : const_cast<CTournamentScreen*>(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -713,100 +708,47 @@ void CTournamentScreen::HandleButton(CBaseButton* button)
         QuitOpenStage();
 }
 
-bool CTournamentScreen::HandleBackButton()
+bool CTournamentScreen::TakesBackPress()
 {
-    // 1. A page that is sliding.
+    // A page that is sliding, a rule popup, a disabled back button or a running request.
     if (m_pCurrentSubScreen != nullptr && !m_pCurrentSubScreen->ReadyForInput())
         return false;
-    // 2. A rule popup, a disabled back button or a running request.
-    if (GetScreenRecursive("TournamentRuleInfoPopup") != nullptr ||
-        (m_pBackButton != nullptr && m_pBackButton->IsDisabled()) || m_bRequestInProgress)
-        return false;
-    // 3. The page's own use of it.
-    if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->HandleBack())
-        return true;
-    // 4. Leaving.
-    HandleLeaveScreen();
-    return true;
+    return GetScreenRecursive("TournamentRuleInfoPopup") == nullptr &&
+           (m_pBackButton == nullptr || !m_pBackButton->IsDisabled()) && !m_bRequestInProgress;
+}
+
+bool CTournamentScreen::PageHandlesBack()
+{
+    return m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->HandleBack();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-bool CTournamentScreen::HandleLeaveScreen()
+bool CTournamentScreen::LeaveToOwnReturnScreen()
 {
-    if (m_sReturnScreen == "MainMenuScreen")
-        CloseToMenu();
-    else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
-    {
-        m_sReturnScreen = "TournamentSelectScreen";
-        CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(m_bFromLumo));
-    }
-    else if (m_sReturnScreen == "TournamentOpenScreen")
-        CloseToScreen("TournamentOpenScreen", new STournamentOpenScreenData(m_pOpenManager, "TournamentsMenuScreen"));
-    else
-    {
-        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
-            menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
-        CloseToScreen(m_sReturnScreen, new SNoRecordScreenData());
-    }
+    if (m_sReturnScreen != "TournamentOpenScreen")
+        return false;
+    CloseToScreen("TournamentOpenScreen", new STournamentOpenScreenData(m_pOpenManager, "TournamentsMenuScreen"));
     return true;
 }
 
-bool CTournamentScreen::CloseToScreen(const std::string& name, IScreenData* data)
+IScreenData* CTournamentScreen::NewSubMenuReturnData() const
 {
-    m_sReturnScreen = name;
-    m_pPendingScreenData.reset(data);
-    m_sPendingScreenName = name;
-    Close();
-    return true;
+    return new SNoRecordScreenData();
 }
 
-void CTournamentScreen::CloseToMenu()
-{
-    if (dynamic_cast<CMainMenuScreen*>(GetParent()) != nullptr)
-        m_sReturnScreen = "MainMenuScreen";
-    Close();
-}
-
-void CTournamentScreen::Close()
+void CTournamentScreen::HideCurrentPage()
 {
     if (m_pCurrentSubScreen != nullptr)
         m_pCurrentSubScreen->HideSubScreen(true);
-    TournamentContainer::ForgetReplayUnlessReturningTo(m_sReturnScreen);
+}
+
+void CTournamentScreen::StartSlideOut()
+{
     m_eState = STATE_CLOSING;
     m_bSlideOutStarted = true;
     m_pTransitionHelper->Start(m_iSlideOutGroup, 1.0f, false);
-}
-
-void CTournamentScreen::OnTransitionOut()
-{
-    // Once only: the screen is on its way out.
-    if (GetState() == SCREEN_UNLOAD_REQUESTED)
-        return;
-    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
-    // 1. The main menu itself.
-    if (m_sReturnScreen == "MainMenuScreen")
-    {
-        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
-        if (menu != nullptr)
-            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-    }
-    // 2. Another screen: one already open takes over, else it is opened under the main menu.
-    else if (!m_sReturnScreen.empty())
-        TournamentContainer::OpenReturnScreen(this, MenuScreen(), menu, m_sReturnScreen, m_pPendingScreenData,
-                                              m_pGamePointers);
-    // 3. Only the browsers keep the last search.
-    if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
-        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
-    // 4. The hub shows the currency overlay again.
-    if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-    // 5. Gone.
-    if (GetParent() != nullptr)
-        GetParent()->Unload(this);
 }
 
 void CTournamentScreen::Uninit()

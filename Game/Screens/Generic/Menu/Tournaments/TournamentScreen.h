@@ -13,8 +13,7 @@
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
 class CAnchoredObject;
 class CBaseButton;
@@ -38,8 +37,7 @@ class CTournamentOpenManager;
 // runs) and owns what the pages share: the record and its public summary, the players' public
 // statistics, the back and forward buttons, the tagline, the loading overlay, the polling of a
 // tournament the service does not track, the result events, and leaving. Main thread only.
-class CTournamentScreen : public CQuibsBaseScreen,
-                          public CMainMenuSubScreen,
+class CTournamentScreen : public CTournamentContainerScreen,
                           public CObserver<ScreenResizedEvent>,
                           public CObserver<Tournament::CreateTournamentResultEvent>,
                           public CObserver<Tournament::JoinTournamentResultEvent>,
@@ -75,15 +73,7 @@ public:
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-
-    // --- Closing (the main menu's sub-screen operations) ---
-    bool CloseToScreen(const std::string& name, IScreenData* data) override;
-    void CloseToMenu() override;
-    void Close() override;
-    // Leaves towards the return screen; always true.
-    bool HandleLeaveScreen();
 
     // --- Pages ---
     // Creates the page of the name and loads it in the next frame; the current page is told to hide.
@@ -115,7 +105,6 @@ public:
     const std::map<std::string, SPlayerStats>& GetPlayerStats() const { return m_PlayerStats; }
     const std::set<std::string>& GetPendingStatsRequests() const { return m_PendingStats; }
     const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetOpenManager() const { return m_pOpenManager; }
-    const std::string& GetReturnScreen() const { return m_sReturnScreen; }
     void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
     CTournamentSubScreen* GetCurrentSubScreen() const { return m_pCurrentSubScreen; }
@@ -162,7 +151,13 @@ private:
     void HandleButton(CBaseButton* button);
     void SwitchToAppropriateSubScreen();
     void LoadPendingSubScreen();
-    void OnTransitionOut();
+    bool TakesBackPress() override;
+    bool PageHandlesBack() override;
+    void HideCurrentPage() override;
+    void StartSlideOut() override;
+    bool CameFromReplays() const override { return m_bFromLumo; }
+    bool LeaveToOwnReturnScreen() override;
+    IScreenData* NewSubMenuReturnData() const override;
     void OpenCancelledAlert();
     // The yes of an open stage's quit: a loss, then a forfeit, or the band's prize and a leave.
     void QuitOpenStage();
@@ -170,7 +165,6 @@ private:
     void SendResultAnalytics(const std::string& name, bool success, const Tournament::STournamentData& record) const;
     void ForgetTournamentAfterLeftOut();
     void SaveProfile();
-    CBaseScreen* MenuScreen() const;
     eREACH_Availability Reachability() const;
     Tournament::CService* Service() const;
 
@@ -210,7 +204,6 @@ private:
     eState m_eState = STATE_OPENING;
     eState m_eStateAfterSlideIn = STATE_SHOWN;
 
-    std::string m_sReturnScreen;
     std::string m_sSavedReturnScreen;
 
     Tournament::STournamentData m_Tournament;

@@ -126,20 +126,6 @@ const char* BrowserEnglishText(uint32_t number)
     }
 }
 
-bool IsAllSpaceText(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-CTextObject* MakeBrowserLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
-                              SPRITE_ALIGNMENT ax, CBasePositionableObject* parent)
-{
-    CTextObject* label = PopupLayouts::MakeText(font, text, at, ax, SPRITE_ALIGNMENT_CENTRE, parent);
-    if (label != nullptr)
-        label->SetScale(scale, scale);
-    return label;
-}
-
 float BrowserLabelWidth(CTextObject* label)
 {
     if (label == nullptr)
@@ -150,7 +136,7 @@ float BrowserLabelWidth(CTextObject* label)
 } // namespace
 
 CTournamentSelectScreen::CTournamentSelectScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TournamentSelectScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CListBrowserScreen("TournamentSelectScreen", pointers)
 {
     LoadCategory(kCategoryNames, kBrowserCategoryTable, 8, eIndexingMode_Enumeration);
 }
@@ -280,8 +266,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     m_fHeaderHeight = m_pHeader->GetY() + 55.0f;
 
     // 2. The title.
-    m_pTitle = MakeBrowserLabel(yellow, Text(view ? 171 : 202), CVec2(0.0f, view ? -28.0f : 14.0f), 1.0f,
-                                SPRITE_ALIGNMENT_CENTRE, header);
+    m_pTitle = MakeLabel(yellow, Text(view ? 171 : 202), CVec2(0.0f, view ? -28.0f : 14.0f), 1.0f,
+                         SPRITE_ALIGNMENT_CENTRE, header);
 
     // 3. The filter button with the current filter's label.
     auto* filter =
@@ -290,7 +276,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
                                 frame(kBrowserSheet, "leaderboard_button_pressed"), "TAP", true);
     header->AddChild(filter);
     m_Buttons.Add(filter, this);
-    m_pFilterLabel = MakeBrowserLabel(yellow, "", CVec2(), kFilterLabelScale, SPRITE_ALIGNMENT_CENTRE, filter);
+    m_pFilterLabel = MakeLabel(yellow, "", CVec2(), kFilterLabelScale, SPRITE_ALIGNMENT_CENTRE, filter);
 
     // 4.-5. The search button and field: a code in join mode, a player name in view mode.
     const float fieldWidth = view ? 215.0f : 120.0f;
@@ -301,7 +287,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"), "TAP", true);
     header->AddChild(go);
     m_Buttons.Add(go, this);
-    MakeBrowserLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
+    MakeLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
     const float insetRight = go->GetX() - go->GetW() / 2.0f - 3.0f;
     m_fFieldLeft = insetRight - fieldWidth;
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(insetRight - fieldWidth / 2.0f, 19.0f), CVec2(fieldWidth, 26.0f),
@@ -311,8 +297,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     inset->AddChild(edit);
     m_Buttons.Add(edit, this);
-    m_pSearchText = MakeBrowserLabel(field, "", CVec2(5.0f - fieldWidth / 2.0f, 0.0f), view ? 0.95f : 0.7f,
-                                     SPRITE_ALIGNMENT_LEFT, inset);
+    m_pSearchText =
+        MakeLabel(field, "", CVec2(5.0f - fieldWidth / 2.0f, 0.0f), view ? 0.95f : 0.7f, SPRITE_ALIGNMENT_LEFT, inset);
 
     if (view)
     {
@@ -320,10 +306,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         auto* toggle = new CBasePositionableObject();
         toggle->SetXY(0.0f, -4.0f);
         header->AddChild(toggle);
-        CTextObject* games =
-            MakeBrowserLabel(yellow, "GAMES", CVec2(-10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_RIGHT, toggle);
-        CTextObject* tours =
-            MakeBrowserLabel(yellow, "TOURNAMENTS", CVec2(10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_LEFT, toggle);
+        CTextObject* games = MakeLabel(yellow, "GAMES", CVec2(-10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_RIGHT, toggle);
+        CTextObject* tours = MakeLabel(yellow, "TOURNAMENTS", CVec2(10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_LEFT, toggle);
         const float wG = BrowserLabelWidth(games);
         const float wT = BrowserLabelWidth(tours);
         const float shift = (wG - wT) / 2.0f;
@@ -353,7 +337,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
              ++category)
         {
             CTextObject* label =
-                MakeBrowserLabel(small, Text(texts[category - 1]), CVec2(x, 0.0f), 0.9f, SPRITE_ALIGNMENT_LEFT, row);
+                MakeLabel(small, Text(texts[category - 1]), CVec2(x, 0.0f), 0.9f, SPRITE_ALIGNMENT_LEFT, row);
             const float width = BrowserLabelWidth(label);
             CSprite* radio = nullptr;
             SetupSprite(&radio, row, CVec2(x - 7.0f, 0.0f), kBrowserSheet, "radio_button", SPRITE_ALIGNMENT_CENTRE,
@@ -405,15 +389,15 @@ void CTournamentSelectScreen::BuildList()
     auto click = std::make_shared<CUIListController_Click>(this, true, 10.0f);
     click->AddListener(this);
     m_pList->AddController(click);
-    m_pNoResults = MakeBrowserLabel(black, "No tournaments found.", CVec2(0.0f, 100.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE,
-                                    m_pListHolder);
+    m_pNoResults =
+        MakeLabel(black, "No tournaments found.", CVec2(0.0f, 100.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pListHolder);
     m_pNoResults->m_bVisible = false;
 
     // The waiting indicator at the centre.
     m_pWaiting = new CBasePositionableObject();
     m_pWaiting->SetXY(W / 2.0f, H / 2.0f);
     m_pRoot->AddChild(m_pWaiting);
-    CTextObject* waiting = MakeBrowserLabel(black, Text(210), CVec2(), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pWaiting);
+    CTextObject* waiting = MakeLabel(black, Text(210), CVec2(), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pWaiting);
     waiting->SetWrap(0.7f * W, true);
     auto* spinner = new CSpinner(
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBrowserSheet, "loading_wheel") : nullptr);
@@ -458,7 +442,7 @@ void CTournamentSelectScreen::BuildBottomBar()
             ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "refresh_button.json", false)
             : nullptr;
     auto* refresh = new CFlashingButton(m_pInput, "refresh", CVec2(), layout, true, "TAP");
-    MakeBrowserLabel(yellow, "REFRESH", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, refresh);
+    MakeLabel(yellow, "REFRESH", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, refresh);
     refresh->SetXY(W - refresh->GetW() / 2.0f - 10.0f, H - refresh->GetH() / 2.0f - 8.0f);
     m_pRefreshHolder->AddChild(refresh);
     m_Buttons.Add(refresh, this);
@@ -522,16 +506,7 @@ void CTournamentSelectScreen::Process(const SGameTime& time)
     ProcessState();
     if (CBaseButton* filter = GetButton("filter"))
         filter->SetDisabled(m_eState != State_Ready);
-    if (m_pDeferredButton != nullptr)
-    {
-        auto* flashing = dynamic_cast<CFlashingButton*>(m_pDeferredButton);
-        if (flashing == nullptr || !flashing->IsFlashing())
-        {
-            CBaseButton* button = m_pDeferredButton;
-            m_pDeferredButton = nullptr;
-            HandleButton(button);
-        }
-    }
+    RunDeferredButton();
 }
 
 void CTournamentSelectScreen::ProcessState()
@@ -602,12 +577,7 @@ void CTournamentSelectScreen::ProcessState()
 
 void CTournamentSelectScreen::Input(const SGameTime& time)
 {
-    m_Buttons.InputAll(time);
-    if (m_pList == nullptr)
-        return;
-    if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
-        m_pScroller->SetEnabled(true);
-    m_pList->Input(time, true);
+    InputButtonsAndList(time);
 }
 
 void CTournamentSelectScreen::Draw()
@@ -632,12 +602,8 @@ void CTournamentSelectScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
     m_sLastButton = button->GetName();
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
+    if (!DeferFlashingButton(button))
+        HandleButton(button);
 }
 
 void CTournamentSelectScreen::HandleButton(CBaseButton* button)
@@ -840,7 +806,7 @@ void CTournamentSelectScreen::UpdateSearchText(const std::string& text)
     m_Search.text = text;
     if (m_pSearchText == nullptr)
         return;
-    if (text.empty() || IsAllSpaceText(text))
+    if (text.empty() || IsAllSpace(text))
         m_pSearchText->SetText(m_bView ? std::string() : Text(203));
     else
         m_pSearchText->SetText(text);
@@ -929,28 +895,17 @@ void CTournamentSelectScreen::UpdateListScroller(const tSummaries& results)
         for (uint32_t i = 0; i < c_uAdditionalSearchResultLimit; ++i)
             m_pList->AddItem(new CTournamentCardListItem(CTournamentCardListItem::c_vec2TournamentCardSize,
                                                          m_pGamePointers, m_bView, myTournaments));
-        m_pScroller->SetEnabled(true);
-        m_pScroller->m_bDragSuspended = false;
-        m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS, range,
-                                           CVec2(0.0f, 50.0f));
+        SetListDraggable(true, range, CVec2(0.0f, 50.0f));
     }
     else
     {
         // 5. The whole result: a list that fits is not dragged.
         const size_t items = m_pList->GetItems().size();
         const float rows = std::ceil(static_cast<float>(items) / static_cast<float>(kColumns));
-        if (m_pList->GetH() > rows * m_pList->m_vCellSize.y)
+        const bool draggable = m_pList->GetH() <= rows * m_pList->m_vCellSize.y;
+        SetListDraggable(draggable, range, CVec2(0.0f, 50.0f));
+        if (draggable)
         {
-            m_pScroller->SetEnabled(false);
-            m_pScroller->m_bDragSuspended = true;
-            m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_NONE, CVec2(), CVec2());
-        }
-        else
-        {
-            m_pScroller->SetEnabled(true);
-            m_pScroller->m_bDragSuspended = false;
-            m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS, range,
-                                               CVec2(0.0f, 50.0f));
             for (int i = 0; i < kColumns; ++i)
                 m_pList->AddItem(new CUIListItem(CVec2()));
         }

@@ -10,10 +10,8 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Scroller.h"
 #include "Game/Objects/Spectate/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/ListBrowserScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/Screens/ScreenButtons.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
 class CBaseButton;
@@ -29,8 +27,7 @@ class CUIListController_Scroller;
 // category and player name. A mode filter narrows both. Results come a page at a time from the
 // tournament search; placeholders at the end fetch the next page when they scroll into view.
 // Main thread only; a new search or Uninit cancels every outstanding request.
-class CTournamentSelectScreen : public CQuibsBaseScreen,
-                                public CMainMenuSubScreen,
+class CTournamentSelectScreen : public CListBrowserScreen,
                                 public IUIListListener_Click,
                                 public IUIListListener_Scroller,
                                 public ITextInputScreenDelegate,
@@ -67,7 +64,7 @@ public:
     bool HandleBackButton() override;
     // Acts only on clicks; the flashing buttons once their flash has ended.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
 
     // --- Leaving ---
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
@@ -107,14 +104,10 @@ public:
     const std::string& GetTargetScreen() const { return m_sPendingScreenName; }
     uint32_t GetRequestedCount() const { return m_uRequested; }
     bool IsWaitingForMore() const { return m_bWaitingForMore; }
-    CUIList* GetList() const { return m_pList; }
-    CUIListController_Scroller* GetScroller() const { return m_pScroller.get(); }
     CTextObject* GetTitle() const { return m_pTitle; }
     CTextObject* GetFilterLabel() const { return m_pFilterLabel; }
     CTextObject* GetSearchField() const { return m_pSearchText; }
     CTextObject* GetNoResultsText() const { return m_pNoResults; }
-    // A button of the screen by name, or null.
-    CBaseButton* GetButton(const std::string& name) const { return m_Buttons.Find(name); }
     // Cards with a summary, and placeholders still empty.
     size_t CountCards() const;
     size_t CountPlaceholders() const;
@@ -147,7 +140,6 @@ private:
     eState m_eState = State_Created;
     eState m_eNextState = State_Created;
     std::string m_sLastButton;
-    CBaseButton* m_pDeferredButton = nullptr;
     std::map<int32_t, std::string> m_FilterLabels;
     std::map<int32_t, CSprite*> m_CategoryFills;
     float m_fHeaderHeight = 0.0f;
@@ -155,11 +147,8 @@ private:
     int m_iScreenSlide = -1;
     int m_iListSlide = -1;
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pHeader = nullptr;
     CBasePositionableObject* m_pListHolder = nullptr;
-    CUIList* m_pList = nullptr;
-    std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CTextObject* m_pTitle = nullptr;
     float m_fFieldLeft = 0.0f; // the search field's left end in the header
     CTextObject* m_pFilterLabel = nullptr;
@@ -169,6 +158,5 @@ private:
     CColouredQuad* m_pBottomBar = nullptr;
     CBasePositionableObject* m_pBackHolder = nullptr;
     CBasePositionableObject* m_pRefreshHolder = nullptr;
-    CScreenButtons m_Buttons;
     std::unique_ptr<STextInputScreenData> m_pTextInputData;
 };

@@ -97,8 +97,8 @@ void FitForwardTexts(CTextObject* label, CTextObject* subLabel)
 } // namespace
 
 CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TournamentOpenScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
-      m_pTweens(std::make_unique<CTransitions>())
+    : CTournamentContainerScreen("TournamentOpenScreen", pointers),
+      m_pRoot(std::make_unique<CBasePositionableObject>()), m_pTweens(std::make_unique<CTransitions>())
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
@@ -127,11 +127,6 @@ CTournamentOpenScreen::~CTournamentOpenScreen()
     delete m_pPendingPage;
     m_pPendingPage = nullptr;
     m_pRoot->DeleteChildren();
-}
-
-CBaseScreen* CTournamentOpenScreen::MenuScreen() const
-{
-    return GetParent() != nullptr ? GetParent() : const_cast<CTournamentOpenScreen*>(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -614,89 +609,39 @@ void CTournamentOpenScreen::ShowLeaveConfirmation(bool variant)
 // ---------------------------------------------------------------------------------------------
 // Leaving
 
-bool CTournamentOpenScreen::HandleBackButton()
+bool CTournamentOpenScreen::TakesBackPress()
 {
     if (m_pCurrentPage != nullptr && !m_pCurrentPage->ReadyForInput())
         return false;
-    if (GetScreen("TournamentRuleInfoPopup") != nullptr || (m_pBackButton != nullptr && m_pBackButton->IsDisabled()) ||
-        m_bBusy)
-        return false;
-    if (m_pCurrentPage != nullptr && m_pCurrentPage->HandleBack())
-        return true;
-    HandleLeaveScreen();
-    return true;
+    return GetScreen("TournamentRuleInfoPopup") == nullptr &&
+           (m_pBackButton == nullptr || !m_pBackButton->IsDisabled()) && !m_bBusy;
 }
 
-bool CTournamentOpenScreen::HandleLeaveScreen()
+bool CTournamentOpenScreen::PageHandlesBack()
 {
-    if (m_sReturnScreen == "MainMenuScreen")
-        CloseToMenu();
-    else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
-    {
-        m_sReturnScreen = "TournamentSelectScreen";
-        CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(m_bFromReplays));
-    }
-    else
-    {
-        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
-            menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
-        CloseToScreen(m_sReturnScreen, nullptr);
-    }
-    return true;
+    return m_pCurrentPage != nullptr && m_pCurrentPage->HandleBack();
 }
 
-bool CTournamentOpenScreen::CloseToScreen(const std::string& name, IScreenData* data)
-{
-    m_sReturnScreen = name;
-    m_pCloseData.reset(data);
-    Close();
-    return true;
-}
-
-void CTournamentOpenScreen::CloseToMenu()
-{
-    if (dynamic_cast<CMainMenuScreen*>(GetParent()) != nullptr)
-        m_sReturnScreen = "MainMenuScreen";
-    Close();
-}
-
-void CTournamentOpenScreen::Close()
+void CTournamentOpenScreen::HideCurrentPage()
 {
     if (m_pCurrentPage != nullptr)
         m_pCurrentPage->HideSubScreen(true);
-    TournamentContainer::ForgetReplayUnlessReturningTo(m_sReturnScreen);
+}
+
+void CTournamentOpenScreen::StartSlideOut()
+{
     m_eState = STATE_CLOSING;
     m_bOutroStarted = true;
     m_pSequencer->Start(m_iOutroGroup, 1.0f, false);
 }
 
-void CTournamentOpenScreen::OnTransitionOut()
+void CTournamentOpenScreen::ReturnScreenOpened()
 {
-    if (GetState() == SCREEN_UNLOAD_REQUESTED)
-        return;
-    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
-    if (m_sReturnScreen == "MainMenuScreen")
-    {
-        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
-        if (menu != nullptr)
-            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-    }
-    else if (!m_sReturnScreen.empty())
-    {
-        TournamentContainer::OpenReturnScreen(this, MenuScreen(), menu, m_sReturnScreen, m_pCloseData, m_pGamePointers);
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
-        if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
-            m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    }
-    if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
-        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
-    if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-    if (GetParent() != nullptr)
-        GetParent()->Unload(this);
+    // The open's matchmaking road ends with the screen.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
+        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
 
 void CTournamentOpenScreen::Uninit()

@@ -11,8 +11,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
 class CAnchoredObject;
 class CBaseButton;
@@ -35,8 +34,7 @@ class CTournamentSeasonData;
 // entries and its live page once stage play begins, chosen from the shared open manager, and owns
 // what the pages share: the back and forward buttons, the tagline, the loading panel and leaving.
 // Main thread only.
-class CTournamentOpenScreen : public CQuibsBaseScreen,
-                              public CMainMenuSubScreen,
+class CTournamentOpenScreen : public CTournamentContainerScreen,
                               public CObserver<ScreenResizedEvent>,
                               public CObserver<Tournament::JoinTournamentResultEvent>,
                               public CObserver<CPlayerStatsReceivedEvent>,
@@ -60,14 +58,7 @@ public:
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-
-    // --- Closing ---
-    bool CloseToScreen(const std::string& name, IScreenData* data) override;
-    void CloseToMenu() override;
-    void Close() override;
-    bool HandleLeaveScreen();
 
     // --- Pages ---
     void SwitchToAppropriateSubScreen();
@@ -100,7 +91,6 @@ public:
     CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage; }
     CTournamentOpenSubScreen_Base* GetHidingPage() const { return m_pHidingPage; }
     eState GetScreenState() const { return m_eState; }
-    const std::string& GetReturnScreen() const { return m_sReturnScreen; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     CFlashingButton* GetForwardButton() const { return m_pForwardButton; }
     CTextObject* GetForwardLabel() const { return m_pForwardLabel; }
@@ -117,14 +107,18 @@ public:
 private:
     void BuildLayout();
     void HandleButton(CBaseButton* button);
-    void OnTransitionOut();
+    bool TakesBackPress() override;
+    bool PageHandlesBack() override;
+    void HideCurrentPage() override;
+    void StartSlideOut() override;
+    bool CameFromReplays() const override { return m_bFromReplays; }
+    void ReturnScreenOpened() override;
     // Counts the wait for the open's state, with BACK shown, and gives up after its deadline.
     void WaitForOpenState(float dt);
     // Tells the player the open could not be loaded.
     void ShowLoadFailure();
     // Loads a popup over the menu area, above this screen.
     void LoadPopup(const char* name, IScreenData* data);
-    CBaseScreen* MenuScreen() const;
 
     TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
     std::unique_ptr<CBasePositionableObject> m_pRoot;
@@ -161,8 +155,6 @@ private:
 
     std::string m_sLastButton;
     CBaseButton* m_pDeferredButton = nullptr;
-    std::string m_sReturnScreen;
-    std::unique_ptr<IScreenData> m_pCloseData;
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pManager;
     bool m_bFromReplays = false;
     float m_fBackDelay = -1.0f;

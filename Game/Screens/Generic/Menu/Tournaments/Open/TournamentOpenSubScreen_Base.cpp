@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 CTournamentOpenSubScreen_Base::CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers)
@@ -37,6 +38,13 @@ void CTournamentOpenSubScreen_Base::Init(IScreenData* data)
         return;
     m_pOwner = pageData->owner;
     m_pManager = pageData->manager;
+}
+
+void CTournamentOpenSubScreen_Base::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pOwner != nullptr)
+        m_pOwner->ShowBackButton(false, false);
 }
 
 void CTournamentOpenSubScreen_Base::HideSubScreen(bool /*animated*/)

@@ -56,13 +56,17 @@ public:
 
     // Takes the owner and the manager; "Bad screen data" without them.
     void Init(IScreenData* data) override;
+    // Shown with the owner's BACK button.
+    void Show() override;
+    // The owner handles BACK for its pages.
+    bool HandleBackButton() override { return true; }
 
     // --- Driven by the owner ---
     virtual bool HandleBack() { return false; }
     virtual void HandleNext() {}
     virtual void HideSubScreen(bool animated);
     virtual bool SubScreenHidden();
-    virtual bool ReadyForInput() { return true; }
+    virtual bool ReadyForInput() { return m_ePageState == PAGE_READY; }
     virtual void ResizeResponse() {}
     virtual std::vector<std::string> GetBackBlockingSubScreens() { return {}; }
     virtual void OpenDataUpdated() = 0;

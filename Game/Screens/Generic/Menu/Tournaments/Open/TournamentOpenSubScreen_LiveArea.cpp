@@ -162,13 +162,6 @@ void CTournamentOpenSubScreen_LiveArea::Uninit()
     m_pPendingButton = nullptr;
 }
 
-void CTournamentOpenSubScreen_LiveArea::Show()
-{
-    CTournamentOpenSubScreen_Base::Show();
-    if (m_pOwner != nullptr)
-        m_pOwner->ShowBackButton(false, false);
-}
-
 void CTournamentOpenSubScreen_LiveArea::Process(const SGameTime& time)
 {
     CTournamentOpenSubScreen_Base::Process(time);

@@ -62,16 +62,13 @@ public:
     // --- Screen ---
     void Init(IScreenData* data) override;
     void Uninit() override;
-    void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;
-    bool HandleBackButton() override { return true; }
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Page ---
     void HandleNext() override;
-    bool ReadyForInput() override { return m_ePageState == PAGE_READY; }
     void OpenDataUpdated() override;
     void InitVisualisation() override;
     void UpdateVisualisation() override;

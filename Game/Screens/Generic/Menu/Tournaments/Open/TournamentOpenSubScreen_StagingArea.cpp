@@ -302,13 +302,6 @@ void CTournamentOpenSubScreen_StagingArea::Uninit()
     m_pDeferredButton = nullptr;
 }
 
-void CTournamentOpenSubScreen_StagingArea::Show()
-{
-    CTournamentOpenSubScreen_Base::Show();
-    if (m_pOwner != nullptr)
-        m_pOwner->ShowBackButton(false, false);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Per frame
 

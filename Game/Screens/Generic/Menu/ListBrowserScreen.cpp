@@ -1,0 +1,74 @@
+#include "Game/Screens/Generic/Menu/ListBrowserScreen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PopupLayouts.h"
+
+CListBrowserScreen::CListBrowserScreen(const std::string& name, CGameSystemPointers* pointers)
+    : CQuibsBaseScreen(name, pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+{
+}
+
+CListBrowserScreen::~CListBrowserScreen() = default;
+
+bool CListBrowserScreen::DeferFlashingButton(CBaseButton* button)
+{
+    if (dynamic_cast<CFlashingButton*>(button) == nullptr)
+        return false;
+    m_pDeferredButton = button;
+    return true;
+}
+
+void CListBrowserScreen::RunDeferredButton()
+{
+    if (m_pDeferredButton == nullptr)
+        return;
+    auto* flashing = dynamic_cast<CFlashingButton*>(m_pDeferredButton);
+    if (flashing == nullptr || !flashing->IsFlashing())
+    {
+        CBaseButton* button = m_pDeferredButton;
+        m_pDeferredButton = nullptr;
+        HandleButton(button);
+    }
+}
+
+void CListBrowserScreen::InputButtonsAndList(const SGameTime& time)
+{
+    m_Buttons.InputAll(time);
+    if (m_pList == nullptr)
+        return;
+    if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
+        m_pScroller->SetEnabled(true);
+    m_pList->Input(time, true);
+}
+
+void CListBrowserScreen::SetListDraggable(bool draggable, CVec2 rangeFrom, CVec2 rangeTo)
+{
+    m_pScroller->SetEnabled(draggable);
+    m_pScroller->m_bDragSuspended = !draggable;
+    if (draggable)
+        m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS, rangeFrom, rangeTo);
+    else
+        m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_NONE, CVec2(), CVec2());
+}
+
+bool CListBrowserScreen::IsAllSpace(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+CTextObject* CListBrowserScreen::MakeLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at,
+                                           float scale, SPRITE_ALIGNMENT ax, CBasePositionableObject* parent)
+{
+    CTextObject* label = PopupLayouts::MakeText(font, text, at, ax, SPRITE_ALIGNMENT_CENTRE, parent);
+    if (label != nullptr)
+        label->SetScale(scale, scale);
+    return label;
+}

@@ -1,0 +1,101 @@
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
+#include "Game/Settings/TournamentSession.h"
+
+CTournamentContainerScreen::CTournamentContainerScreen(const std::string& name, CGameSystemPointers* pointers)
+    : CQuibsBaseScreen(name, pointers)
+{
+}
+
+CBaseScreen* CTournamentContainerScreen::MenuScreen() const
+{
+    return GetParent() != nullptr ? GetParent() : const_cast<CTournamentContainerScreen*>(this);
+}
+
+bool CTournamentContainerScreen::HandleBackButton()
+{
+    if (!TakesBackPress())
+        return false;
+    if (PageHandlesBack())
+        return true;
+    HandleLeaveScreen();
+    return true;
+}
+
+bool CTournamentContainerScreen::HandleLeaveScreen()
+{
+    if (m_sReturnScreen == "MainMenuScreen")
+        CloseToMenu();
+    else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
+    {
+        m_sReturnScreen = "TournamentSelectScreen";
+        CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(CameFromReplays()));
+    }
+    else if (!LeaveToOwnReturnScreen())
+    {
+        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        CloseToScreen(m_sReturnScreen, NewSubMenuReturnData());
+    }
+    return true;
+}
+
+bool CTournamentContainerScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    m_sReturnScreen = name;
+    m_pPendingScreenData.reset(data);
+    m_sPendingScreenName = name;
+    Close();
+    return true;
+}
+
+void CTournamentContainerScreen::CloseToMenu()
+{
+    if (dynamic_cast<CMainMenuScreen*>(GetParent()) != nullptr)
+        m_sReturnScreen = "MainMenuScreen";
+    Close();
+}
+
+void CTournamentContainerScreen::Close()
+{
+    HideCurrentPage();
+    TournamentContainer::ForgetReplayUnlessReturningTo(m_sReturnScreen);
+    StartSlideOut();
+}
+
+void CTournamentContainerScreen::OnTransitionOut()
+{
+    // Once only: the screen is on its way out.
+    if (GetState() == SCREEN_UNLOAD_REQUESTED)
+        return;
+    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
+    // 1. The main menu itself.
+    if (m_sReturnScreen == "MainMenuScreen")
+    {
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    }
+    // 2. Another screen: one already open takes over, else it is opened under the main menu.
+    else if (!m_sReturnScreen.empty())
+    {
+        TournamentContainer::OpenReturnScreen(this, MenuScreen(), menu, m_sReturnScreen, m_pPendingScreenData,
+                                              m_pGamePointers);
+        ReturnScreenOpened();
+    }
+    // 3. Only the browsers keep the last search.
+    if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+    // 4. The hub shows the currency overlay again.
+    if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    // 5. Gone.
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
