@@ -8,6 +8,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GlobalGameValues.h"
