@@ -899,7 +899,8 @@ CFlipCard* CShopDisplayItem::CreateProfileSkinCard(CGameSystemPointers* pointers
         std::string name = skin->DisplayName;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         kit.Text(root, CVec2(), kDisplayCardTitleFont, name)->SetWrap(150.0f, true);
-        kit.Text(root, CVec2(0.0f, 25.0f), kDisplayCardTitleFont, skin->DisplayDescription, 0.8f)->SetWrap(150.0f, true);
+        kit.Text(root, CVec2(0.0f, 25.0f), kDisplayCardTitleFont, skin->DisplayDescription, 0.8f)
+            ->SetWrap(150.0f, true);
         return root;
     };
     CCompoundSprite* glow = nullptr;

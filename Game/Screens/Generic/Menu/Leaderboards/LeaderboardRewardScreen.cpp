@@ -141,8 +141,8 @@ void CLeaderboardRewardScreen::SetupScreen()
         ladder ? "PRESTIGE LEADERBOARD\nYou didn't place this time" : "WEEKLY LEADERBOARD\nYou didn't place this week";
     if (m_pAward && !BoardTitle(m_eType).empty())
         title = BoardTitle(m_eType);
-    m_pTitle = PopupLayouts::MakeText(FindFont(kRewardTitleFont), title, CVec2(0.0f, top + 8.0f), SPRITE_ALIGNMENT_CENTRE,
-                                      SPRITE_ALIGNMENT_TOP, root);
+    m_pTitle = PopupLayouts::MakeText(FindFont(kRewardTitleFont), title, CVec2(0.0f, top + 8.0f),
+                                      SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, root);
     if (m_pAward)
         m_pTitle->SetScale(1.25f, 1.25f);
 
