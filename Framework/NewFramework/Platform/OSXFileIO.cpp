@@ -80,11 +80,8 @@ std::string ResourceFolder()
 
 // A folder only this user can enter: <TMPDIR or /tmp>/kesh5-<uid>, mode 0700. One that someone
 // else owns, or that is a link, is not used; a fresh unique folder takes its place.
-std::string PrivateTemporaryFolder()
+std::string PrivateUserFolder(const std::string& base)
 {
-    std::string base = AbsoluteEnvironment("TMPDIR");
-    if (base.empty())
-        base = "/tmp";
     uid_t user = getuid();
     std::string folder =
         StringHelper::Format("%s/%s-%u", base.c_str(), kApplicationFolder, static_cast<unsigned>(user));
@@ -101,6 +98,20 @@ std::string PrivateTemporaryFolder()
     std::string pattern = folder + "-XXXXXX";
     if (mkdtemp(pattern.data()))
         return pattern;
+    return std::string();
+}
+
+// This run's own folder inside the user's private one: two games of one user (two players on one
+// machine) each have theirs, so the first to end and remove its own leaves the other's in place.
+std::string PrivateTemporaryFolder()
+{
+    std::string base = AbsoluteEnvironment("TMPDIR");
+    if (base.empty())
+        base = "/tmp";
+    std::string user = PrivateUserFolder(base);
+    std::string run = user.empty() ? std::string() : user + "/run-XXXXXX";
+    if (!run.empty() && mkdtemp(run.data()))
+        return run;
     LOG_ERROR("Could not make a private temporary folder below %s (%s)", base.c_str(),
               CCore::ThreadSafeStrError(errno).c_str());
     return std::string();

@@ -26,6 +26,12 @@ protected:
     void TearDown() override { CLogging::DestroySingleton(); }
 
     std::string TemporaryFolderName() const { return "kesh5-" + std::to_string(getuid()); }
+    // Whether the root is a run's own folder right inside the user's folder.
+    static bool IsRunFolderIn(const std::string& root, const std::string& userFolder)
+    {
+        const std::string prefix = userFolder + "/run-";
+        return root.rfind(prefix, 0) == 0 && root.back() == '/' && root.find('/', prefix.size()) == root.size() - 1;
+    }
 
     CTempDir folder;
     CScopedEnv temporaryEnv;
@@ -42,7 +48,8 @@ TEST_F(OSXFileIOTest, RootsFollowTheXdgFolders)
     EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Documents), folder / "data/kesh5/");
     EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Cache), folder / "cache/kesh5/");
     EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Asset), folder / "game/");
-    EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Temporary), folder / (TemporaryFolderName() + "/"));
+    EXPECT_TRUE(IsRunFolderIn(fileIO.GetStorageDirectory(eFileLocation_Temporary), folder / TemporaryFolderName()))
+        << fileIO.GetStorageDirectory(eFileLocation_Temporary);
     EXPECT_FALSE(fileIO.IsStorageSupported(eFileLocation_External));
 }
 
@@ -78,7 +85,25 @@ TEST_F(OSXFileIOTest, TemporaryFolderIsPrivate)
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_EQ(status.st_uid, getuid());
-    EXPECT_EQ(fileIO.GetStorageDirectory(eFileLocation_Temporary), expected + "/");
+    EXPECT_TRUE(IsRunFolderIn(fileIO.GetStorageDirectory(eFileLocation_Temporary), expected))
+        << fileIO.GetStorageDirectory(eFileLocation_Temporary);
+}
+
+// Two games of one user each have a folder of their own: removing one's at its end leaves the
+// other's, and what the other keeps there, in place.
+TEST_F(OSXFileIOTest, TwoGamesOfOneUserHaveTemporaryFoldersOfTheirOwn)
+{
+    OSXFileIO first;
+    OSXFileIO second;
+    const std::string firstRoot = first.GetStorageDirectory(eFileLocation_Temporary);
+    const std::string secondRoot = second.GetStorageDirectory(eFileLocation_Temporary);
+    ASSERT_NE(firstRoot, secondRoot);
+    std::ofstream(secondRoot + "staged") << "kept";
+    fs::remove_all(firstRoot);
+    EXPECT_TRUE(fs::exists(secondRoot + "staged"));
+    struct stat status = {};
+    ASSERT_EQ(lstat(secondRoot.substr(0, secondRoot.size() - 1).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 TEST_F(OSXFileIOTest, PlantedLinkIsNotUsedAsTheTemporaryFolder)
@@ -88,7 +113,7 @@ TEST_F(OSXFileIOTest, PlantedLinkIsNotUsedAsTheTemporaryFolder)
     OSXFileIO fileIO;
 
     std::string root = fileIO.GetStorageDirectory(eFileLocation_Temporary);
-    EXPECT_NE(root, folder / (TemporaryFolderName() + "/"));
+    EXPECT_NE(root.rfind(folder / (TemporaryFolderName() + "/"), 0), 0u) << root;
     EXPECT_EQ(root.rfind(folder / (TemporaryFolderName() + "-"), 0), 0u) << root;
     struct stat status = {};
     ASSERT_EQ(lstat(root.substr(0, root.size() - 1).c_str(), &status), 0);
