@@ -47,10 +47,10 @@ struct SBenchSide
     SBenchSide()
     {
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>());
+        bag->Own(bag->m_OwnedEventManager, std::make_unique<CEventManager>());
         bag->m_pGameProfile = gameProfile.get();
         tasks = new CWeaponTaskManager();
-        bag->Own(bag->m_pWeaponTaskManager, std::unique_ptr<CWeaponTaskManager>(tasks));
+        bag->Own(bag->m_OwnedWeaponTaskManager, std::unique_ptr<CWeaponTaskManager>(tasks));
         tasks->SetGameSystemPointers(bag.get());
         time.fDeltaTime = 1.0f / 60.0f;
     }
