@@ -52,6 +52,7 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Game/Screens/Generic/Game/MatchAnalyticsRecorder.h"
 #include "tests/Support/CaptureLog.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Factories/RoomDataList.h"
@@ -66,51 +67,11 @@
 
 using LegacyNet::CPlayerDefeatedMessage;
 
-// Every analytics event, with the destinations it was offered to.
-class CEndOfMatchAnalytics : public IAnalytics
+// The match's analytics, recorded.
+class CEndOfMatchAnalytics : public CMatchAnalyticsRecorder
 {
 public:
-    struct SEvent
-    {
-        std::string name;
-        std::map<std::string, std::string> pairs;
-        unsigned destinations = 0;
-    };
-
-    CEndOfMatchAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "end-of-match-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CEndOfMatchAnalytics() override { REZodedudad::DestroyInstance(); }
-
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int filter) override
-    {
-        m_LastFilter = filter;
-        return true;
-    }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events.push_back({data.GetName(), data.GetPairs(), m_LastFilter});
-    }
-    std::vector<SEvent> Named(const std::string& name) const
-    {
-        std::vector<SEvent> found;
-        for (const SEvent& event : events)
-        {
-            if (event.name == name)
-                found.push_back(event);
-        }
-        return found;
-    }
-
-    std::vector<SEvent> events;
-
-private:
-    unsigned m_LastFilter = 0;
+    CEndOfMatchAnalytics() : CMatchAnalyticsRecorder("end-of-match-test", false) {}
 };
 
 // A stand-in for the HUD the popups are loaded on: the popup queue needs only its name.

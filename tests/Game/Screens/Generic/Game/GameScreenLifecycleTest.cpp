@@ -39,55 +39,15 @@
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Game/Screens/Generic/Game/MatchAnalyticsRecorder.h"
 
 namespace
 {
-// Every analytics event the match sends, with its keys and destinations.
-class CLifecycleAnalytics : public IAnalytics
+// The match's analytics, recorded.
+class CLifecycleAnalytics : public CMatchAnalyticsRecorder
 {
 public:
-    struct SEvent
-    {
-        std::string name;
-        std::map<std::string, std::string> pairs;
-        unsigned destinations = 0;
-    };
-
-    CLifecycleAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "match-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Gameplay);
-    }
-    ~CLifecycleAnalytics() override { REZodedudad::DestroyInstance(); }
-
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int filter) override
-    {
-        m_LastFilter = filter;
-        return true;
-    }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events.push_back({data.GetName(), data.GetPairs(), m_LastFilter});
-    }
-    std::vector<SEvent> Named(const std::string& name) const
-    {
-        std::vector<SEvent> found;
-        for (const SEvent& event : events)
-        {
-            if (event.name == name)
-                found.push_back(event);
-        }
-        return found;
-    }
-
-    std::vector<SEvent> events;
-
-private:
-    unsigned m_LastFilter = 0;
+    CLifecycleAnalytics() : CMatchAnalyticsRecorder("match-test", true) {}
 };
 
 // A skin list read from JSON records, as the game reads the skin folders.
