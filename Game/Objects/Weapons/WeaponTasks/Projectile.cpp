@@ -17,6 +17,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
 #include "Game/Utilities/LehmerRandom.h"
 
 std::atomic<uint32_t> CProjectile::s_NextProjectileId{0};
@@ -229,10 +230,15 @@ void CProjectile::Process(const SGameTime& time)
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
         m_pGameSystemPointers->m_pQuibManager->HandleCollision(this);
 
-    // The step's movement starts here.
+    // The step's movement starts here. Most flights are straight: theirs is stepped in place.
     m_LastPosition = GetXYInline();
-    if (m_pMovement)
-        m_pMovement->Process(time);
+    if (CWeaponTaskMovement* movement = m_pMovement.get())
+    {
+        if (movement->GetMovementType() == CWeaponTaskMovement::eMovement_Forward)
+            static_cast<CForwardMovement*>(movement)->Step(time.fDeltaTime);
+        else
+            movement->Process(time);
+    }
 
     // The graphic; the node faces its flight when it is drawn.
     if (!m_bHasFixedAngle)
