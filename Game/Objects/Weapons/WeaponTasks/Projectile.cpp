@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kJuggernautDamage = 16;
 CProjectile::CProjectile(CVec2 position, const SSpriteInfo* sprite)
     : m_ProjectileId(GenerateProjID()), m_pSpriteInfo(sprite)
 {
+    NoteStepFields();
     SetXY(position);
     m_Sprite.emplace(CVec2(), sprite, false);
 }
@@ -38,6 +40,7 @@ CProjectile::CProjectile(CVec2 position, const SSpriteInfo* sprite)
 CProjectile::CProjectile(CVec2 position, SCompoundSprite* compound)
     : m_ProjectileId(GenerateProjID()), m_pCompoundDefinition(compound)
 {
+    NoteStepFields();
     SetXY(position);
     m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), compound, nullptr);
 }
@@ -61,6 +64,7 @@ CProjectile::CProjectile(const CProjectile& other)
       m_bLoopAnimation(other.m_bLoopAnimation), m_pSpriteInfo(other.m_pSpriteInfo),
       m_pCompoundDefinition(other.m_pCompoundDefinition)
 {
+    NoteStepFields();
     SetXY(other.GetXY());
     if (m_pCompoundDefinition != nullptr || other.m_pCompound)
         m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), m_pCompoundDefinition, nullptr);
@@ -208,16 +212,13 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     }
 }
 
-void CProjectile::PrefetchStepData() const
+void CProjectile::NoteStepFields()
 {
-    CWeaponTask::PrefetchStepData();
-    // The stepped fields, from the first to the pierce graphics' size. They run under two lines'
-    // length, so their first byte, the byte a line on and their last byte meet every line they lie on.
-    const char* first = reinterpret_cast<const char*>(&m_ProjectileId);
-    const char* end = reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*);
-    __builtin_prefetch(first);
-    __builtin_prefetch(first + 64);
-    __builtin_prefetch(end - 1);
+    // The stepped fields, from the first to the pierce graphics' size, run under two lines' length
+    // (a test holds them to it).
+    const char* task = reinterpret_cast<const char*>(static_cast<const CWeaponTask*>(this));
+    const ptrdiff_t first = reinterpret_cast<const char*>(&m_ProjectileId) - task;
+    m_StepFieldsAt = static_cast<uint8_t>(first / 8);
 }
 
 void CProjectile::Process(const SGameTime& time)
