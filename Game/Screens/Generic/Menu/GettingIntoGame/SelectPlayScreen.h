@@ -54,7 +54,6 @@ public:
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     bool IsPrivate() const { return m_bPrivate; }
-    bool IsAwaitingClub() const { return m_bAwaitingClub; }
     // The "OPEN!" of a limited-time arena room on Battle Arenas; null while none is open.
     CTextObject* GetOpenBadgeText() const { return m_pOpenBadgeText; }
     // The news mark on Battle School, shown until the player has seen it once.
