@@ -36,7 +36,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Game/Objects/Game/PlayerGameController.h"

@@ -18,7 +18,7 @@
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 
 std::array<float, 2> CAbilitiesSelectionScreen_Phone5::s_fPrevScroll{};
 

@@ -19,9 +19,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

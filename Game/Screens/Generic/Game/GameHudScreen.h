@@ -23,8 +23,8 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/SuddenDeathEvent.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Spectate/WatchRequestPrompt.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchRequestPrompt.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"

@@ -19,7 +19,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UserInterface/IncomeBoostButton.h"
 
 namespace
 {

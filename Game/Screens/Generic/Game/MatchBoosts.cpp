@@ -23,7 +23,7 @@
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/PowerStage.h"
+#include "Game/Objects/UserInterface/PowerStage.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"

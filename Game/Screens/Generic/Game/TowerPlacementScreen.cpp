@@ -29,7 +29,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/HudEffect.h"
+#include "Game/Objects/UserInterface/HudEffect.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 

@@ -10,8 +10,8 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AlertScreen") {}

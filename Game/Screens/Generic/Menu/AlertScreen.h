@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Objects/UI/AlertScreenData.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
 
 class CSprite;
 class CTextObject;

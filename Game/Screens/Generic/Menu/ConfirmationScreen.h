@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Objects/UI/ConfirmationScreenData.h"
+#include "Game/Objects/UserInterface/ConfirmationScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CSprite;

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/SpriteFromTexture.h"
 #include "Game/Screens/Screens.h"
 
 namespace

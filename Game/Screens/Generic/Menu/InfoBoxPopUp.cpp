@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

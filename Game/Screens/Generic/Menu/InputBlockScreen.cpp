@@ -2,8 +2,8 @@
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CInputBlockScreen::CInputBlockScreen(CGameSystemPointers* pointers) : CPopupScreenBase("InputBlockScreen", pointers)

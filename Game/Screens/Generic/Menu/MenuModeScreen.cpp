@@ -4,7 +4,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 
 CMenuModeScreen::CMenuModeScreen(const std::string& name, CGameSystemPointers* pointers, bool showsEarnBars)
     : CRootedScreen(name, pointers), m_bShowsEarnBars(showsEarnBars)

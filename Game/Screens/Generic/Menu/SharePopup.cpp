@@ -22,8 +22,8 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Screens.h"
 

@@ -21,8 +21,8 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 float CTextInputScreen::s_fEstimatedKeyboardHeight = -1.0f;
 

@@ -14,8 +14,8 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 

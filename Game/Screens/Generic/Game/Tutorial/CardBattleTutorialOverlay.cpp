@@ -24,11 +24,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -15,9 +15,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 

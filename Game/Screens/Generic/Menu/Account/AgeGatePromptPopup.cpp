@@ -15,10 +15,10 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

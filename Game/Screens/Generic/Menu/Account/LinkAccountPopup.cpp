@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CLinkAccountPopup::CLinkAccountPopup(CGameSystemPointers* pointers)

@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPopupBase.h"
-#include "Game/Objects/UI/LinkAccountPopupData.h"
+#include "Game/Objects/UserInterface/LinkAccountPopupData.h"
 
 // "LinkAccountPopup": a yes/no question before a login service is connected to the account
 // (an invitation may need it). "LinkAccount_Accept" records the sign-in source and, like

@@ -17,9 +17,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 
 class CBasePositionableObject;
 class CCompoundSprite;

@@ -14,7 +14,7 @@
 #include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardFocus.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"

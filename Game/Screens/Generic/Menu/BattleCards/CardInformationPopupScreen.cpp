@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 
 #include <algorithm>
@@ -16,9 +16,9 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/CardSparkles.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/CardSparkles.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
 

@@ -11,7 +11,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UserInterface/VariableUIList.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 

@@ -22,10 +22,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -18,10 +18,10 @@
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

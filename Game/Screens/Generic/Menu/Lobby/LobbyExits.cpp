@@ -24,8 +24,8 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace

@@ -37,8 +37,8 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("LobbyScreen", pointers)
 {

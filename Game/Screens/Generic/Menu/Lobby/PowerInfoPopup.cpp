@@ -11,8 +11,8 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

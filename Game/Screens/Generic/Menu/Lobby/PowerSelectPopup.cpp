@@ -20,9 +20,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/SelectableButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/SelectableButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Screens/Screens.h"

@@ -27,9 +27,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Screens/Screens.h"
 
 namespace

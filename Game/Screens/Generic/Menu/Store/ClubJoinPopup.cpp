@@ -20,7 +20,7 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"

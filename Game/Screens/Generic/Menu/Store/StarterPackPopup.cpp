@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"

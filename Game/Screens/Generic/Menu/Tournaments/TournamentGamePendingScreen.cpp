@@ -11,7 +11,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
 #include "Game/Screens/Screens.h"
 

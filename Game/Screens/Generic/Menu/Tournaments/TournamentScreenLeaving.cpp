@@ -17,7 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"

@@ -8,7 +8,7 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Scroller.h"
-#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Replays/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Menu/ListBrowserScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"

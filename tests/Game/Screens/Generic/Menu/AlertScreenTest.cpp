@@ -3,7 +3,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 
 #include <algorithm>
@@ -34,8 +34,8 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
