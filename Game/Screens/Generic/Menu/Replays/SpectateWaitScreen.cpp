@@ -34,8 +34,8 @@
 
 namespace
 {
-constexpr const char* kStatusFont = "vudadure_24";
-constexpr const char* kBackFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kWaitStatusFont = "vudadure_24";
+constexpr const char* kWaitBackFont = "vudadure_30_yellow_grey_stroke";
 } // namespace
 
 CSpectateWaitScreen::CSpectateWaitScreen(CGameSystemPointers* pointers)
@@ -75,8 +75,8 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     // 1. Base, events, the title and the currency overlay out of the way.
     CQuibsBaseScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
-    StartUsingAsset(CAssetBag::ASSET_FONT, kStatusFont);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kBackFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kWaitStatusFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kWaitBackFont);
     CObserver<MatchmakingEvents::CSpectateReadyEvent>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(m_pEventManager);
     CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
@@ -100,12 +100,12 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     m_pRoot->AddChild(spinner);
 
     // 5. The status line.
-    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStatusFont) : nullptr;
+    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kWaitStatusFont) : nullptr;
     m_pStatusText = PopupLayouts::MakeText(font, "Loading Game...", CVec2(0.0f, 50.0f), SPRITE_ALIGNMENT_CENTRE,
                                            SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
 
     // 6. The match, joined through matchmaking.
-    if (const auto* wait = dynamic_cast<const CSpectateWaitScreenData*>(data))
+    if (const auto* wait = ReceivedData(data))
     {
         m_pTournament = wait->pTournament;
         m_Metadata = wait->metadata;
@@ -123,7 +123,7 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     look.textures = m_pTextureManager;
     look.input = m_pInput;
     look.delegate = this;
-    look.font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBackFont) : nullptr;
+    look.font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kWaitBackFont) : nullptr;
     look.labelPosition = CVec2(20.0f, 5.0f);
     look.areaMargin = {0.0f, 0.0f, 10.0f, 15.0f};
     m_pBackButton = PopupLayouts::MakeBackButton(look);
@@ -224,7 +224,7 @@ void CSpectateWaitScreen::HandleEvent(MatchmakingEvents::CSpectateFailedEvent* e
     SAlertScreenData alert(this, refusal.title, refusal.text);
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(screen, &alert, -11.0f, 0);
+        LoadWithData(screen, alert, -11.0f, 0);
 
     // 2. No more status lines.
     m_bFinished = true;
