@@ -283,7 +283,7 @@ void CMatchNetwork::OnDisconnect(int player)
         SAlertScreenData data(&m_Match.screen, title.empty() ? "CONNECTION LOST" : title,
                               message.empty() ? "The connection to the match was lost." : message);
         data.buttonNameSuffix = "_SpectatorConnectionLost";
-        hud->Load(alert, &data, -5.0f, {});
+        hud->LoadWithData(alert, data, -5.0f, {});
         return;
     }
 

@@ -78,7 +78,7 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData* data)
     CObserver<CTowerPurchaseAgentEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
-    if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
+    if (const auto* bar = ReceivedData(data))
         m_pOwnerScreen = bar->ownerScreen;
     LoadAbilityIconNames(m_AbilityIcons);
     LoadAgentIconData(m_AgentIcons);

@@ -89,7 +89,7 @@ void CAbilitiesSelectionScreen_Tablet::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
 
     // 2. The owner and both tables.
-    if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
+    if (const auto* bar = ReceivedData(data))
         m_pOwnerScreen = bar->ownerScreen;
     LoadAbilityIconNames(m_AbilityIcons);
     LoadAgentIconData(m_AgentIcons);

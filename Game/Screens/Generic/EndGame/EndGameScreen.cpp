@@ -84,7 +84,7 @@ CEndGameScreen::~CEndGameScreen()
 void CEndGameScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    if (const auto* record = dynamic_cast<const SEndGameScreenData*>(data))
+    if (const auto* record = ReceivedData(data))
         m_Data = *record;
 
     // 1. The assets.
@@ -662,7 +662,7 @@ void CEndGameScreen::HandleButton(CBaseButton* button)
         CBaseScreen* top = FindRootScreen(this, m_pScreenManager);
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("ReportPlayerScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            top->Load(popup, &report, -10.0f, 0);
+            top->LoadWithData(popup, report, -10.0f, 0);
         return;
     }
     if (name == "ReportPlayer_Confirm" && m_pReportButton != nullptr)

@@ -206,7 +206,7 @@ float BattleCardPlacementScreen::GetOverlayAlpha(int type) const
 void BattleCardPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* given = dynamic_cast<BattleCardPlacementScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
         m_Data = *given;
     if (m_Data.input != nullptr)
         m_LastPointer = m_Data.input->GetPosition(0, m_Data.input->IsTouch(0, TOUCHSTATE_HOVER) ? TOUCHTYPE_HOVER
@@ -831,7 +831,7 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
         m_bAwaitingSacrifice = true;
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(popup, &data, -1.0f, {});
+            LoadWithData(popup, data, -1.0f, {});
         return;
     }
     if (m_pGameScreen == nullptr)

@@ -89,7 +89,7 @@ void CDisconnectScreen::Init(IScreenData* data)
 
     // The away player comes with the screen data; opened without it, the popup guesses from the
     // helper and says so.
-    if (const auto* screenData = dynamic_cast<const SDisconnectScreenData*>(data))
+    if (const auto* screenData = ReceivedData(data))
         m_DisconnectedPlayer = screenData->player;
     else if (const CDisconnectHelper* helper = GetHelper())
     {

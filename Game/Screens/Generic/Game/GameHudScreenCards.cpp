@@ -72,7 +72,7 @@ void CGameHudScreen::OpenCardPlacement(long slot)
         return;
     m_pCardHand->DisableCards();
     m_pCardHand->LineOut();
-    gameScreen->Load(screen, &data, -2.5f, {});
+    gameScreen->LoadWithData(screen, data, -2.5f, {});
 }
 
 CVec2 CGameHudScreen::GetCardBinPosition() const

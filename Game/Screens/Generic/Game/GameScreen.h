@@ -83,6 +83,7 @@ namespace TextInputRules
 enum Capitalisation : int32_t;
 } // namespace TextInputRules
 struct RoomInfo;
+struct SGameScreenPacket;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -108,7 +109,8 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
                     public CObserver<CQueueGamePopup>,
                     public CObserver<CTipPopupEvent>,
-                    public CObserver<CTipScreenClosedEvent>
+                    public CObserver<CTipScreenClosedEvent>,
+                    public CScreenDataReceiver<SGameScreenPacket>
 {
 public:
     static constexpr int kSideCount = 2;

@@ -201,7 +201,7 @@ void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool con
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
         CBaseScreen* parent = m_Match.screen.GetParent() != nullptr ? m_Match.screen.GetParent() : &m_Match.screen;
         if (confirmation != nullptr)
-            parent->Load(confirmation, &data, -20.0f, {});
+            parent->LoadWithData(confirmation, data, -20.0f, {});
         return;
     }
     UpgradeTowersFromBoostActivation(side, chosen, confirmed, seed, state, local);

@@ -104,7 +104,7 @@ void CMatchExit::TransitionTo(const std::string& screen, IScreenData* data)
     STransitionScreenData record;
     record.m_pNextScreen = next;
     record.m_pNextScreenData = data;
-    m_Match.GetScreenRoot()->Load(transition, &record, -20.0f, {});
+    m_Match.GetScreenRoot()->LoadWithData(transition, record, -20.0f, {});
     LOG_WARNING("GameScreen: leaving the match for %s", screen.c_str());
 }
 

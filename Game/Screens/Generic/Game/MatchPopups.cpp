@@ -249,7 +249,7 @@ void CMatchPopups::ProcessPopUps()
         data.Schedule = tip->m_Positions;
         data.Callback = tip->m_Callback;
         data.InGame = true;
-        hud->Load(tips, &data, -5.0f, {});
+        hud->LoadWithData(tips, data, -5.0f, {});
         const CGameRules* rules = m_Match.GetGameRules();
         if (rules != nullptr && rules->GetInfo().AllowPause)
             m_Match.parts.clock->Pause();

@@ -110,7 +110,7 @@ void CQuibSpawningScreen::Init(IScreenData* data)
     // from the HUD: the side that is not the local one.
     CQuibsBaseScreen::Init(data);
     auto* hud = dynamic_cast<CGameHudScreen*>(GetParent());
-    const auto* spawning = dynamic_cast<const SQuibSpawningScreenData*>(data);
+    const auto* spawning = ReceivedData(data);
     if (spawning != nullptr)
     {
         m_pTargetGame = spawning->game;

@@ -127,7 +127,7 @@ void CSandboxHud::Init(IScreenData* data)
     // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with (the
     // pop-up sheet among them), so a panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
-    if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
+    if (const auto* sandbox = ReceivedData(data))
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
     if (IsSandboxGame())

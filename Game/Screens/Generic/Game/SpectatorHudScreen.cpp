@@ -87,7 +87,7 @@ void CSpectatorHudScreen::Init(IScreenData* data)
     // The tween table comes with the engine's pointers, which a screen has only once it is loaded.
     m_pSequencer =
         std::make_unique<CTransitionHelper>(m_pTransitions, "SpectatorHudScreenTransitions", m_pEventManager);
-    const auto* hud = dynamic_cast<const SSpectatorHudData*>(data);
+    const auto* hud = ReceivedData(data);
     if (hud == nullptr)
     {
         LOG_ERROR("SpectatorHudScreen opened without its record; it shows nothing");

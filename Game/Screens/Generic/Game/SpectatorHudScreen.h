@@ -82,7 +82,8 @@ class CSpectatorHudScreen : public CQuibsBaseScreen,
                             public CObserver<CSuddenDeathEvent>,
                             public CObserver<CWatchMatchEvent>,
                             public CObserver<COpenClanChatEvent>,
-                            public CObserver<CPowerDisplayEvent>
+                            public CObserver<CPowerDisplayEvent>,
+                            public CScreenDataReceiver<SSpectatorHudData>
 {
 public:
     // The playback speeds the speed button steps through.

@@ -80,7 +80,7 @@ CTowerPlacementScreen::~CTowerPlacementScreen()
 void CTowerPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* placement = dynamic_cast<const STowerPlacementData*>(data))
+    if (const auto* placement = ReceivedData(data))
         m_Data = *placement;
 
     // What the data asks for.

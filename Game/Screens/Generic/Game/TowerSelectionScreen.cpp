@@ -52,7 +52,7 @@ void CTowerSelectionScreen::Init(IScreenData* data)
 {
     // 1. The side, +1 without data.
     CQuibsBaseScreen::Init(data);
-    const auto* selection = dynamic_cast<const STowerSelectionData*>(data);
+    const auto* selection = ReceivedData(data);
     m_Side = selection != nullptr ? selection->side : 1;
     m_pGameScreen = selection != nullptr ? selection->gameScreen : nullptr;
 
@@ -198,7 +198,7 @@ void CTowerSelectionScreen::StartPlacement(CTowerSelectionButtons* button, eCont
         GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (placement == nullptr)
         return;
-    gameScreen->Load(placement, &data, kPlacementDepth, {});
+    gameScreen->LoadWithData(placement, data, kPlacementDepth, {});
 
     // 7.
     m_bPlacementInProgress = true;
@@ -461,5 +461,5 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
         return;
     STowerUpgradeData data;
     data.tower = tower;
-    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
+    hud->LoadWithData(menu, data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
 }

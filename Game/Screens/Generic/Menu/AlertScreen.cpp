@@ -28,7 +28,7 @@ void CAlertScreen::Init(IScreenData* data)
 {
     // The popup, and the delegate to tell.
     CPopupScreenBase::Init(data);
-    const auto* alert = dynamic_cast<const SAlertScreenData*>(data);
+    const auto* alert = ReceivedData(data);
     if (!alert)
     {
         LOG_ERROR("AlertScreen opened without its data");

@@ -12,11 +12,12 @@
 
 class CSprite;
 class CTextObject;
+struct SAlertScreenData;
 
 // The game's message box under the name "AlertScreen": a title, a wrapped message, an optional
 // footnote and picture and one button ("OK"). The button's click tells the delegate and, by
 // default, slides the alert away. While it is open the back key reaches no other game screen.
-class CAlertScreen : public CPopupScreenBase
+class CAlertScreen : public CPopupScreenBase, public CScreenDataReceiver<SAlertScreenData>
 {
 public:
     explicit CAlertScreen(CGameSystemPointers* pointers);

@@ -75,7 +75,7 @@ void CChallengePopup::Init(IScreenData* data)
     for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "weekly_challenge",
                               "shop_currency", "rule_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    if (const auto* challenge = dynamic_cast<const SChallengePopUpScreenData*>(data))
+    if (const auto* challenge = ReceivedData(data))
         m_pChallenge = challenge->challenge;
     BuildPanel();
 }

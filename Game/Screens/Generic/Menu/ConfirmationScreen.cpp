@@ -74,7 +74,7 @@ void CConfirmationScreen::Init(IScreenData* data)
 {
     // The popup, its fonts and sheets.
     CPopupScreenBase::Init(data);
-    auto* question = dynamic_cast<SConfirmationScreenData*>(data);
+    auto* question = ReceivedData(data);
     if (!question)
     {
         LOG_ERROR("ConfirmationScreen opened without its data");

@@ -14,11 +14,14 @@
 
 class CSprite;
 class CTextObject;
+struct SConfirmationScreenData;
 
 // The game's yes/no question under the name "ConfirmationScreen". Either button closes it; the
 // delegate hears the button and then the action is told Yes or No. Escape answers no; a
 // disconnect of the live match closes it without an answer.
-class CConfirmationScreen : public CPopupScreenBase, public CObserver<CDisconnectGameEvent>
+class CConfirmationScreen : public CPopupScreenBase,
+                            public CObserver<CDisconnectGameEvent>,
+                            public CScreenDataReceiver<SConfirmationScreenData>
 {
 public:
     explicit CConfirmationScreen(CGameSystemPointers* pointers);

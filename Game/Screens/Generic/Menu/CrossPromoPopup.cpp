@@ -50,7 +50,7 @@ void CCrossPromoPopup::Init(IScreenData* data)
 {
     // 1. The base and the link.
     CPopupScreenBase::Init(data);
-    const auto* promo = dynamic_cast<const SCrossPromoPopupData*>(data);
+    const auto* promo = ReceivedData(data);
     if (promo == nullptr)
     {
         // The scheduler always passes its record; anything else shows nothing and closes.

@@ -61,7 +61,7 @@ void CInfoBoxPopUp::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     SInfoBoxPopUpData empty;
-    const auto* info = dynamic_cast<const SInfoBoxPopUpData*>(data);
+    const auto* info = ReceivedData(data);
     if (!info)
     {
         LOG_ERROR("InfoBoxPopUp opened without its data");

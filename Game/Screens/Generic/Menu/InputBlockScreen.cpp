@@ -20,7 +20,7 @@ void CInputBlockScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     m_pText = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "", CVec2(), SPRITE_ALIGNMENT_CENTRE,
                                      SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
-    if (const auto* request = dynamic_cast<const SInputBlockScreenData*>(data))
+    if (const auto* request = ReceivedData(data))
     {
         if (!request->message.empty())
             m_pText->SetText(request->message);

@@ -228,7 +228,7 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
             prompt.buttonText = "SIGN IN";
             prompt.showBadgeWins = false;
             prompt.origin = "Tournaments";
-            parent->Load(popup, &prompt, -10.0f, 0);
+            parent->LoadWithData(popup, prompt, -10.0f, 0);
         }
         return;
     }
@@ -565,7 +565,7 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
         hub.sGuildInfo.sGuildID = profile->GetGuildID();
         if (CQuibsBaseScreen* opened =
                 GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
-            m_Context.m_Screen.Load(opened, &hub, -4.0f, 0);
+            m_Context.m_Screen.LoadWithData(opened, hub, -4.0f, 0);
     }
     else
     {

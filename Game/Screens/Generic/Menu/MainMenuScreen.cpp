@@ -183,7 +183,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
     ListenForInvites(m_pGamePointers);
-    auto* record = dynamic_cast<SMainMenuScreenData*>(data);
+    auto* record = ReceivedData(data);
     m_Context.m_bOpenedWithData = record != nullptr;
     if (record)
     {

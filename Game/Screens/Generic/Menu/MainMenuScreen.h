@@ -82,6 +82,7 @@ namespace NLeaderboard
 {
 class CLeaderboardFetchRewardsTask;
 }
+struct SMainMenuScreenData;
 
 // The hub of the front end. A state machine plays the opening (user switch, fade-in, the start-up
 // task chain, the title, the slide-in), offers the five main buttons and the bar and side
@@ -117,7 +118,8 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<CDrawWebPopup>,
                         public CObserver<CNewItemsNotificationUpdated>,
                         public Invites::Listener,
-                        public IMainMenuState
+                        public IMainMenuState,
+                        public CScreenDataReceiver<SMainMenuScreenData>
 {
 public:
     // The menu's states, compared by number by other screens.

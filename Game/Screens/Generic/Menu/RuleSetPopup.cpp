@@ -78,7 +78,7 @@ CNineSlice* CRuleSetPopup::CreateCard(CTextureManager* textures, CVec2 size)
 void CRuleSetPopup::Init(IScreenData* data)
 {
     SRuleSetPopupInfo fallback;
-    const auto* info = dynamic_cast<const SRuleSetPopupInfo*>(data);
+    const auto* info = ReceivedData(data);
     if (!info)
     {
         LOG_ERROR("RuleSetPopup opened without its data");

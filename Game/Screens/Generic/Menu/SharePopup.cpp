@@ -105,7 +105,7 @@ void CSharePopup::Init(IScreenData* data)
 {
     // 1. The base; without its data the popup stays empty.
     CPopupScreenBase::Init(data);
-    const auto* share = dynamic_cast<const CSharePopupData*>(data);
+    const auto* share = ReceivedData(data);
     if (!BR_ASSERT(share != nullptr, "Invalid screen data."))
         return;
     // 2. What the popup keeps.

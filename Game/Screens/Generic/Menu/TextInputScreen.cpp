@@ -167,7 +167,7 @@ void CTextInputScreen::Init(IScreenData* data)
     CBaseScreen::Init(data);
     // Named in the log as the other screens are as they show and hide.
     LOG_WARNING("(%s)", GetName().c_str());
-    if (const auto* request = dynamic_cast<const STextInputScreenData*>(data))
+    if (const auto* request = ReceivedData(data))
     {
         m_pDelegate = request->delegate;
         m_fMaxLines = request->maxLines;

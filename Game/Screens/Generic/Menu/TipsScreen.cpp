@@ -61,7 +61,7 @@ void CTipsScreen::Init(IScreenData* data)
 {
     // The request, copied: the opener keeps its record.
     STipsInfo info;
-    if (const auto* tips = dynamic_cast<const STipsInfo*>(data))
+    if (const auto* tips = ReceivedData(data))
         info = *tips;
     else
         LOG_ERROR("TipsPopup opened without its data");

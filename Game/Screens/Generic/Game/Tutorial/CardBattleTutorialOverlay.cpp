@@ -112,7 +112,7 @@ void CardBattleTutorialOverlay::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kCardTutorialFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
-    const auto* overlay = dynamic_cast<const CardBattleTutorialOverlayData*>(data);
+    const auto* overlay = ReceivedData(data);
     CardBattleTutorialOverlayData empty;
     if (overlay == nullptr)
         overlay = &empty;
@@ -438,7 +438,7 @@ void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInpu
     data.opponentGame = game.GetSideGame(1 - game.GetLocalSideIndex());
     data.cardPoint = hand->GetCardGraphicXYConcat(0);
     data.trashPoint = hud.GetCardBinPosition();
-    game.Load(overlay, &data, -20.0f, {});
+    game.LoadWithData(overlay, data, -20.0f, {});
 }
 
 namespace

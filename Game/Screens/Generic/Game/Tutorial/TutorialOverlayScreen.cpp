@@ -77,7 +77,7 @@ void CTutorialOverlayScreen::Init(IScreenData* data)
     // 2. The sheet of the arrow and the markers.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
     // 3. The opponent.
-    if (const auto* tutorial = dynamic_cast<const STutorialOverlayScreenData*>(data))
+    if (const auto* tutorial = ReceivedData(data))
         m_pOpponentPointers = tutorial->opponentPointers;
     // 4. The tower placer, hidden on the first spot.
     m_pTowerPlacer = MakePlacer();

@@ -196,7 +196,7 @@ void CTutorialQuitConfirmationScreen::HandleButton(const std::string& name)
     alert.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     alert.scale = 0.9f;
     if (CQuibsBaseScreen* screen = GetScreenForParadigm("AlertScreen", paradigm, m_pGamePointers))
-        root->Load(screen, &alert, -10.0f, {});
+        root->LoadWithData(screen, alert, -10.0f, {});
 }
 
 void CTutorialQuitConfirmationScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)

@@ -57,7 +57,7 @@ void CExistingAccountPopup::Init(IScreenData* data)
     // here and left to its owner.
     SPlayerStats stats("");
     stats.Name.clear();
-    if (const auto* found = dynamic_cast<const SExistingAccountPopupData*>(data))
+    if (const auto* found = ReceivedData(data))
     {
         m_sProvider = found->sSearchKey;
         m_sAccountID = found->User.brapiID;

@@ -19,7 +19,7 @@ void CLinkAccountPopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
     static const SLinkAccountPopup_Data kDefaults;
-    const auto* question = dynamic_cast<const SLinkAccountPopup_Data*>(data);
+    const auto* question = ReceivedData(data);
     if (!question)
         question = &kDefaults;
     m_pHandler = question->handler;

@@ -24,7 +24,7 @@ LinkPromptPopup::LinkPromptPopup(CGameSystemPointers* pointers) : CLinkPopupBase
 void LinkPromptPopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
-    if (const auto* prompt = dynamic_cast<const SLinkPromptPopupData*>(data))
+    if (const auto* prompt = ReceivedData(data))
         m_pHandler = prompt->handler;
 
     // 1. Assets.

@@ -40,7 +40,7 @@ void CReportPlayerScreen::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
     bool inGame = false;
-    if (const auto* report = dynamic_cast<const SReportPlayerScreenData*>(data))
+    if (const auto* report = ReceivedData(data))
     {
         m_pHandler = report->delegate;
         m_Reported = report->opponent;

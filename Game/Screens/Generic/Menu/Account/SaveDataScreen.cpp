@@ -99,7 +99,7 @@ void CSaveDataScreen::Init(IScreenData* data)
 {
     // The popup and the conflict it settles.
     CPopupScreenBase::Init(data);
-    if (const auto* conflict = dynamic_cast<const SCloudProfileAvailableData*>(data))
+    if (const auto* conflict = ReceivedData(data))
     {
         m_sFolder = conflict->folder;
         m_sFileName = conflict->fileName;
@@ -361,7 +361,7 @@ void CSaveDataScreen::OpenConfirmation()
     question.noText = "CANCEL";
     question.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     question.scale = 1.3f;
-    Load(confirmation, &question, -1.0f, 0);
+    LoadWithData(confirmation, question, -1.0f, 0);
 }
 
 bool CSaveDataScreen::AnswerCallback(int resolution)

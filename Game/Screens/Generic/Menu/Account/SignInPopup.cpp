@@ -57,7 +57,7 @@ void CSignInPopup::Init(IScreenData* data)
     prompt.title = kDefaultTitle;
     prompt.message = kDefaultMessage;
     prompt.origin = "Prompt";
-    if (const auto* given = dynamic_cast<const SSignInPopupData*>(data))
+    if (const auto* given = ReceivedData(data))
         prompt = *given;
     m_pHandler = prompt.delegate;
     m_bCloseOnSignIn = prompt.closeOnPress;

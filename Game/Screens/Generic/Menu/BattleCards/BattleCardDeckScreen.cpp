@@ -138,7 +138,7 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     CBattleCardDisplayItem::RegisterColourizeShaders();
 
     // 4. The record; 5. the menu's overlays go.
-    if (const auto* record = dynamic_cast<const SBattleCardDeckScreenData*>(data))
+    if (const auto* record = ReceivedData(data))
         m_data = *record;
     CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));

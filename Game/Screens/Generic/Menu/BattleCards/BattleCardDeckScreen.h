@@ -71,7 +71,8 @@ class CBattleCardDeckScreen : public CQuibsBaseScreen,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CDeckPurchased>,
                               public CObserver<CClubPurchased>,
-                              public CObserver<CSKUFieldUpdatedEvent>
+                              public CObserver<CSKUFieldUpdatedEvent>,
+                              public CScreenDataReceiver<SBattleCardDeckScreenData>
 {
 public:
     enum eSubState : int

@@ -44,7 +44,7 @@ void CardInformationPopupScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 2. The card.
-    const auto* info = dynamic_cast<const CardInformationPopupScreenData*>(data);
+    const auto* info = ReceivedData(data);
     if (!BR_ASSERT(info != nullptr && info->m_card != nullptr, "Bad screen data for CardInformationPopupScreen"))
         return;
     // The record is read here only: the card list may be built anew while the popup shows.

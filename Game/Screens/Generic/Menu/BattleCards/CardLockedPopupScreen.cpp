@@ -113,7 +113,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 2. The data.
-    const auto* popupData = dynamic_cast<const CardLockedPopupScreenData*>(data);
+    const auto* popupData = ReceivedData(data);
     if (popupData != nullptr)
     {
         m_collection = popupData->collection;

@@ -39,7 +39,7 @@ void CNewCardPopup::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_36", "vudadure_24"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    const auto* popup = dynamic_cast<const SNewCardPopupData*>(data);
+    const auto* popup = ReceivedData(data);
     CBattleCardDataList* cards = m_pGamePointers ? m_pGamePointers->m_pBattleCardDataList : nullptr;
     m_card = popup != nullptr && cards != nullptr ? cards->GetInfo(popup->cardName, true) : nullptr;
     if (!BR_ASSERT(m_card != nullptr, "CNewCardPopup::Init() - no SNewCardPopupData provided"))

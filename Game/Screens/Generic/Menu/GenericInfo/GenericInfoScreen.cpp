@@ -222,7 +222,7 @@ void CGenericInfoScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sLastEnteredText, "...", "Done", 1.0f, 172.0f, -1, 9, TextInputRules::None, 0,
                               false);
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGenericInfoScreen::UpdateEditFieldText(CTextObject* text, const std::string& value)

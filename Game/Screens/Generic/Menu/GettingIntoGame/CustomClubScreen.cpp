@@ -114,7 +114,7 @@ void CCustomClubScreen::Init(IScreenData* data)
 {
     // 1. The matchmaking data, with the index of its room.
     CQuibsBaseScreen::Init(data);
-    if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+    if (const auto* matchmaking = ReceivedData(data))
     {
         MatchmakingData() = *matchmaking;
         if (const RoomInfo* room = FindRoom())

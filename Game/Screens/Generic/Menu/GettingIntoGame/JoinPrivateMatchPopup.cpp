@@ -276,7 +276,7 @@ void CJoinPrivateMatchPopup::OpenTextEntry()
 {
     STextInputScreenData data(this, m_sCode, kCodePlaceholder, "Done", 1.0f, 115.0f, m_Rules.maxLength, 9,
                               m_Rules.capitalisation, 0, false);
-    Load(new CTextInputScreen(), &data, -10, 0);
+    LoadWithData(new CTextInputScreen(), data, -10, 0);
 }
 
 void CJoinPrivateMatchPopup::TextInput(const std::string& text)

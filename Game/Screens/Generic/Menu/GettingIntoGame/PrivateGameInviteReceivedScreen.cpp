@@ -97,7 +97,7 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
 {
     // 1. The base, and the data.
     CPopupScreenBase::Init(data);
-    const auto* invite = dynamic_cast<const SPrivateGameInviteReceivedData*>(data);
+    const auto* invite = ReceivedData(data);
     BR_ASSERT(invite != nullptr, "Invalid data provided to PrivateGameInviteReceivedScreen");
 
     // 2. The invitation; one that names no inviter is kept empty.

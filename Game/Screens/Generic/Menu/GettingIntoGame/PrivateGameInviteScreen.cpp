@@ -120,7 +120,7 @@ void CPrivateGameInviteScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     // 1. The lobby's match record.
-    if (const auto* invite = dynamic_cast<const SPrivateGameInviteScreenData*>(data))
+    if (const auto* invite = ReceivedData(data))
         m_MatchData = invite->matchData;
 
     // 2. Sheets and fonts.

@@ -90,7 +90,7 @@ void CSelectPlayScreen::Init(IScreenData* data)
 {
     // 1. Base; the variant.
     CQuibsBaseScreen::Init(data);
-    if (const auto* select = dynamic_cast<const SSelectPlayScreenData*>(data))
+    if (const auto* select = ReceivedData(data))
         m_bPrivate = select->bPrivateMatch;
 
     // 2. Assets, resizes.

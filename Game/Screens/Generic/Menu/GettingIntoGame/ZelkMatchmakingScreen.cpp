@@ -262,7 +262,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kMatchmakingFont);
 
     // 3. The record: copied here; its opener keeps it, as every screen's opener does here.
-    const auto* record = dynamic_cast<const SMatchMakingScreenData*>(data);
+    const auto* record = ReceivedData(data);
     if (!record)
         LOG_ERROR("Screen data not specified for ZelkMatchmakingScreen");
     else

@@ -98,7 +98,7 @@ void CGuildChatScreen::Init(IScreenData* data)
 {
     // 1. The base and the hub's record and areas.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildChatScreen - no screen data provided");
@@ -440,7 +440,7 @@ void CGuildChatScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sEditText, kChatScreenPlaceholder, "Send", 7.0f, -1.0f, -1, 7,
                               TextInputRules::None, 0, false);
-    Load(input, &data, -10.0f, 0);
+    LoadWithData(input, data, -10.0f, 0);
 }
 
 void CGuildChatScreen::SendChatMessage()

@@ -450,7 +450,7 @@ void CGuildCreateScreen::OpenKeyboardForField()
     STextInputScreenData data(this, m_sName, "Clan name...", "Done", 1.0f, 137.0f, -1, 9, TextInputRules::None, 0,
                               false);
     data.excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildCreateScreen::TextInput(const std::string& text)

@@ -88,7 +88,7 @@ void CGuildLeaderboardsScreen::Init(IScreenData* data)
 {
     // 1. The base and the hub's nodes; nothing without them.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildLeaderboardsScreen - no screen data provided");

@@ -780,7 +780,7 @@ void CGuildListScreen::OpenKeyboardForField()
     STextInputScreenData data(this, m_sSearchText, "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None, 0,
                               false);
     data.excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildListScreen::TextInput(const std::string& text)

@@ -92,7 +92,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
 
     // 2. The hub's record and overlays.
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, "CGuildOptionsScreen - no screen data provided");

@@ -58,7 +58,7 @@ void CGuildRemoteMembersScreen::Init(IScreenData* data)
 {
     // 1. The base; nothing without the hub's data.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildRemoteMembersScreen - no screen data provided");

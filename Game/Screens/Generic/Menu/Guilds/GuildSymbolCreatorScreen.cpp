@@ -91,7 +91,7 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
     // 2. The record and the flag.
-    if (auto* creator = dynamic_cast<SGuildSymbolCreatorData*>(data))
+    if (auto* creator = ReceivedData(data))
     {
         m_pGuildInfo = creator->pGuildInfo;
         m_bUpdateOnSave = creator->bUpdateOnSave;

@@ -134,7 +134,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* texture : {"lobby_screen", "clans_sheet", "clan_symbol", "chests", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
-    if (auto* reward = dynamic_cast<SGuildWarChestRewardScreenData*>(data))
+    if (auto* reward = ReceivedData(data))
         m_WarChest = reward->sWarChestInfo;
     CGameSystemPointers* p = m_pGamePointers;
 

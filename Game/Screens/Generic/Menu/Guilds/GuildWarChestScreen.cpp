@@ -152,7 +152,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
 {
     // 1. The base, fonts and sheets.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, "CGuildWarChestScreen - no screen data provided");

@@ -66,7 +66,7 @@ void CBadgeInfoScreen::Init(IScreenData* data)
 {
     // 1. Base and the board.
     CQuibsBaseScreen::Init(data);
-    if (auto* info = dynamic_cast<SBadgeInfoScreenData*>(data))
+    if (auto* info = ReceivedData(data))
         m_eType = info->type;
 
     // 2. This week's bands as the profile kept them, else the game's own list.

@@ -96,7 +96,7 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
     NLeaderboard::ClearActiveRequests();
     // The menu keeps the data while the popup is up; the award is taken from it.
-    if (auto* reward = dynamic_cast<SLeaderboardRewardScreenData*>(data))
+    if (auto* reward = ReceivedData(data))
     {
         m_eType = reward->type;
         m_Entry = reward->entry;

@@ -48,7 +48,7 @@ bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, cons
     record.m_pNextScreen = next;
     record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
     record.m_pNextScreenData = data;
-    root->Load(transition, &record, -20.0f, {});
+    root->LoadWithData(transition, record, -20.0f, {});
     return true;
 }
 } // namespace

@@ -109,7 +109,7 @@ void CLobbyModule_EditDeck::Enter()
         delete screen;
         return;
     }
-    lobby->Load(m_pDeckScreen, &data, -1.0f, 0);
+    lobby->LoadWithData(m_pDeckScreen, data, -1.0f, 0);
 }
 
 CPoppingObject* CLobbyModule_EditDeck::BuildButtonPanel(const char* name, const char* cell, CSpriteButton** button)

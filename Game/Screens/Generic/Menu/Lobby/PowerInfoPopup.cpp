@@ -38,7 +38,7 @@ void CPowerInfoPopup::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kInfoPopupBodyFont);
 
     // Without a power the popup still opens, empty, so the player can close it.
-    const auto* popupData = dynamic_cast<const SPowerInfoPopupData*>(data);
+    const auto* popupData = ReceivedData(data);
     const SPowerInfo* power = popupData ? popupData->power : nullptr;
     if (!power)
         LOG_ERROR("PowerInfoPopup opened without a power to describe");

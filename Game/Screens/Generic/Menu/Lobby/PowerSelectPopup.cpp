@@ -105,7 +105,7 @@ void CPowerSelectPopup::Init(IScreenData* data)
 {
     // The popup, then the loadout of the data.
     CPopupScreenBase::Init(data);
-    const auto* select = dynamic_cast<const SPowerSelectPopupData*>(data);
+    const auto* select = ReceivedData(data);
     if (!select)
     {
         // Nothing to edit and nothing to announce: close as when every category is forced.

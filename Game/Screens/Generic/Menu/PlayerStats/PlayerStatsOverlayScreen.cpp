@@ -251,7 +251,7 @@ void CPlayerStatsOverlayScreen::AskForAdvert(int counter)
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
         SAlertScreenData data(nullptr, "NO ADVERT", "No advert is available right now.\nPlease try again later.");
-        parent->Load(alert, &data, -10.0f, 0);
+        parent->LoadWithData(alert, data, -10.0f, 0);
     }
 }
 

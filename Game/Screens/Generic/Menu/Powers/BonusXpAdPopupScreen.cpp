@@ -98,7 +98,7 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     for (const char* font : {kBonusBodyFont, kBonusTitleFont, kBonusLineFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. Without its offer there is nothing to show.
-    const auto* offer = dynamic_cast<const BonusXpAdPopupScreenData*>(data);
+    const auto* offer = ReceivedData(data);
     if (offer == nullptr)
     {
         LOG_ERROR("Bad screen data");

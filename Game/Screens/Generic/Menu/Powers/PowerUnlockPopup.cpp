@@ -146,7 +146,7 @@ void PowerUnlockPopupScreen::Init(IScreenData* data)
     for (const char* font : {kUnlockBodyFont, kUnlockTitleFont, kUnlockPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kUnlockSheet);
-    if (const auto* popupData = dynamic_cast<const PowerUnlockPopupScreenData*>(data))
+    if (const auto* popupData = ReceivedData(data))
         m_uiPower = popupData->power;
     else
         LOG_ERROR("PowerUnlockPopupScreen opened without its data");

@@ -191,7 +191,7 @@ void CReplaySelectScreen::OpenReplay(const tSharedReplay& replay)
         data.gameMetadata = replay->metadata;
         if (CQuibsBaseScreen* wait =
                 GetScreenForParadigm("SpectateWaitScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(wait, &data, -1.0f, 0);
+            LoadWithData(wait, data, -1.0f, 0);
         ShowLoadingPanel(false);
         m_pNoReplaysText->m_bVisible = false;
         return;

@@ -218,7 +218,7 @@ void CReplaySelectScreen::Init(IScreenData* data)
     // 2. The data, or Live / Any back to the main menu.
     eReplayCategory startCategory = eReplayCategory_Live;
     eReplayFilter startFilter = eReplayFilter_Any;
-    if (const auto* given = dynamic_cast<const CReplaySelectScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_sPendingScreenName = given->sReturnScreen;
         m_pReturnData = given->pReturnData;
@@ -969,7 +969,7 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
             alert.wrapFactor = 0.9f;
             if (CQuibsBaseScreen* screen =
                     GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                FindRootScreen(this, m_pScreenManager)->Load(screen, &alert, -10.0f, 0);
+                FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, alert, -10.0f, 0);
             return;
         }
         if (CQuibsBaseScreen* blocking = GetScreenForParadigm(
@@ -1003,7 +1003,7 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
             popup.origin = "Tournaments";
             if (CQuibsBaseScreen* screen =
                     GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
+                FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
         }
     }
     else if (name == "store_button")
@@ -1022,7 +1022,7 @@ void CReplaySelectScreen::ShowSignInPrompt()
     popup.origin = "CReplaySelectScreen";
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
+        FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
 }
 
 void CReplaySelectScreen::OpenKeyboardForField()
@@ -1031,7 +1031,7 @@ void CReplaySelectScreen::OpenKeyboardForField()
                                                               -1, 6, TextInputRules::None, 0, false);
     // The index search takes the same text as the clan search, so it refuses the same characters.
     m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(new CTextInputScreen(), m_pTextInputData.get(), -10.0f, 0);
+    LoadWithData(new CTextInputScreen(), *m_pTextInputData, -10.0f, 0);
 }
 
 void CReplaySelectScreen::TextInput(const std::string& text)
@@ -1100,7 +1100,7 @@ void CReplaySelectScreen::ShowResetNotice()
         alert.buttonNameSuffix = "LMO_RESET";
         if (CQuibsBaseScreen* screen =
                 GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(screen, &alert, -10.0f, 0);
+            LoadWithData(screen, alert, -10.0f, 0);
     }
     m_bResetNoticePending = false;
 }
@@ -1123,7 +1123,7 @@ void CReplaySelectScreen::LoadAlert(CBaseScreen* parent, const std::string& titl
     alert.buttonNameSuffix = suffix;
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(screen, &alert, depth, 0);
+        parent->LoadWithData(screen, alert, depth, 0);
 }
 } // namespace Replays
 

@@ -36,6 +36,7 @@ struct STournamentPublicData;
 namespace Replays
 {
 class CReplay;
+class CReplaySelectScreenData;
 using tSharedReplay = std::shared_ptr<CReplay>;
 
 // The replay browser ("ReplaySelectScreen"): a grid of replay cards for recorded and running
@@ -50,7 +51,8 @@ class CReplaySelectScreen : public CListBrowserScreen,
                             public CObserver<LoginCompleted>,
                             public CObserver<ScreenResizedEvent>,
                             public CObserver<CAdWillNotShow>,
-                            public CObserver<CWatchMatchEvent>
+                            public CObserver<CWatchMatchEvent>,
+                            public CScreenDataReceiver<CReplaySelectScreenData>
 {
 public:
     enum eSubState : int32_t

@@ -43,7 +43,8 @@ public:
 class CSpectateWaitScreen : public CQuibsBaseScreen,
                             public CObserver<MatchmakingEvents::CSpectateReadyEvent>,
                             public CObserver<MatchmakingEvents::CSpectateFailedEvent>,
-                            public CObserver<ScreenResizedEvent>
+                            public CObserver<ScreenResizedEvent>,
+                            public CScreenDataReceiver<CSpectateWaitScreenData>
 {
 public:
     explicit CSpectateWaitScreen(CGameSystemPointers* pointers);

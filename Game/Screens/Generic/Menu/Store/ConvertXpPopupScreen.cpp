@@ -56,7 +56,7 @@ void ConvertXpPopupScreen::Init(IScreenData* data)
     for (const char* font : {kConvertTextFont, kConvertTitleFont, kConvertValueFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. The category and its experience; with none the popup closes as soon as it is built.
-    if (const auto* convert = dynamic_cast<const ConvertXpPopupScreenData*>(data))
+    if (const auto* convert = ReceivedData(data))
         m_uiCategory = convert->category;
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     m_iAvailableXP = profile != nullptr ? profile->PowerTrees.GetPowerXPForCategory(m_uiCategory) : 0;

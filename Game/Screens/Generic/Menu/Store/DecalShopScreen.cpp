@@ -133,7 +133,7 @@ void CDecalShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const SDecalShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The prices, then the list with its selected card.
@@ -1240,7 +1240,7 @@ void CDecalShopScreen::Leave()
         towers.m_bFlag = true;
         if (CQuibsBaseScreen* shop = GetScreenForParadigm("TowersShopScreen", paradigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &towers, -1.0f, 0);
+            parent->LoadWithData(shop, towers, -1.0f, 0);
         Unload(this);
         return;
     }

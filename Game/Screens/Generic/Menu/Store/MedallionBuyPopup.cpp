@@ -51,7 +51,7 @@ void CMedallionBuyPopup::Init(IScreenData* data)
 {
     // 1. The popup base and the product.
     CPopupScreenBase::Init(data);
-    if (const auto* popup = dynamic_cast<const SMedallionBuyPopupData*>(data))
+    if (const auto* popup = ReceivedData(data))
         m_ProductID = popup->m_ProductID;
     // 2. What it draws with.
     for (const char* font : {kMedallionLargeFont, "vudadure_30_grey_stroke", kMedallionTextFont})

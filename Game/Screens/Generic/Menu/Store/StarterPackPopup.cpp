@@ -60,7 +60,7 @@ void CStarterPackPopup::Init(IScreenData* data)
 {
     // 1. The delegate and the offer. Opened without its data it has nothing to offer: it closes.
     CPopupScreenBase::Init(data);
-    const auto* pack = dynamic_cast<const SStarterPackPopupData*>(data);
+    const auto* pack = ReceivedData(data);
     if (pack == nullptr)
     {
         LOG_ERROR("StarterPackPopup opened without its screen data");

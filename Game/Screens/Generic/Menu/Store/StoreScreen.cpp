@@ -219,7 +219,7 @@ void CStoreScreen::Init(IScreenData* data)
     m_eState = STATE_OPENING;
     m_eTargetState = STATE_CATEGORIES;
     m_OpeningFilter = SStoreScreenData::kDefaultFilter;
-    if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
+    if (const auto* store = ReceivedData(data))
     {
         m_Data = *store;
         ReadOpeningData(*store);

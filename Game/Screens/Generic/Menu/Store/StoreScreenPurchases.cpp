@@ -95,7 +95,7 @@ void CStoreScreen::ShowAlert(const std::string& title, const std::string& messag
         return;
     if (CQuibsBaseScreen* alert =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(alert, m_pAlert.get(), -10.0f, 0);
+        parent->LoadWithData(alert, *m_pAlert, -10.0f, 0);
 }
 
 CShopDisplayItem* CStoreScreen::CardAbove(CBaseButton* button) const

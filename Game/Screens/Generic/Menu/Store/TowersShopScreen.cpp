@@ -203,7 +203,7 @@ void CTowersShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const STowersShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The focus, with a product resolved to its tower.
@@ -1367,7 +1367,7 @@ void CTowersShopScreen::Leave()
         if (CQuibsBaseScreen* shop =
                 GetScreenForParadigm("DecalShopScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &decals, -1.0f, 0);
+            parent->LoadWithData(shop, decals, -1.0f, 0);
         Unload(this);
         return;
     }

@@ -37,7 +37,7 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
 
     // 2. The data.
-    if (const auto* given = dynamic_cast<const TournamentGamePendingScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_sOpponentId = given->opponentId;
         m_Position = given->position;

@@ -246,7 +246,7 @@ bool CTournamentScreen_LiveArea::HandleBack()
     }
     SConfirmationScreenData data(this, nullptr, Text(241), Text(242));
     data.buttonNameSuffix = "_BackDuringMatchWindow";
-    parent->Load(confirm, &data, -10.0f, 0);
+    parent->LoadWithData(confirm, data, -10.0f, 0);
     return true;
 }
 
@@ -381,7 +381,7 @@ void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& 
     TournamentRuleInfoPopupData data;
     data.size = content->GetWH();
     data.content = content.release();
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
     popup->GetDelegateWatcher().SetDelegate(this);
 }
 

@@ -142,8 +142,7 @@ void CTournamentScreen::Init(IScreenData* data)
         m_pTaglineFont = m_pFontManager->GetFont(kContainerTaglineFont);
     }
     // 5. and 6. The screen data; without it the defaults stand and the wizard opens.
-    if (const auto* screenData = dynamic_cast<const STournamentScreenData*>(data);
-        BR_ASSERT(screenData != nullptr, "Bad screen data"))
+    if (const auto* screenData = ReceivedData(data); BR_ASSERT(screenData != nullptr, "Bad screen data"))
     {
         m_PublicData = screenData->publicData;
         // A poll interval of 0 would read the channel every frame.
@@ -573,7 +572,7 @@ void CTournamentScreen::OpenAlert(uint32_t title, uint32_t message, IButtonDeleg
         return;
     SAlertScreenData data(delegate, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
     data.buttonNameSuffix = suffix;
-    Load(alert, &data, -10.0f, 0);
+    LoadWithData(alert, data, -10.0f, 0);
 }
 
 void CTournamentScreen::OpenCancelledAlert()

@@ -368,7 +368,7 @@ void CTournamentScreen_BaseSetup::OpenAlert(uint32_t title, uint32_t message)
         return;
     SAlertScreenData data(nullptr, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
-    (parent != nullptr ? parent : this)->Load(alert, &data, -10.0f, 0);
+    (parent != nullptr ? parent : this)->LoadWithData(alert, data, -10.0f, 0);
 }
 
 namespace

@@ -1140,7 +1140,7 @@ void CTournamentScreen_LiveArea::OpenAlert(uint32_t title, uint32_t message, IBu
         return;
     SAlertScreenData data(delegate, Text(title), Text(message));
     data.buttonNameSuffix = suffix;
-    parent->Load(alert, &data, -10.0f, 0);
+    parent->LoadWithData(alert, data, -10.0f, 0);
 }
 
 namespace

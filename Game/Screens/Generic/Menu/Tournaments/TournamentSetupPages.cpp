@@ -444,7 +444,7 @@ void CTournamentScreen_BaseSetup::OpenAdvancedSettings()
     data.powerGlobalCooldown = m_Rules.powerGlobalCooldown;
     data.fourthTower = m_Rules.fourthTower;
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
-    (parent != nullptr ? parent : this)->Load(popup, &data, -10.0f, 0);
+    (parent != nullptr ? parent : this)->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::HandleEvent(TournamentAdvancedSettingsChangedEvent* event)
@@ -473,7 +473,7 @@ void CTournamentScreen_BaseSetup::LoadRuleInfoPopup(const std::string& title, CB
     data.title = title;
     data.content = content;
     data.size = size;
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::OpenRuleInfo(const std::string& name)

@@ -503,7 +503,7 @@ void CTournamentsMenuScreen::ShowAlert(const std::string& title, const std::stri
     CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(screen, &alert, -10.0f, 0);
+        parent->LoadWithData(screen, alert, -10.0f, 0);
 }
 
 void CTournamentsMenuScreen::RefreshOpenInfoText()

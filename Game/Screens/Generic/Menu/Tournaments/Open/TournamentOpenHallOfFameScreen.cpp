@@ -120,7 +120,7 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     // 2. Screen data (the marker 1 counts as none).
     if (data != nullptr && data != reinterpret_cast<IScreenData*>(1))
     {
-        if (const auto* fame = dynamic_cast<const STournamentOpenHallOfFameScreenData*>(data))
+        if (const auto* fame = ReceivedData(data))
         {
             m_sReturnScreen = fame->returnScreen;
             m_sMainMenuEntry = fame->mainMenuEntry;

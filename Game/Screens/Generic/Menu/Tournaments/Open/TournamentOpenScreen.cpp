@@ -149,8 +149,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
     }
     // 2. Screen data.
-    if (const auto* openData = dynamic_cast<const STournamentOpenScreenData*>(data);
-        BR_ASSERT(openData != nullptr, "Bad screen data"))
+    if (const auto* openData = ReceivedData(data); BR_ASSERT(openData != nullptr, "Bad screen data"))
     {
         m_pManager = openData->openManager;
         m_sReturnScreen = openData->returnScreen;

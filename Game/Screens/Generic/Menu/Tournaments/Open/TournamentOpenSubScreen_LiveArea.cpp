@@ -291,7 +291,7 @@ void CTournamentOpenSubScreen_LiveArea::ShowPendingPrompt()
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     CBaseScreen* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
     if (popup != nullptr)
-        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->Load(popup, &data, -10.0f, 0);
+        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentOpenSubScreen_LiveArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)

@@ -54,7 +54,7 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
 {
     // 1. Base and the badge.
     CQuibsBaseScreen::Init(data);
-    auto* reward = dynamic_cast<TournamentOpen_BadgeRewardScreenData*>(data);
+    auto* reward = ReceivedData(data);
     if (reward == nullptr)
     {
         BR_ASSERT(false, "bad data");
