@@ -226,7 +226,7 @@ void CGameHudScreen::Init(IScreenData* data)
 
 void CGameHudScreen::ReadScreenData(IScreenData* data)
 {
-    if (const auto* hud = dynamic_cast<const SGameHudData*>(data))
+    if (const auto* hud = ReceivedData(data))
     {
         m_pPacket = hud->packet;
         m_SidePointers = hud->sidePointers;

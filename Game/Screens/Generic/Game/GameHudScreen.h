@@ -87,7 +87,8 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CSuddenDeathEvent>,
                        public CObserver<CWatchMatchEvent>,
                        public CObserver<CPowerDisplayEvent>,
-                       public IPlayerPickHost
+                       public IPlayerPickHost,
+                       public CScreenDataReceiver<SGameHudData>
 {
 public:
     // The hand of battle cards (card matches only), or null.

@@ -80,7 +80,7 @@ CGameHudScreen* CMatchHud::LoadPlayerHud(eUserInterfaceParadigm paradigm)
     data.cardInput = m_Match.parts.cards->TutorialInput();
     auto* hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_Match.pointers));
     if (hud != nullptr)
-        m_Match.screen.Load(hud, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
+        m_Match.screen.LoadWithData(hud, data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
         LOG_ERROR("GameScreen: the HUD could not be made; the match is shown without one");
     return hud;
