@@ -48,7 +48,7 @@
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileTowerNames.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Replays/ReplayManager.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 

@@ -61,7 +61,7 @@ void OpenGameAlert(CScreenManager* screens, CGameSystemPointers* bag, const std:
         return;
     }
     SAlertScreenData data(nullptr, title, message);
-    screens->Load(alert, &data, -10.0f, Bitmask<unsigned int, eScreenFlags>());
+    screens->LoadWithData(alert, data, -10.0f, Bitmask<unsigned int, eScreenFlags>());
 }
 } // namespace
 

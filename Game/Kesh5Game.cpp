@@ -351,7 +351,7 @@ bool CKesh5Game::RestartMenu()
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("MainMenuScreen", paradigm, m_pGamePointers.get());
     data.m_pNextScreenData = new SMainMenuScreenData();
-    m_pScreenManager->Load(transition, &data, -20.0f, {});
+    m_pScreenManager->LoadWithData(transition, data, -20.0f, {});
     return true;
 }
 

@@ -80,5 +80,5 @@ void CLocalPurchaseQuestion::Ask(const std::string& itemId, const std::string& d
     SConfirmationScreenData data(nullptr, new CAnswerAction(std::move(answer)), kTitle,
                                  StringHelper::Format(kMessage, ItemName(itemId, description).c_str()));
     data.buttonNameSuffix = "_TestPurchase";
-    m_pScreens->Load(popup, &data, kQuestionDepth, Bitmask<unsigned int, eScreenFlags>());
+    m_pScreens->LoadWithData(popup, data, kQuestionDepth, Bitmask<unsigned int, eScreenFlags>());
 }

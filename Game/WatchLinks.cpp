@@ -9,8 +9,8 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Game/GameContext.h"
-#include "Game/Objects/Spectate/URI.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/URI.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 
 namespace
 {

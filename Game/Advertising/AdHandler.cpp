@@ -14,14 +14,14 @@
 #include "Game/Advertising/RewardedAdPopup.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/DownloadedSprite.h"
+#include "Game/Objects/UserInterface/DownloadedSprite.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -147,7 +147,7 @@ bool C_AdHandler::OpenSignInPopup(const std::string& origin)
     prompt.title = CSignInPopup::kDefaultTitle;
     prompt.message = CSignInPopup::kDefaultMessage;
     prompt.origin = origin;
-    screens->Load(popup, &prompt, -10.0f, 0);
+    screens->LoadWithData(popup, prompt, -10.0f, 0);
     return true;
 }
 
@@ -168,7 +168,7 @@ bool C_AdHandler::ShowPushNotesPrompt()
                                      "Allow notifications?\nWe will tell you when your energy is full again and "
                                      "when it is time for your next tournament match.");
     question.buttonNameSuffix = "Notifications";
-    screens->Load(popup, &question, -10.0f, 0);
+    screens->LoadWithData(popup, question, -10.0f, 0);
     if (CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile)
         ++profile->PushNotePromptCount;
     return true;
@@ -206,7 +206,7 @@ bool C_AdHandler::ShowCrossPromoPopup()
         GetScreenForParadigm("CrossPromoPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (popup == nullptr)
         return false;
-    screens->Load(popup, &data, -10.0f, 0);
+    screens->LoadWithData(popup, data, -10.0f, 0);
     return true;
 }
 
@@ -380,5 +380,5 @@ void C_AdHandler::OpenWelcomePopup()
     data.text = m_sWelcomeMessage;
     m_pWelcomeSprite->SetXY(0.0f, static_cast<float>(m_iWelcomeY));
     data.extraNode = m_pWelcomeSprite.release();
-    screens->Load(popup, &data, -10.0f, 0);
+    screens->LoadWithData(popup, data, -10.0f, 0);
 }

@@ -21,7 +21,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/VornixSpecialEvents.h"
 
 template class CBaseDataList<RoomInfo>;

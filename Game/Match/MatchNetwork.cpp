@@ -36,7 +36,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Game/Objects/Game/PlayerGameController.h"
@@ -283,7 +283,7 @@ void CMatchNetwork::OnDisconnect(int player)
         SAlertScreenData data(&m_Match.screen, title.empty() ? "CONNECTION LOST" : title,
                               message.empty() ? "The connection to the match was lost." : message);
         data.buttonNameSuffix = "_SpectatorConnectionLost";
-        hud->Load(alert, &data, -5.0f, {});
+        hud->LoadWithData(alert, data, -5.0f, {});
         return;
     }
 

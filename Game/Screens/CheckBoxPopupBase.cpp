@@ -9,9 +9,9 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/CheckBoxWidget.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/CheckBoxWidget.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 CCheckBoxPopupBase::CCheckBoxPopupBase(const std::string& name, CGameSystemPointers* pointers)
     : CPopupScreenBase(name, pointers)

@@ -48,7 +48,7 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Replays/ReplayManager.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Factories/RuleSetDataList.h"

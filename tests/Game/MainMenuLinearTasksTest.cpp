@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/EventRecorder.h"

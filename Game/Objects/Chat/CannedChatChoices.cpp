@@ -24,7 +24,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 
 namespace
 {

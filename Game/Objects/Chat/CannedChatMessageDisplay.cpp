@@ -16,7 +16,7 @@
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 
 namespace
 {

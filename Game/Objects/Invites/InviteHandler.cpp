@@ -20,11 +20,11 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Invites/PrivateGameInviteReceivedData.h"
-#include "Game/Objects/UI/AlertScreenData.h"
-#include "Game/Objects/UI/LinkAccountPopupData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/ScreenOpener.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
+#include "Game/Objects/UserInterface/LinkAccountPopupData.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 
 namespace
 {

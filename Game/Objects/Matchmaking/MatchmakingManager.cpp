@@ -24,7 +24,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Replays/MatchMetadata.h"
 
 CMatchmakingManager::CMatchmakingManager() : CMatchmakingManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
 

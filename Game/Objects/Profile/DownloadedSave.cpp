@@ -12,8 +12,8 @@
 #include "Game/Objects/Profile/DownloadCallback.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
-#include "Game/Objects/UI/AlertScreenData.h"
-#include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 
 namespace

@@ -37,7 +37,7 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/MainMenuState.h"
+#include "Game/Objects/UserInterface/MainMenuState.h"
 
 namespace Tournament
 {

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
 
 CIncomeBoostScreen_Widescreen::CIncomeBoostScreen_Widescreen(CGameSystemPointers* pointers)
     : CIncomeBoostScreen(pointers)

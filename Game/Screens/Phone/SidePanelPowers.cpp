@@ -6,7 +6,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 
 void CSidePanelPowers::Build(CInput* input, CGameSystemPointers* own, CGameSystemPointers* other,
                              CBasePositionableObject& parent, const std::vector<CVec2>& slots)

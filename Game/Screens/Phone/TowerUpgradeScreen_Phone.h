@@ -4,7 +4,7 @@
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/Objects/UI/TowerUpgradeButtons.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 class CGameHudScreen;

@@ -17,9 +17,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/QuibButtonScrollerItem.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Screens.h"
 
 namespace

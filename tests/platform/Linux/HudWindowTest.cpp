@@ -31,7 +31,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "Game/Objects/UI/CashDisplay.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Screens.h"

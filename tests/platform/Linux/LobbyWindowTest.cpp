@@ -25,10 +25,10 @@
 #include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
 #include "Framework/NewFramework/Graphics/Particles/Particle.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
-#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Objects/UserInterface/TowerButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
@@ -41,7 +41,7 @@
 #include "tests/platform/Linux/LobbyStepFit.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 #include "tests/platform/Linux/PanelBoxes.h"
-#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
 
 using namespace match_window;
 

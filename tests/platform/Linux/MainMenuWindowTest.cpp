@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace

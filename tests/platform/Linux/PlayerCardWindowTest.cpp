@@ -19,7 +19,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/Badges/BadgeType.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/IconButton.h"
+#include "Game/Objects/UserInterface/IconButton.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"

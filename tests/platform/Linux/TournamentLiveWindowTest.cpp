@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"

@@ -28,7 +28,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons_Tablet.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"

@@ -13,7 +13,7 @@
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 #include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
-#include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Replays/MatchMetadata.h"
 
 namespace
 {

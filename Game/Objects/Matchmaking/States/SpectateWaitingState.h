@@ -11,7 +11,7 @@
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 
 class CLegacyNetworkQueue;
 

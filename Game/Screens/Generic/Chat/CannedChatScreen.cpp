@@ -20,7 +20,7 @@ void CCannedChatScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "chat_sheet");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_36");
-    const auto* record = dynamic_cast<const SCannedChatScreenData*>(data);
+    const auto* record = ReceivedData(data);
     if (record == nullptr)
     {
         BR_ASSERT(false, "No SCannedChatScreenData supplied to CCannedChatScreen!");

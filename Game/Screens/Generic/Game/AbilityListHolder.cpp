@@ -15,7 +15,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 namespace

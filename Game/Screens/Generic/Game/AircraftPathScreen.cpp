@@ -36,7 +36,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
 
     // 3.
-    const auto* path = dynamic_cast<const SAircraftPathData*>(data);
+    const auto* path = ReceivedData(data);
     if (path == nullptr || path->aircraft == nullptr)
     {
         Close(false);

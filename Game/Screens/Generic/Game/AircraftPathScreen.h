@@ -22,7 +22,9 @@ struct SAircraftPathData : public IScreenData
 // The player sets an aircraft's patrol points or the spot it holds: a reticule follows the pointer
 // on the local side's map and a release fixes the point. A finished patrol is given to the
 // aircraft and sent to the opponent relative to the launching tower.
-class CAircraftPathScreen : public CTargetingOverlayScreen, public CObserver<CTowerRemovedEvent>
+class CAircraftPathScreen : public CTargetingOverlayScreen,
+                            public CObserver<CTowerRemovedEvent>,
+                            public CScreenDataReceiver<SAircraftPathData>
 {
 public:
     static constexpr float kEdgeMargin = 10.0f;

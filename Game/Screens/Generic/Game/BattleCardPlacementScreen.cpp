@@ -30,9 +30,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
@@ -206,7 +206,7 @@ float BattleCardPlacementScreen::GetOverlayAlpha(int type) const
 void BattleCardPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* given = dynamic_cast<BattleCardPlacementScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
         m_Data = *given;
     if (m_Data.input != nullptr)
         m_LastPointer = m_Data.input->GetPosition(0, m_Data.input->IsTouch(0, TOUCHSTATE_HOVER) ? TOUCHTYPE_HOVER
@@ -831,7 +831,7 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
         m_bAwaitingSacrifice = true;
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(popup, &data, -1.0f, {});
+            LoadWithData(popup, data, -1.0f, {});
         return;
     }
     if (m_pGameScreen == nullptr)

@@ -48,7 +48,7 @@ struct BattleCardPlacementScreenData : public IScreenData
 // afforded turns red, and the card ends in one outcome: its effect, a tower drag, a trash or a
 // cancel. Every outcome that uses the card deals the next one into its slot and tells the
 // opponent. Main thread.
-class BattleCardPlacementScreen : public PlacementScreen
+class BattleCardPlacementScreen : public PlacementScreen, public CScreenDataReceiver<BattleCardPlacementScreenData>
 {
 public:
     using CardTransition = SBattleCardTransition;

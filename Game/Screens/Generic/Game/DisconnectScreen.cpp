@@ -19,9 +19,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -89,7 +89,7 @@ void CDisconnectScreen::Init(IScreenData* data)
 
     // The away player comes with the screen data; opened without it, the popup guesses from the
     // helper and says so.
-    if (const auto* screenData = dynamic_cast<const SDisconnectScreenData*>(data))
+    if (const auto* screenData = ReceivedData(data))
         m_DisconnectedPlayer = screenData->player;
     else if (const CDisconnectHelper* helper = GetHelper())
     {

@@ -34,25 +34,25 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/HudCountdown.h"
+#include "Game/Objects/UserInterface/HudCountdown.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/HudEffectDisplay.h"
-#include "Game/Objects/UI/HudEffects.h"
-#include "Game/Objects/UI/HudSprites.h"
-#include "Game/Objects/UI/LiveStatsDisplay.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/HudEffectDisplay.h"
+#include "Game/Objects/UserInterface/HudEffects.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
+#include "Game/Objects/UserInterface/LiveStatsDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/QuibSpawnQueue.h"
-#include "Game/Objects/UI/RoundStartDisplay.h"
-#include "Game/Objects/UI/ScaledBar.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/QuibSpawnQueue.h"
+#include "Game/Objects/UserInterface/RoundStartDisplay.h"
+#include "Game/Objects/UserInterface/ScaledBar.h"
 #include "Game/Screens/Generic/Game/AbilityListHolder.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -62,7 +62,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Managers/TowerManager.h"
@@ -226,7 +226,7 @@ void CGameHudScreen::Init(IScreenData* data)
 
 void CGameHudScreen::ReadScreenData(IScreenData* data)
 {
-    if (const auto* hud = dynamic_cast<const SGameHudData*>(data))
+    if (const auto* hud = ReceivedData(data))
     {
         m_pPacket = hud->packet;
         m_SidePointers = hud->sidePointers;

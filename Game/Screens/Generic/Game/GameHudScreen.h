@@ -23,8 +23,8 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/SuddenDeathEvent.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Spectate/WatchRequestPrompt.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchRequestPrompt.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -87,7 +87,8 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CSuddenDeathEvent>,
                        public CObserver<CWatchMatchEvent>,
                        public CObserver<CPowerDisplayEvent>,
-                       public IPlayerPickHost
+                       public IPlayerPickHost,
+                       public CScreenDataReceiver<SGameHudData>
 {
 public:
     // The hand of battle cards (card matches only), or null.

@@ -32,8 +32,8 @@
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/PowerStage.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/PowerStage.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -83,6 +83,7 @@ namespace TextInputRules
 enum Capitalisation : int32_t;
 } // namespace TextInputRules
 struct RoomInfo;
+struct SGameScreenPacket;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -108,7 +109,8 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
                     public CObserver<CQueueGamePopup>,
                     public CObserver<CTipPopupEvent>,
-                    public CObserver<CTipScreenClosedEvent>
+                    public CObserver<CTipScreenClosedEvent>,
+                    public CScreenDataReceiver<SGameScreenPacket>
 {
 public:
     static constexpr int kSideCount = 2;

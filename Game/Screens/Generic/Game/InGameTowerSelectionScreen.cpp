@@ -56,7 +56,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
     CObserver<CTowerRemovedEvent>::Subscribe(SideEvents());
 
     // 2.
-    if (const auto* selection = dynamic_cast<const SInGameTowerSelectionData*>(data))
+    if (const auto* selection = ReceivedData(data))
         m_Data = *selection;
     m_bTakeOverPending = m_Data.flag;
 

@@ -19,7 +19,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UserInterface/IncomeBoostButton.h"
 
 namespace
 {
@@ -118,7 +118,7 @@ void CIncomeBoostScreen::Init(IScreenData* data)
     m_Side = 1;
     m_PlayRect = {0.0f, static_cast<float>(globals->screenWidth.load()), 0.0f,
                   static_cast<float>(globals->screenHeight.load())};
-    if (const auto* boostData = dynamic_cast<const SIncomeBoostScreenData*>(data))
+    if (const auto* boostData = ReceivedData(data))
     {
         m_Side = boostData->side;
         if (boostData->hasPlayRect)

@@ -34,7 +34,7 @@ void CManualTargetScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
 
     // 2.
-    const auto* target = dynamic_cast<const SManualTargetData*>(data);
+    const auto* target = ReceivedData(data);
     m_pTower = target != nullptr ? target->tower : nullptr;
     if (m_pTower == nullptr)
     {

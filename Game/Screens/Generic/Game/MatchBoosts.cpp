@@ -23,7 +23,7 @@
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/PowerStage.h"
+#include "Game/Objects/UserInterface/PowerStage.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -201,7 +201,7 @@ void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool con
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
         CBaseScreen* parent = m_Match.screen.GetParent() != nullptr ? m_Match.screen.GetParent() : &m_Match.screen;
         if (confirmation != nullptr)
-            parent->Load(confirmation, &data, -20.0f, {});
+            parent->LoadWithData(confirmation, data, -20.0f, {});
         return;
     }
     UpgradeTowersFromBoostActivation(side, chosen, confirmed, seed, state, local);

@@ -59,7 +59,7 @@ bool OpenMatchBehindLoading(CBaseScreen* root, CGameSystemPointers* pointers, st
     record.m_pNextScreen = next;
     record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
     record.m_pNextScreenData = packet.release();
-    root->Load(transition, &record, -20.0f, {});
+    root->LoadWithData(transition, record, -20.0f, {});
     return true;
 }
 // The recording's game mode (Assault when it names none it knows) and its mode files, the

@@ -38,8 +38,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -104,7 +104,7 @@ void CMatchExit::TransitionTo(const std::string& screen, IScreenData* data)
     STransitionScreenData record;
     record.m_pNextScreen = next;
     record.m_pNextScreenData = data;
-    m_Match.GetScreenRoot()->Load(transition, &record, -20.0f, {});
+    m_Match.GetScreenRoot()->LoadWithData(transition, record, -20.0f, {});
     LOG_WARNING("GameScreen: leaving the match for %s", screen.c_str());
 }
 

@@ -36,8 +36,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -249,7 +249,7 @@ void CMatchPopups::ProcessPopUps()
         data.Schedule = tip->m_Positions;
         data.Callback = tip->m_Callback;
         data.InGame = true;
-        hud->Load(tips, &data, -5.0f, {});
+        hud->LoadWithData(tips, data, -5.0f, {});
         const CGameRules* rules = m_Match.GetGameRules();
         if (rules != nullptr && rules->GetInfo().AllowPause)
             m_Match.parts.clock->Pause();

@@ -21,7 +21,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
@@ -34,7 +34,7 @@
 #include "Game/Screens/Generic/Game/MatchPopups.h"
 #include "Game/Match/MatchRounds.h"
 #include "Game/Match/MatchSuddenDeath.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 #include "Game/Settings/ReplaySettings.h"
 
 namespace

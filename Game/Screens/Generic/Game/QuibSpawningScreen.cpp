@@ -40,8 +40,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/Screens/Screens.h"
@@ -110,7 +110,7 @@ void CQuibSpawningScreen::Init(IScreenData* data)
     // from the HUD: the side that is not the local one.
     CQuibsBaseScreen::Init(data);
     auto* hud = dynamic_cast<CGameHudScreen*>(GetParent());
-    const auto* spawning = dynamic_cast<const SQuibSpawningScreenData*>(data);
+    const auto* spawning = ReceivedData(data);
     if (spawning != nullptr)
     {
         m_pTargetGame = spawning->game;

@@ -53,7 +53,9 @@ struct SQuibSpawningScreenData : public IScreenData
 // send itself. The panel of buttons is built by the layout classes through InitLayout and
 // CreateScroller; the base keeps the buttons' availability, the toggles, hold-to-repeat sending
 // and the floating income texts. The tutorial overlay writes the two public filters.
-class CQuibSpawningScreen : public CRootedScreen, public CObserver<CQuibSpawnModifiersChanged>
+class CQuibSpawningScreen : public CRootedScreen,
+                            public CObserver<CQuibSpawnModifiersChanged>,
+                            public CScreenDataReceiver<SQuibSpawningScreenData>
 {
 public:
     // Quib types above this flag ("DIVU", "ZUD", "ZEZU") ignore camo and regrow prices.

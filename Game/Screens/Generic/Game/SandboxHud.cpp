@@ -31,10 +31,10 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -127,7 +127,7 @@ void CSandboxHud::Init(IScreenData* data)
     // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with (the
     // pop-up sheet among them), so a panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
-    if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
+    if (const auto* sandbox = ReceivedData(data))
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
     if (IsSandboxGame())

@@ -85,7 +85,8 @@ class CSandboxHud : public CQuibsBaseScreen,
                     public CObserver<CTowerAddedManualWeaponEvent>,
                     public CObserver<CTowerRemovedManualWeaponEvent>,
                     public CObserver<CRoundEndedEvent>,
-                    public CObserver<CLostGameEvent>
+                    public CObserver<CLostGameEvent>,
+                    public CScreenDataReceiver<SSandboxHudData>
 {
 public:
     // The tower list, in the order it shows: every tower type a sandbox may place.

@@ -34,10 +34,10 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -611,7 +611,7 @@ void CSandboxHud::StartPlacement(CTowerSelectionButtons* tile, bool followMouse)
     // Placing is set before the load: a placement refused while it loads reports its end at once,
     // and that report must clear the flag, or every later drag would be ignored.
     m_bPlacing = true;
-    game->Load(placement, &data, kSandboxPlacementDepth, {});
+    game->LoadWithData(placement, data, kSandboxPlacementDepth, {});
 }
 
 void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
@@ -638,6 +638,6 @@ void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
         return;
     STowerUpgradeData data;
     data.tower = tower;
-    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kSandboxTabletTowerMenuDepth : kSandboxPhoneTowerMenuDepth,
-              {});
+    hud->LoadWithData(menu, data,
+                      paradigm == UIParadigm_Tablet ? kSandboxTabletTowerMenuDepth : kSandboxPhoneTowerMenuDepth, {});
 }

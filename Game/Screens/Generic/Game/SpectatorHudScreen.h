@@ -20,9 +20,9 @@
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Objects/Invites/InvitesListener.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Spectate/WatchRequestPrompt.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchRequestPrompt.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -82,7 +82,8 @@ class CSpectatorHudScreen : public CQuibsBaseScreen,
                             public CObserver<CSuddenDeathEvent>,
                             public CObserver<CWatchMatchEvent>,
                             public CObserver<COpenClanChatEvent>,
-                            public CObserver<CPowerDisplayEvent>
+                            public CObserver<CPowerDisplayEvent>,
+                            public CScreenDataReceiver<SSpectatorHudData>
 {
 public:
     // The playback speeds the speed button steps through.

@@ -375,7 +375,7 @@ void load_manual_target_screen(CGameSystemPointers& pointers, CBaseScreen& paren
     SManualTargetData data;
     data.tower = &tower;
     data.coverBelow = coverBelow;
-    parent.Load(screen, &data, -2.0f, {});
+    parent.LoadWithData(screen, data, -2.0f, {});
 }
 
 // --- Analytics ---

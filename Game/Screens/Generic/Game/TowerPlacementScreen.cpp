@@ -29,7 +29,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/HudEffect.h"
+#include "Game/Objects/UserInterface/HudEffect.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -80,7 +80,7 @@ CTowerPlacementScreen::~CTowerPlacementScreen()
 void CTowerPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* placement = dynamic_cast<const STowerPlacementData*>(data))
+    if (const auto* placement = ReceivedData(data))
         m_Data = *placement;
 
     // What the data asks for.

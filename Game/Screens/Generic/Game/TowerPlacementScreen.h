@@ -42,7 +42,9 @@ struct STowerPlacementData : public IScreenData
 // its range colour says whether it may stand there, a trash can cancels, and a drop on an allowed
 // spot pays for it and hands it to the side. The end goes out as a CTowerPlacementDone on the
 // side's event manager.
-class CTowerPlacementScreen : public PlacementScreen, public CObserver<CDisableUIFeatureEvent>
+class CTowerPlacementScreen : public PlacementScreen,
+                              public CObserver<CDisableUIFeatureEvent>,
+                              public CScreenDataReceiver<STowerPlacementData>
 {
 public:
     // The range within which fine movement ends.

@@ -19,8 +19,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -52,7 +52,7 @@ void CTowerSelectionScreen::Init(IScreenData* data)
 {
     // 1. The side, +1 without data.
     CQuibsBaseScreen::Init(data);
-    const auto* selection = dynamic_cast<const STowerSelectionData*>(data);
+    const auto* selection = ReceivedData(data);
     m_Side = selection != nullptr ? selection->side : 1;
     m_pGameScreen = selection != nullptr ? selection->gameScreen : nullptr;
 
@@ -198,7 +198,7 @@ void CTowerSelectionScreen::StartPlacement(CTowerSelectionButtons* button, eCont
         GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (placement == nullptr)
         return;
-    gameScreen->Load(placement, &data, kPlacementDepth, {});
+    gameScreen->LoadWithData(placement, data, kPlacementDepth, {});
 
     // 7.
     m_bPlacementInProgress = true;
@@ -461,5 +461,5 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
         return;
     STowerUpgradeData data;
     data.tower = tower;
-    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
+    hud->LoadWithData(menu, data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
 }

@@ -43,7 +43,8 @@ struct STowerUpgradeData : public IScreenData
 // layouts build the rows; the rules of the panel live here.
 class CTowerSelectionScreen : public CRootedScreen,
                               public CDynamicScrollerDelegate,
-                              public CObserver<CTowerPlacementDone>
+                              public CObserver<CTowerPlacementDone>,
+                              public CScreenDataReceiver<STowerSelectionData>
 {
 public:
     static constexpr const char* kTowerIconFile = "Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json";

@@ -43,7 +43,7 @@ void CTowerTargetScreen::Init(IScreenData* data)
     // 2. - 3.
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
-    if (const auto* target = dynamic_cast<const STowerTargetScreenData*>(data))
+    if (const auto* target = ReceivedData(data))
         m_Data = *target;
     if (m_Data.sidePointers == nullptr)
         m_Data.sidePointers = m_pGamePointers;

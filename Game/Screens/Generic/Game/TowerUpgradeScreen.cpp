@@ -34,8 +34,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/TowerUpgradePathWidget.h"
-#include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Objects/UserInterface/TowerUpgradePathWidget.h"
+#include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -266,7 +266,7 @@ void CTowerUpgradeScreen::Init(IScreenData* data)
     CObserver<CChangedMoneyMultEvent>::Subscribe(events);
 
     // 4. The tower and the in-game screen.
-    const auto* upgrade = dynamic_cast<const STowerUpgradeData*>(data);
+    const auto* upgrade = ReceivedData(data);
     CBaseTower* tower = upgrade != nullptr ? upgrade->tower : nullptr;
     m_pGameScreen = RootScreen()->GetScreenRecursive<CGameScreen>("GameScreen");
 
@@ -629,7 +629,7 @@ void CTowerUpgradeScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
             confirm.look = CONFIRMATION_LOOK_IN_GAME;
             const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
             if (CQuibsBaseScreen* popup = GetScreenForParadigm("ConfirmationScreen", paradigm, m_pGamePointers))
-                RootScreen()->Load(popup, &confirm, kMenuConfirmationDepth, {});
+                RootScreen()->LoadWithData(popup, confirm, kMenuConfirmationDepth, {});
             return;
         }
         BuyPath(0);
@@ -1327,7 +1327,7 @@ void CTowerUpgradeScreen::ChangeFlightMode(int delta)
             data.coverBelow = false;
             data.playerIndex = m_pGameScreen->GetLocalSideIndex();
             data.firstStep = firstStep;
-            m_pGameScreen->Load(screen, &data, kMenuAircraftPathDepth, {});
+            m_pGameScreen->LoadWithData(screen, data, kMenuAircraftPathDepth, {});
         }
         else
         {
@@ -1366,7 +1366,7 @@ void CTowerUpgradeScreen::OpenManualTargetScreen()
     SManualTargetData data;
     data.tower = tower;
     data.coverBelow = false;
-    m_pGameScreen->Load(screen, &data, kMenuManualTargetDepth, {});
+    m_pGameScreen->LoadWithData(screen, data, kMenuManualTargetDepth, {});
 }
 
 void CTowerUpgradeScreen::SetupBankButton()

@@ -19,16 +19,16 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -75,7 +75,7 @@ void CChallengePopup::Init(IScreenData* data)
     for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "weekly_challenge",
                               "shop_currency", "rule_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    if (const auto* challenge = dynamic_cast<const SChallengePopUpScreenData*>(data))
+    if (const auto* challenge = ReceivedData(data))
         m_pChallenge = challenge->challenge;
     BuildPanel();
 }

@@ -14,9 +14,9 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -74,7 +74,7 @@ void CConfirmationScreen::Init(IScreenData* data)
 {
     // The popup, its fonts and sheets.
     CPopupScreenBase::Init(data);
-    auto* question = dynamic_cast<SConfirmationScreenData*>(data);
+    auto* question = ReceivedData(data);
     if (!question)
     {
         LOG_ERROR("ConfirmationScreen opened without its data");

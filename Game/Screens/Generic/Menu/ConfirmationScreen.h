@@ -9,16 +9,19 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Objects/UI/ConfirmationScreenData.h"
+#include "Game/Objects/UserInterface/ConfirmationScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CSprite;
 class CTextObject;
+struct SConfirmationScreenData;
 
 // The game's yes/no question under the name "ConfirmationScreen". Either button closes it; the
 // delegate hears the button and then the action is told Yes or No. Escape answers no; a
 // disconnect of the live match closes it without an answer.
-class CConfirmationScreen : public CPopupScreenBase, public CObserver<CDisconnectGameEvent>
+class CConfirmationScreen : public CPopupScreenBase,
+                            public CObserver<CDisconnectGameEvent>,
+                            public CScreenDataReceiver<SConfirmationScreenData>
 {
 public:
     explicit CConfirmationScreen(CGameSystemPointers* pointers);

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/SpriteFromTexture.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -50,7 +50,7 @@ void CCrossPromoPopup::Init(IScreenData* data)
 {
     // 1. The base and the link.
     CPopupScreenBase::Init(data);
-    const auto* promo = dynamic_cast<const SCrossPromoPopupData*>(data);
+    const auto* promo = ReceivedData(data);
     if (promo == nullptr)
     {
         // The scheduler always passes its record; anything else shows nothing and closes.

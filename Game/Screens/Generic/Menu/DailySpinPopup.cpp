@@ -22,8 +22,8 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/CollectResourceContainer.h"
-#include "Game/Objects/UI/PrizeWheel.h"
+#include "Game/Objects/UserInterface/CollectResourceContainer.h"
+#include "Game/Objects/UserInterface/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 

@@ -72,7 +72,7 @@ CEventInfoPopup::CEventInfoPopup(CGameSystemPointers* pointers) : CPopupScreenBa
 void CEventInfoPopup::Init(IScreenData* data)
 {
     // 1. The delegate and the event, found by its id when the data names one.
-    const auto* info = dynamic_cast<const SEventInfoPopupData*>(data);
+    const auto* info = ReceivedData(data);
     const CSpecialEvents* events = CSpecialEvents::Get();
     const CSpecialEvents::SpecialEvent* event = nullptr;
     if (info != nullptr && events != nullptr)

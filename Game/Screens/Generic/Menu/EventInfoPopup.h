@@ -41,7 +41,7 @@ struct SEventInfoPopupData : public IScreenData
 // limited-time rooms, and buttons to the store, the room or the tower shop. Showing it marks the
 // event seen. An event that is not active when it opens builds nothing and the popup leaves at
 // once. Main thread.
-class CEventInfoPopup : public CPopupScreenBase
+class CEventInfoPopup : public CPopupScreenBase, public CScreenDataReceiver<SEventInfoPopupData>
 {
 public:
     explicit CEventInfoPopup(CGameSystemPointers* pointers);

@@ -63,7 +63,7 @@ bool CEveryplayPopup::ShowEveryplayPopup(CGameSystemPointers* pointers, CEverypl
     s_instance = std::make_unique<CEveryplayPopup>(pointers, service, window, textures, count);
     STransitionScreenData data;
     data.m_pLoader = s_instance.get();
-    screens->Load(new CTransitionScreen(pointers), &data, kEveryplayLoadingDepth, 0);
+    screens->LoadWithData(new CTransitionScreen(pointers), data, kEveryplayLoadingDepth, 0);
     return true;
 }
 

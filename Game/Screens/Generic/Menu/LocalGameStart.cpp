@@ -117,7 +117,7 @@ void start_local_game(CGameSystemPointers& pointers, const RoomInfo& room)
     if (!transition)
         return;
     LOG_WARNING("Starting the local match in room %s", room.name.c_str());
-    root->Load(transition, &data, -20.0f, {});
+    root->LoadWithData(transition, data, -20.0f, {});
 }
 
 CBasePositionableObject* CreateWinLossDisplay(uint64_t wins, uint64_t losses, const std::string& icon,

@@ -70,9 +70,9 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -228,7 +228,7 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
             prompt.buttonText = "SIGN IN";
             prompt.showBadgeWins = false;
             prompt.origin = "Tournaments";
-            parent->Load(popup, &prompt, -10.0f, 0);
+            parent->LoadWithData(popup, prompt, -10.0f, 0);
         }
         return;
     }
@@ -565,7 +565,7 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
         hub.sGuildInfo.sGuildID = profile->GetGuildID();
         if (CQuibsBaseScreen* opened =
                 GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
-            m_Context.m_Screen.Load(opened, &hub, -4.0f, 0);
+            m_Context.m_Screen.LoadWithData(opened, hub, -4.0f, 0);
     }
     else
     {

@@ -6,7 +6,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuBuilder.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
@@ -72,10 +72,10 @@
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/StoreButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -183,7 +183,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
     ListenForInvites(m_pGamePointers);
-    auto* record = dynamic_cast<SMainMenuScreenData*>(data);
+    auto* record = ReceivedData(data);
     m_Context.m_bOpenedWithData = record != nullptr;
     if (record)
     {

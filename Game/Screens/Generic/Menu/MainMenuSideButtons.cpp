@@ -19,7 +19,7 @@
 #include "Game/VornixSpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuPlacing.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"

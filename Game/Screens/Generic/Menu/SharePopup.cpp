@@ -22,8 +22,8 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Screens.h"
 
@@ -105,7 +105,7 @@ void CSharePopup::Init(IScreenData* data)
 {
     // 1. The base; without its data the popup stays empty.
     CPopupScreenBase::Init(data);
-    const auto* share = dynamic_cast<const CSharePopupData*>(data);
+    const auto* share = ReceivedData(data);
     if (!BR_ASSERT(share != nullptr, "Invalid screen data."))
         return;
     // 2. What the popup keeps.

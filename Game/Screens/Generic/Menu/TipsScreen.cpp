@@ -14,8 +14,8 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -61,7 +61,7 @@ void CTipsScreen::Init(IScreenData* data)
 {
     // The request, copied: the opener keeps its record.
     STipsInfo info;
-    if (const auto* tips = dynamic_cast<const STipsInfo*>(data))
+    if (const auto* tips = ReceivedData(data))
         info = *tips;
     else
         LOG_ERROR("TipsPopup opened without its data");

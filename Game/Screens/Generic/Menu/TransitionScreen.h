@@ -34,7 +34,7 @@ struct STransitionScreenData : public IScreenData
 // "TransitionScreen"). It plays its opening, lets the loader work for at least a quarter of a
 // second, loads the next screen, waits for it to run, plays its closing and unloads itself.
 // Screens below it get no input while it is up.
-class CTransitionScreen : public CQuibsBaseScreen
+class CTransitionScreen : public CQuibsBaseScreen, public CScreenDataReceiver<STransitionScreenData>
 {
 public:
     explicit CTransitionScreen(CGameSystemPointers* pointers);

@@ -14,7 +14,7 @@
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Chat/CannedChatMessageRelay.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "tests/Game/Objects/Chat/ChatPackFixture.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"

@@ -64,7 +64,7 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Game/TwoClientsOnTheDouble.h"

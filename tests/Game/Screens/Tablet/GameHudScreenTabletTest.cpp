@@ -8,11 +8,11 @@
 #include "Game/Events/CardPlacementDone.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Screens/Screens.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "tests/Game/Objects/UserInterface/PowerButtonWorld.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 
 namespace

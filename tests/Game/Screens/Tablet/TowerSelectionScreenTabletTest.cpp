@@ -33,9 +33,9 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/AbilityButtonScrollerItem.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Support/CaptureLog.h"
 

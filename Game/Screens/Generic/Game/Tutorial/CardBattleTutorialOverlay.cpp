@@ -24,11 +24,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -112,7 +112,7 @@ void CardBattleTutorialOverlay::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kCardTutorialFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
-    const auto* overlay = dynamic_cast<const CardBattleTutorialOverlayData*>(data);
+    const auto* overlay = ReceivedData(data);
     CardBattleTutorialOverlayData empty;
     if (overlay == nullptr)
         overlay = &empty;
@@ -438,7 +438,7 @@ void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInpu
     data.opponentGame = game.GetSideGame(1 - game.GetLocalSideIndex());
     data.cardPoint = hand->GetCardGraphicXYConcat(0);
     data.trashPoint = hud.GetCardBinPosition();
-    game.Load(overlay, &data, -20.0f, {});
+    game.LoadWithData(overlay, data, -20.0f, {});
 }
 
 namespace

@@ -41,7 +41,8 @@ struct CardBattleTutorialOverlayData : public IScreenData
 // first pass "GOT IT!" ends the match as a surrender.
 class CardBattleTutorialOverlay : public CRootedScreen,
                                   public CObserver<CWonGameEvent>,
-                                  public CObserver<CLostGameEvent>
+                                  public CObserver<CLostGameEvent>,
+                                  public CScreenDataReceiver<CardBattleTutorialOverlayData>
 {
 public:
     // One scripted drag: a cubic curve in screen points.

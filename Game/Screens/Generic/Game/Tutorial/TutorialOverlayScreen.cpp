@@ -25,8 +25,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -77,7 +77,7 @@ void CTutorialOverlayScreen::Init(IScreenData* data)
     // 2. The sheet of the arrow and the markers.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
     // 3. The opponent.
-    if (const auto* tutorial = dynamic_cast<const STutorialOverlayScreenData*>(data))
+    if (const auto* tutorial = ReceivedData(data))
         m_pOpponentPointers = tutorial->opponentPointers;
     // 4. The tower placer, hidden on the first spot.
     m_pTowerPlacer = MakePlacer();

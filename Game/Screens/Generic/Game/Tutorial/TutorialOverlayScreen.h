@@ -60,7 +60,8 @@ class CTutorialOverlayScreen : public CRootedScreen,
                                public CObserver<CWonGameEvent>,
                                public CObserver<CLostGameEvent>,
                                public CObserver<CTipScreenClosedEvent>,
-                               public CObserver<CCamoPressed>
+                               public CObserver<CCamoPressed>,
+                               public CScreenDataReceiver<STutorialOverlayScreenData>
 {
 public:
     // Tower, send-set and quib type flags the script names.

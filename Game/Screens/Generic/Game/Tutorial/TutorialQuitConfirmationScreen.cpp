@@ -15,9 +15,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -196,7 +196,7 @@ void CTutorialQuitConfirmationScreen::HandleButton(const std::string& name)
     alert.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     alert.scale = 0.9f;
     if (CQuibsBaseScreen* screen = GetScreenForParadigm("AlertScreen", paradigm, m_pGamePointers))
-        root->Load(screen, &alert, -10.0f, {});
+        root->LoadWithData(screen, alert, -10.0f, {});
 }
 
 void CTutorialQuitConfirmationScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)

@@ -15,10 +15,10 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -174,7 +174,7 @@ void CAgeGatePromptPopup::OpenKeyboardForField()
 {
     STextInputScreenData data(this, m_sAgeText, "Enter Age...", "Done", 1.0f, 115.0f, 3, 9, m_eCapitalisation, 4,
                               false);
-    Load(new CTextInputScreen(), &data, -10.0f, 0);
+    LoadWithData(new CTextInputScreen(), data, -10.0f, 0);
 }
 
 void CAgeGatePromptPopup::ValidateAge()
@@ -208,7 +208,7 @@ void CAgeGatePromptPopup::ShowErrorPopup(const std::string& title, const std::st
         return;
     SAlertScreenData data(nullptr, "ERROR OCCURRED", text);
     data.buttonNameSuffix = suffix;
-    Load(alert, &data, -10.0f, 0);
+    LoadWithData(alert, data, -10.0f, 0);
 }
 
 void CAgeGatePromptPopup::SetAge(int age)

@@ -25,7 +25,7 @@ void CBRLoginInputBlockingScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     CObserver<LoginCompleted>::Subscribe(m_pEventManager);
 
-    const auto* shade = dynamic_cast<const CBlockingScreenData*>(data);
+    const auto* shade = ReceivedData(data);
     const float alpha = shade ? shade->fAlpha : 0.0f;
     const float outerAlpha = shade ? shade->fOuterAlpha : 0.5f;
 

@@ -20,11 +20,11 @@
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/Screens/Screens.h"
 
@@ -57,7 +57,7 @@ void CExistingAccountPopup::Init(IScreenData* data)
     // here and left to its owner.
     SPlayerStats stats("");
     stats.Name.clear();
-    if (const auto* found = dynamic_cast<const SExistingAccountPopupData*>(data))
+    if (const auto* found = ReceivedData(data))
     {
         m_sProvider = found->sSearchKey;
         m_sAccountID = found->User.brapiID;

@@ -28,9 +28,9 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -99,7 +99,7 @@ void CSaveDataScreen::Init(IScreenData* data)
 {
     // The popup and the conflict it settles.
     CPopupScreenBase::Init(data);
-    if (const auto* conflict = dynamic_cast<const SCloudProfileAvailableData*>(data))
+    if (const auto* conflict = ReceivedData(data))
     {
         m_sFolder = conflict->folder;
         m_sFileName = conflict->fileName;
@@ -361,7 +361,7 @@ void CSaveDataScreen::OpenConfirmation()
     question.noText = "CANCEL";
     question.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     question.scale = 1.3f;
-    Load(confirmation, &question, -1.0f, 0);
+    LoadWithData(confirmation, question, -1.0f, 0);
 }
 
 bool CSaveDataScreen::AnswerCallback(int resolution)

@@ -17,8 +17,8 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -57,7 +57,7 @@ void CSignInPopup::Init(IScreenData* data)
     prompt.title = kDefaultTitle;
     prompt.message = kDefaultMessage;
     prompt.origin = "Prompt";
-    if (const auto* given = dynamic_cast<const SSignInPopupData*>(data))
+    if (const auto* given = ReceivedData(data))
         prompt = *given;
     m_pHandler = prompt.delegate;
     m_bCloseOnSignIn = prompt.closeOnPress;

@@ -30,11 +30,11 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreenParts.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -138,7 +138,7 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     CBattleCardDisplayItem::RegisterColourizeShaders();
 
     // 4. The record; 5. the menu's overlays go.
-    if (const auto* record = dynamic_cast<const SBattleCardDeckScreenData*>(data))
+    if (const auto* record = ReceivedData(data))
         m_data = *record;
     CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));

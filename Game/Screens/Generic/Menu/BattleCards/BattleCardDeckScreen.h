@@ -14,7 +14,7 @@
 #include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardFocus.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -71,7 +71,8 @@ class CBattleCardDeckScreen : public CQuibsBaseScreen,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CDeckPurchased>,
                               public CObserver<CClubPurchased>,
-                              public CObserver<CSKUFieldUpdatedEvent>
+                              public CObserver<CSKUFieldUpdatedEvent>,
+                              public CScreenDataReceiver<SBattleCardDeckScreenData>
 {
 public:
     enum eSubState : int

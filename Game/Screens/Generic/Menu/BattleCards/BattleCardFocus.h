@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 
 class CBasePositionableObject;
 class CBattleCardDisplayItem;

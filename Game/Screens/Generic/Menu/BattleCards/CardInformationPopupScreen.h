@@ -23,7 +23,7 @@ struct CardInformationPopupScreenData : public IScreenData
 // The popup that explains one card ("CardInformationPopupScreen"): the card large with a glow and
 // sparkles, its description, and its set (or, for a power card, whether it defends or attacks),
 // with the header "POWER CARD UNLOCKED" after a power card was unlocked. Main thread.
-class CardInformationPopupScreen : public CPopupScreenBase
+class CardInformationPopupScreen : public CPopupScreenBase, public CScreenDataReceiver<CardInformationPopupScreenData>
 {
 public:
     explicit CardInformationPopupScreen(CGameSystemPointers* pointers);

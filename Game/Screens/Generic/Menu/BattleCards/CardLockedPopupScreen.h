@@ -52,7 +52,8 @@ class CardLockedPopupScreen : public CPopupScreenBase,
                               public CObserver<CQueuedPurchasesUpdated>,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CClubPurchased>,
-                              public IUIListListener_Click
+                              public IUIListListener_Click,
+                              public CScreenDataReceiver<CardLockedPopupScreenData>
 {
 public:
     // The large view of a list card.

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/GenericInfo/GenericInfoScreen.h"
 
 #include <algorithm>
@@ -23,9 +23,9 @@
 #include "Game/Events/ShowOverlayOpenTokens.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -222,7 +222,7 @@ void CGenericInfoScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sLastEnteredText, "...", "Done", 1.0f, 172.0f, -1, 9, TextInputRules::None, 0,
                               false);
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGenericInfoScreen::UpdateEditFieldText(CTextObject* text, const std::string& value)

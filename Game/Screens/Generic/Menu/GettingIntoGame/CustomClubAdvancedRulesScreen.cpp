@@ -13,7 +13,7 @@ CustomClubAdvancedRulesScreen::~CustomClubAdvancedRulesScreen() = default;
 void CustomClubAdvancedRulesScreen::Init(IScreenData* data)
 {
     // 1.-2. Without its data the popup closes at once, building nothing.
-    const auto* options = dynamic_cast<const CustomClubAdvancedRulesScreenData*>(data);
+    const auto* options = ReceivedData(data);
     if (!InitPopup(data, options != nullptr, "Bad screen data for custom club"))
         return;
     // 3. The options.

@@ -24,10 +24,10 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RuleListItem.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -114,7 +114,7 @@ void CCustomClubScreen::Init(IScreenData* data)
 {
     // 1. The matchmaking data, with the index of its room.
     CQuibsBaseScreen::Init(data);
-    if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+    if (const auto* matchmaking = ReceivedData(data))
     {
         MatchmakingData() = *matchmaking;
         if (const RoomInfo* room = FindRoom())

@@ -31,7 +31,8 @@ struct SRuleSetInfo;
 class CCustomClubScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CObserver<ScreenResizedEvent>,
-                          public CObserver<CustomClubRulesChangedEvent>
+                          public CObserver<CustomClubRulesChangedEvent>,
+                          public CScreenDataReceiver<SMatchMakingScreenData>
 {
 public:
     enum eSubState : int32_t

@@ -12,8 +12,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
-#include "Game/Objects/UI/StatCycleDisplay.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusText.h"
+#include "Game/Objects/UserInterface/StatCycleDisplay.h"
 
 namespace
 {

@@ -22,13 +22,13 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -276,7 +276,7 @@ void CJoinPrivateMatchPopup::OpenTextEntry()
 {
     STextInputScreenData data(this, m_sCode, kCodePlaceholder, "Done", 1.0f, 115.0f, m_Rules.maxLength, 9,
                               m_Rules.capitalisation, 0, false);
-    Load(new CTextInputScreen(), &data, -10, 0);
+    LoadWithData(new CTextInputScreen(), data, -10, 0);
 }
 
 void CJoinPrivateMatchPopup::TextInput(const std::string& text)

@@ -28,11 +28,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Screens.h"
 
@@ -97,7 +97,7 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
 {
     // 1. The base, and the data.
     CPopupScreenBase::Init(data);
-    const auto* invite = dynamic_cast<const SPrivateGameInviteReceivedData*>(data);
+    const auto* invite = ReceivedData(data);
     BR_ASSERT(invite != nullptr, "Invalid data provided to PrivateGameInviteReceivedScreen");
 
     // 2. The invitation; one that names no inviter is kept empty.

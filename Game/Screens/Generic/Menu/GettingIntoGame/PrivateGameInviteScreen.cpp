@@ -36,8 +36,8 @@
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
@@ -120,7 +120,7 @@ void CPrivateGameInviteScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     // 1. The lobby's match record.
-    if (const auto* invite = dynamic_cast<const SPrivateGameInviteScreenData*>(data))
+    if (const auto* invite = ReceivedData(data))
         m_MatchData = invite->matchData;
 
     // 2. Sheets and fonts.

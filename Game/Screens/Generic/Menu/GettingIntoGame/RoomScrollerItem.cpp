@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
 
 namespace
 {

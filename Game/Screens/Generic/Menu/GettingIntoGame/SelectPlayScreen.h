@@ -14,12 +14,13 @@
 class CFlashingButton;
 class CCompoundSprite;
 class CTextObject;
+struct SSelectPlayScreenData;
 
 // The menu of play modes, "SelectPlayScreen": one large button per mode stacked down the middle,
 // sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
 // hands the mode back to the main menu, which opens that mode's screen. The private variant sets
 // up a match with a friend: Custom Club instead of the arenas, and no Battle School.
-class CSelectPlayScreen : public CMenuModeScreen
+class CSelectPlayScreen : public CMenuModeScreen, public CScreenDataReceiver<SSelectPlayScreenData>
 {
 public:
     enum eState

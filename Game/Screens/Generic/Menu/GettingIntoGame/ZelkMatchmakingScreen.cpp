@@ -30,7 +30,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
@@ -38,8 +38,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
@@ -262,7 +262,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kMatchmakingFont);
 
     // 3. The record: copied here; its opener keeps it, as every screen's opener does here.
-    const auto* record = dynamic_cast<const SMatchMakingScreenData*>(data);
+    const auto* record = ReceivedData(data);
     if (!record)
         LOG_ERROR("Screen data not specified for ZelkMatchmakingScreen");
     else

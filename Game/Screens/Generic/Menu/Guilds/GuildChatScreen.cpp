@@ -29,14 +29,14 @@
 #include "Game/Objects/Chat/ChatMessageDisplay.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
-#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/Replays/ReplayCardListItem.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/VariableUIList.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Screens.h"
 
@@ -98,7 +98,7 @@ void CGuildChatScreen::Init(IScreenData* data)
 {
     // 1. The base and the hub's record and areas.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildChatScreen - no screen data provided");
@@ -440,7 +440,7 @@ void CGuildChatScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sEditText, kChatScreenPlaceholder, "Send", 7.0f, -1.0f, -1, 7,
                               TextInputRules::None, 0, false);
-    Load(input, &data, -10.0f, 0);
+    LoadWithData(input, data, -10.0f, 0);
 }
 
 void CGuildChatScreen::SendChatMessage()

@@ -36,10 +36,10 @@
 #include "Game/Objects/Guilds/GuildSymbol.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -450,7 +450,7 @@ void CGuildCreateScreen::OpenKeyboardForField()
     STextInputScreenData data(this, m_sName, "Clan name...", "Done", 1.0f, 137.0f, -1, 9, TextInputRules::None, 0,
                               false);
     data.excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildCreateScreen::TextInput(const std::string& text)

@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 
 CGuildHubSubScreen::CGuildHubSubScreen(const std::string& name, CGameSystemPointers* pointers)
     : CQuibsBaseScreen(name, pointers)

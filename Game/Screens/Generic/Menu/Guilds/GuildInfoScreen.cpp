@@ -39,10 +39,10 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -122,7 +122,7 @@ CGuildInfoScreen::~CGuildInfoScreen() = default;
 
 void CGuildInfoScreen::Init(IScreenData* data)
 {
-    auto* hubData = dynamic_cast<SGuildInfoScreenData*>(data);
+    auto* hubData = ReceivedData(data);
     // 1. The base, the regions, the clan.
     CGenericInfoScreen::Init(data);
     if (hubData == nullptr)
@@ -1125,7 +1125,7 @@ void CGuildInfoScreen::OpenConfirmation(SConfirmationScreenData& data)
         delete data.action;
         return;
     }
-    Load(screen, &data, -10, 0);
+    LoadWithData(screen, data, -10, 0);
 }
 
 void CGuildInfoScreen::HandleEvent(NGuild::CJoinGuildResultEvent* event, bool& /*handled*/)
@@ -1363,7 +1363,7 @@ void CGuildInfoScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sLastEnteredText, "Edit Motto...", "Done", 1.0f, 172.0f, -1, 9,
                               TextInputRules::None, 0, false);
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildInfoScreen::UpdateEditFieldText(CTextObject* text, const std::string& value)

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@
 #include "Game/Objects/Guilds/GuildError.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Guilds/GuildSymbol.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
@@ -88,7 +88,7 @@ void CGuildLeaderboardsScreen::Init(IScreenData* data)
 {
     // 1. The base and the hub's nodes; nothing without them.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildLeaderboardsScreen - no screen data provided");

@@ -21,6 +21,8 @@ namespace NGuild
 class CFetchGuildListTask;
 } // namespace NGuild
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;
@@ -30,7 +32,7 @@ class CListItem;
 // classic) chosen at the bottom, the chosen board's clans numbered from 1, and a "VIEW" button that
 // shows a clan's members in the hub. The overall board comes from the top-clans cache while it is
 // fresh.
-class CGuildLeaderboardsScreen : public CGuildHubSubScreen
+class CGuildLeaderboardsScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     enum State : int32_t

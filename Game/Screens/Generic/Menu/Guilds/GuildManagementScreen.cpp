@@ -30,9 +30,9 @@
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -126,7 +126,7 @@ void CGuildManagementScreen::Init(IScreenData* data)
 {
     // 1. The base; nothing without the hub's data.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildManagementScreen - no screen data provided");

@@ -21,6 +21,8 @@ class CUIList;
 class CUIListController_Scroller;
 class CUIListItem;
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;
@@ -36,7 +38,8 @@ class CGuildManagementScreen : public CGuildHubSubScreen,
                                public CObserver<NGuild::CAcceptMemberMultiResultEvent>,
                                public CObserver<NGuild::CAddPermissionsResultEvent>,
                                public CObserver<NGuild::CRemovePermissionsResultEvent>,
-                               public CObserver<NGuild::CUpdateOwnerResultEvent>
+                               public CObserver<NGuild::CUpdateOwnerResultEvent>,
+                               public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     // Which rows the list shows.

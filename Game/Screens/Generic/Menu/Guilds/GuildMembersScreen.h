@@ -14,6 +14,8 @@ class CUIList;
 class CUIListController_Scroller;
 class CUIListItem;
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;
@@ -25,7 +27,8 @@ class CListItem;
 // change or a kick succeeds.
 class CGuildMembersScreen : public CGuildHubSubScreen,
                             public CObserver<NGuild::CRemoveMemberResultEvent>,
-                            public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>
+                            public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>,
+                            public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     static constexpr float kRowHeight = 21.0f;

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 
 #include <algorithm>
@@ -31,9 +31,9 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
@@ -92,7 +92,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
 
     // 2. The hub's record and overlays.
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, "CGuildOptionsScreen - no screen data provided");

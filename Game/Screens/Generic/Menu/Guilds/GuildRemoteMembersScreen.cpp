@@ -22,10 +22,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/Guild.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -58,7 +58,7 @@ void CGuildRemoteMembersScreen::Init(IScreenData* data)
 {
     // 1. The base; nothing without the hub's data.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr)
     {
         BR_ASSERT(false, "CGuildRemoteMembersScreen - no screen data provided");

@@ -16,6 +16,8 @@ class CUIListController_Scroller;
 class CUIListItem;
 class TaskBase;
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;
@@ -25,7 +27,7 @@ class CListItem;
 // the clan boards into the hub's record of that clan, lists the members best first, tells the hub
 // the clan has loaded (or, marked DISBANDED, that it could not), and opens a member's statistics on
 // a tap. The read-only twin of the own clan's members screen.
-class CGuildRemoteMembersScreen : public CGuildHubSubScreen
+class CGuildRemoteMembersScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     explicit CGuildRemoteMembersScreen(CGameSystemPointers* pointers);

@@ -26,9 +26,9 @@
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Screens.h"
@@ -91,7 +91,7 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
     // 2. The record and the flag.
-    if (auto* creator = dynamic_cast<SGuildSymbolCreatorData*>(data))
+    if (auto* creator = ReceivedData(data))
     {
         m_pGuildInfo = creator->pGuildInfo;
         m_bUpdateOnSave = creator->bUpdateOnSave;

@@ -27,8 +27,8 @@
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
@@ -134,7 +134,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* texture : {"lobby_screen", "clans_sheet", "clan_symbol", "chests", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
-    if (auto* reward = dynamic_cast<SGuildWarChestRewardScreenData*>(data))
+    if (auto* reward = ReceivedData(data))
         m_WarChest = reward->sWarChestInfo;
     CGameSystemPointers* p = m_pGamePointers;
 

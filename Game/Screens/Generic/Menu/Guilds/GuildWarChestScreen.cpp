@@ -19,10 +19,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
-#include "Game/Objects/UI/CyclingPopper.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/CyclingPopper.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/ProgressBar.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
@@ -152,7 +152,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
 {
     // 1. The base, fonts and sheets.
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, "CGuildWarChestScreen - no screen data provided");

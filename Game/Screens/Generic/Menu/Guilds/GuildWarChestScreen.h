@@ -15,12 +15,13 @@ class CTextObject;
 class CTickerTextObject;
 class CValueDisplay;
 struct SPrizeInfo;
+struct SGuildInfoSubScreenData;
 
 // The hub's sub-screen "GuildWarChestScreen": the clan's keys this week, the progress to the next
 // chest, the row of chests (the reached one glowing, higher ones locked), each chest's prizes with
 // the heroes' bonus, this week's heroes and the time left in the week. It only shows the hub's
 // record as it was when built.
-class CGuildWarChestScreen : public CGuildHubSubScreen
+class CGuildWarChestScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     explicit CGuildWarChestScreen(CGameSystemPointers* pointers);

@@ -1,6 +1,6 @@
 #include "Game/Screens/Generic/Menu/Guilds/PoppingBadgeListItem.h"
 
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 
 CPoppingBadgeListItem::CPoppingBadgeListItem(CVec2 cellSize, CGameSystemPointers* pointers,
                                              const NBadges::SBadgeWinData& badge)

@@ -22,10 +22,10 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -66,7 +66,7 @@ void CBadgeInfoScreen::Init(IScreenData* data)
 {
     // 1. Base and the board.
     CQuibsBaseScreen::Init(data);
-    if (auto* info = dynamic_cast<SBadgeInfoScreenData*>(data))
+    if (auto* info = ReceivedData(data))
         m_eType = info->type;
 
     // 2. This week's bands as the profile kept them, else the game's own list.

@@ -29,7 +29,8 @@ struct SBadgeInfoScreenData : public IScreenData
 class CBadgeInfoScreen : public CRootedScreen,
                          public CMainMenuSubScreen,
                          public CDynamicScrollerDelegate,
-                         public CObserver<ScreenResizedEvent>
+                         public CObserver<ScreenResizedEvent>,
+                         public CScreenDataReceiver<SBadgeInfoScreenData>
 {
 public:
     enum eState : int32_t

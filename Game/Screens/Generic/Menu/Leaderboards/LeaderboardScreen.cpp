@@ -50,10 +50,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
@@ -61,7 +61,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -135,7 +135,7 @@ void CLeaderboardScreen::Init(IScreenData* data)
     }
 
     // 3. The screen data.
-    if (auto* opened = dynamic_cast<SLeaderboardScreenData*>(data))
+    if (auto* opened = ReceivedData(data))
     {
         m_sReturnTarget = opened->returnTarget;
         m_pTargetData = opened->targetData;
@@ -995,7 +995,7 @@ void CLeaderboardScreen::TransitionFinished(eSubState state)
             data.type = m_eSelectedTab;
             if (CQuibsBaseScreen* info =
                     GetScreenForParadigm(target, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                Load(info, &data, -10.0f, 0);
+                LoadWithData(info, data, -10.0f, 0);
         }
         break;
     }
@@ -1267,7 +1267,7 @@ void CLeaderboardScreen::ShowAlert(const std::string& title, const std::string& 
     SAlertScreenData alert(nullptr, title, message);
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        ParentOrSelf()->Load(screen, &alert, -10.0f, 0);
+        ParentOrSelf()->LoadWithData(screen, alert, -10.0f, 0);
 }
 
 void CLeaderboardScreen::ShowPrestigeAlert()
@@ -1436,7 +1436,7 @@ void CLeaderboardScreen::ShowSignInPrompt()
                                  static_cast<int>(score));
     if (CQuibsBaseScreen* popup =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        ParentOrSelf()->Load(popup, &data, -10.0f, 0);
+        ParentOrSelf()->LoadWithData(popup, data, -10.0f, 0);
     profile->SignInPromptShown = true;
 }
 

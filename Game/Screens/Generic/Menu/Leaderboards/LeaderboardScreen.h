@@ -55,7 +55,8 @@ class CLeaderboardScreen : public CRootedScreen,
                            public CObserver<CPlayerStatsReceivedEvent>,
                            public CObserver<LoginCompleted>,
                            public CObserver<ScreenResizedEvent>,
-                           public CObserver<CFoundUser>
+                           public CObserver<CFoundUser>,
+                           public CScreenDataReceiver<SLeaderboardScreenData>
 {
 public:
     enum eSubState : int32_t

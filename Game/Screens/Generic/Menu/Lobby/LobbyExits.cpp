@@ -24,8 +24,8 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace
@@ -48,7 +48,7 @@ bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, cons
     record.m_pNextScreen = next;
     record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
     record.m_pNextScreenData = data;
-    root->Load(transition, &record, -20.0f, {});
+    root->LoadWithData(transition, record, -20.0f, {});
     return true;
 }
 } // namespace

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"

@@ -37,8 +37,8 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("LobbyScreen", pointers)
 {
@@ -363,7 +363,7 @@ bool CLobbyScreen::OpenAlert(const std::string& title, const std::string& text, 
         return false;
     }
     // The alert reads its data while it loads and keeps none of it.
-    Load(alert, data.get(), -10.0f, {});
+    LoadWithData(alert, *data, -10.0f, {});
     return true;
 }
 
@@ -410,7 +410,7 @@ void CLobbyScreen::ShowQuitConfirm()
         return;
     }
     // The question takes its action and pictures while it loads and keeps no pointer to the rest.
-    Load(confirm, data.get(), -10.0f, {});
+    LoadWithData(confirm, *data, -10.0f, {});
 }
 
 std::string CLobbyScreen::GetQuitConfirmMessage() const

@@ -20,9 +20,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/SelectableButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/SelectableButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -105,7 +105,7 @@ void CPowerSelectPopup::Init(IScreenData* data)
 {
     // The popup, then the loadout of the data.
     CPopupScreenBase::Init(data);
-    const auto* select = dynamic_cast<const SPowerSelectPopupData*>(data);
+    const auto* select = ReceivedData(data);
     if (!select)
     {
         // Nothing to edit and nothing to announce: close as when every category is forced.

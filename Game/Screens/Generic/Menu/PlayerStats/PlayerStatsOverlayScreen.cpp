@@ -17,7 +17,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Screens/Screens.h"
@@ -251,7 +251,7 @@ void CPlayerStatsOverlayScreen::AskForAdvert(int counter)
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
         SAlertScreenData data(nullptr, "NO ADVERT", "No advert is available right now.\nPlease try again later.");
-        parent->Load(alert, &data, -10.0f, 0);
+        parent->LoadWithData(alert, data, -10.0f, 0);
     }
 }
 

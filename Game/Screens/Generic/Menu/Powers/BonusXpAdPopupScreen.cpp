@@ -27,9 +27,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -98,7 +98,7 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     for (const char* font : {kBonusBodyFont, kBonusTitleFont, kBonusLineFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. Without its offer there is nothing to show.
-    const auto* offer = dynamic_cast<const BonusXpAdPopupScreenData*>(data);
+    const auto* offer = ReceivedData(data);
     if (offer == nullptr)
     {
         LOG_ERROR("Bad screen data");

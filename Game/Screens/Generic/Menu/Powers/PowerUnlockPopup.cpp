@@ -29,12 +29,12 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -146,7 +146,7 @@ void PowerUnlockPopupScreen::Init(IScreenData* data)
     for (const char* font : {kUnlockBodyFont, kUnlockTitleFont, kUnlockPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kUnlockSheet);
-    if (const auto* popupData = dynamic_cast<const PowerUnlockPopupScreenData*>(data))
+    if (const auto* popupData = ReceivedData(data))
         m_uiPower = popupData->power;
     else
         LOG_ERROR("PowerUnlockPopupScreen opened without its data");

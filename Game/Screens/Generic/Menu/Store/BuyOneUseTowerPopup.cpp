@@ -35,7 +35,7 @@ void CBuyOneUseTowerPopup::Init(IScreenData* data)
     // 1. The popup base.
     CPopupScreenBase::Init(data);
     // 2. The record it sells from.
-    const auto* popup = dynamic_cast<const SBuyOneUseTowerPopupData*>(data);
+    const auto* popup = ReceivedData(data);
     if (popup == nullptr)
     {
         BR_ASSERT(false, "CBuyOneUseTowerPopup::Init() - no SBuyOneUseTowerPopupData provided");
@@ -105,7 +105,7 @@ bool CBuyOneUseTowerPopup::BuyOneUseTower(unsigned long long towerType)
         CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
         if (CQuibsBaseScreen* alert =
                 GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            parent->Load(alert, m_pAlert.get(), -10.0f, 0);
+            parent->LoadWithData(alert, *m_pAlert, -10.0f, 0);
         profile->Save(m_pFileIO, {});
         return false;
     }

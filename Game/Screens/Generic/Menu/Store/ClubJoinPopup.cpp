@@ -20,7 +20,7 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
@@ -128,7 +128,7 @@ void CClubJoinPopup::Init(IScreenData* data)
         m_pSaleBanner = banner;
     }
     // 7. The headline.
-    const auto* club = dynamic_cast<const SClubJoinPopupData*>(data);
+    const auto* club = ReceivedData(data);
     m_sHeadline = club != nullptr && !club->headline.empty() ? club->headline : kDefaultHeadline;
     auto* headline = new CTextObject(CVec2(0.0f, 45.0f - panelHeight), FindFont(kClubButtonFont), m_sHeadline);
     headline->SetAlignmentY(SPRITE_ALIGNMENT_TOP);

@@ -17,10 +17,10 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Screens.h"
@@ -56,7 +56,7 @@ void ConvertXpPopupScreen::Init(IScreenData* data)
     for (const char* font : {kConvertTextFont, kConvertTitleFont, kConvertValueFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. The category and its experience; with none the popup closes as soon as it is built.
-    if (const auto* convert = dynamic_cast<const ConvertXpPopupScreenData*>(data))
+    if (const auto* convert = ReceivedData(data))
         m_uiCategory = convert->category;
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     m_iAvailableXP = profile != nullptr ? profile->PowerTrees.GetPowerXPForCategory(m_uiCategory) : 0;

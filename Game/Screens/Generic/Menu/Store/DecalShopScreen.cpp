@@ -50,13 +50,13 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/DecalDisplay.h"
-#include "Game/Objects/UI/DecalShopItem.h"
-#include "Game/Objects/UI/ShopCardParts.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/DecalDisplay.h"
+#include "Game/Objects/UserInterface/DecalShopItem.h"
+#include "Game/Objects/UserInterface/ShopCardParts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -133,7 +133,7 @@ void CDecalShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const SDecalShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The prices, then the list with its selected card.
@@ -1240,7 +1240,7 @@ void CDecalShopScreen::Leave()
         towers.m_bFlag = true;
         if (CQuibsBaseScreen* shop = GetScreenForParadigm("TowersShopScreen", paradigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &towers, -1.0f, 0);
+            parent->LoadWithData(shop, towers, -1.0f, 0);
         Unload(this);
         return;
     }

@@ -20,9 +20,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 #include "Game/Screens/Screens.h"
@@ -51,7 +51,7 @@ void CMedallionBuyPopup::Init(IScreenData* data)
 {
     // 1. The popup base and the product.
     CPopupScreenBase::Init(data);
-    if (const auto* popup = dynamic_cast<const SMedallionBuyPopupData*>(data))
+    if (const auto* popup = ReceivedData(data))
         m_ProductID = popup->m_ProductID;
     // 2. What it draws with.
     for (const char* font : {kMedallionLargeFont, "vudadure_30_grey_stroke", kMedallionTextFont})

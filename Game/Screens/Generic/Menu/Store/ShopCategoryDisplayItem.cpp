@@ -16,7 +16,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ShopPriceLabels.h"
+#include "Game/Objects/UserInterface/ShopPriceLabels.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/VornixSpecialEvents.h"
 

@@ -20,7 +20,7 @@ void OpenNotEnough(CQuibsBaseScreen& shop, CGameSystemPointers* pointers,
         return;
     if (CQuibsBaseScreen* popup =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, pointers))
-        root->Load(popup, data.get(), -10.0f, 0);
+        root->LoadWithData(popup, *data, -10.0f, 0);
 }
 
 void Spend(CPlayerProfileV1& profile, CGameSystemPointers* /*pointers*/, uint64_t cost, const std::string& reason)

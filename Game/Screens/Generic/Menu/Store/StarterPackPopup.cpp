@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -60,7 +60,7 @@ void CStarterPackPopup::Init(IScreenData* data)
 {
     // 1. The delegate and the offer. Opened without its data it has nothing to offer: it closes.
     CPopupScreenBase::Init(data);
-    const auto* pack = dynamic_cast<const SStarterPackPopupData*>(data);
+    const auto* pack = ReceivedData(data);
     if (pack == nullptr)
     {
         LOG_ERROR("StarterPackPopup opened without its screen data");

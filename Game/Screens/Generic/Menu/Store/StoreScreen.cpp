@@ -37,10 +37,10 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -219,7 +219,7 @@ void CStoreScreen::Init(IScreenData* data)
     m_eState = STATE_OPENING;
     m_eTargetState = STATE_CATEGORIES;
     m_OpeningFilter = SStoreScreenData::kDefaultFilter;
-    if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
+    if (const auto* store = ReceivedData(data))
     {
         m_Data = *store;
         ReadOpeningData(*store);

@@ -25,8 +25,8 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -95,7 +95,7 @@ void CStoreScreen::ShowAlert(const std::string& title, const std::string& messag
         return;
     if (CQuibsBaseScreen* alert =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(alert, m_pAlert.get(), -10.0f, 0);
+        parent->LoadWithData(alert, *m_pAlert, -10.0f, 0);
 }
 
 CShopDisplayItem* CStoreScreen::CardAbove(CBaseButton* button) const

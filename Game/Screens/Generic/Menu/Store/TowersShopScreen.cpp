@@ -49,18 +49,18 @@
 #include "Game/Objects/Towers/TowerUpgradeCosts.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/ShopCardParts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/ShopCardParts.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
-#include "Game/Objects/UI/PremiumButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/TowerShopItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/PremiumButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/TowerShopItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
-#include "Game/Objects/UI/TowerShopUpgradeItem.h"
-#include "Game/Objects/UI/UpgradeScrollSorter.h"
+#include "Game/Objects/UserInterface/TowerShopUpgradeItem.h"
+#include "Game/Objects/UserInterface/UpgradeScrollSorter.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -203,7 +203,7 @@ void CTowersShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const STowersShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The focus, with a product resolved to its tower.
@@ -1367,7 +1367,7 @@ void CTowersShopScreen::Leave()
         if (CQuibsBaseScreen* shop =
                 GetScreenForParadigm("DecalShopScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &decals, -1.0f, 0);
+            parent->LoadWithData(shop, decals, -1.0f, 0);
         Unload(this);
         return;
     }

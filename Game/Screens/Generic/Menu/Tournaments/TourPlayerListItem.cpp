@@ -8,8 +8,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont>& font, CGameSystemPointers* pointers,
                                          std::shared_ptr<CAssetBag> assets, CRGBA even, CRGBA odd, CRGBA disabled)

@@ -13,7 +13,7 @@ TournamentAdvancedSettingsScreen::~TournamentAdvancedSettingsScreen() = default;
 void TournamentAdvancedSettingsScreen::Init(IScreenData* data)
 {
     // 1.-2. Without its data the popup closes again, building nothing.
-    const auto* settings = dynamic_cast<const TournamentAdvancedSettingsScreenData*>(data);
+    const auto* settings = ReceivedData(data);
     if (!InitPopup(data, settings != nullptr, "Bad screen data for TournamentAdvancedSettingsScreen"))
         return;
     // 3. The values.

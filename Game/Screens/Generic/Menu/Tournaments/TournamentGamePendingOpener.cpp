@@ -49,7 +49,7 @@ void CTournamentGamePendingOpener::HandleEvent(Tournament::PendingMatchupEvent* 
     TournamentGamePendingScreenData data; // read while it loads
     data.opponentId = opponent;
     data.position = event->position;
-    m_pPointers->m_pScreenManager->Load(bar, &data, -20.0f, {});
+    m_pPointers->m_pScreenManager->LoadWithData(bar, data, -20.0f, {});
     // 4. Once a match: the notice goes on to the other listeners, without this one.
     CEventManager* events = m_pPointers->m_pEventManager;
     Subscribe(nullptr);

@@ -11,7 +11,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
 #include "Game/Screens/Screens.h"
 
@@ -37,7 +37,7 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
 
     // 2. The data.
-    if (const auto* given = dynamic_cast<const TournamentGamePendingScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_sOpponentId = given->opponentId;
         m_Position = given->position;

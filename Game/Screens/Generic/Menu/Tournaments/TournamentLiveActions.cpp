@@ -28,15 +28,15 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
@@ -246,7 +246,7 @@ bool CTournamentScreen_LiveArea::HandleBack()
     }
     SConfirmationScreenData data(this, nullptr, Text(241), Text(242));
     data.buttonNameSuffix = "_BackDuringMatchWindow";
-    parent->Load(confirm, &data, -10.0f, 0);
+    parent->LoadWithData(confirm, data, -10.0f, 0);
     return true;
 }
 
@@ -381,7 +381,7 @@ void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& 
     TournamentRuleInfoPopupData data;
     data.size = content->GetWH();
     data.content = content.release();
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
     popup->GetDelegateWatcher().SetDelegate(this);
 }
 

@@ -4,7 +4,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 
 CBasePositionableObject* MakeTournamentLoadingCover(CTextureManager* textures, const std::shared_ptr<CFont>& font,
                                                     CVec2 centre, CVec2 size)

@@ -28,7 +28,7 @@ void TournamentRuleInfoPopup::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_yellow_grey_stroke");
     // 2. Without its data there is nothing to frame: the popup closes again.
-    auto* info = dynamic_cast<TournamentRuleInfoPopupData*>(data);
+    auto* info = ReceivedData(data);
     if (!BR_ASSERT(info != nullptr, "Bad screen data for TournamentRuleInfoPopup"))
     {
         ChangeState(SUBSTATE_HIDING);

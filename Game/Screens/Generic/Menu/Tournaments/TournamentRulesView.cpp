@@ -203,6 +203,6 @@ void CTournamentScreen_LiveArea::ShowRules()
         delete data->background;
         return;
     }
-    m_pContainer->Load(popup, data.get(), -20.0f, 0);
+    m_pContainer->LoadWithData(popup, *data, -20.0f, 0);
     popup->GetDelegateWatcher().SetDelegate(this);
 }

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 
 #include <algorithm>
@@ -36,8 +36,8 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -142,8 +142,7 @@ void CTournamentScreen::Init(IScreenData* data)
         m_pTaglineFont = m_pFontManager->GetFont(kContainerTaglineFont);
     }
     // 5. and 6. The screen data; without it the defaults stand and the wizard opens.
-    if (const auto* screenData = dynamic_cast<const STournamentScreenData*>(data);
-        BR_ASSERT(screenData != nullptr, "Bad screen data"))
+    if (const auto* screenData = ReceivedData(data); BR_ASSERT(screenData != nullptr, "Bad screen data"))
     {
         m_PublicData = screenData->publicData;
         // A poll interval of 0 would read the channel every frame.
@@ -573,7 +572,7 @@ void CTournamentScreen::OpenAlert(uint32_t title, uint32_t message, IButtonDeleg
         return;
     SAlertScreenData data(delegate, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
     data.buttonNameSuffix = suffix;
-    Load(alert, &data, -10.0f, 0);
+    LoadWithData(alert, data, -10.0f, 0);
 }
 
 void CTournamentScreen::OpenCancelledAlert()

@@ -27,10 +27,13 @@ class CTransitions;
 struct SSpriteInfo;
 class CTournamentSubScreen;
 
+struct STournamentScreenData;
+
 namespace TournamentSeason
 {
 class CTournamentOpenManager;
-}
+struct STournamentScreenData;
+} // namespace TournamentSeason
 
 // The screen of one bracket tournament: a container that shows one page at a time (the create
 // wizard without a tournament, the staging page while players gather, the live bracket once it
@@ -46,7 +49,8 @@ class CTournamentScreen : public CTournamentContainerScreen,
                           public CObserver<Tournament::StartTournamentResultEvent>,
                           public CObserver<Tournament::ModifyTournamentResultEvent>,
                           public CObserver<CPlayerStatsReceivedEvent>,
-                          public Tournament::ITournamentScreenInfo
+                          public Tournament::ITournamentScreenInfo,
+                          public CScreenDataReceiver<STournamentScreenData>
 {
 public:
     enum eState : int32_t

@@ -17,7 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
@@ -44,7 +44,7 @@ void CTournamentScreen::ShowLeaveConfirmation(bool live)
     CQuibsBaseScreen* confirm =
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (confirm != nullptr)
-        MenuScreen()->Load(confirm, &data, -10.0f, 0);
+        MenuScreen()->LoadWithData(confirm, data, -10.0f, 0);
 }
 
 bool CTournamentScreen::BookTournamentOutcome(const std::string& kind)
@@ -173,5 +173,5 @@ void CTournamentScreen::GrantOpenPrize(int32_t bandTournament, int32_t bandRound
     data.description = m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string();
     if (CQuibsBaseScreen* award = GetScreenForParadigm("TournamentOpen_BadgeRewardScreen",
                                                        CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(award, &data, -20.0f, 0);
+        LoadWithData(award, data, -20.0f, 0);
 }

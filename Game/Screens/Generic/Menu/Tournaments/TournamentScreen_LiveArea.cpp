@@ -29,11 +29,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
@@ -1140,7 +1140,7 @@ void CTournamentScreen_LiveArea::OpenAlert(uint32_t title, uint32_t message, IBu
         return;
     SAlertScreenData data(delegate, Text(title), Text(message));
     data.buttonNameSuffix = suffix;
-    parent->Load(alert, &data, -10.0f, 0);
+    parent->LoadWithData(alert, data, -10.0f, 0);
 }
 
 namespace

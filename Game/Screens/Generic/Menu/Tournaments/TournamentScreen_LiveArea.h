@@ -13,7 +13,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketStage.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketStage.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 class CBaseButton;

@@ -39,16 +39,16 @@
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentCardListItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSearchRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
@@ -206,7 +206,7 @@ void CTournamentSelectScreen::Init(IScreenData* data)
     m_Search.filter = Tournament::TSF_NULL;
     m_Search.category = Replays::eReplayCategory_NULL;
     Tournament::STournamentSearch initial;
-    if (const auto* given = dynamic_cast<const STournamentSelectScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_bView = given->viewOnly;
         m_sPendingScreenName = given->returnScreen;
@@ -1100,7 +1100,7 @@ void CTournamentSelectScreen::ShowAlert(uint32_t title, uint32_t message)
                            m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string());
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(screen, &alert, -10.0f, 0);
+        LoadWithData(screen, alert, -10.0f, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1112,7 +1112,7 @@ void CTournamentSelectScreen::OpenKeyboardForField()
         this, m_Search.text, m_bView ? "Search..." : "Tournament Code...", m_bView ? "Search" : "Go", 1.0f, 137.0f, -1,
         6, m_bView ? TextInputRules::None : TextInputRules::AllUpper, 0, false);
     m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(new CTextInputScreen(), m_pTextInputData.get(), -10.0f, 0);
+    LoadWithData(new CTextInputScreen(), *m_pTextInputData, -10.0f, 0);
 }
 
 void CTournamentSelectScreen::TextInput(const std::string& text)
@@ -1154,7 +1154,7 @@ void CTournamentSelectScreen::ShowSignInPrompt()
     popup.origin = "CTournamentSelectScreen";
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
+        FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
 }
 
 namespace

@@ -28,13 +28,13 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RadioButtons.h"
-#include "Game/Objects/UI/RuleListItem.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Objects/UI/StatefulButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RadioButtons.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
+#include "Game/Objects/UserInterface/StatefulButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
@@ -444,7 +444,7 @@ void CTournamentScreen_BaseSetup::OpenAdvancedSettings()
     data.powerGlobalCooldown = m_Rules.powerGlobalCooldown;
     data.fourthTower = m_Rules.fourthTower;
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
-    (parent != nullptr ? parent : this)->Load(popup, &data, -10.0f, 0);
+    (parent != nullptr ? parent : this)->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::HandleEvent(TournamentAdvancedSettingsChangedEvent* event)
@@ -473,7 +473,7 @@ void CTournamentScreen_BaseSetup::LoadRuleInfoPopup(const std::string& title, CB
     data.title = title;
     data.content = content;
     data.size = size;
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::OpenRuleInfo(const std::string& name)

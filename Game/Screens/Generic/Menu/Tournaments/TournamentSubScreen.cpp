@@ -77,7 +77,7 @@ void CTournamentSubScreen::Init(IScreenData* data)
     // 1. The base screen.
     CQuibsBaseScreen::Init(data);
     // 2. Only the container's record will do: without it the page builds nothing.
-    const auto* subData = dynamic_cast<const STournamentSubScreenData*>(data);
+    const auto* subData = ReceivedData(data);
     if (!BR_ASSERT(subData != nullptr && subData->container != nullptr && subData->tournament != nullptr,
                    "Bad screen data"))
         return;

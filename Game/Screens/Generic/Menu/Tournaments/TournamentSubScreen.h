@@ -52,7 +52,7 @@ struct STournamentSubScreenData : public IScreenData
 // The base of the tournament screen's pages (the wizard, the staging page, the live bracket):
 // what a page keeps of the container, the operations by which the container drives it, the
 // themed panel behind every page, and the tower-restriction list's helpers.
-class CTournamentSubScreen : public CQuibsBaseScreen
+class CTournamentSubScreen : public CQuibsBaseScreen, public CScreenDataReceiver<STournamentSubScreenData>
 {
 public:
     CTournamentSubScreen(const std::string& name, CGameSystemPointers* pointers);

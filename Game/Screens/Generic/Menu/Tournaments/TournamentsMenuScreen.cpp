@@ -25,10 +25,10 @@
 #include "Game/Objects/Tournaments/SeasonData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -503,7 +503,7 @@ void CTournamentsMenuScreen::ShowAlert(const std::string& title, const std::stri
     CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(screen, &alert, -10.0f, 0);
+        parent->LoadWithData(screen, alert, -10.0f, 0);
 }
 
 void CTournamentsMenuScreen::RefreshOpenInfoText()

@@ -10,7 +10,7 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/EventRecorder.h"

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/UI/ScaledBar.h"
+#include "Game/Objects/UserInterface/ScaledBar.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/EventRecorder.h"

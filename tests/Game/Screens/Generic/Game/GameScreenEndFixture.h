@@ -49,7 +49,7 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/AnalyticsRecorder.h"
@@ -62,8 +62,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/StopSpectatingEvent.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 
 using LegacyNet::CPlayerDefeatedMessage;
 

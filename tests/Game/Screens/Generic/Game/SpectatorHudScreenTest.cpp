@@ -34,15 +34,15 @@
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
-#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

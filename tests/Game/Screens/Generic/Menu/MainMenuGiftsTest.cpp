@@ -12,7 +12,7 @@
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/TestGame.h"

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 namespace
 {

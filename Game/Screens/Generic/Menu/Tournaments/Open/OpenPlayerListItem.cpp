@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 COpenPlayerListItem::COpenPlayerListItem(CVec2 size, const CRGBA& rowColour0, const CRGBA& rowColour1,
                                          const CRGBA& localColour, const CRGBA& removedBarColour,

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 
 #include <memory>
@@ -34,8 +34,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/HallOfFameListItem.h"
@@ -120,7 +120,7 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     // 2. Screen data (the marker 1 counts as none).
     if (data != nullptr && data != reinterpret_cast<IScreenData*>(1))
     {
-        if (const auto* fame = dynamic_cast<const STournamentOpenHallOfFameScreenData*>(data))
+        if (const auto* fame = ReceivedData(data))
         {
             m_sReturnScreen = fame->returnScreen;
             m_sMainMenuEntry = fame->mainMenuEntry;

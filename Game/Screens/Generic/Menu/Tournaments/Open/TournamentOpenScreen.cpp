@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 
 #include <algorithm>
@@ -34,8 +34,8 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -149,8 +149,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
     }
     // 2. Screen data.
-    if (const auto* openData = dynamic_cast<const STournamentOpenScreenData*>(data);
-        BR_ASSERT(openData != nullptr, "Bad screen data"))
+    if (const auto* openData = ReceivedData(data); BR_ASSERT(openData != nullptr, "Bad screen data"))
     {
         m_pManager = openData->openManager;
         m_sReturnScreen = openData->returnScreen;

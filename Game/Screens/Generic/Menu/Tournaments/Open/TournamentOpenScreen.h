@@ -25,10 +25,13 @@ class CTransitionHelper;
 class CTransitions;
 struct SSpriteInfo;
 
+struct STournamentOpenScreenData;
+
 namespace TournamentSeason
 {
 class CTournamentSeasonData;
-}
+struct STournamentOpenScreenData;
+} // namespace TournamentSeason
 
 // The screen of the seasonal open: a container that shows its staging page while the open takes
 // entries and its live page once stage play begins, chosen from the shared open manager, and owns
@@ -38,7 +41,8 @@ class CTournamentOpenScreen : public CTournamentContainerScreen,
                               public CObserver<ScreenResizedEvent>,
                               public CObserver<Tournament::JoinTournamentResultEvent>,
                               public CObserver<CPlayerStatsReceivedEvent>,
-                              public CObserver<Tournament::COpenManagerUpdatedEvent>
+                              public CObserver<Tournament::COpenManagerUpdatedEvent>,
+                              public CScreenDataReceiver<STournamentOpenScreenData>
 {
 public:
     enum eState : int32_t

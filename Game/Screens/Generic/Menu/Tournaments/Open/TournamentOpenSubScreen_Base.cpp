@@ -33,7 +33,7 @@ CTournamentOpenSubScreen_Base::~CTournamentOpenSubScreen_Base() = default;
 void CTournamentOpenSubScreen_Base::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(data);
+    const auto* pageData = ReceivedData(data);
     if (!BR_ASSERT(pageData != nullptr, "Bad screen data"))
         return;
     m_pOwner = pageData->owner;

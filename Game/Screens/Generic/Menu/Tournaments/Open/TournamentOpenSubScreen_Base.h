@@ -39,7 +39,9 @@ struct STournamentOpenSubScreenData : public IScreenData
 // The base of the open tournament screen's two pages (staging and live): the owner and the shared
 // manager, the page state the owner reads, a tween sequencer with a show and a hide group, the
 // manager's updates filtered to its own manager, and the themed panel. Main thread only.
-class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen, public CObserver<Tournament::COpenManagerUpdatedEvent>
+class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen,
+                                      public CObserver<Tournament::COpenManagerUpdatedEvent>,
+                                      public CScreenDataReceiver<STournamentOpenSubScreenData>
 {
 public:
     enum ePageState : int32_t

@@ -22,7 +22,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -291,7 +291,7 @@ void CTournamentOpenSubScreen_LiveArea::ShowPendingPrompt()
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     CBaseScreen* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
     if (popup != nullptr)
-        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->Load(popup, &data, -10.0f, 0);
+        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentOpenSubScreen_LiveArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)

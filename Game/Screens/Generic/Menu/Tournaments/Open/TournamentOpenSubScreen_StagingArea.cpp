@@ -32,7 +32,7 @@
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/OpenPlayerListItem.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TourPlayerColumnListItem.h"

@@ -17,8 +17,8 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Screens.h"
 
@@ -54,7 +54,7 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
 {
     // 1. Base and the badge.
     CQuibsBaseScreen::Init(data);
-    auto* reward = dynamic_cast<TournamentOpen_BadgeRewardScreenData*>(data);
+    auto* reward = ReceivedData(data);
     if (reward == nullptr)
     {
         BR_ASSERT(false, "bad data");

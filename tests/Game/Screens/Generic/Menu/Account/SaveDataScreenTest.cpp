@@ -15,7 +15,7 @@
 #include "Game/Events/BattleScoreUpdated.h"
 #include "Game/Events/ChoseServerSave.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"

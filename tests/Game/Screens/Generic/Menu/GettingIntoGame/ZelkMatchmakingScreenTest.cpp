@@ -12,7 +12,7 @@
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 

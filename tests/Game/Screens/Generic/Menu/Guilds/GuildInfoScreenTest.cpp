@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/ChatMessage.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Events/ScreenResizedEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 

@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/FriendOnlineCheckCompleted.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Game/Events/FoundUser.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"

@@ -15,7 +15,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 
 #include "Game/Factories/RoomDataList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"

@@ -20,7 +20,7 @@
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/OpenScreens.h"

@@ -11,7 +11,7 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Objects/Powers/PowerSettings.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"

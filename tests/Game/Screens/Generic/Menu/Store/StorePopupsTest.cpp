@@ -16,7 +16,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
-#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
