@@ -291,8 +291,9 @@ void AddFork(CSparseGraph& graph)
 
 // A popped quib's children are placed about it from its own move: one whose distance lies in a
 // segment of the parent's route node, before or after the parent's own, is filled from that
-// segment without a search; any other is left to the searches. Either way it lands where the
-// search from the start puts it, bit for bit, on the same bracket, on curves and forks alike.
+// segment without a search; any other (a parent in a gap between nodes among them) is left to the
+// searches. Either way it lands where the search from the start puts it, bit for bit, on the same
+// bracket, on curves and forks alike.
 TEST(Path, AChildPlacedNearItsParentIsTheSearchFromTheStart)
 {
     CSparseGraph curveGraph;
@@ -338,6 +339,9 @@ TEST(Path, AChildPlacedNearItsParentIsTheSearchFromTheStart)
         {"fork, back across the link", &fork, 25.0f, 8.0f, false},
         {"fork, on into the gap", &fork, 38.0f, forkEnd - 12.0f, false},
         {"fork, underground node", &fork, forkEnd - 8.0f, forkEnd - 4.0f, true},
+        {"curve, parent in the gap, child in the next node", &curve, 65.0f, 70.0f, false},
+        {"curve, parent in the gap, child back in the node before", &curve, 65.0f, 58.0f, false},
+        {"fork, parent in the underground gap, child in the node after", &fork, forkEnd - 11.0f, forkEnd - 5.0f, false},
     };
     for (const SCase& c : cases)
     {
