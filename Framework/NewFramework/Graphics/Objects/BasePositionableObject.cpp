@@ -20,6 +20,29 @@ CBasePositionableObject::CBasePositionableObject(const CBasePositionableObject& 
     parent.m_children.push_back(*this);
 }
 
+void CBasePositionableObject::ResetAsDetachedCopy(const CBasePositionableObject& other, CBasePositionableObject& parent)
+{
+    RemoveChildren();
+    UnlinkFromParentList();
+    m_bVisible = other.m_bVisible;
+    m_pParent = &parent;
+    m_vSize = other.m_vSize;
+    m_vHalfSize = other.m_vHalfSize;
+    m_vCustomAlignmentOffset = other.m_vCustomAlignmentOffset;
+    m_matrix = other.m_matrix;
+    m_bDirty = other.m_bDirty;
+    m_bDefaultDirtyState = other.m_bDefaultDirtyState || parent.m_bDefaultDirtyState;
+    m_eAlignmentX = other.m_eAlignmentX;
+    m_eAlignmentY = other.m_eAlignmentY;
+    m_uId = other.m_uId;
+    m_eBaseObjectType = other.m_eBaseObjectType;
+    m_vPosition = other.m_vPosition;
+    m_fZ = other.m_fZ;
+    m_fAngle = other.m_fAngle;
+    m_vScale = other.m_vScale;
+    parent.m_children.push_back(*this);
+}
+
 CBasePositionableObject::~CBasePositionableObject()
 {
     for (CBasePositionableObject& child : m_children)

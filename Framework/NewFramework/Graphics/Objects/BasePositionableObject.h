@@ -201,6 +201,9 @@ protected:
     // The other node's place, size, alignment, matrix and flags, as dirty as the other, with no
     // children, last under parent; parent's always-dirty state is taken as SetParent takes it.
     CBasePositionableObject(const CBasePositionableObject& other, CBasePositionableObject& parent, SDetachedCopy);
+    // What that constructor gives, written into this node: its children let go as its destructor
+    // lets them go, and it moves from its parent's list to the end of parent's.
+    void ResetAsDetachedCopy(const CBasePositionableObject& other, CBasePositionableObject& parent);
 
     // Takes the node out of its parent's list without touching its parent pointer.
     void UnlinkFromParentList();
