@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
+#include "Http/TournamentIndex.h"
 
 namespace
 {
@@ -35,6 +37,19 @@ std::string ReadString(const nlohmann::json& object, const char* key)
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+nlohmann::json ReadObject(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return nlohmann::json();
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? *found : nlohmann::json();
+}
+
+// The rules every stage tournament of the double plays by.
+constexpr uint64_t kStageRoundLimit = 30;
+constexpr uint64_t kStageMapsPerGame = 3;
+constexpr uint64_t kStageInitialLives = 150;
 } // namespace
 
 COpenSeasonService::COpenSeasonService(CUserStore& users, CServiceDatabase& database, CBankService& bank,
@@ -76,6 +91,7 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
             const uint64_t start = ReadUnsigned(event, "start", 0);
             const uint64_t end = ReadUnsigned(event, "end", 0);
             const nlohmann::json metadata = event.contains("metadata") ? event["metadata"] : nlohmann::json();
+            const nlohmann::json theme = ReadObject(metadata, "season_theme");
             const nlohmann::json list =
                 metadata.is_object() && metadata.contains("opens") ? metadata["opens"] : nlohmann::json();
             // The game's own rule of a valid season: the double never runs one the game ignores.
@@ -93,6 +109,19 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
                     break;
                 }
                 SOpen open;
+                open.seasonID = seasonID;
+                open.openID = openID;
+                open.position = seasonOpens.size();
+                open.themeName = ReadString(theme, "theme_name");
+                open.themeColour = ReadString(theme, "list_colour_0");
+                open.seasonName = ReadString(theme, "display_name");
+                open.hudImageIndex =
+                    static_cast<int64_t>(std::min<uint64_t>(ReadUnsigned(theme, "hud_image_index", 16), 1000));
+                for (const nlohmann::json& stage : stages)
+                {
+                    open.stageMaxPlayers.push_back(ReadUnsigned(stage, "maxPlayerCount", 0));
+                    open.stageStarts.push_back(ReadUnsigned(ReadObject(stage, "optional"), "startTime", 0));
+                }
                 open.seasonStart = start;
                 open.seasonEnd = end;
                 open.startTime = ReadUnsigned(item, "startTime", 0);
@@ -163,9 +192,148 @@ bool COpenSeasonService::ReadIds(const nlohmann::json& request, std::string& sea
            seasonID.find('|') == std::string::npos && openID.find('|') == std::string::npos;
 }
 
-void COpenSeasonService::SetTournamentDocuments(std::function<std::vector<nlohmann::json>()> documents)
+void COpenSeasonService::SetTournamentIndex(CTournamentIndex* index)
 {
-    m_tournamentDocuments = std::move(documents);
+    m_pTournamentIndex = index;
+}
+
+bool COpenSeasonService::IsRunning(const SOpen& open, uint64_t now)
+{
+    return open.seasonStart < now && now < open.seasonEnd && open.startTime <= now && now < open.endTime;
+}
+
+std::vector<COpenSeasonService::SStagePlan> COpenSeasonService::PlanStages(const std::vector<uint64_t>& maxPlayers)
+{
+    std::vector<SStagePlan> plan(maxPlayers.size());
+    for (size_t k = 0; k < plan.size(); ++k)
+    {
+        // Each tournament sends its winner on: as many as the next stage seats, one in the last
+        // (or where the next stage names no smaller field).
+        const uint64_t next = k + 1 < plan.size() ? maxPlayers[k + 1] : 0;
+        plan[k].tournaments =
+            std::clamp<uint64_t>(next != 0 && next <= maxPlayers[k] ? next : 1, 1, kMaxStageTournaments);
+        plan[k].seats = std::max<uint64_t>(2, (maxPlayers[k] + plan[k].tournaments - 1) / plan[k].tournaments);
+    }
+    for (size_t k = 0; k + 1 < plan.size(); ++k)
+        plan[k].groupSize =
+            std::max<uint64_t>(1, (plan[k].tournaments + plan[k + 1].tournaments - 1) / plan[k + 1].tournaments);
+    return plan;
+}
+
+bool COpenSeasonService::ListStagesOf(const SOpen& open, uint64_t now)
+{
+    const std::vector<SStagePlan> plan = PlanStages(open.stageMaxPlayers);
+    const std::string openName = "BR OPEN " + std::to_string(open.position + 1);
+    std::vector<std::string> following; // the ids of the stage after the one being listed
+    for (size_t k = plan.size(); k-- > 0;)
+    {
+        std::vector<std::string> ids;
+        for (uint64_t i = 0; i < plan[k].tournaments; ++i)
+        {
+            const std::string next = following.empty()
+                                         ? std::string()
+                                         : following[std::min<uint64_t>(i / plan[k].groupSize, following.size() - 1)];
+            const nlohmann::json info = {{"version", 4},
+                                         {"openId", open.openID},
+                                         {"seasonId", open.seasonID},
+                                         {"nextTournament", next},
+                                         {"stage", k},
+                                         {"index", i},
+                                         {"groupSize", plan[k].groupSize},
+                                         {"seasonThemeName", open.themeName},
+                                         {"seasonThemeRGB", open.themeColour},
+                                         {"seasonDisplayName", open.seasonName},
+                                         {"openDisplayName", openName},
+                                         {"openStagePoints", {{"mapWin", 1}, {"mapLoss", 0}}},
+                                         {"hudImageIndex", open.hudImageIndex}};
+            const nlohmann::json summary = {{"version", 14},
+                                            {"tournamentVersion", "1.4"},
+                                            {"matchmakingVersion", ""},
+                                            {"creatorName", open.seasonName},
+                                            {"createdAt", now},
+                                            {"startAt", open.stageStarts[k]},
+                                            {"expiresIn", open.endTime},
+                                            {"gameMode", "Assault"},
+                                            {"ruleSet", ""},
+                                            {"restrictedTowerMask", 0},
+                                            {"initialLives", kStageInitialLives},
+                                            {"roundLimit", kStageRoundLimit},
+                                            {"mapsPerGame", kStageMapsPerGame},
+                                            {"playerCount", 0},
+                                            {"maxPlayerCount", plan[k].seats},
+                                            {"isPublic", true},
+                                            {"isClubOnly", false},
+                                            {"cancelled", false},
+                                            {"completed", false},
+                                            {"isFull", false},
+                                            {"isOpen", true},
+                                            {"open", info},
+                                            {"arePowersEnabled", true},
+                                            {"boostsOnly", false},
+                                            {"powerGlobalCooldown", true},
+                                            {"fourthTower", true}};
+            const std::string id = m_pTournamentIndex->ListAsServices(summary);
+            if (id.empty())
+            {
+                std::fprintf(stderr, "kesh5-services: could not list the stage tournaments of Season %s Open %s\n",
+                             open.seasonID.c_str(), open.openID.c_str());
+                return false;
+            }
+            ids.push_back(id);
+        }
+        following = std::move(ids);
+    }
+    return true;
+}
+
+void COpenSeasonService::RunStages()
+{
+    if (m_pTournamentIndex == nullptr)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::vector<SOpen> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [key, open] : m_opens)
+            if (IsRunning(open, now))
+                running.push_back(open);
+    }
+    if (running.empty())
+        return;
+    // One listing at a time, so that two searches never list an open twice.
+    std::lock_guard<std::mutex> listing(m_stagesMutex);
+    std::set<std::string> listed;
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        if (ReadString(document, "creator") == CTournamentIndex::kServicesCreator)
+            listed.insert(OpenKey(ReadString(open, "seasonId"), ReadString(open, "openId")));
+    }
+    for (const SOpen& open : running)
+        if (!listed.contains(OpenKey(open.seasonID, open.openID)))
+            ListStagesOf(open, now);
+}
+
+std::vector<nlohmann::json> COpenSeasonService::ListedDocuments()
+{
+    if (m_pTournamentIndex == nullptr)
+        return {};
+    RunStages();
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::vector<nlohmann::json> documents = m_pTournamentIndex->Documents();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(documents,
+                  [&](const nlohmann::json& document)
+                  {
+                      const nlohmann::json info = ReadObject(document, "open");
+                      const std::string seasonID = ReadString(info, "seasonId");
+                      const std::string openID = ReadString(info, "openId");
+                      if (seasonID.empty() && openID.empty())
+                          return false;
+                      const auto open = m_opens.find(OpenKey(seasonID, openID));
+                      return open == m_opens.end() || !IsRunning(open->second, now);
+                  });
+    return documents;
 }
 
 nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& document, uint64_t now)
@@ -187,12 +355,12 @@ nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& documen
 nlohmann::json COpenSeasonService::StagesOf(const std::string& seasonID, const std::string& openID, uint64_t stageCount,
                                             uint64_t now) const
 {
-    if (!m_tournamentDocuments)
+    if (m_pTournamentIndex == nullptr)
         return nlohmann::json::array();
     // Each stage's tournaments by their index in it; the document order breaks ties.
     std::vector<std::vector<std::pair<uint64_t, nlohmann::json>>> stages(stageCount);
     bool any = false;
-    for (const nlohmann::json& document : m_tournamentDocuments())
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
     {
         const nlohmann::json open =
             document.is_object() && document.contains("open") ? document["open"] : nlohmann::json();
@@ -226,6 +394,7 @@ SUserReply COpenSeasonService::View(const nlohmann::json& request)
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    RunStages();
     const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string key = OpenKey(seasonID, openID);
