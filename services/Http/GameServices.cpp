@@ -124,7 +124,12 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
             });
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
-    m_pOpenSeasons->SetTournamentIndex(m_pTournamentIndex.get());
+    // The open's stage tournaments are listed in the index and run on their channels.
+    m_pOpenSeasons->SetTournamentIndex(
+        m_pTournamentIndex.get(),
+        [pubsub = m_pPubSub.get()](const std::string& channel, uint64_t type, const std::string& payload) {
+            return pubsub->PostAsService({channel, std::string(), type, payload});
+        });
     // The opens' hall of fame, as the game reads it from the public host on each cluster, with
     // and without the static prefix of its channel. No open finishes its stage play here, so the
     // list starts empty (tests may put their own with the file host's controls).

@@ -30,6 +30,16 @@ uint64_t ReadUnsigned(const nlohmann::json& object, const char* key, uint64_t fa
     return found != object.end() && found->is_number_unsigned() ? found->get<uint64_t>() : fallback;
 }
 
+// A count the index keeps, signed or not; 0 when it is missing or negative.
+uint64_t ReadCount(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return 0;
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() && found->get<int64_t>() > 0 ? found->get<uint64_t>()
+                                                                                            : 0;
+}
+
 std::string ReadString(const nlohmann::json& object, const char* key)
 {
     if (!object.is_object())
@@ -50,6 +60,13 @@ nlohmann::json ReadObject(const nlohmann::json& object, const char* key)
 constexpr uint64_t kStageRoundLimit = 30;
 constexpr uint64_t kStageMapsPerGame = 3;
 constexpr uint64_t kStageInitialLives = 150;
+// The pack's tracks the stage tournaments are played on, one a map of a game.
+const char* const kStageMaps[] = {"Harbour", "Meadow", "Canyon"};
+// The channel messages the services post on a stage tournament's channel.
+constexpr uint64_t kCreateMessage = 1001;
+constexpr uint64_t kLeaveMessage = 1003;
+constexpr uint64_t kStartMessage = 1004;
+constexpr uint64_t kJoinByObjectMessage = 1051;
 } // namespace
 
 COpenSeasonService::COpenSeasonService(CUserStore& users, CServiceDatabase& database, CBankService& bank,
@@ -173,6 +190,64 @@ void COpenSeasonService::Load()
                          [](const SEntry& a, const SEntry& b) { return a.order < b.order; });
 }
 
+bool COpenSeasonService::Seat(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
+    if (m_pTournamentIndex == nullptr || !m_post)
+        return false;
+    RunStages();
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::lock_guard<std::mutex> seating(m_stagesMutex);
+    // The first heat by its place that has a seat and has not started.
+    const nlohmann::json* heat = nullptr;
+    const std::vector<nlohmann::json> documents = m_pTournamentIndex->Documents();
+    for (const nlohmann::json& document : documents)
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        const uint64_t startAt = ReadUnsigned(document, "startAt", 0);
+        if (ReadString(document, "creator") != CTournamentIndex::kServicesCreator ||
+            ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID ||
+            ReadUnsigned(open, "stage", 1) != 0 || document.value("completed", nlohmann::json(false)) == true ||
+            (startAt != 0 && startAt <= now) ||
+            ReadCount(document, "playerCount") >= ReadCount(document, "maxPlayerCount"))
+            continue;
+        if (heat == nullptr || ReadUnsigned(open, "index", 0) < ReadUnsigned(ReadObject(*heat, "open"), "index", 0))
+            heat = &document;
+    }
+    if (heat == nullptr)
+        return false;
+    const std::string id = ReadString(*heat, "id");
+    const std::string channel = std::string("tournament_") + id;
+    if (!m_post(channel, kJoinByObjectMessage, nlohmann::json{{"id", brapiID}}.dump()))
+        return false;
+    // A heat whose stage names no start starts once its seats are filled.
+    const nlohmann::json seated = m_pTournamentIndex->Document(id);
+    if (ReadCount(seated, "startAt") == 0 && ReadCount(seated, "playerCount") >= ReadCount(seated, "maxPlayerCount"))
+        m_post(channel, kStartMessage, "0");
+    return true;
+}
+
+void COpenSeasonService::Unseat(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
+    if (m_pTournamentIndex == nullptr || !m_post)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::lock_guard<std::mutex> seating(m_stagesMutex);
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        const nlohmann::json players = document.value("playerIds", nlohmann::json::array());
+        const uint64_t startAt = ReadUnsigned(document, "startAt", 0);
+        if (ReadString(document, "creator") != CTournamentIndex::kServicesCreator ||
+            ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID ||
+            (startAt != 0 && startAt <= now) || !players.is_array() ||
+            std::find(players.begin(), players.end(), nlohmann::json(brapiID)) == players.end())
+            continue;
+        const nlohmann::json position = {{"round", -1}, {"match", -1}, {"map", -1}, {"side", -1}};
+        m_post(std::string("tournament_") + ReadString(document, "id"), kLeaveMessage,
+               nlohmann::json{{"id", brapiID}, {"position", position.dump()}}.dump());
+    }
+}
+
 COpenSeasonService::SBand COpenSeasonService::CurrentBand(const SOpen& open, uint64_t now)
 {
     SBand current;
@@ -192,9 +267,10 @@ bool COpenSeasonService::ReadIds(const nlohmann::json& request, std::string& sea
            seasonID.find('|') == std::string::npos && openID.find('|') == std::string::npos;
 }
 
-void COpenSeasonService::SetTournamentIndex(CTournamentIndex* index)
+void COpenSeasonService::SetTournamentIndex(CTournamentIndex* index, tServicePoster poster)
 {
     m_pTournamentIndex = index;
+    m_post = std::move(poster);
 }
 
 bool COpenSeasonService::IsRunning(const SOpen& open, uint64_t now)
@@ -212,7 +288,9 @@ std::vector<COpenSeasonService::SStagePlan> COpenSeasonService::PlanStages(const
         const uint64_t next = k + 1 < plan.size() ? maxPlayers[k + 1] : 0;
         plan[k].tournaments =
             std::clamp<uint64_t>(next != 0 && next <= maxPlayers[k] ? next : 1, 1, kMaxStageTournaments);
-        plan[k].seats = std::max<uint64_t>(2, (maxPlayers[k] + plan[k].tournaments - 1) / plan[k].tournaments);
+        // Seats come in fours, as every tournament's rules take them.
+        const uint64_t share = (maxPlayers[k] + plan[k].tournaments - 1) / plan[k].tournaments;
+        plan[k].seats = std::max<uint64_t>(4, (share + 3) / 4 * 4);
     }
     for (size_t k = 0; k + 1 < plan.size(); ++k)
         plan[k].groupSize =
@@ -279,6 +357,48 @@ bool COpenSeasonService::ListStagesOf(const SOpen& open, uint64_t now)
                              open.seasonID.c_str(), open.openID.c_str());
                 return false;
             }
+            // The channel's record, as a tournament's create carries it: the open's rules and place.
+            const nlohmann::json record = {{"version", 2},
+                                           {"id", id},
+                                           {"creator", CTournamentIndex::kServicesCreator},
+                                           {"creatorName", open.seasonName},
+                                           {"creatorGuildSymbol", ""},
+                                           {"createdAt", now},
+                                           {"rules",
+                                            {{"version", 9},
+                                             {"creatorIsPlayer", false},
+                                             {"maxPlayers", plan[k].seats},
+                                             {"gameMode", "Assault"},
+                                             {"ruleSet", ""},
+                                             {"mapsPerGame", kStageMapsPerGame},
+                                             {"initialLives", kStageInitialLives},
+                                             {"roundLimit", kStageRoundLimit},
+                                             {"restrictedTowerMask", 0},
+                                             {"maps", kStageMaps},
+                                             {"isClubOnly", false},
+                                             {"matchWindow", 300000},
+                                             {"matchDelay", 60000},
+                                             {"matchGrace", 60000},
+                                             {"waitForRelayResult", 120000},
+                                             {"timeToStartPublic", 0},
+                                             {"expiry", open.endTime},
+                                             {"minPlayers", 0},
+                                             {"arePowersEnabled", true},
+                                             {"boostsOnly", false},
+                                             {"powerGlobalCooldown", true},
+                                             {"fourthTower", true}}},
+                                           {"state",
+                                            {{"isPublic", true},
+                                             {"startAt", open.stageStarts[k]},
+                                             {"expiresIn", open.endTime},
+                                             {"completed", false},
+                                             {"state", "WaitingForStartTime"}}},
+                                           {"players", nlohmann::json::array()},
+                                           {"bracket", {{"rounds", nlohmann::json::array()}}},
+                                           {"open", info}};
+            if (m_post && !m_post(std::string("tournament_") + id, kCreateMessage,
+                                  record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+                std::fprintf(stderr, "kesh5-services: could not open the channel of stage tournament %s\n", id.c_str());
             ids.push_back(id);
         }
         following = std::move(ids);
@@ -349,7 +469,7 @@ nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& documen
             {"nextTournament", ReadString(open, "nextTournament")},
             {"startAt", startAt},
             {"tournamentState", state},
-            {"playerCount", ReadUnsigned(document, "playerCount", 0)}};
+            {"playerCount", ReadCount(document, "playerCount")}};
 }
 
 nlohmann::json COpenSeasonService::StagesOf(const std::string& seasonID, const std::string& openID, uint64_t stageCount,
@@ -435,6 +555,15 @@ SUserReply COpenSeasonService::Join(const nlohmann::json& request, const std::st
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    SUserReply reply = Enter(seasonID, openID, brapiID);
+    if (reply.errorType.empty() && !Seat(seasonID, openID, brapiID))
+        std::fprintf(stderr, "kesh5-services: no tournament of Season %s Open %s had a seat for %s\n", seasonID.c_str(),
+                     openID.c_str(), brapiID.c_str());
+    return reply;
+}
+
+SUserReply COpenSeasonService::Enter(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
 
     // 1. A scheduled open that is running now, with a band in force.
@@ -482,17 +611,21 @@ SUserReply COpenSeasonService::Leave(const nlohmann::json& request, const std::s
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string key = OpenKey(seasonID, openID);
-    std::vector<SEntry>& entries = m_entries[key];
-    const auto own =
-        std::find_if(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; });
-    if (own == entries.end())
-        return ServiceReply::Ok({{"success", false}, {"currentState", "none"}});
-    CServiceWrite write;
-    write.Erase(kEntryKind, key + "|" + brapiID);
-    if (!m_database.Commit(write))
-        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
-    entries.erase(own);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string key = OpenKey(seasonID, openID);
+        std::vector<SEntry>& entries = m_entries[key];
+        const auto own =
+            std::find_if(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; });
+        if (own == entries.end())
+            return ServiceReply::Ok({{"success", false}, {"currentState", "none"}});
+        CServiceWrite write;
+        write.Erase(kEntryKind, key + "|" + brapiID);
+        if (!m_database.Commit(write))
+            return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored",
+                                        "Try again shortly");
+        entries.erase(own);
+    }
+    Unseat(seasonID, openID, brapiID);
     return ServiceReply::Ok({{"success", true}, {"currentState", "left"}});
 }

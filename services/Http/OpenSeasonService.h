@@ -29,9 +29,16 @@ class CTournamentIndex;
 // searchable as any summary is and wearing the season's theme in its "open": stage k holds as
 // many tournaments as the next stage takes players (one in the last stage), each seating its
 // share of the stage's "maxPlayerCount"; "groupSize" is how many of them send their winner to one
-// tournament of the next stage, which "nextTournament" names; "startAt" is the stage's scheduled
-// start (0 while none is set). They are kept in the database with the index, so a restart finds
-// them and lists no second set. Outside the open's window its tournaments are not listed.
+// tournament of the next stage, which "nextTournament" names (seats come in fours, as every
+// tournament's do); "startAt" is the stage's scheduled start (0 while none is set). Each one's
+// channel is opened with the services' create, whose record names the open. They are kept in the
+// database with the index and the channels, so a restart finds them and lists no second set.
+// Outside the open's window its tournaments are not listed.
+//
+// Seating: an entrant who joins is seated (the services' join by object on the channel) in the
+// first tournament of the first stage that has a seat and has not started; its inbox hears of
+// it. A tournament of a stage without a scheduled start starts once its seats are filled. An
+// entrant who leaves the open before its tournament starts gives the seat back.
 //
 // "/tournament/season/open/view" {"seasonID","openID"} answers {"open":{"loaded":true,"stages":[],
 // "players":[{"userID","isNew","score","metadata"}],"maximumPlayers"}} for a scheduled open
@@ -69,8 +76,10 @@ public:
     void SetSeasons(const nlohmann::json& specialEvents);
     // Takes the entries from the database.
     void Load();
-    // The index the open's stage tournaments are listed in; set once, before serving.
-    void SetTournamentIndex(CTournamentIndex* index);
+    // The index the open's stage tournaments are listed in, and how the services post on a
+    // channel (false when the post failed); set once, before serving.
+    using tServicePoster = std::function<bool(const std::string& channel, uint64_t type, const std::string& payload)>;
+    void SetTournamentIndex(CTournamentIndex* index, tServicePoster poster);
     // Lists the stage tournaments of every open running now that has none listed yet.
     void RunStages();
     // The index's documents as a search finds them: the stage tournaments of the opens running
@@ -133,6 +142,13 @@ private:
     static bool IsRunning(const SOpen& open, uint64_t now);
     // The summaries of the open's stage tournaments, last stage first (so each names the next).
     bool ListStagesOf(const SOpen& open, uint64_t now);
+    // Records the entry and takes its price (the join's steps under the lock).
+    SUserReply Enter(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
+    // Seats the entrant in the first heat with a seat, starting it when that fills it and its
+    // stage has no scheduled start; false when none has a seat.
+    bool Seat(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
+    // Gives the entrant's seat back, while its heat has not started.
+    void Unseat(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
     // The band in force at the time: all zero (no percent) when none is.
     static SBand CurrentBand(const SOpen& open, uint64_t now);
     // Reads the season and open ids; false when either is missing or malformed.
@@ -149,7 +165,8 @@ private:
     CBankService& m_bank;
     std::function<int64_t()> m_nowMs;
     CTournamentIndex* m_pTournamentIndex = nullptr;       // set once, before serving
-    std::mutex m_stagesMutex;                             // one listing of stage tournaments at a time
+    tServicePoster m_post;                                // set once, before serving
+    std::mutex m_stagesMutex;                             // one listing or seating of stage tournaments at a time
     std::mutex m_mutex;                                   // guards the two maps; taken before the bank's
     std::map<std::string, SOpen> m_opens;                 // by "<season>|<open>"
     std::map<std::string, std::vector<SEntry>> m_entries; // by "<season>|<open>", in the order of joining

@@ -234,6 +234,13 @@ std::vector<nlohmann::json> CTournamentIndex::Documents()
     return documents;
 }
 
+nlohmann::json CTournamentIndex::Document(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_documents.find(id);
+    return found == m_documents.end() ? nlohmann::json() : found->second;
+}
+
 std::string CTournamentIndex::CreatorOf(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -57,6 +57,8 @@ public:
     std::string ListAsServices(const nlohmann::json& summary);
     // A copy of every document, for the search.
     std::vector<nlohmann::json> Documents();
+    // A copy of the document; null when there is no such document.
+    nlohmann::json Document(const std::string& id);
     // The creator a document names; empty when there is no such document.
     std::string CreatorOf(const std::string& id);
     // Sets keys of a stored document as the services keep them; false when there is no such

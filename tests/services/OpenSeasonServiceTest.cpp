@@ -499,7 +499,8 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
         const nlohmann::json& open = summary["open"];
         byPlace[{open["stage"].get<int>(), open["index"].get<int>()}] = summary["id"].get<std::string>();
     }
-    const int seats[] = {8, 4, 2};
+    // Seats come in fours, so the final keeps two for byes.
+    const int seats[] = {8, 4, 4};
     const int groups[] = {4, 2, 1};
     const int counts[] = {8, 2, 1};
     for (int stage = 0; stage < 3; ++stage)
@@ -535,4 +536,73 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
         for (int index = 0; index < counts[stage]; ++index)
             EXPECT_EQ(open.stages[stage].tournaments[index].id, (byPlace[{stage, index}]));
     }
+}
+
+TEST_F(OpenSeasonServiceTest, EntrantsAreSeatedInTheFirstHeatWithASeatWhichStartsOnceFull)
+{
+    // O2's first stage: two heats of four, in the index by their place.
+    std::vector<SDoublePlayer> players;
+    for (int i = 0; i < 5; ++i)
+    {
+        players.push_back(MakePlayer("E" + std::to_string(i)));
+        GrantTokens(players.back(), 3);
+    }
+    const auto heat = [&](int index)
+    {
+        for (const nlohmann::json& summary : Search(players[0], "open.openId:O2 AND open.stage:0"))
+            if (summary["open"]["index"] == index)
+                return summary;
+        return nlohmann::json();
+    };
+    const std::string first = heat(0).value("id", std::string());
+    const std::string second = heat(1).value("id", std::string());
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+
+    // No player seats itself: a join on the heat's channel is the services' to make.
+    const auto [joinStatus, joinReply] = Call("/pubsub/global/send",
+                                              {{"channels", {"tournament_" + first}},
+                                               {"messageData", {{"payload", players[4].brapiID}}},
+                                               {"expiresIn", 604800000},
+                                               {"type", 1002},
+                                               {"isPublic", true}},
+                                              players[4].session);
+    EXPECT_NE(joinStatus, 200);
+    EXPECT_EQ(joinReply.value("type", std::string()), "ERR_PUBSUB_PERMISSION_DENIED");
+
+    ASSERT_TRUE(Join(players[0], "O2").response.success);
+    nlohmann::json seated = heat(0);
+    EXPECT_EQ(seated["playerCount"], 1);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({players[0].brapiID}));
+    EXPECT_EQ(seated["startAt"], 0) << "a heat with seats left waits";
+    // The entrant's inbox names its heat, its open and its season.
+    const auto [inboxStatus, inbox] =
+        Call("/pubsub/user/read", {{"channel", "tournament_inbox"}, {"lastUpdated", 0}}, players[0].session);
+    ASSERT_EQ(inboxStatus, 200);
+    ASSERT_EQ(inbox["channel"]["messages"].size(), 1u);
+    const nlohmann::json note =
+        nlohmann::json::parse(inbox["channel"]["messages"][0]["messageData"]["payload"].get<std::string>());
+    EXPECT_EQ(note, (nlohmann::json{{"tournamentID", first}, {"openID", "O2"}, {"seasonID", "S1"}}));
+
+    // Three more fill the first heat, which starts; the fifth goes to the second.
+    for (int i = 1; i < 5; ++i)
+        ASSERT_TRUE(Join(players[i], "O2").response.success) << i;
+    seated = heat(0);
+    EXPECT_EQ(seated["playerCount"], 4);
+    EXPECT_EQ(seated["isFull"], true);
+    EXPECT_GT(seated["startAt"].get<uint64_t>(), 0u) << "a full heat of a stage without a start time starts";
+    EXPECT_EQ(heat(1)["playerIds"], nlohmann::json::array({players[4].brapiID}));
+
+    // Leaving the open before the heat starts gives its seat back; a started heat keeps its players.
+    PlayAs(players[4]);
+    SServiceOutcome<BRResponseTournamentSeasonOpenLeave> left;
+    Tournament()->Leave({"S1", "O2"}, Into(left));
+    ASSERT_TRUE(Await(left));
+    EXPECT_TRUE(left.response.success);
+    EXPECT_EQ(heat(1)["playerCount"], 0);
+    EXPECT_EQ(heat(0)["playerCount"], 4);
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_EQ(open.stages[0].tournaments[0].playerCount, 4u);
+    EXPECT_EQ(open.stages[0].tournaments[0].tournamentState, "Active");
 }
