@@ -56,6 +56,10 @@ nlohmann::json ReadObject(const nlohmann::json& object, const char* key)
     return found != object.end() && found->is_object() ? *found : nlohmann::json();
 }
 
+// The game's tournament and matchmaking versions, which its searches ask of a tournament so that
+// only games that can play one another meet in it.
+constexpr char kStageTournamentVersion[] = "1.4";
+constexpr char kStageMatchmakingVersion[] = "7.23";
 // The rules every stage tournament of the double plays by.
 constexpr uint64_t kStageRoundLimit = 30;
 constexpr uint64_t kStageMapsPerGame = 3;
@@ -325,8 +329,8 @@ bool COpenSeasonService::ListStagesOf(const SOpen& open, uint64_t now)
                                          {"openStagePoints", {{"mapWin", 1}, {"mapLoss", 0}}},
                                          {"hudImageIndex", open.hudImageIndex}};
             const nlohmann::json summary = {{"version", 14},
-                                            {"tournamentVersion", "1.4"},
-                                            {"matchmakingVersion", ""},
+                                            {"tournamentVersion", kStageTournamentVersion},
+                                            {"matchmakingVersion", kStageMatchmakingVersion},
                                             {"creatorName", open.seasonName},
                                             {"createdAt", now},
                                             {"startAt", open.stageStarts[k]},
