@@ -350,7 +350,13 @@ TEST_F(TournamentBrowseOnTheDoubleWindowTest, TheViewListShowsAStartedHeatOfTheO
                                        {{0x1d, 0x2b, 0x48}});
     }
     EXPECT_GT(dark, 0.3) << "the heat's card is not drawn in its theme";
+    // The list's backdrop is near that paper too: the theme's gold edge down the card's right side
+    // is what no backdrop shows.
     const match_window::SDrawnBox box = match_window::DrawnBox(*card);
+    EXPECT_GT(match_window::ShareNear(frame, box.right - 5.0f, box.right, box.top + 15.0f, box.bottom - 15.0f,
+                                      {{0xe0, 0xb8, 0x4a}}),
+              0.3)
+        << "the heat's card lacks its theme's edge";
     std::vector<match_window::SDrawnBox> lines;
     for (size_t k = 0; k < 5; ++k)
     {
