@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -28,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 #include "tests/platform/Linux/TournamentWindowFixture.h"
 #include "tests/services/SignedPost.h"
@@ -358,6 +360,16 @@ TEST_F(TournamentBrowseOnTheDoubleWindowTest, TheViewListShowsAStartedHeatOfTheO
               0.3)
         << "the heat's card lacks its theme's edge";
     std::vector<match_window::SDrawnBox> lines;
+    // The card lies below the category row it hangs under.
+    auto* live = dynamic_cast<CBasePositionableObject*>(screen->GetButton("category_live"));
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->GetParent(), nullptr);
+    std::vector<const CTextObject*> categories;
+    match_window::CollectTexts(live->GetParent(), categories);
+    EXPECT_EQ(categories.size(), 5u);
+    for (const CTextObject* category : categories)
+        EXPECT_GE(box.top, match_window::DrawnBox(const_cast<CTextObject&>(*category)).bottom - 0.5f)
+            << "the card lies over \"" << category->GetText() << "\"";
     for (size_t k = 0; k < 5; ++k)
     {
         CTextObject* line = card->GetInfoLine(k);
