@@ -422,20 +422,25 @@ void COpenSeasonService::RunStages()
             if (IsRunning(open, now))
                 running.push_back(open);
     }
-    if (running.empty())
-        return;
     // One listing at a time, so that two searches never list an open twice.
     std::lock_guard<std::mutex> listing(m_stagesMutex);
-    std::set<std::string> listed;
+    std::erase_if(running,
+                  [&](const SOpen& open) { return m_listedOpens.contains(OpenKey(open.seasonID, open.openID)); });
+    if (running.empty())
+        return;
+    // Those listed before a restart are in the index already.
     for (const nlohmann::json& document : m_pTournamentIndex->Documents())
     {
         const nlohmann::json open = ReadObject(document, "open");
         if (ReadString(document, "creator") == CTournamentIndex::kServicesCreator)
-            listed.insert(OpenKey(ReadString(open, "seasonId"), ReadString(open, "openId")));
+            m_listedOpens.insert(OpenKey(ReadString(open, "seasonId"), ReadString(open, "openId")));
     }
     for (const SOpen& open : running)
-        if (!listed.contains(OpenKey(open.seasonID, open.openID)))
-            ListStagesOf(open, now);
+    {
+        const std::string key = OpenKey(open.seasonID, open.openID);
+        if (!m_listedOpens.contains(key) && ListStagesOf(open, now))
+            m_listedOpens.insert(key);
+    }
 }
 
 std::vector<nlohmann::json> COpenSeasonService::ListedDocuments()

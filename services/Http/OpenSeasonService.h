@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,10 +165,11 @@ private:
     CServiceDatabase& m_database;
     CBankService& m_bank;
     std::function<int64_t()> m_nowMs;
-    CTournamentIndex* m_pTournamentIndex = nullptr;       // set once, before serving
-    tServicePoster m_post;                                // set once, before serving
-    std::mutex m_stagesMutex;                             // one listing or seating of stage tournaments at a time
-    std::mutex m_mutex;                                   // guards the two maps; taken before the bank's
-    std::map<std::string, SOpen> m_opens;                 // by "<season>|<open>"
+    CTournamentIndex* m_pTournamentIndex = nullptr; // set once, before serving
+    tServicePoster m_post;                          // set once, before serving
+    std::mutex m_stagesMutex;                       // one listing or seating of stage tournaments at a time
+    std::set<std::string> m_listedOpens;  // "<season>|<open>" whose stage tournaments are listed; under the above
+    std::mutex m_mutex;                   // guards the two maps; taken before the bank's
+    std::map<std::string, SOpen> m_opens; // by "<season>|<open>"
     std::map<std::string, std::vector<SEntry>> m_entries; // by "<season>|<open>", in the order of joining
 };
