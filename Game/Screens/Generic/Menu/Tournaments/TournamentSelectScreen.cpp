@@ -263,7 +263,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         m_pHeader->AddChild(panel);
         header = panel;
     }
-    m_fHeaderHeight = m_pHeader->GetY() + 55.0f;
+    // The view mode's category row hangs below the panel: the list starts under it.
+    m_fHeaderHeight = m_pHeader->GetY() + 55.0f + (view ? 30.0f : 0.0f);
 
     // 2. The title.
     m_pTitle = MakeLabel(yellow, Text(view ? 171 : 202), CVec2(0.0f, view ? -28.0f : 14.0f), 1.0f,
