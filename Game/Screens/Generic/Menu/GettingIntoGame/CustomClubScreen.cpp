@@ -561,8 +561,8 @@ void CCustomClubScreen::ProcessSubState()
     if (m_pRoomCard != nullptr)
     {
         m_pRoomCard->DeleteChildren();
-        m_pCardFrame->RemoveChild(m_pRoomCard);
-        delete m_pRoomCard;
+        // The frame hands the card back, and it goes when the answer does.
+        const auto card = m_pCardFrame->TakeChild(m_pRoomCard);
         m_pRoomCard = nullptr;
     }
     UpdateCustomRoom();
