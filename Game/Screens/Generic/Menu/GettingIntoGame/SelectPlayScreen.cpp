@@ -161,7 +161,8 @@ void CSelectPlayScreen::Init(IScreenData* data)
     }
 
     // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
-    m_pBackGroup = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
+    m_pBackGroup = new CBasePositionableObject();
+    m_Root.AddChild(m_pBackGroup);
     m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
     CBasePositionableObject* backNode = m_pBackButton->GetParent();
     m_Root.RemoveChild(backNode);
