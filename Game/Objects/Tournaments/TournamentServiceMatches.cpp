@@ -417,19 +417,18 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     // 2. The tournament icon at the left.
     SSpriteInfo* iconFrame =
         textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "tournament_icon") : nullptr;
-    auto* icon = new CSprite(CVec2(-132.5f, 7.0f), iconFrame, false);
+    auto* icon = root->AddChild(std::make_unique<CSprite>(CVec2(-132.5f, 7.0f), iconFrame, false));
     icon->SetScale(0.5f, 0.5f);
-    root->AddChild(icon);
     const float iconWidth = icon->GetW(); // at its scale
     // 3. The text beside it, wrapped to the room left; past three lines both panels grow.
     CFontManager* fonts = m_pGamePointers->m_pFontManager;
     std::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont("vudadure_20_black_stroke") : nullptr;
     if (font)
     {
-        auto* label = new CTextObject(CVec2(iconWidth - 145.0f + 17.5f, 0.0f), font, text);
+        auto* label =
+            root->AddChild(std::make_unique<CTextObject>(CVec2(iconWidth - 145.0f + 17.5f, 0.0f), font, text));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         label->SetWrap(size.x - (iconWidth + 27.5f), true);
-        root->AddChild(label);
         label->RefreshVertices();
         const int lines = label->GetNumLines();
         if (lines > 3)

@@ -68,18 +68,15 @@ void CAbilityButton::Build(const std::shared_ptr<CFont>& countFont, const SSprit
                            const SSpriteInfo* icon)
 {
     // Icon, its overlay (hidden until no weapon is ready) and the count in the box's corner.
-    m_pIcon = new CSprite(CVec2(), icon, false);
-    AddChild(m_pIcon);
-    m_pCooldown = new CAbilityCooldownIcon(cooldown);
+    m_pIcon = AddChild(std::make_unique<CSprite>(CVec2(), icon, false));
+    m_pCooldown = m_pIcon->AddChild(std::make_unique<CAbilityCooldownIcon>(cooldown));
     m_pCooldown->m_bVisible = false;
-    m_pIcon->AddChild(m_pCooldown);
     if (countFont != nullptr)
     {
         const CVec2 box = GetWH() * GetScale();
-        m_pCountText =
-            new CTextObject(CVec2(box.x * 0.5f - kAbilityCountInset, box.y * 0.5f - kAbilityCountInset), countFont, "");
+        m_pCountText = AddChild(std::make_unique<CTextObject>(
+            CVec2(box.x * 0.5f - kAbilityCountInset, box.y * 0.5f - kAbilityCountInset), countFont, ""));
         m_pCountText->m_bVisible = false;
-        AddChild(m_pCountText);
     }
 }
 

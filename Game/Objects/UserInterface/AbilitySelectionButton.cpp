@@ -18,20 +18,17 @@ CAbilitySelectionButton::CAbilitySelectionButton(const SSpriteInfo* icon, const 
                                                  const tWeapons& weapons)
     : m_Weapons(weapons)
 {
-    m_pBackground = new CSprite(CVec2(), background, false);
-    AddChild(m_pBackground);
-    m_pIcon = new CSprite(CVec2(), icon, false);
-    AddChild(m_pIcon);
-    m_pCooldown = new CAbilityCooldownIcon(cooldown);
+    m_pBackground = AddChild(std::make_unique<CSprite>(CVec2(), background, false));
+    m_pIcon = AddChild(std::make_unique<CSprite>(CVec2(), icon, false));
+    m_pCooldown = m_pIcon->AddChild(std::make_unique<CAbilityCooldownIcon>(cooldown));
     m_pCooldown->m_bVisible = false;
-    m_pIcon->AddChild(m_pCooldown);
     if (font == nullptr)
         return;
     const CVec2 size = m_pBackground->GetWH();
-    m_pCountText = new CTextObject(CVec2(size.x * 0.5f - kCountInset, size.y * 0.5f - kCountInset), font, "");
+    m_pCountText = AddChild(
+        std::make_unique<CTextObject>(CVec2(size.x * 0.5f - kCountInset, size.y * 0.5f - kCountInset), font, ""));
     m_pCountText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pCountText->m_bVisible = false;
-    AddChild(m_pCountText);
 }
 
 CAbilitySelectionButton::~CAbilitySelectionButton()

@@ -19,8 +19,7 @@ CCheckBoxWidget* CCheckBoxWidget::Build(const std::string& label, const std::str
 {
     // 1. The widget and its container.
     auto* widget = new CCheckBoxWidget(key);
-    auto* container = new CBasePositionableObject();
-    widget->AddChild(container);
+    auto* container = widget->AddChild(std::make_unique<CBasePositionableObject>());
     // 2. The label.
     widget->m_pLabel = new CTextObject(CVec2(-15.0f, 0.0f), font, label);
     widget->m_pLabel->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);

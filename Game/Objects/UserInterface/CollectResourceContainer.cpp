@@ -30,8 +30,8 @@ void CCollectResourceContainer::AddAnimation(SSpriteInfo* frame, CVec2 start, CV
                                  end};
         // 4. The item.
         auto* sprite = new CSprite(CVec2(0.0f, 0.0f), frame, false);
-        auto* animation = new CCollectResourceAnimation(m_pTransitions, sprite, start, points, hop, popIn);
-        AddChild(animation);
+        auto* animation =
+            AddChild(std::make_unique<CCollectResourceAnimation>(m_pTransitions, sprite, start, points, hop, popIn));
         animation->Play();
         m_Animations.push_back(animation);
     }

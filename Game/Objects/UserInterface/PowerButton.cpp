@@ -71,35 +71,30 @@ CPowerButton::CPowerButton(CInput* input, const std::string& name, uint64_t powe
     SetShader(static_cast<unsigned long>(SATURATION_SHADER_ID));
 
     // The fill, clipped to the cooldown's progress when drawn.
-    m_pFillClip = new CScissorObject(CVec2(), CVec2());
+    m_pFillClip = AddChild(std::make_unique<CScissorObject>(CVec2(), CVec2()));
     m_pFillClip->m_bRelative = true;
-    AddChild(m_pFillClip);
-    m_pFill = new CSprite(CVec2(), nullptr, false);
-    m_pFillClip->AddChild(m_pFill);
+    m_pFill = m_pFillClip->AddChild(std::make_unique<CSprite>(CVec2(), nullptr, false));
     SetFill(kGreenFill);
 
     // The icon: the power's own, or the tower boost's when it has none.
     const bool ownIcon = info != nullptr && !info->HudIcon.empty();
-    m_pIcon = new CSprite(
-        CVec2(), ownIcon ? FindSprite(kIconSheet, info->HudIcon) : FindSprite(kSheet, kNoDefinitionIcon), false);
+    m_pIcon = AddChild(std::make_unique<CSprite>(
+        CVec2(), ownIcon ? FindSprite(kIconSheet, info->HudIcon) : FindSprite(kSheet, kNoDefinitionIcon), false));
     m_pIcon->SetShader(static_cast<unsigned long>(SATURATION_SHADER_ID));
-    AddChild(m_pIcon);
 
     // The price and the uses left.
     CFontManager* fonts = own != nullptr ? own->m_pFontManager : nullptr;
-    m_pPriceDisplay = new CValueDisplay(m_EnergyPrice, fonts != nullptr ? fonts->GetFont(kPriceFont) : nullptr, own,
-                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                        CValueDisplay::VALUE_DISPLAY_ENERGY_HUD, "", "", false);
+    m_pPriceDisplay = AddChild(std::make_unique<CValueDisplay>(
+        m_EnergyPrice, fonts != nullptr ? fonts->GetFont(kPriceFont) : nullptr, own, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_ENERGY_HUD, "", "", false));
     m_pPriceDisplay->SetXY(kPriceOffset);
     m_pPriceDisplay->SetScaleIcon(kPriceIconScale);
     m_pPriceDisplay->m_bVisible = m_EnergyPrice > 0 && !m_bHideEnergyPrice;
-    AddChild(m_pPriceDisplay);
-    m_pUsesDisplay =
-        new CValueDisplay(m_Uses, fonts != nullptr ? fonts->GetFont(kUsesFont) : nullptr, own, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_PLAIN, "", "", false);
+    m_pUsesDisplay = AddChild(std::make_unique<CValueDisplay>(
+        m_Uses, fonts != nullptr ? fonts->GetFont(kUsesFont) : nullptr, own, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_PLAIN, "", "", false));
     m_pUsesDisplay->SetXY(kUsesOffset);
     m_pUsesDisplay->m_bVisible = m_Uses > 0;
-    AddChild(m_pUsesDisplay);
 
     // The button is its own delegate: touch down, release, click and drag-out, from any touch.
     for (eButtonMode mode : {BUTTON_MODE_RELEASED_INSIDE, BUTTON_MODE_DOWN, BUTTON_MODE_CLICK, BUTTON_MODE_DRAGGED_OUT})
@@ -139,9 +134,8 @@ void CPowerButton::SetupLiveReplayMode(const SSpriteInfo* overlay, CEventManager
 {
     if (m_pOverlay == nullptr)
     {
-        m_pOverlay = new CSprite(CVec2(), overlay, false);
+        m_pOverlay = AddChild(std::make_unique<CSprite>(CVec2(), overlay, false));
         m_pOverlay->SetShader(static_cast<unsigned long>(SATURATION_SHADER_ID));
-        AddChild(m_pOverlay);
     }
     SetLiveReplayLit(false);
     CObserver<CPowerDisplayEvent>::Subscribe(events);

@@ -31,16 +31,14 @@ CPremiumButton::CPremiumButton(CInput* input, const std::string& name, const std
                                IButtonDelegate* delegate)
     : m_LabelFont(labelFont), m_PriceFont(priceFont)
 {
-    m_pButton = new CSpriteButton(input, name, CVec2(), frame, true);
-    AddChild(m_pButton);
+    m_pButton = AddChild(std::make_unique<CSpriteButton>(input, name, CVec2(), frame, true));
     if (delegate != nullptr)
         m_pButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = delegate});
-    m_pLabel = new CTextObject(CVec2(0.0f, kPremiumLabelYWithPrice), m_LabelFont, "");
+    m_pLabel =
+        m_pButton->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, kPremiumLabelYWithPrice), m_LabelFont, ""));
     m_pLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pButton->AddChild(m_pLabel);
-    m_pPrice = new CTextObject(CVec2(0.0f, kPremiumPriceY), m_PriceFont, "");
+    m_pPrice = m_pButton->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, kPremiumPriceY), m_PriceFont, ""));
     m_pPrice->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pButton->AddChild(m_pPrice);
 }
 
 CPremiumButton::~CPremiumButton()
@@ -59,14 +57,14 @@ void CPremiumButton::UpdateText(const std::string& label, const std::string& pri
 void CPremiumButton::AddSaleBanner(const SSpriteInfo* banner, const SSpriteInfo* strikeOut)
 {
     RemoveSaleBanner();
-    m_pSaleBanner = new CSprite(CVec2(2.0f - m_pButton->GetW(), -3.0f), banner, false);
+    m_pSaleBanner =
+        m_pButton->AddChild(std::make_unique<CSprite>(CVec2(2.0f - m_pButton->GetW(), -3.0f), banner, false));
     m_pSaleBanner->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pButton->AddChild(m_pSaleBanner);
     // The mark lies over the start of the price text, where the normal price stands.
     m_pPrice->RefreshVertices();
-    m_pStrikeOut = new CSprite(CVec2(-m_pPrice->GetW() * 0.5f - 3.0f, 5.0f), strikeOut, false);
+    m_pStrikeOut =
+        m_pPrice->AddChild(std::make_unique<CSprite>(CVec2(-m_pPrice->GetW() * 0.5f - 3.0f, 5.0f), strikeOut, false));
     m_pStrikeOut->SetAlignmentX(SPRITE_ALIGNMENT_CENTRE);
-    m_pPrice->AddChild(m_pStrikeOut);
 }
 
 void CPremiumButton::RemoveSaleBanner()

@@ -17,14 +17,12 @@ float Wrapped(float degrees)
 
 CPrizeWheel::CPrizeWheel(SSpriteInfo* face, SSpriteInfo* pointer)
 {
-    m_pFace = new CSprite(CVec2(0.0f, 0.0f), face, false);
-    AddChild(m_pFace);
+    m_pFace = AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), face, false));
     // The pointer's tip reaches a little into the top sector.
-    auto* marker = new CSprite(CVec2(0.0f, 0.0f), pointer, false);
+    auto* marker = AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), pointer, false));
     const float faceHalf = m_pFace->GetH() * 0.5f;
     marker->SetAlignmentY(SPRITE_ALIGNMENT_BOTTOM);
     marker->SetY(8.0f - faceHalf);
-    AddChild(marker);
 }
 
 CPrizeWheel::~CPrizeWheel()

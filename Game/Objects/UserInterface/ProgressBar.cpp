@@ -15,17 +15,16 @@ CProgressBar::CProgressBar(CVec2 size, CBasePositionableObject* background, ePro
     const CVec2 scale = GetScale();
     const bool horizontal = m_eForm == PROGRESS_BAR_HORIZONTAL;
     const CVec2 corner(-size.x / 2.0f * scale.x, -size.y / 2.0f * scale.y);
-    m_pClip = new CScissorObject(corner, horizontal ? CVec2(0.0f, size.y * scale.y) : CVec2(size.x * scale.x, 0.0f));
+    m_pClip = AddChild(std::make_unique<CScissorObject>(corner, horizontal ? CVec2(0.0f, size.y * scale.y)
+                                                                           : CVec2(size.x * scale.x, 0.0f)));
     m_pClip->m_bRelative = true;
 
     // Stretched foregrounds grow from the left edge, or up from the bottom edge (y grows down).
-    m_pAnchor = new CBasePositionableObject();
+    m_pAnchor = AddChild(std::make_unique<CBasePositionableObject>());
     if (horizontal)
         m_pAnchor->SetX(-size.x / 2.0f * scale.x);
     else
         m_pAnchor->SetY(size.y / 2.0f * scale.y);
-    AddChild(m_pClip);
-    AddChild(m_pAnchor);
     AddForeground(type, foreground);
 }
 

@@ -56,27 +56,24 @@ SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup)
     // The two lines on the button or on its greyed stand-in.
     auto lines = [&](CBasePositionableObject* on, float height)
     {
-        on->AddChild(
-            new CTextObject(CVec2(0.0f, -14.0f), font(kCardTitleFont), StringHelper::Format("%s", "Watch an AD")));
-        auto* second = new CTextObject(CVec2(0.0f, height - 17.0f), font("vudadure_24"),
-                                       StringHelper::Format("%s", "for free medallions!"));
+        on->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -14.0f), font(kCardTitleFont),
+                                                   StringHelper::Format("%s", "Watch an AD")));
+        auto* second = on->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, height - 17.0f), font("vudadure_24"),
+                                                                  StringHelper::Format("%s", "for free medallions!")));
         second->SetWrap(300.0f, true);
         second->SetScale(0.8f, 0.8f);
-        on->AddChild(second);
     };
     auto side = [&]
     {
         auto* face = new CBasePositionableObject();
-        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kCardLayouts, "towers_bg_glow_complete.json"),
-                                         setup.pEvents);
-        face->AddChild(glow);
-        auto* icon = new CCompoundSprite(CVec2(), layout("Assets/JSON/UILayout/Store/", "free_medallions_icon.json"),
-                                         setup.pEvents);
+        auto* glow = face->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(0.0f, -55.0f), layout(kCardLayouts, "towers_bg_glow_complete.json"), setup.pEvents));
+        auto* icon = glow->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(), layout("Assets/JSON/UILayout/Store/", "free_medallions_icon.json"), setup.pEvents));
         CAnimationSystem::AnimateLooping_r(icon);
-        glow->AddChild(icon);
-        auto* title = new CTextObject(CVec2(0.0f, 15.0f), font(kCardTitleFont), "Free Medallions");
+        auto* title =
+            face->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 15.0f), font(kCardTitleFont), "Free Medallions"));
         title->SetWrap(150.0f, true);
-        face->AddChild(title);
         return face;
     };
     SFreeMedallionsCard card;
@@ -94,10 +91,10 @@ SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup)
     available->AddChild(card.pButton);
     // Side 1: none can; nothing to press.
     CBasePositionableObject* unavailable = side();
-    auto* greyed = new CSprite(CVec2(0.0f, 75.0f), frame("unlock_button_large_greyed"), false);
+    auto* greyed = unavailable->AddChild(
+        std::make_unique<CSprite>(CVec2(0.0f, 75.0f), frame("unlock_button_large_greyed"), false));
     greyed->SetScale(0.9f, 0.9f);
     lines(greyed, greyed->GetH() * greyed->GetScale().y);
-    unavailable->AddChild(greyed);
 
     card.pCard = new CFlipCard(
         {new CCompoundSprite(CVec2(), layout(kCardLayouts, "blue_card_back_to_front.json"), setup.pEvents),

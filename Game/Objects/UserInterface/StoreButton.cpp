@@ -145,9 +145,8 @@ void CStoreButton::Redraw()
     if (m_sDrawnBadge.empty() && !m_bDrawnPlainMode)
     {
         SSpriteInfo* frame = textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "store_icon") : nullptr;
-        auto* icon = new CSprite(CVec2(26.0f, 0.0f), frame, false);
+        auto* icon = AddChild(std::make_unique<CSprite>(CVec2(26.0f, 0.0f), frame, false));
         icon->SetScale(iconScale, iconScale);
-        AddChild(icon);
         m_pIcon = icon;
     }
 
@@ -155,34 +154,32 @@ void CStoreButton::Redraw()
     CCompoundSprite* badge = nullptr;
     if (!m_sDrawnBadge.empty())
     {
-        auto* layout = new CCompoundSprite(
+        auto* layout = AddChild(std::make_unique<CCompoundSprite>(
             CVec2(halfWidth + 5.0f, 0.0f),
             textures != nullptr ? textures->LoadCompound(kStoreButtonBoostFolder, m_sDrawnBadge, true) : nullptr,
-            nullptr);
+            nullptr));
         layout->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
         CAnimationSystem::AnimateLooping_r(layout);
-        AddChild(layout);
         badge = layout;
         if (m_bDrawnSale || m_bDrawnGeneralSale)
         {
-            m_pBadgeText = new CTextObject(CVec2(-15.0f, -4.0f), font("vudadure_30_black_stroke"), "SALE!");
+            m_pBadgeText = layout->AddChild(
+                std::make_unique<CTextObject>(CVec2(-15.0f, -4.0f), font("vudadure_30_black_stroke"), "SALE!"));
             m_pBadgeText->SetAngle(45.0f);
-            layout->AddChild(m_pBadgeText);
             layout->SetXY(halfWidth, 0.0f);
         }
         else if (m_iDrawnMultiplier != 0)
         {
-            m_pBadgeText = new CTextObject(CVec2(-14.0f, 4.0f), font("vudadure_24_black_stroke"),
-                                           StringHelper::Format("x%d", m_iDrawnMultiplier));
-            layout->AddChild(m_pBadgeText);
+            m_pBadgeText =
+                layout->AddChild(std::make_unique<CTextObject>(CVec2(-14.0f, 4.0f), font("vudadure_24_black_stroke"),
+                                                               StringHelper::Format("x%d", m_iDrawnMultiplier)));
         }
     }
 
     // 5. The label, left of centre beside the icon or badge.
-    m_pLabel = new CTextObject(CVec2(0.0f, -5.0f), font("vudadure_30_grey_stroke"), "STORE");
+    m_pLabel = AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -5.0f), font("vudadure_30_grey_stroke"), "STORE"));
     if (!m_bDrawnPlainMode)
         m_pLabel->SetXY(GetW() * GetScale().x * -0.15f, -5.0f);
-    AddChild(m_pLabel);
     // Our label font is wider than the frame leaves beside the icon or the badge: the label keeps,
     // about its own centre, to the room between the frame's left edge and the icon or the badge.
     if (!m_bDrawnPlainMode && GetW() > 0.0f)

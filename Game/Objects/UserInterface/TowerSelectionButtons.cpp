@@ -25,9 +25,8 @@ CVec2 RoundedXY(float x, float y)
 CTextObject* MakeTileText(const std::shared_ptr<CFont>& font, CVec2 position, SPRITE_ALIGNMENT alignX,
                           CBasePositionableObject* parent)
 {
-    auto* text = new CTextObject(position, font, "?");
+    auto* text = parent->AddChild(std::make_unique<CTextObject>(position, font, "?"));
     text->SetAlignmentXY(alignX, SPRITE_ALIGNMENT_CENTRE);
-    parent->AddChild(text);
     return text;
 }
 } // namespace
@@ -43,25 +42,21 @@ CTowerSelectionButtons::CTowerSelectionButtons(uint64_t type, const SSpriteInfo*
     // The box first, so the half sizes of the texts come from it.
     if (box != nullptr)
     {
-        m_pBoxSprite = new CSprite(CVec2(), box, false);
-        AddChild(m_pBoxSprite);
+        m_pBoxSprite = AddChild(std::make_unique<CSprite>(CVec2(), box, false));
     }
     if (icon != nullptr)
     {
-        m_pIconSprite = new CSprite(CVec2(), icon, false);
-        AddChild(m_pIconSprite);
+        m_pIconSprite = AddChild(std::make_unique<CSprite>(CVec2(), icon, false));
         if (energyIcon != nullptr)
         {
-            m_pEnergyIcon = new CSprite(kEnergyIconOffset, energyIcon, false);
+            m_pEnergyIcon = m_pIconSprite->AddChild(std::make_unique<CSprite>(kEnergyIconOffset, energyIcon, false));
             m_pEnergyIcon->m_bVisible = false;
-            m_pIconSprite->AddChild(m_pEnergyIcon);
         }
     }
     if (unavailableMark != nullptr)
     {
-        m_pUnavailableMark = new CSprite(CVec2(), unavailableMark, false);
+        m_pUnavailableMark = AddChild(std::make_unique<CSprite>(CVec2(), unavailableMark, false));
         m_pUnavailableMark->m_bVisible = false;
-        AddChild(m_pUnavailableMark);
     }
     if (font == nullptr)
         return;
@@ -236,9 +231,8 @@ void CTowerSelectionButtons::SetupLiveReplayMode(const SSpriteInfo* placeholder,
     m_bLiveReplay = true;
     if (placeholder != nullptr)
     {
-        m_pPlaceholderIcon = new CSprite(CVec2(), placeholder, false);
+        m_pPlaceholderIcon = AddChild(std::make_unique<CSprite>(CVec2(), placeholder, false));
         m_pPlaceholderIcon->SetShader(SATURATION_SHADER_ID);
-        AddChild(m_pPlaceholderIcon);
     }
     if (m_pIconSprite != nullptr)
         m_pIconSprite->m_bVisible = false;

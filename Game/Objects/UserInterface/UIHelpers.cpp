@@ -108,10 +108,9 @@ void ResetBGInsets()
 CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                      SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent)
 {
-    auto* object = new CTextObject(at, font, text);
+    auto* object = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     object->SetScale(scale, scale);
     object->SetAlignmentXY(alignX, alignY);
-    parent->AddChild(object);
     return object;
 }
 

@@ -41,10 +41,9 @@ CWinRewardItem::CWinRewardItem(CTransitions* transitions, CSprite* icon, std::sh
         }
     }
     // 3. The caption below the icon; the text is shown as given, percent signs and all.
-    m_pCaption = new CTextObject(CVec2(0.0f, 40.0f), font, caption);
+    m_pCaption = AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 40.0f), font, caption));
     m_pCaption->SetColour(CRGBA(72, 184, 255, 255), 0);
     m_pCaption->SetScale(0.0f, 0.0f);
-    AddChild(m_pCaption);
     // 4. The burst, when there is something to burst.
     if (particle != nullptr)
     {

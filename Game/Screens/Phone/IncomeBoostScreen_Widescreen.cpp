@@ -65,7 +65,7 @@ void CIncomeBoostScreen_Widescreen::InitLayout()
     m_pFloatingTextAnchor->SetParent(m_pPanel);
 
     // 11. An empty item after the buttons.
-    m_pScroller->AddItem(new CBaseScrollerItem());
+    m_pScroller->AddItem(std::make_unique<CBaseScrollerItem>());
     SettleScroller();
 }
 

@@ -123,7 +123,7 @@ CDynamicScroller* CQuibSpawningScreen_SidePanel::CreateScroller()
 
     // 5. Never fewer rows than a page.
     while (scroller->GetItemCount() < numbers.rowsInView)
-        scroller->AddItem(new CQuibButtonScrollerItem());
+        scroller->AddItem(std::make_unique<CQuibButtonScrollerItem>());
 
     // 6. The page arrows above and below the list.
     const CVec2 at = scroller->GetXY();

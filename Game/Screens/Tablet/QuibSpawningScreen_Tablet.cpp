@@ -118,7 +118,7 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
 
     // 7. Never fewer than four columns.
     while (scroller->GetItemCount() <= kVisibleColumns - 1)
-        scroller->AddItem(new CQuibButtonScrollerItem());
+        scroller->AddItem(std::make_unique<CQuibButtonScrollerItem>());
 
     // 8. The page arrows either side of the columns.
     const CVec2 at = scroller->GetXY();

@@ -57,8 +57,8 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     // 1. The frame.
     auto frameOf = [this](const char* name)
     { return m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(kCardSheet, name) : nullptr; };
-    m_pBackground = new CNineSlice(frameOf("notes_corner_01"), frameOf("notes_top"), frameOf("notes_edge"),
-                                   frameOf("notes_mid"), true);
+    m_pBackground = AddChild(std::make_unique<CNineSlice>(frameOf("notes_corner_01"), frameOf("notes_top"),
+                                                          frameOf("notes_edge"), frameOf("notes_mid"), true));
     m_pBackground->SetNineSliceSprite(NINE_SLICE_BOTTOM_LEFT, frameOf("notes_corner_02"), CVec2(1.0f, 1.0f),
                                       SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
     m_pBackground->SetNineSliceSprite(NINE_SLICE_BOTTOM, frameOf("notes_bottom"), CVec2(1.0f, 1.0f),
@@ -68,7 +68,6 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     m_pBackground->SetFillInsets(CVec2(5.0f, 5.0f), CVec2(5.0f, 5.0f));
     m_pBackground->SetWH(CVec2(W, H));
     m_pBackground->m_bVisible = frame;
-    AddChild(m_pBackground);
 
     // 2. The fonts.
     CFontManager* fonts = pointers != nullptr ? pointers->m_pFontManager : nullptr;
@@ -81,10 +80,9 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
 
     // 3.-4. The thumbnail, hidden until the record comes, and its bottom corners.
     const CVec2 thumb(std::round(-W / 2.0f + c_vec2CardMargins.x), std::round(-H / 2.0f + c_vec2CardMargins.y));
-    m_pThumbnail = new CSprite(thumb, nullptr, false);
+    m_pThumbnail = AddChild(std::make_unique<CSprite>(thumb, nullptr, false));
     m_pThumbnail->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pThumbnail->m_bVisible = false;
-    AddChild(m_pThumbnail);
     for (int corner = 0; corner < 2; ++corner)
     {
         m_pMapAnchors[corner] = new CBasePositionableObject();
@@ -93,10 +91,9 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     }
 
     // 5. The shade over the thumbnail's top, taller when it carries the expiry line.
-    m_pShade = new CColouredQuad(thumb, CVec2(c_vec2TargetMapWH.x, expiry ? 26.4f : 16.0f));
+    m_pShade = AddChild(std::make_unique<CColouredQuad>(thumb, CVec2(c_vec2TargetMapWH.x, expiry ? 26.4f : 16.0f)));
     m_pShade->SetColour(0, 0, 0, 128, COLOURED_CORNER_ALL);
     m_pShade->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
-    AddChild(m_pShade);
 
     // 6. The game mode.
     m_pGameModeText = UIHelpers::AddText(m_pTitleFont, "<GAME MODE>", thumb + CVec2(54.0f, 5.0f), 0.65f,
@@ -135,9 +132,8 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     }
 
     // 12. The info line.
-    m_pInfoLine = new CBasePositionableObject();
+    m_pInfoLine = AddChild(std::make_unique<CBasePositionableObject>());
     m_pInfoLine->m_bVisible = frame;
-    AddChild(m_pInfoLine);
     const float lineY = H / 2.0f - 7.0f;
     m_pLeftText = UIHelpers::AddText(m_pSmallFont, "", CVec2(-W / 2.0f + 8.0f, lineY), 0.7f, SPRITE_ALIGNMENT_LEFT,
                                      SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
@@ -159,8 +155,7 @@ CSprite* CReplayCardListItem::MakeSprite(CBasePositionableObject* parent, CVec2 
                                          const std::string& frame)
 {
     const SSpriteInfo* info = m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(sheet, frame) : nullptr;
-    auto* sprite = new CSprite(at, info, false);
-    parent->AddChild(sprite);
+    auto* sprite = parent->AddChild(std::make_unique<CSprite>(at, info, false));
     return sprite;
 }
 
@@ -338,10 +333,9 @@ void CReplayCardListItem::FillOpenTournament(uint32_t openIndex)
     // 3.-4. The stage strip under the thumbnail: the group and place in the qualifiers, the place
     // in the semi-finals, then the bracket round.
     const CVec2 strip = m_pThumbnail->GetXY() + CVec2(0.0f, c_vec2TargetMapWH.y);
-    auto* shade = new CColouredQuad(strip, CVec2(c_vec2TargetMapWH.x, 16.0f));
+    auto* shade = AddChild(std::make_unique<CColouredQuad>(strip, CVec2(c_vec2TargetMapWH.x, 16.0f)));
     shade->SetColour(0, 0, 0, 128, COLOURED_CORNER_ALL);
     shade->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
-    AddChild(shade);
     const uint32_t stage = std::min<uint32_t>(metadata.openStage, 2);
     const CLoc* loc = m_pPointers != nullptr ? m_pPointers->m_pLoc : nullptr;
     const std::string key = StringHelper::Format("LOC_BROPEN_STAGE_%d", static_cast<int>(stage));
@@ -417,8 +411,7 @@ void CReplayCardListItem::FillPlayerRow(int index)
     }
 
     // 2. The towers: the first four of the loadout, generic icons while the match is live.
-    auto* holder = new CBasePositionableObject();
-    row->AddChild(holder);
+    auto* holder = row->AddChild(std::make_unique<CBasePositionableObject>());
     CTowerFactory* towers = m_pPointers != nullptr ? m_pPointers->m_pTowerFactory : nullptr;
     const std::vector<std::string> loadout = FilterLoadout(player.loadout, towers);
     const bool finished = m_pReplay->state == "finished";
@@ -449,11 +442,10 @@ void CReplayCardListItem::FillPlayerRow(int index)
             cards != nullptr ? cards->GetInfo(std::to_string(player.hand[i]), false) : nullptr;
         if (card == nullptr)
             continue;
-        auto* face = new CBattleCardDisplayItem(m_pPointers, card, CBattleCardDisplayItem::NaturalDisplayType(*card),
-                                                eBCDS_Mini, false, false);
+        auto* face = holder->AddChild(std::make_unique<CBattleCardDisplayItem>(
+            m_pPointers, card, CBattleCardDisplayItem::NaturalDisplayType(*card), eBCDS_Mini, false, false));
         face->SetXY(20.0f * static_cast<float>(i), 0.0f);
         face->SetScale(0.55f, 0.55f);
-        holder->AddChild(face);
         m_HandCards[index].push_back(face);
     }
     if (!player.hand.empty())

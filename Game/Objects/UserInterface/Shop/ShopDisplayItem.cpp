@@ -96,9 +96,8 @@ struct SCardKit
     CTextObject* Text(CBasePositionableObject* parent, CVec2 at, const char* font, const std::string& text,
                       float scale = 1.0f) const
     {
-        auto* node = new CTextObject(at, Font(font), text);
+        auto* node = parent->AddChild(std::make_unique<CTextObject>(at, Font(font), text));
         node->SetScale(scale, scale);
-        parent->AddChild(node);
         return node;
     }
     // A button of the store's sheet; the medium look on item cards, the large one on the others.
@@ -106,13 +105,13 @@ struct SCardKit
                                 IButtonDelegate* delegate) const
     {
         const std::string look = medium ? "unlock_button_medium" : "unlock_button_large";
-        auto* button = new CSpriteChangeButton(Input(), name, CVec2(0.0f, medium ? 85.0f : 75.0f),
-                                               Frame("lobby_screen", look), Frame("lobby_screen", look + "_pressed"),
-                                               greyed ? Frame("lobby_screen", look + "_greyed") : nullptr, "TAP", true);
+        auto* button = parent->AddChild(std::make_unique<CSpriteChangeButton>(
+            Input(), name, CVec2(0.0f, medium ? 85.0f : 75.0f), Frame("lobby_screen", look),
+            Frame("lobby_screen", look + "_pressed"), greyed ? Frame("lobby_screen", look + "_greyed") : nullptr, "TAP",
+            true));
         button->SetScale(0.9f, 0.9f);
         if (delegate != nullptr)
             button->RegisterListener({.uTouchMask = 15, .uModes = 9, .pDelegate = delegate});
-        parent->AddChild(button);
         return button;
     }
     // A side's root with its glow.
@@ -138,11 +137,10 @@ struct SCardKit
     {
         if (item.m_CostType == "Medallions")
         {
-            auto* value = new CValueDisplay(static_cast<long long>(medallions), Font(kDisplayCardTitleFont), pointers,
-                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
-                                            CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false);
+            auto* value = parent->AddChild(std::make_unique<CValueDisplay>(
+                static_cast<long long>(medallions), Font(kDisplayCardTitleFont), pointers, SPRITE_ALIGNMENT_CENTRE,
+                SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false));
             value->SetXY(0.0f, -10.0f);
-            parent->AddChild(value);
             return value;
         }
         CTextObject* text = Text(parent, CVec2(0.0f, textY), kDisplayCardTitleFont,
@@ -284,7 +282,7 @@ void AddRewards(const SCardKit& kit, const SItemCostData& item, CShopDisplayItem
                            : item.m_ProductID == "FreeEnergy"          ? "watch_video_icon_energy"
                                                                        : nullptr;
         if (cell != nullptr)
-            values->AddChild(new CSprite(CVec2(0.0f, 40.0f), kit.Frame("shop_currency", cell), false));
+            values->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 40.0f), kit.Frame("shop_currency", cell), false));
     }
     // 11. Energy, its sash stacked over the medallions' and the two rewards side by side.
     CBasePositionableObject* energyDisplay = nullptr;
@@ -343,13 +341,13 @@ void StrikeOutInDescription(const SCardKit& kit, const SItemCostData& item, CTex
         !description->GetStringRenderPos(before, where))
         return;
     const CVec2 centre(where.x + where.width * 0.5f, where.y + where.height * 0.5f);
-    auto* line = new CSprite(centre, kit.Frame("lobby_screen", "crossed_out"), false);
+    auto* line =
+        description->AddChild(std::make_unique<CSprite>(centre, kit.Frame("lobby_screen", "crossed_out"), false));
     if (line->GetW() > 0.0f)
         line->SetScale(where.width / line->GetW(), 1.0f);
-    description->AddChild(line);
-    auto* raised = new CTextObject(centre + CVec2(-1.0f, 11.0f), description->GetFont(), after);
+    auto* raised = description->AddChild(
+        std::make_unique<CTextObject>(centre + CVec2(-1.0f, 11.0f), description->GetFont(), after));
     raised->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    description->AddChild(raised);
 }
 
 // On sale, when the catalogue has the full-price item: the price moves right and the full price,
@@ -365,9 +363,8 @@ void AddSaleComparison(const SCardKit& kit, const SItemCostData& item, CSpriteCh
     if (full.m_ProductID != item.m_SaleForOriginalItem)
         return;
     price->SetX(30.0f);
-    auto* old = new CBasePositionableObject();
+    auto* old = buy->AddChild(std::make_unique<CBasePositionableObject>());
     old->SetX(-30.0f);
-    buy->AddChild(old);
     SSpriteInfo* cross = kit.Frame("lobby_screen", "crossed_out");
     if (item.m_CostType == "Medallions")
     {
@@ -377,7 +374,7 @@ void AddSaleComparison(const SCardKit& kit, const SItemCostData& item, CSpriteCh
         return;
     }
     auto* was = static_cast<CTextObject*>(kit.PriceLabel(old, full, 0, -15.0f));
-    old->AddChild(new CSprite(CVec2(), cross, false));
+    old->AddChild(std::make_unique<CSprite>(CVec2(), cross, false));
     was->ScaleToFit(55.0f, 0.0f);
     static_cast<CTextObject*>(price)->ScaleToFit(55.0f, 0.0f);
 }
@@ -387,28 +384,26 @@ void AddSaleComparison(const SCardKit& kit, const SItemCostData& item, CSpriteCh
 void AddIncludesBanner(const SCardKit& kit, CShopDisplayItem* card, CBasePositionableObject* side,
                        const SCardAmounts& medallions, bool clubMember)
 {
-    auto* banner = new CSprite(CVec2(53.0f, -26.0f), kit.Frame("shop_currency", "yellow_banner"), false);
+    auto* banner = side->AddChild(
+        std::make_unique<CSprite>(CVec2(53.0f, -26.0f), kit.Frame("shop_currency", "yellow_banner"), false));
     banner->SetScale(0.8f, 0.8f);
-    side->AddChild(banner);
     CTextObject* includes = kit.Text(banner, CVec2(7.0f, -14.0f), kCardTextFont, "Includes");
     includes->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     // The banner stands at the card's right edge: the word keeps to the banner's width right of
     // its middle, where it is placed.
     if (banner->GetW() > 0.0f)
         includes->ScaleToFit((banner->GetW() * 0.5f - 7.0f) * 2.0f - 4.0f, 0.5f);
-    auto* value =
-        new CValueDisplay(static_cast<long long>(std::min<uint64_t>(medallions.boosted, INT64_MAX)),
-                          kit.Font(kCardTextFont), kit.pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
-                          CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false);
+    auto* value = banner->AddChild(std::make_unique<CValueDisplay>(
+        static_cast<long long>(std::min<uint64_t>(medallions.boosted, INT64_MAX)), kit.Font(kCardTextFont),
+        kit.pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
+        CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false));
     value->SetXY(5.0f, 3.0f);
-    banner->AddChild(value);
     if (medallions.Ratio() <= 1)
         return;
     CTextObject* base = kit.Text(banner, CVec2(6.0f, -3.0f), kCardTextFont,
                                  StringHelper::Format("%llu", static_cast<unsigned long long>(medallions.base)), 0.8f);
-    auto* cross = new CSprite(CVec2(), kit.Frame("lobby_screen", "crossed_out"), false);
+    auto* cross = base->AddChild(std::make_unique<CSprite>(CVec2(), kit.Frame("lobby_screen", "crossed_out"), false));
     cross->SetScale(0.8f, 0.8f);
-    base->AddChild(cross);
     value->SetY(7.0f);
     CFontManager* fonts = kit.pointers != nullptr ? kit.pointers->m_pFontManager : nullptr;
     CBasePositionableObject* sash = CreateMultiplierSash(
@@ -462,9 +457,9 @@ CTextObject* AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpri
 void AddToggle(const SCardKit& kit, CShopDisplayItem* card, CBasePositionableObject* side, CCompoundSprite* glow,
                const std::string& name, bool owned, bool active, IButtonDelegate* delegate)
 {
-    auto* tick = new CSprite(CVec2(55.0f, -30.0f), kit.Frame("lobby_screen", "small_tick_icon"), false);
+    auto* tick = glow->AddChild(
+        std::make_unique<CSprite>(CVec2(55.0f, -30.0f), kit.Frame("lobby_screen", "small_tick_icon"), false));
     tick->m_bVisible = active;
-    glow->AddChild(tick);
     card->m_pActiveTick = tick;
     CSpriteChangeButton* toggle = kit.Button(side, name, false, false, delegate);
     toggle->SetDisabled(!owned);
@@ -598,8 +593,7 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     }
     // 8 to 12. The rewards and their boost sashes, in a group drawn over the rest.
     const bool bonus = medallions.IsBoosted() || energy.IsBoosted();
-    auto* values = new CBasePositionableObject();
-    side->AddChild(values);
+    auto* values = side->AddChild(std::make_unique<CBasePositionableObject>());
     AddRewards(kit, *item, card, icon, values, medallions, energy);
     // 13 and 14. Title and tag line.
     CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kDisplayCardTitleFont, item->m_Name);
@@ -649,9 +643,8 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
         for (const auto& [cell, at] :
              {std::pair{"iap_sale_banner", CVec2(0.0f, -90.0f)}, std::pair{"iap_sale_badge", CVec2(-50.0f, 80.0f)}})
         {
-            auto* sprite = new CSprite(at, kit.Frame("shop_currency", cell), false);
+            auto* sprite = side->AddChild(std::make_unique<CSprite>(at, kit.Frame("shop_currency", cell), false));
             sprite->SetScale(1.0f / 1.1f, 1.0f / 1.1f);
-            side->AddChild(sprite);
         }
     }
     // 24. The rewards draw last, over everything else.
@@ -729,9 +722,8 @@ CFlipCard* CShopDisplayItem::CreateSkinCard(CGameSystemPointers* pointers, IButt
                                 : nullptr;
         if (cell == nullptr)
             return;
-        auto* picture = new CSprite(CVec2(-58.0f, -82.0f), cell, false);
+        auto* picture = side->AddChild(std::make_unique<CSprite>(CVec2(-58.0f, -82.0f), cell, false));
         picture->SetScale(0.4f, 0.4f);
-        side->AddChild(picture);
     };
     // Title and description, the same on both sides.
     auto addTexts = [&](CBasePositionableObject* side)
@@ -998,9 +990,8 @@ CBasePositionableObject* AttachSaleBanner(CBasePositionableObject* parent, const
         return nullptr;
     SCompoundSprite* definition =
         textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/", "sale_banner_card.json", true) : nullptr;
-    auto* banner = new CCompoundSprite(CVec2(0.0f, -15.0f), definition, nullptr);
-    parent->AddChild(banner);
-    banner->AddChild(new CTextObject(CVec2(0.0f, -2.0f), font, "Special Offer"));
+    auto* banner = parent->AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, -15.0f), definition, nullptr));
+    banner->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -2.0f), font, "Special Offer"));
     return banner;
 }
 
@@ -1020,15 +1011,14 @@ CBasePositionableObject* CreateMultiplierSash(eMultiplierSashType kind, int mult
     auto* sash = new CCompoundSprite(CVec2(), definition, nullptr);
     sash->SetScale(0.8f, 0.8f);
     CAnimationSystem::AnimateLooping_r(sash);
-    auto* count = new CTextObject(CVec2(12.0f, 2.0f), font, StringHelper::Format("x%d", multiplier));
+    auto* count = sash->AddChild(
+        std::make_unique<CTextObject>(CVec2(12.0f, 2.0f), font, StringHelper::Format("x%d", multiplier)));
     count->SetScale(0.9f, 0.9f);
-    sash->AddChild(count);
     if (!energy && clubMember)
     {
-        auto* club = new CTextObject(CVec2(1.0f, 10.0f), font, "CLUB\nBONUS!");
+        auto* club = sash->AddChild(std::make_unique<CTextObject>(CVec2(1.0f, 10.0f), font, "CLUB\nBONUS!"));
         club->SetScale(0.75f, 0.75f);
         club->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-        sash->AddChild(club);
     }
     return sash;
 }

@@ -17,24 +17,20 @@ CPlayerResultColumn::CPlayerResultColumn(int cells, int playerIndex, CVec2 size,
     // 1. The size.
     SetWH(size);
     // 2. The border and its shadow; UpdatePipSide places them.
-    m_pBorderLine = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(1.0f, H));
+    m_pBorderLine = AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), CVec2(1.0f, H)));
     m_pBorderLine->SetColour(m_LineColour, COLOURED_CORNER_ALL);
-    AddChild(m_pBorderLine);
-    m_pShadowLine = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(1.0f, H - 1.0f));
+    m_pShadowLine = AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), CVec2(1.0f, H - 1.0f)));
     m_pShadowLine->SetColour(m_ShadowColour, COLOURED_CORNER_ALL);
-    AddChild(m_pShadowLine);
     // 3. A divider, with its shadow, between each two cells.
     for (int k = 1; k < n; ++k)
     {
-        auto* divider = new CColouredQuad(CVec2(0.0f, static_cast<float>(k) * H / static_cast<float>(n) - H * 0.5f),
-                                          CVec2(W + 1.5f, 1.0f));
+        auto* divider = AddChild(std::make_unique<CColouredQuad>(
+            CVec2(0.0f, static_cast<float>(k) * H / static_cast<float>(n) - H * 0.5f), CVec2(W + 1.5f, 1.0f)));
         divider->SetColour(m_LineColour, COLOURED_CORNER_ALL);
         divider->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
-        auto* shadow = new CColouredQuad(CVec2(0.0f, 1.0f), CVec2(W, 1.0f));
+        auto* shadow = divider->AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 1.0f), CVec2(W, 1.0f)));
         shadow->SetColour(m_ShadowColour, COLOURED_CORNER_ALL);
         shadow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
-        divider->AddChild(shadow);
-        AddChild(divider);
         m_Dividers.push_back(divider);
     }
     // 4. One pip per cell from the top; the last one's end frame mirrored upside down.
@@ -42,12 +38,12 @@ CPlayerResultColumn::CPlayerResultColumn(int cells, int playerIndex, CVec2 size,
     for (int i = 0; i < n; ++i)
     {
         const bool end = i == 0 || i == n - 1;
-        auto* pip = new CSprite(CVec2(0.0f, H * 0.5f - c * 0.5f - 0.5f - static_cast<float>(i) * c),
-                                end ? m_pEndFrame : m_pMiddleFrame, false);
+        auto* pip =
+            AddChild(std::make_unique<CSprite>(CVec2(0.0f, H * 0.5f - c * 0.5f - 0.5f - static_cast<float>(i) * c),
+                                               end ? m_pEndFrame : m_pMiddleFrame, false));
         const float yScale = i == n - 1 && n > 1 ? -1.0f : 1.0f;
         pip->SetScale(0.99f, yScale * 0.99f);
         pip->m_bVisible = false;
-        AddChild(pip);
         m_Pips.push_back(pip);
     }
     // 5. The side.

@@ -82,11 +82,11 @@ CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers
     // 4. The pips, shown only when the series needs more than one win.
     SSpriteInfo* middle = cell("lobby_screen", m_iWinsNeeded >= 3 ? "best_of_5_mid" : "best_of_fill");
     SSpriteInfo* end = cell("lobby_screen", m_iWinsNeeded >= 3 ? "best_of_5_corner" : "best_of_fill");
-    m_pResultColumn = new CPlayerResultColumn(m_iWinsNeeded, m_iPlayerIndex, CVec2(8.0f, kSlotHeight), middle, end,
-                                              m_Theme.seriesLineColour, m_Theme.seriesShadowColour);
+    m_pResultColumn =
+        AddChild(std::make_unique<CPlayerResultColumn>(m_iWinsNeeded, m_iPlayerIndex, CVec2(8.0f, kSlotHeight), middle,
+                                                       end, m_Theme.seriesLineColour, m_Theme.seriesShadowColour));
     m_pResultColumn->SetXY(-27.5f, 0.0f);
     m_pResultColumn->m_bVisible = m_iWinsNeeded > 1;
-    AddChild(m_pResultColumn);
     // 5. The banner's stamp in and its fade back to the name; neither runs yet.
     m_iBannerInGroup = ++m_pTransitionHelper->m_iGroupCounter;
     m_pTransitionHelper->AddPositionableSetVisible(m_iBannerInGroup, m_pBannerText, 0.0f);
@@ -127,14 +127,12 @@ CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers
     }
     BuildLineTransitions();
     // 8. The quit flag, the spinner and the hidden state label.
-    m_pQuitFlag = new CSprite(CVec2(0.0f, 0.0f), cell("lobby_screen", "quit_flag"), false);
+    m_pQuitFlag = AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), cell("lobby_screen", "quit_flag"), false));
     m_pQuitFlag->SetScale(0.5f, 0.5f);
     m_pQuitFlag->m_bVisible = false;
-    AddChild(m_pQuitFlag);
-    m_pSpinner = new CSpinner(cell("lobby_screen", "loading_wheel_small"));
+    m_pSpinner = AddChild(std::make_unique<CSpinner>(cell("lobby_screen", "loading_wheel_small")));
     m_pSpinner->SetScale(0.5f, 0.5f);
     m_pSpinner->m_bVisible = false;
-    AddChild(m_pSpinner);
     m_pStateLabel = MakeText(labelFont, StateLabel(Waiting), CVec2(0.0f, m_iPlayerIndex == 0 ? -10.0f : 10.0f), 0.4f);
     m_pStateLabel->m_bVisible = false;
     AddChild(m_pStateLabel);

@@ -92,15 +92,13 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
     { return m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(kTourCardSheet, name) : nullptr; };
 
     // 1. The spinner: all a placeholder shows.
-    m_pSpinner = new CSpinner(frame("loading_wheel"));
-    AddChild(m_pSpinner);
+    m_pSpinner = AddChild(std::make_unique<CSpinner>(frame("loading_wheel")));
 
     // 2. The panel, hidden until the summary comes.
-    m_pPanel =
-        new CNineSlice(frame("notes_corner_01"), frame("notes_top"), frame("notes_edge"), frame("notes_mid"), true);
+    m_pPanel = AddChild(std::make_unique<CNineSlice>(frame("notes_corner_01"), frame("notes_top"), frame("notes_edge"),
+                                                     frame("notes_mid"), true));
     m_pPanel->SetWH(size);
     m_pPanel->m_bVisible = false;
-    AddChild(m_pPanel);
 
     // 3. The title bar, then the plain look.
     const float barW = W - 16.0f;
@@ -123,9 +121,8 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pTitleBar);
     if (myTournaments)
     {
-        auto* row = new CBasePositionableObject();
+        auto* row = m_pTitleBar->AddChild(std::make_unique<CBasePositionableObject>());
         row->SetXY(35.0f - barW / 2.0f, 6.0f);
-        m_pTitleBar->AddChild(row);
         CSprite* watch = MakeSprite(row, CVec2(), kTourCardSheet, "lobby_stopwatch");
         watch->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         if (watch->GetH() > 0.0f)
@@ -135,9 +132,8 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
     }
 
     // 6. The info lines; the start line only when joining.
-    m_pInfo = new CBasePositionableObject();
+    m_pInfo = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     m_pInfo->SetXY(8.0f - W / 2.0f + 38.0f, m_pTitleBar->GetY() + 12.5f + 11.0f);
-    m_pPanel->AddChild(m_pInfo);
     const char* initial[] = {"", "Players: 0/0", "Round limit: 0", "Best of 3 Games", ""};
     for (size_t i = 0; i < m_Lines.size(); ++i)
         m_Lines[i] = UIHelpers::AddText(m_pLineFont, initial[i], CVec2(), kTourCardLineScale, SPRITE_ALIGNMENT_LEFT,
@@ -162,8 +158,7 @@ CSprite* CTournamentCardListItem::MakeSprite(CBasePositionableObject* parent, CV
                                              const std::string& frame)
 {
     const SSpriteInfo* info = m_pTextures != nullptr ? m_pTextures->GetSpriteInfoPtr(sheet, frame) : nullptr;
-    auto* sprite = new CSprite(at, info, false);
-    parent->AddChild(sprite);
+    auto* sprite = parent->AddChild(std::make_unique<CSprite>(at, info, false));
     return sprite;
 }
 

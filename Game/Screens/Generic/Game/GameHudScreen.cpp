@@ -1241,14 +1241,13 @@ void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, 
     for (size_t k = 0; k < powers.size() && k < kHudMaxPowerButtons && k < slots.size(); ++k)
     {
         const uint64_t power = factory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, own, other, "powers_button", false, false, false);
+        auto* button = parent->AddChild(std::make_unique<CPowerButton>(
+            m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)), power, own, other,
+            "powers_button", false, false, false));
         button->SetXY(slots[k]);
         button->SetScale(scale, scale);
         if (k < keys.size())
             button->SetShortcutKey(keys[k]);
-        parent->AddChild(button);
         m_PowerButtons.push_back(button);
     }
 }

@@ -514,12 +514,11 @@ CDynamicScroller* CSpectatorCardLoadoutScreen::CreateAbilityScroller(unsigned in
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = new CAbilityButton(m_pInput, "Ability", m_pTextureManager, font, entry.icon, set,
-                                              pointers->m_pGameProfile);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
+                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
             button->SetXY(std::round(at * towerStep), 0.0f);
             const float scale = IsTablet() ? 0.9f : 0.75f;
             button->SetScale(scale, scale);
-            holder->AddChild(button);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         }
     }

@@ -323,9 +323,8 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = new CAbilityButton(m_pInput, "Ability", m_pTextureManager, font, entry.icon, set,
-                                              pointers->m_pGameProfile);
-            holder->AddChild(button);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
+                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
             if (m_bLive)
                 button->SetupLiveReplayMode();
@@ -389,13 +388,12 @@ void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePosi
     for (size_t k = 0; k < count; ++k)
     {
         const uint64_t power = own->m_pPowerFactory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, own, other, "powers_button", false, true, false);
+        auto* button = container->AddChild(std::make_unique<CPowerButton>(
+            m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)), power, own, other,
+            "powers_button", false, true, false));
         button->SetDisabled(true);
         button->SetXY(layout.places[k] * layout.scale);
         button->SetScale(layout.scale, layout.scale);
-        container->AddChild(button);
         if (liveMode)
             button->SetupLiveReplayMode(Frame(kIconSheet, "icon_generic_power"), m_pEventManager);
     }

@@ -355,10 +355,10 @@ void CTowerSelectionScreen::FillAbilityRow(CDynamicScroller& row, const SRowFill
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(abilityType) : nullptr;
-            auto* button = new CAbilityButton(GetInput(), "Ability", m_pTextureManager, font, entry.icon, set, profile);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(GetInput(), "Ability", m_pTextureManager,
+                                                                             font, entry.icon, set, profile));
             const float at = static_cast<float>(j);
             button->SetXY(std::round(at * fill.abilityStep.x), std::round(at * fill.abilityStep.y));
-            holder->AddChild(button);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
             if (locked)
                 button->SetInvisibleAndDisabled();

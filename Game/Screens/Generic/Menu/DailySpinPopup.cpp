@@ -86,8 +86,7 @@ void DailySpinPopup::Init(IScreenData* /*data*/)
         message->SetX(std::round((left + right) * 0.5f));
         message->SetWrap(right - left, true);
     }
-    m_pPrizeFlight = new CCollectResourceContainer(m_pPrizeTweens.get());
-    m_pRoot->AddChild(m_pPrizeFlight);
+    m_pPrizeFlight = m_pRoot->AddChild(std::make_unique<CCollectResourceContainer>(m_pPrizeTweens.get()));
 }
 
 void DailySpinPopup::Process(const SGameTime& time)

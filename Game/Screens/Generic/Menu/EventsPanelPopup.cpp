@@ -237,13 +237,12 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
 
     // 3.2 The seconds left.
     const long long secondsLeft = NewsSecondsLeft(panel.end, now);
-    auto* countdown =
-        new CValueDisplay(secondsLeft, FindFont(kNewsTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT,
-                          SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_DURATION_FULL, "", "", false);
+    auto* countdown = box->AddChild(std::make_unique<CValueDisplay>(
+        secondsLeft, FindFont(kNewsTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_LEFT,
+        CValueDisplay::VALUE_DISPLAY_DURATION_FULL, "", "", false));
     countdown->SetXY(2.0f - box->GetW() * boxScale.x / 2.0f, 0.0f);
     countdown->SetScaleText(kNewsCountdownTextScale);
     countdown->SetScaleIcon(kNewsCountdownIconScale);
-    box->AddChild(countdown);
 
     // 3.3 The item.
     auto* item = new CEventsPanelScrollerItem(panel.id, kNewsCellSize, countdown, panel.end);
@@ -258,8 +257,8 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
     // 3.5 The dark overlay with its spinner until the image arrives.
     CColouredQuad* overlay = CardPopupParts::Quad(item, CVec2(), kNewsOverlaySize, CRGBA(0, 0, 0, 150));
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    overlay->AddChild(
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    overlay->AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_PendingImages.push_back({.index = index, .overlay = overlay, .image = image, .requested = false});
 
     // 3.6 A card spotlight shows its card.
@@ -286,9 +285,8 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
 
 void CEventsPanelPopup::AddSpotlightCard(CUIListItem& item, const std::string& cardId)
 {
-    auto* clip = new CScissorObject(kNewsSpotlightClipPosition, kNewsSpotlightClipSize);
+    auto* clip = item.AddChild(std::make_unique<CScissorObject>(kNewsSpotlightClipPosition, kNewsSpotlightClipSize));
     clip->m_bRelative = true;
-    item.AddChild(clip);
     const SBattleCardInfo* card = CardPopupParts::FindCardByName(m_pGamePointers, cardId);
     if (card == nullptr)
         return;

@@ -156,9 +156,8 @@ void CardBattleTutorialOverlay::Init(IScreenData* data)
     m_pOkButton->SetInvisibleAndDisabled();
     m_pOkButton->SetParent(&m_Root);
     std::shared_ptr<CFont> okFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kCardTutorialFont) : nullptr;
-    auto* label = new CTextObject(CVec2(-25.0f, 5.0f), okFont, "GOT IT!");
+    auto* label = m_pOkButton->AddChild(std::make_unique<CTextObject>(CVec2(-25.0f, 5.0f), okFont, "GOT IT!"));
     label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pOkButton->AddChild(label);
 
     // 10. The hand: its top-left corner is the pointer.
     m_pHand = new CSprite(

@@ -304,8 +304,7 @@ CBouncyArrow* CTutorialOverlayScreen::MakeArrow(int id)
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "animated_arrow_pointer.json", true) : nullptr;
-    auto* arrow = new CBouncyArrow(layout);
-    m_Root.AddChild(arrow);
+    auto* arrow = m_Root.AddChild(std::make_unique<CBouncyArrow>(layout));
     // An arrow already under the id stays a child of the root, as it was.
     m_Arrows[id] = arrow;
     return arrow;
@@ -316,8 +315,7 @@ CCompoundSprite* CTutorialOverlayScreen::MakePlacer()
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "tutorial_tower_placer.json", true) : nullptr;
-    auto* placer = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
-    m_Root.AddChild(placer);
+    auto* placer = m_Root.AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), layout, nullptr));
     return placer;
 }
 

@@ -79,24 +79,23 @@ void CAgeGatePromptPopup::Init(IScreenData* data)
     CNineSlice* field = UIHelpers::CreateInset(CVec2(0.0f, 10.0f), CVec2(175.0f, 25.0f), m_pTextureManager,
                                                "lobby_screen", "recess_blue");
     field->SetParent(m_pContent);
-    auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), CVec2(175.0f, 25.0f), false);
+    auto* edit =
+        field->AddChild(std::make_unique<CColouredButton>(m_pInput, "Text_Edit", CVec2(), CVec2(175.0f, 25.0f), false));
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     edit->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    field->AddChild(edit);
     m_pEditButton = edit;
-    m_pAgeText = new CTextObject(CVec2(), FindFont(PopupLayouts::kBodyFont), "");
+    m_pAgeText = field->AddChild(std::make_unique<CTextObject>(CVec2(), FindFont(PopupLayouts::kBodyFont), ""));
     m_pAgeText->SetScale(1.2f, 1.2f);
-    field->AddChild(m_pAgeText);
     UpdateAgeText(m_sAgeText);
 
     // "ACCEPT" in the lower right corner.
     SCompoundSprite* layout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "ok_button_right.json", false)
                           : nullptr;
-    auto* accept = new CFlashingButton(m_pInput, "Accept", CVec2(), layout, true, "TAP");
+    auto* accept =
+        m_pContent->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Accept", CVec2(), layout, true, "TAP"));
     accept->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     accept->SetXY(MATHS::roundf(hw - 16.0f - accept->GetW() * 0.5f), MATHS::roundf(hh - 15.0f - accept->GetH() * 0.5f));
-    m_pContent->AddChild(accept);
     UIHelpers::FitLabelInButton(PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "ACCEPT",
                                                        CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
                                                        SPRITE_ALIGNMENT_BOTTOM, accept));

@@ -362,7 +362,7 @@ void CBattleCardDeckScreen::BuildDeckWindow(float w)
     {
         const std::string name = profile != nullptr ? profile->GetCard(m_shownDeck, slot) : std::string();
         const SBattleCardInfo* card = cards != nullptr && !name.empty() ? cards->GetInfo(name, false) : nullptr;
-        m_deckList->AddItem(new CBattleCardListItem(
+        m_deckList->AddItem(std::make_unique<CBattleCardListItem>(
             CVec2(32.0f, 50.0f), Layout(m_pGamePointers, kCardsFolder, "mini_empty_slot.json", nullptr),
             card != nullptr ? MakeMiniCard(card, m_data.m_hideDeckCards) : nullptr, m_pTransitions));
     }

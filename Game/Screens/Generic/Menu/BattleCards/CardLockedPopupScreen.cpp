@@ -352,8 +352,8 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
             const SBattleCardInfo* extra = cards->GetInfo(name, false);
             CBattleCardDisplayItem* mini =
                 extra != nullptr ? Card(m_pGamePointers, extra, eBCDS_Mini, nullptr) : nullptr;
-            m_extraCardList->AddItem(
-                new CBattleCardListItem(CVec2(32.0f, 50.0f), nullptr, mini, m_pGamePointers->m_pTransitions));
+            m_extraCardList->AddItem(std::make_unique<CBattleCardListItem>(CVec2(32.0f, 50.0f), nullptr, mini,
+                                                                           m_pGamePointers->m_pTransitions));
         }
         m_extraCardNames = names;
         auto click = std::make_shared<CUIListController_Click>(m_pGamePointers, true, 10.0f);

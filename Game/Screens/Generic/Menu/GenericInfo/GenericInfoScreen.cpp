@@ -288,9 +288,9 @@ void CGenericInfoScreen::CreateSpinner(const std::string& text, const std::strin
     m_pSpinnerText->m_bVisible = false;
     vObjects.push_back(m_pSpinnerText);
     CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
-    auto* spinner = new CSpinner(textures ? textures->GetSpriteInfoPtr(spinnerSheet, spinnerSprite) : nullptr);
+    auto* spinner = m_pSpinnerText->AddChild(
+        std::make_unique<CSpinner>(textures ? textures->GetSpriteInfoPtr(spinnerSheet, spinnerSprite) : nullptr));
     spinner->SetXY(0.0f, 50.0f);
-    m_pSpinnerText->AddChild(spinner);
     CSprite* icon = CardPopupParts::Sprite(m_pGamePointers, iconSheet, iconSprite, m_pSpinnerText);
     icon->SetY(-(5.0f + icon->GetH() * icon->GetScale().y / 2.0f));
 }

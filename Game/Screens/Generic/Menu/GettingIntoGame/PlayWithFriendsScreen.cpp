@@ -103,16 +103,14 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     ScreenAnchors::Back =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw * 0.5f + 3.0f, 2.0f - bh * 0.5f));
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_Root.RemoveChild(m_pBackButton);
     m_pBackHolder->AddChild(m_pBackButton);
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 
     // 7. The store button in a holder that slides down.
     m_bSmallButtons = CPowersTowersQuibsMenuScreen::ShouldUseSmallButtons(m_pApp);
-    m_pStoreHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pStoreHolder);
+    m_pStoreHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pStoreHolder->SetY(static_cast<float>(h));
     m_pStoreButton = CreateStoreButton(m_pStoreHolder);
 
@@ -147,9 +145,8 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
     SCompoundSprite* compound = m_pTextureManager != nullptr
                                     ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
                                     : nullptr;
-    auto* button = new CFlashingButton(m_pInput, name, position, compound, true, "TAP");
+    auto* button = m_Root.AddChild(std::make_unique<CFlashingButton>(m_pInput, name, position, compound, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_Root.AddChild(button);
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
 
     // 2. The label, on the screen's centre line for the large buttons.

@@ -181,9 +181,9 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
                                          club ? "club_invite_notification_bar.json" : "invite_notification_bar.json",
                                          false)
                 : nullptr;
-        auto* bar = new CFlashingButton(m_pInput, "Home", CVec2(), layout, false, "TAP");
+        auto* bar =
+            m_pRoot->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Home", CVec2(), layout, false, "TAP"));
         bar->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pRoot->AddChild(bar);
     }
 
     // 9. and 10. The players and the inviter's name.

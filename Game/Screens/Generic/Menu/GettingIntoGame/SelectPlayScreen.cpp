@@ -125,9 +125,9 @@ void CSelectPlayScreen::Init(IScreenData* data)
             : nullptr;
     if (glow != nullptr && profile != nullptr && !profile->KnowsAboutAndHasSeenFeature(kSelectPlaySchoolFeature))
     {
-        m_pSchoolNotification = new CCompoundSprite(CVec2(-90.0f, 0.0f), glow, m_pEventManager);
+        m_pSchoolNotification =
+            school->AddChild(std::make_unique<CCompoundSprite>(CVec2(-90.0f, 0.0f), glow, m_pEventManager));
         m_pSchoolNotification->SetScale(0.85f, 0.85f);
-        school->AddChild(m_pSchoolNotification);
         CAnimationSystem::AnimateLooping_r(m_pSchoolNotification);
         profile->AddFeature(kSelectPlaySchoolFeature, true);
     }
@@ -180,19 +180,18 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
                                                  const std::string& layout, bool isBack, CVec2 position, float scale)
 {
     // 1. A node that carries the button's place and scale.
-    auto* node = new CBasePositionableObject();
+    auto* node = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     node->SetXY(position.x, position.y);
     node->SetScale(scale, scale);
-    m_Root.AddChild(node);
 
     // 2. The button.
     SCompoundSprite* compound = m_pTextureManager != nullptr
                                     ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
                                     : nullptr;
-    auto* button = new CFlashingButton(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
+    auto* button =
+        node->AddChild(std::make_unique<CFlashingButton>(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    node->AddChild(button);
 
     // 3. The label: near the window's centre line for mode buttons.
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSelectPlayFont) : nullptr;
@@ -227,8 +226,7 @@ void CSelectPlayScreen::AddOpenRoomBadge(bool clubMember)
     if (icon == nullptr)
         return;
     const float halfW = arena->GetW() * 0.5f;
-    auto* badge = new CSprite(CVec2(halfW - 12.0f, -10.0f), icon, false);
-    arena->AddChild(badge);
+    arena->AddChild(std::make_unique<CSprite>(CVec2(halfW - 12.0f, -10.0f), icon, false));
     std::shared_ptr<CFont> font =
         m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_22_black_stroke") : nullptr;
     m_pOpenBadgeText = PopupLayouts::MakeText(font, "OPEN!", CVec2(halfW, 4.0f), SPRITE_ALIGNMENT_CENTRE,

@@ -334,9 +334,8 @@ void CZelkMatchmakingScreen::BuildScene()
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kMatchmakingFont) : nullptr;
 
     // The panel with its tab, spinner and status line.
-    m_pPanel = new CBasePositionableObject();
+    m_pPanel = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanel->SetXY(static_cast<float>(w / 2), 1.5f * static_cast<float>(h));
-    m_Root.AddChild(m_pPanel);
     CSprite* glow = nullptr;
     SetupSprite(&glow, m_pPanel, CVec2(0.0f, 0.0f), "lobby_screen", "red_button_tab_glow_10perc",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
@@ -356,8 +355,7 @@ void CZelkMatchmakingScreen::BuildScene()
                                            SPRITE_ALIGNMENT_CENTRE, tabParent);
 
     // The back button, anchored to the bottom left.
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
                                                   .input = m_pInput,
                                                   .delegate = this,

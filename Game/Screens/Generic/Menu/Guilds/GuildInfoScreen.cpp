@@ -83,19 +83,19 @@ const SGuildJoinInfo* HubNewestJoin(const CPlayerProfileV1* profile)
 
 CExplodedPoppingObject* HubMakeGroup(CGameSystemPointers* pointers, CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                             static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(0), 0.2f);
-    parent->AddChild(group);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
+        static_cast<TRANSITION_TYPE>(0), 0.2f));
     return group;
 }
 
 CColouredButton* HubTransparentButton(CGameSystemPointers* pointers, IButtonDelegate* listener, const std::string& name,
                                       CVec2 position, CVec2 size, CBasePositionableObject* parent)
 {
-    auto* button = new CColouredButton(pointers ? pointers->m_pInput : nullptr, name, position, size, false);
+    auto* button = parent->AddChild(
+        std::make_unique<CColouredButton>(pointers ? pointers->m_pInput : nullptr, name, position, size, false));
     button->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, listener});
-    parent->AddChild(button);
     button->SetXY(position);
     return button;
 }
@@ -176,9 +176,8 @@ void CGuildInfoScreen::BuildHeader()
     CExplodedPoppingObject* header = m_PoppingObjects[2];
 
     // The clip across the visible screen.
-    m_pClipNode =
-        new CScissorObject(CVec2(-(m_fBackgroundWidth - width) / 2.0f, 0.0f), CVec2(m_fBackgroundWidth, height));
-    m_pRootNode->AddChild(m_pClipNode);
+    m_pClipNode = m_pRootNode->AddChild(std::make_unique<CScissorObject>(
+        CVec2(-(m_fBackgroundWidth - width) / 2.0f, 0.0f), CVec2(m_fBackgroundWidth, height)));
 
     // The top bar's background, stretched across the visible width.
     CCompoundSprite* bar =
@@ -203,9 +202,8 @@ void CGuildInfoScreen::BuildHeader()
 
     // The header's anchor at region 0, holding regions 1 to 7.
     const SRect title = m_ScreenPoints[0];
-    m_pHeaderAnchor = new CBasePositionableObject();
+    m_pHeaderAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeaderAnchor->SetXY(title.x, title.y);
-    header->AddChild(m_pHeaderAnchor);
     header->AddItem(m_pHeaderAnchor);
     const auto local = [&](int32_t region)
     {
@@ -234,10 +232,9 @@ void CGuildInfoScreen::BuildHeader()
 
     CBasePositionableObject* score = inset(4);
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    m_pScoreDisplay =
-        new CValueDisplay(0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
-    score->AddChild(m_pScoreDisplay);
+    m_pScoreDisplay = score->AddChild(std::make_unique<CValueDisplay>(
+        0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false));
     // The display raises this font's digits for a face that draws them low; ours draws them on the
     // line, so the number would ride high in its box: the display goes down by that much and the
     // key stays on the box's middle.
@@ -257,9 +254,8 @@ void CGuildInfoScreen::BuildHeader()
     m_pMottoButton = HubTransparentButton(p, this, "Motto_Edit", local(7), size(7), m_pHeaderAnchor);
 
     // The options button at the top right, in its region at the end of the values' row.
-    m_pOptionsAnchor = new CBasePositionableObject();
+    m_pOptionsAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pOptionsAnchor->SetXY(OptionsAnchorPosition());
-    header->AddChild(m_pOptionsAnchor);
     header->AddItem(m_pOptionsAnchor);
     auto* options = CardPopupParts::SpriteButton(p, this, "Options", "clans_sheet", "clans_settings_icon",
                                                  m_pOptionsAnchor, CVec2());
@@ -269,9 +265,8 @@ void CGuildInfoScreen::BuildHeader()
 
     // The content box and the strip inset.
     const SRect content = m_ScreenPoints[10];
-    auto* contentAnchor = new CBasePositionableObject();
+    auto* contentAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     contentAnchor->SetXY(content.x + content.width / 2.0f, content.y + content.height / 2.0f);
-    header->AddChild(contentAnchor);
     header->AddItem(contentAnchor);
     CCompoundSprite* box = CardPopupParts::Layout(p, kHubClansFolder, "player_box.json", contentAnchor);
     if (box->GetW() > 0.0f && box->GetH() > 0.0f)
@@ -287,9 +282,8 @@ void CGuildInfoScreen::BuildHeader()
     m_PoppingObjects[4]->AddItem(m_pStripInset);
 
     // The back (or home) button at the bottom left, over the content.
-    m_pBackAnchor = new CBasePositionableObject();
+    m_pBackAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackAnchor->SetXY(30.0f, height - 30.0f);
-    header->AddChild(m_pBackAnchor);
     header->AddItem(m_pBackAnchor);
     SetBackButtonFace(bFromGuildList);
 

@@ -119,8 +119,7 @@ void CGuildLeaderboardsScreen::Init(IScreenData* data)
     m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, true);
 
     // 6. The four board buttons, the overall one lit.
-    m_pBottomBar = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBottomBar);
+    m_pBottomBar = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     if (m_pStripInset != nullptr)
         m_pBottomBar->SetXY(m_pStripInset->GetXYConcat());
     CreateBottomButton("Top_Overall", "OVERALL", -112.5f);
@@ -211,8 +210,7 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
     ReactiveUI::ReshapeableObject* middle = row.Cell(middleSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
     row.PlaceBar(middle, number, middleSize.x);
     row.Edges(middle, rowSize.x + 120.0f);
-    auto* columns = new ReactiveUI::ReshapeableContainer();
-    middle->AddChild(columns);
+    auto* columns = middle->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     ReactiveUI::ReshapeableObject* symbolCell =
         row.Cell(CVec2(kBoardsRowHeight, kBoardsRowHeight), 0.0f, 0.0f, false, 0.0f, 5.0f, columns);

@@ -135,10 +135,8 @@ void CGuildListScreen::Init(IScreenData* data)
     m_pBanner = new CBasePositionableObject();
     m_pBanner->SetX(width / 2.0f);
     m_Banner = GuildScreenParts::TitleBanner(p, m_pBanner, 25.0f, "CLANS");
-    auto* leftColumn = new CAnchoredObject(4 | 1, CVec2(0.0f, 70.0f));
-    auto* rightColumn = new CAnchoredObject(8 | 1, CVec2(0.0f, 70.0f));
-    m_pRoot->AddChild(leftColumn);
-    m_pRoot->AddChild(rightColumn);
+    auto* leftColumn = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(4 | 1, CVec2(0.0f, 70.0f)));
+    auto* rightColumn = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(8 | 1, CVec2(0.0f, 70.0f)));
     m_pPanel = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "player_box.json", m_pRoot.get());
     m_vPanelBaseSize = CVec2(std::max(m_pPanel->GetW(), 1.0f), std::max(m_pPanel->GetH(), 1.0f));
     FitPanel();
@@ -156,8 +154,7 @@ void CGuildListScreen::Init(IScreenData* data)
     BuildRightColumn(rightColumn);
 
     // 6. The back button in the lower left corner.
-    auto* backAnchor = new CAnchoredObject(4 | 2, CVec2());
-    m_pRoot->AddChild(backAnchor);
+    auto* backAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(4 | 2, CVec2()));
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", "Assets/JSON/UILayout/Main Menu/",
                                                            "home_button_round.json", backAnchor, CVec2());
     // The anchor puts itself back where it is anchored every frame: the offset is the anchor's.
@@ -204,10 +201,10 @@ void CGuildListScreen::BuildLeftColumn(CBasePositionableObject* column)
     m_pSearchInset =
         UIHelpers::CreateInset(fieldCentre, CVec2(fieldWidth, 24.0f), textures, "lobby_screen", "recess_blue");
     column->AddChild(m_pSearchInset);
-    m_pSearchButton = new CColouredButton(m_pInput, "Search_Edit", fieldCentre, CVec2(fieldWidth, 24.0f), false);
+    m_pSearchButton = column->AddChild(
+        std::make_unique<CColouredButton>(m_pInput, "Search_Edit", fieldCentre, CVec2(fieldWidth, 24.0f), false));
     m_pSearchButton->SetColour(CRGBA(200, 200, 200, 0), COLOURED_CORNER_ALL);
     m_pSearchButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    column->AddChild(m_pSearchButton);
     m_pSearchText = CardPopupParts::Text(p, kListRowFont, "", column, CVec2(125.0f, 25.0f), SPRITE_ALIGNMENT_LEFT);
     UpdateSearchText("");
 }
@@ -303,8 +300,7 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
 
     // The place's bar behind the content.
     row.PlaceBar(area, rank, areaSize.x);
-    auto* content = new ReactiveUI::ReshapeableContainer();
-    area->AddChild(content);
+    auto* content = area->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     // 1. The place; 2. the symbol; 3. the name.
     if (rank != 0)

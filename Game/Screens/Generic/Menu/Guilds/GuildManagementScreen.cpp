@@ -162,10 +162,9 @@ void CGuildManagementScreen::Init(IScreenData* data)
 
     // 5. The bottom bar and its three buttons.
     const float screenH = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-    m_pBottomBar = new CBasePositionableObject();
+    m_pBottomBar = m_pPoppingGroup->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBottomBar->SetY(screenH - 25.0f);
     m_pBottomBar->SetX(BottomBarX());
-    m_pPoppingGroup->AddChild(m_pBottomBar);
     const struct
     {
         const char* name;

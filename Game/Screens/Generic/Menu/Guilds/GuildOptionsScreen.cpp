@@ -53,9 +53,8 @@ const GuildScreenParts::SButtonFrames kSideFrames{"clans_sheet", "clans_side_but
 CExplodedPoppingObject* OptionsGroup(CGameSystemPointers* pointers, ePoppingState initial,
                                      CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial,
-                                             TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
-    parent->AddChild(group);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
     return group;
 }
 
@@ -155,11 +154,10 @@ void CGuildOptionsScreen::Init(IScreenData* data)
 
     // 8. The badge panel and strip.
     m_pBadgePanel = OptionsGroup(p, POPPED_OUT, m_pRoot.get());
-    m_pBadgeList = new CUIList(p, CVec2(), CVec2(335.0f, 80.0f));
+    m_pBadgeList = m_pRoot->AddChild(std::make_unique<CUIList>(p, CVec2(), CVec2(335.0f, 80.0f)));
     m_pBadgeList->m_vCellSize = CVec2(50.0f, 50.0f);
     m_pBadgeList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pBadgeList->SetScissor(true, CVec2(-2.5f, 0.0f), CVec2(340.0f, 85.0f));
-    m_pRoot->AddChild(m_pBadgeList);
     auto scroller = std::make_shared<CUIListController_Scroller>(p, true, false);
     m_pBadgeList->AddController(scroller);
     BuildBadgeChoices();
@@ -169,8 +167,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float screenW = static_cast<float>(display->screenWidth.load());
     const float screenH = static_cast<float>(display->screenHeight.load());
-    auto* anchor = new CAnchoredObject();
-    m_pRoot->AddChild(anchor);
+    auto* anchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>());
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", CardPopupParts::kMainMenuFolder,
                                                            "back_button.json", anchor, CVec2());
     back->SetXY(back->GetW() + 5.0f - screenW / 2.0f, 2.0f - back->GetH() - screenH / 2.0f);

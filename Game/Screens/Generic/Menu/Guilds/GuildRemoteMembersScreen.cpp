@@ -191,8 +191,7 @@ ReactiveUI::CListItem* CGuildRemoteMembersScreen::CreateMemberInfo(const NGuild:
     ReactiveUI::ReshapeableObject* area = row.Cell(areaSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
     row.PlaceBar(area, position, areaSize.x);
     row.InvisibleButton(area, "ViewProfile_" + member.sMemberID, CVec2(), areaSize, this);
-    auto* columns = new ReactiveUI::ReshapeableContainer();
-    area->AddChild(columns);
+    auto* columns = area->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     // The name, the keys and the rank.
     CardPopupParts::Text(m_pGamePointers, kRemoteRowFont, member.sStats.Name,

@@ -60,10 +60,10 @@ void CGuildRowBuilder::PlaceBar(CBasePositionableObject* parent, unsigned place,
 CColouredButton* CGuildRowBuilder::InvisibleButton(CBasePositionableObject* parent, const std::string& name,
                                                    CVec2 position, CVec2 size, IButtonDelegate* delegate)
 {
-    auto* button = new CColouredButton(m_pPointers ? m_pPointers->m_pInput : nullptr, name, position, size, false);
+    auto* button = parent->AddChild(
+        std::make_unique<CColouredButton>(m_pPointers ? m_pPointers->m_pInput : nullptr, name, position, size, false));
     button->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, delegate});
-    parent->AddChild(button);
     return button;
 }
 

@@ -135,7 +135,7 @@ void PadWithBlankRows(CUIList* list, size_t count)
     if (list == nullptr)
         return;
     while (list->GetItems().size() < count)
-        list->AddItem(new CUIListItem(CVec2(list->GetW(), kRowHeight)));
+        list->AddItem(std::make_unique<CUIListItem>(CVec2(list->GetW(), kRowHeight)));
 }
 
 void ScrollToTop(CUIListController_Scroller& scroller, CUIList* list)

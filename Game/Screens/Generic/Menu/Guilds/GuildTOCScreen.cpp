@@ -108,17 +108,17 @@ void CGuildTOCScreen::Init(IScreenData* data)
     m_pPanel->AddChild(UIHelpers::CreateInset(CVec2(0.0f, -17.0f), CVec2(panelW - 20.0f, panelH - 105.0f), textures,
                                               "lobby_screen", "recess_blue"));
     GuildScreenParts::TitleBanner(p, "Clans Terms & Conditions", kTOCTitleFont, m_pPanel, CVec2(0.0f, top + 10.0f));
-    m_pSpinner = new CSpinner(textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    m_pSpinner = m_pPanel->AddChild(
+        std::make_unique<CSpinner>(textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_pSpinner->SetXY(0.0f, -20.0f);
-    m_pPanel->AddChild(m_pSpinner);
     m_pSpinnerText = CardPopupParts::Text(p, kTOCFont, "", m_pPanel, CVec2(0.0f, 5.0f));
 
     const auto pageButton = [&](const char* name, const char* label, float x)
     {
-        auto* button = new CColouredButton(m_pInput, name, CVec2(x, bottom - 17.0f), CVec2(100.0f, 20.0f), false);
+        auto* button = m_pPanel->AddChild(
+            std::make_unique<CColouredButton>(m_pInput, name, CVec2(x, bottom - 17.0f), CVec2(100.0f, 20.0f), false));
         button->SetColour(CRGBA(200, 200, 200, 0), COLOURED_CORNER_ALL);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        m_pPanel->AddChild(button);
         CardPopupParts::Text(p, kTOCFont, label, m_pPanel, CVec2(x, bottom - 17.0f));
     };
     pageButton("TermsOfService", "Terms of Service", -panelW / 2.0f + 60.0f);

@@ -53,10 +53,9 @@ int64_t Tenths(float multiplier)
 CExplodedPoppingObject* RewardGroup(CGameSystemPointers* pointers, ePoppingState initial, float delay,
                                     CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial,
-                                             TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
     group->m_fDefaultDelay = delay;
-    parent->AddChild(group);
     return group;
 }
 
@@ -66,11 +65,10 @@ CValueDisplay* RewardValue(CGameSystemPointers* pointers, long long value, int t
     CFontManager* fonts = pointers ? pointers->m_pFontManager : nullptr;
     // Left-aligned text places the icon and the number side by side, centred as a pair; centred
     // text would leave the icon under the number.
-    auto* display =
-        new CValueDisplay(value, fonts ? fonts->GetFont(kRewardGreyFont) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
+    auto* display = parent->AddChild(std::make_unique<CValueDisplay>(
+        value, fonts ? fonts->GetFont(kRewardGreyFont) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false));
     display->SetY(y);
-    parent->AddChild(display);
     return display;
 }
 
@@ -163,10 +161,9 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
 
     // 6. The categories, by kind in ascending order.
     const CVec2 panelSize(std::max(m_pPanel->GetW(), 360.0f), std::max(m_pPanel->GetH(), 240.0f));
-    m_pCategoryList = new CUIList(p, CVec2(0.0f, -20.0f), panelSize);
+    m_pCategoryList = m_pPrizeGroup->AddChild(std::make_unique<CUIList>(p, CVec2(0.0f, -20.0f), panelSize));
     m_pCategoryList->m_vCellSize = CVec2(120.0f, 100.0f);
     m_pCategoryList->SetScale(0.85f, 0.85f);
-    m_pPrizeGroup->AddChild(m_pCategoryList);
     std::map<uint32_t, std::vector<SPrizeInfo*>> groups;
     for (SPrizeInfo* prize : TierPrizes())
         groups[prize->type].push_back(prize);
@@ -175,7 +172,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
     {
         // 6.1 The inner list of the kind.
         auto* cell = new CUIListItem(CVec2(120.0f, 100.0f));
-        auto* inner = new CUIList(p, CVec2(0.0f, -20.0f), panelSize);
+        auto* inner = cell->AddChild(std::make_unique<CUIList>(p, CVec2(0.0f, -20.0f), panelSize));
         float scale = 1.0f;
         if (type == PrizeType::GuildSymbol)
         {
@@ -190,7 +187,6 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
             inner->m_vCellSize = CVec2(120.0f, 9.0f);
         else
             inner->m_vCellSize = CVec2(120.0f, 100.0f);
-        cell->AddChild(inner);
         // 6.2 Each prize.
         float shift = 0.0f;
         for (SPrizeInfo* prize : prizes)

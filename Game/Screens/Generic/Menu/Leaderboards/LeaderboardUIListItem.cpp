@@ -101,9 +101,8 @@ void CLeaderboardUIListItem::SetPlayerStats(const SPlayerStats& stats, CGameSyst
                 m_pFlag->SetTexture(flag, true);
             else
             {
-                m_pFlag = new CSprite(CVec2(125.0f - w / 2.0f, 0.0f), flag, false);
+                m_pFlag = content->AddChild(std::make_unique<CSprite>(CVec2(125.0f - w / 2.0f, 0.0f), flag, false));
                 m_pFlag->SetScale(0.9f, 0.9f);
-                content->AddChild(m_pFlag);
             }
         }
     }

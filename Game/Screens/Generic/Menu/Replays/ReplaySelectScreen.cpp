@@ -288,15 +288,12 @@ void CReplaySelectScreen::BuildHeader()
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
 
     // The centred node with the header root and the list container, both out of view.
-    m_pCentre = new CBasePositionableObject();
+    m_pCentre = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pCentre->SetXY(W / 2.0f, H / 2.0f);
-    m_pRoot->AddChild(m_pCentre);
-    m_pHeaderRoot = new CBasePositionableObject();
+    m_pHeaderRoot = m_pCentre->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeaderRoot->SetXY(0.0f, -H);
-    m_pCentre->AddChild(m_pHeaderRoot);
-    m_pListContainer = new CBasePositionableObject();
+    m_pListContainer = m_pCentre->AddChild(std::make_unique<CBasePositionableObject>());
     m_pListContainer->SetXY(0.0f, -1.2f * H);
-    m_pCentre->AddChild(m_pListContainer);
 
     // The header panel.
     CCompoundSprite* header =
@@ -308,9 +305,8 @@ void CReplaySelectScreen::BuildHeader()
     MakeLabel(yellow, Text(171), CVec2(0.0f, -28.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, header);
 
     // The page toggle: this page (GAMES) selected, TOURNAMENTS a button.
-    auto* toggle = new CBasePositionableObject();
+    auto* toggle = header->AddChild(std::make_unique<CBasePositionableObject>());
     toggle->SetXY(0.0f, -4.0f);
-    header->AddChild(toggle);
     CTextObject* games = MakeLabel(yellow, "GAMES", CVec2(-10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_RIGHT, toggle);
     CTextObject* tournaments =
         MakeLabel(yellow, "TOURNAMENTS", CVec2(10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_LEFT, toggle);
@@ -328,46 +324,43 @@ void CReplaySelectScreen::BuildHeader()
     CSprite* tournamentsRadio = nullptr;
     SetupSprite(&tournamentsRadio, toggle, CVec2(tournaments->GetXY().x - 7.0f, -4.0f), kSheet, "radio_button",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    auto* tournamentsButton = new CColouredButton(
-        m_pInput, "tournaments", CVec2(tournaments->GetXY().x + wT / 2.0f, -4.0f), CVec2(wT + 16.0f, 30.0f), false);
+    auto* tournamentsButton = toggle->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "tournaments", CVec2(tournaments->GetXY().x + wT / 2.0f, -4.0f), CVec2(wT + 16.0f, 30.0f), false));
     tournamentsButton->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
-    toggle->AddChild(tournamentsButton);
     m_Buttons.Add(tournamentsButton, this);
 
     // The filter button with the current filter's name.
-    auto* filter = new CSpriteChangeButton(
+    auto* filter = header->AddChild(std::make_unique<CSpriteChangeButton>(
         m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
-        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true);
-    header->AddChild(filter);
+        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true));
     m_Buttons.Add(filter, this);
     m_pFilterLabel =
         MakeLabel(yellow, FilterLabelText(eReplayFilter_Any), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, filter);
 
     // The search button and the search box left of it.
-    auto* search = new CSpriteChangeButton(
+    auto* search = header->AddChild(std::make_unique<CSpriteChangeButton>(
         m_pInput, "search_go", CVec2(230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
-        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true);
-    header->AddChild(search);
+        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true));
     m_Buttons.Add(search, this);
     FitLabel(MakeLabel(yellow, Text(172), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, search), search->GetW() - 6.0f);
     const float boxRight = search->GetXY().x - search->GetW() / 2.0f - 3.0f;
     CNineSlice* box = UIHelpers::CreateInset(CVec2(boxRight - 215.0f / 2.0f, 20.0f), CVec2(215.0f, 26.0f),
                                              m_pTextureManager, kSheet, "small_recess_blue");
     header->AddChild(box);
-    auto* edit = new CColouredButton(m_pInput, "search_edit", CVec2(), CVec2(215.0f, 30.0f), false);
+    auto* edit =
+        box->AddChild(std::make_unique<CColouredButton>(m_pInput, "search_edit", CVec2(), CVec2(215.0f, 30.0f), false));
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
-    box->AddChild(edit);
     m_Buttons.Add(edit, this);
     m_pSearchText = MakeLabel(black, "", CVec2(-215.0f / 2.0f + 5.0f, 0.0f), 0.95f, SPRITE_ALIGNMENT_LEFT, box);
 
     // The store button, left of the search box's right end.
-    auto* store = new CStoreButton(m_pGamePointers, m_pInput, "store_button", CVec2(230.0f, -17.0f),
-                                   frame("shared_sheet", "tutorial_store_button"), "TAP", true);
+    auto* store = header->AddChild(
+        std::make_unique<CStoreButton>(m_pGamePointers, m_pInput, "store_button", CVec2(230.0f, -17.0f),
+                                       frame("shared_sheet", "tutorial_store_button"), "TAP", true));
     store->SetScale(0.8f, 0.8f);
     store->SetXY(search->GetXY().x - search->GetW() * store->GetScale().x, -17.0f);
     store->plainMode = true; // no badges beside the search box
     store->Update(true);
-    header->AddChild(store);
     m_Buttons.Add(store, this);
 
     // The category row.
@@ -378,8 +371,7 @@ void CReplaySelectScreen::BuildHeader()
 void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
 {
     std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kYellowFont) : nullptr;
-    auto* row = new CBasePositionableObject();
-    header->AddChild(row);
+    auto* row = header->AddChild(std::make_unique<CBasePositionableObject>());
     float x = 0.0f;
     for (int category = eReplayCategory_Live; category <= eReplayCategory_MyReplays; ++category)
     {
@@ -394,11 +386,10 @@ void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
                     SPRITE_ALIGNMENT_CENTRE);
         fill->m_bVisible = false;
         m_CategoryFills.emplace_back(static_cast<eReplayCategory>(category), fill);
-        auto* button =
-            new CColouredButton(m_pInput, kCategoryTable[category], CVec2(x - 10.0f + (width + 10.0f) / 2.0f, 1.0f),
-                                CVec2(width + 10.0f, 26.0f), false);
+        auto* button = row->AddChild(std::make_unique<CColouredButton>(m_pInput, kCategoryTable[category],
+                                                                       CVec2(x - 10.0f + (width + 10.0f) / 2.0f, 1.0f),
+                                                                       CVec2(width + 10.0f, 26.0f), false));
         button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-        row->AddChild(button);
         m_Buttons.Add(button, this);
         x += width + 30.0f;
     }
@@ -425,11 +416,11 @@ void CReplaySelectScreen::BuildBody()
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "loading_wheel") : nullptr;
 
     // The list: two columns of cards below the header.
-    m_pList = new CUIList(this, CVec2(0.0f, 100.0f - H / 2.0f), CVec2(W, H - 100.0f));
+    m_pList = m_pListContainer->AddChild(
+        std::make_unique<CUIList>(this, CVec2(0.0f, 100.0f - H / 2.0f), CVec2(W, H - 100.0f)));
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pList->m_vCellSize = c_vec2ReplayCardSize + c_vec2ReplayCardMargin;
     m_pList->m_iMaxColumns = kColumns;
-    m_pListContainer->AddChild(m_pList);
     m_pScroller = std::make_shared<CUIListController_Scroller>(this, false, true);
     m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS,
                                        CVec2(0.0f, -(H - 105.0f) / 2.0f), CVec2(0.0f, 50.0f));
@@ -447,25 +438,22 @@ void CReplaySelectScreen::BuildBody()
 
     // The shade at the bottom, fading upwards.
     m_fShadeRestY = H / 2.0f - 40.0f;
-    m_pBottomShade = new CColouredQuad(CVec2(0.0f, m_fShadeRestY), CVec2(wide, 80.0f));
+    m_pBottomShade =
+        m_pCentre->AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, m_fShadeRestY), CVec2(wide, 80.0f)));
     m_pBottomShade->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
     m_pBottomShade->SetColour(0, 0, 0, 255, 2);
     m_pBottomShade->SetColour(0, 0, 0, 255, 3);
-    m_pCentre->AddChild(m_pBottomShade);
 
     // The loading panel.
-    m_pLoadingPanel = new CBasePositionableObject();
-    m_pCentre->AddChild(m_pLoadingPanel);
+    m_pLoadingPanel = m_pCentre->AddChild(std::make_unique<CBasePositionableObject>());
     m_pLoadingText = MakeLabel(black, "", CVec2(), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pLoadingPanel);
     m_pLoadingText->SetWrap(0.7f * W, true);
-    auto* spinner = new CSpinner(wheel);
+    auto* spinner = m_pLoadingPanel->AddChild(std::make_unique<CSpinner>(wheel));
     spinner->SetXY(0.0f, 50.0f);
-    m_pLoadingPanel->AddChild(spinner);
     m_pLoadingPanel->m_bVisible = false;
 
     // The back button at the bottom left.
-    m_pBackHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackHolder);
+    m_pBackHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;
@@ -484,12 +472,10 @@ void CReplaySelectScreen::BuildBody()
 
     // The modal layer, drawn over everything while an ad is due.
     m_pModalLayer = std::make_unique<CBasePositionableObject>();
-    auto* dim = new CColouredQuad(CVec2(W / 2.0f, H / 2.0f), CVec2(wide, H));
+    auto* dim = m_pModalLayer->AddChild(std::make_unique<CColouredQuad>(CVec2(W / 2.0f, H / 2.0f), CVec2(wide, H)));
     dim->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pModalLayer->AddChild(dim);
-    auto* modalSpinner = new CSpinner(wheel);
+    auto* modalSpinner = m_pModalLayer->AddChild(std::make_unique<CSpinner>(wheel));
     modalSpinner->SetXY(W / 2.0f, H / 2.0f);
-    m_pModalLayer->AddChild(modalSpinner);
     m_pModalLayer->m_bVisible = false;
 }
 
@@ -904,7 +890,7 @@ void CReplaySelectScreen::UpdateListScroller(const std::vector<tSharedReplay>& r
     SetListDraggable(rows * kCellHeight >= H - 100.0f, CVec2(0.0f, -(H - 105.0f) / 2.0f), CVec2(0.0f, 50.0f));
     // 4. A row of empty cells so that the last row scrolls clear of the shade.
     for (size_t i = 0; i < ReplayListFillerCount(replays.size()); ++i)
-        m_pList->AddItem(new CUIListItem(c_vec2ReplayCardSize));
+        m_pList->AddItem(std::make_unique<CUIListItem>(c_vec2ReplayCardSize));
     // 5. The empty list says so.
     m_pNoReplaysText->m_bVisible = m_pList->GetItems().empty();
 }

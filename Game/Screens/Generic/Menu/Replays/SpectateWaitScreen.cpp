@@ -96,8 +96,7 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     // 4. The spinner.
     const SSpriteInfo* wheel =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    auto* spinner = new CSpinner(wheel);
-    m_pRoot->AddChild(spinner);
+    m_pRoot->AddChild(std::make_unique<CSpinner>(wheel));
 
     // 5. The status line.
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kWaitStatusFont) : nullptr;
@@ -117,8 +116,7 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     }
 
     // 7. The back button, at the bottom left.
-    m_pBackContainer = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackContainer);
+    m_pBackContainer = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;

@@ -220,32 +220,30 @@ void CTournamentScreen::BuildLayout()
     { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
 
     // Back button, bottom left.
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor =
-        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x + 5.0f),
-                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y)));
-    m_pRoot->AddChild(m_pBackAnchor);
-    m_pBackAnchor->AddChild(m_pBackButton);
-    m_pBackCaption = new CTextObject(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK");
+    auto madeBack =
+        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor = m_pRoot->AddChild(
+        std::make_unique<CAnchoredObject>(6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x + 5.0f),
+                                                   std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y))));
+    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
+    m_pBackCaption = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK"));
     m_pBackCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pBackButton->AddChild(m_pBackCaption);
     UIHelpers::FitLabelInButton(m_pBackCaption);
 
     // Forward button, bottom right.
     m_sForwardLayout = "ok_button_right.json";
-    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
-                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor =
-        new CAnchoredObject(10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x),
-                                      std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y)));
-    m_pRoot->AddChild(m_pForwardAnchor);
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardCaption = new CTextObject(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD");
+    auto madeForward = std::make_unique<CFlashingButton>(
+        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x),
+                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y))));
+    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
+    m_pForwardCaption =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD"));
     m_pForwardCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardCaption);
 
     // Loading overlay over the whole window, beyond the design size too.
     const float coverW = std::max(W, static_cast<float>(display->fullWidth)) * 2.0f;
@@ -256,19 +254,15 @@ void CTournamentScreen::BuildLayout()
     m_pLoadingOverlay->m_bVisible = m_bRequestInProgress;
 
     // Tagline at the top centre, above the screen until the slide-in.
-    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
-    m_pRoot->AddChild(taglineAnchor);
-    m_pTaglineGroup = new CBasePositionableObject();
+    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
+    m_pTaglineGroup = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
     m_pTaglineGroup->SetXY(0.0f, -H / 2.0f);
-    taglineAnchor->AddChild(m_pTaglineGroup);
-    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), m_pTaglineFont, "");
-    m_pTaglineGroup->AddChild(m_pTagline);
+    m_pTagline = m_pTaglineGroup->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), m_pTaglineFont, ""));
     SSpriteInfo* stopwatch =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon = m_pTaglineGroup->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
     m_pTaglineIcon->SetScale(0.6f, 0.6f);
     m_pTaglineIcon->m_bVisible = false;
-    m_pTaglineGroup->AddChild(m_pTaglineIcon);
 
     // Tween groups.
     CTransitionHelper& tweens = *m_pTransitionHelper;

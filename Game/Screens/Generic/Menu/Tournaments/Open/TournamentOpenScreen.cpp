@@ -218,52 +218,46 @@ void CTournamentOpenScreen::BuildLayout()
     m_pLoadingPanel->m_bVisible = m_bBusy;
 
     // Back, bottom left.
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor =
-        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x * 0.5f + 5.0f),
-                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y * 0.5f)));
-    m_pRoot->AddChild(m_pBackAnchor);
-    m_pBackAnchor->AddChild(m_pBackButton);
-    auto* backLabel = new CTextObject(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK");
+    auto madeBack =
+        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x * 0.5f + 5.0f),
+                 std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y * 0.5f))));
+    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
+    auto* backLabel = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK"));
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pBackButton->AddChild(backLabel);
     UIHelpers::FitLabelInButton(backLabel);
 
     // Forward, bottom right.
     m_sForwardLayout = "ok_button_right.json";
-    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
-                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor = new CAnchoredObject(
-        10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x * 0.5f),
-                  std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y * 0.5f)));
-    m_pRoot->AddChild(m_pForwardAnchor);
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardLabel = new CTextObject(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD");
+    auto madeForward = std::make_unique<CFlashingButton>(
+        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x * 0.5f),
+                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y * 0.5f))));
+    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
+    m_pForwardLabel =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD"));
     m_pForwardLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardLabel);
-    m_pForwardSubLabel = new CTextObject(CVec2(38.0f, kOpenSubLabelY), subFont, "");
+    m_pForwardSubLabel =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(38.0f, kOpenSubLabelY), subFont, ""));
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardSubLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardSubLabel);
     FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 
     // Tagline strip at the top centre, above the screen until the intro.
-    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
-    m_pRoot->AddChild(taglineAnchor);
-    m_pTaglineSlider = new CBasePositionableObject();
+    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
+    m_pTaglineSlider = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
     m_pTaglineSlider->SetXY(0.0f, -H * 0.5f);
-    taglineAnchor->AddChild(m_pTaglineSlider);
-    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), taglineFont, "");
-    m_pTaglineSlider->AddChild(m_pTagline);
+    m_pTagline = m_pTaglineSlider->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), taglineFont, ""));
     SSpriteInfo* stopwatch =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon = m_pTaglineSlider->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
     m_pTaglineIcon->SetScale(0.6f, 0.6f);
     m_pTaglineIcon->m_bVisible = false;
-    m_pTaglineSlider->AddChild(m_pTaglineIcon);
 
     // Tween groups.
     CTransitionHelper& tweens = *m_pSequencer;
