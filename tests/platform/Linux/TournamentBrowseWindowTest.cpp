@@ -320,12 +320,12 @@ TEST_F(TournamentBrowseOnTheDoubleWindowTest, TheViewListShowsAStartedHeatOfTheO
     CGameSystemPointers* pointers = Menu()->GetGamePointers();
     Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
     RunForGameSeconds(1.0, 600);
-    auto* data = new STournamentSelectScreenData();
-    data->viewOnly = true;
-    data->returnScreen = "TournamentsMenuScreen";
+    STournamentSelectScreenData data;
+    data.viewOnly = true;
+    data.returnScreen = "TournamentsMenuScreen";
     CQuibsBaseScreen* created = GetScreenForParadigm("TournamentSelectScreen", UIParadigm_Tablet, pointers);
     ASSERT_NE(created, nullptr);
-    Menu()->Load(created, data, -1.0f, 0);
+    Menu()->Load(created, &data, -1.0f, 0);
     auto* screen = dynamic_cast<CTournamentSelectScreen*>(created);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(RunUntilAnswered([&] { return screen->GetState() == CTournamentSelectScreen::State_Ready; }, 60))
