@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -160,7 +161,7 @@ public:
 private:
     // The steps of Input from the pointer position on; `record` is false for a received point.
     void ApplyManualTarget(const CVec2& point, bool record);
-    void SendEvent(IEvent* event);
+    void SendEvent(std::unique_ptr<IEvent> event);
     void PlaySound(int id);
     // Gives the tower, its child towers and its aircraft ids, where they have none yet.
     void AssignTowerIds(CBaseTower* tower);

@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -242,7 +243,8 @@ void CCheckForInvitesState::HandleEvent(MatchmakingEvents::CNotifyInvitedPrivate
         auto held = m_Invites.find(matchID);
         if (held == m_Invites.end() || held->second.inviterStats.BRID != held->second.inviterIDs.BRID)
             continue;
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteReceivedEvent(held->second));
+        CEventManager::SendEvent(m_pEventManager,
+                                 std::make_unique<MatchmakingEvents::CPrivateInviteReceivedEvent>(held->second));
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -195,8 +196,8 @@ void CConnectToRelayState::HandOver()
     if (rematch || privateMatch || tournament)
     {
         if (!rematch && m_pBlueprint->creator)
-            CEventManager::SendEvent(m_pEventManager,
-                                     new MatchmakingEvents::CPrivateMatchCreatedEvent(m_Match, m_pBlueprint));
+            CEventManager::SendEvent(
+                m_pEventManager, std::make_unique<MatchmakingEvents::CPrivateMatchCreatedEvent>(m_Match, m_pBlueprint));
         SetNextState(MatchmakingState::eInitialHandshake,
                      new CInitialHandshakeState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
                                                 m_pNetworkQueue, m_Invite, ticket));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -239,7 +240,8 @@ void CInitialHandshakeState::RequestCallback(const BRError* error, const BRRespo
         if (standing(*invite))
             kept.push_back(invite);
         else
-            CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteDeclinedEvent(*invite));
+            CEventManager::SendEvent(m_pEventManager,
+                                     std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(*invite));
     }
     m_PendingInvites.swap(kept);
 }
@@ -369,8 +371,8 @@ void CInitialHandshakeState::SendMatchReadyEvent() const
     const std::string tournament =
         m_pBlueprint && m_pBlueprint->tournament.HasId() ? m_pBlueprint->tournament.id : std::string();
     CEventManager::SendEvent(m_pEventManager,
-                             new MatchmakingEvents::CMatchReadyEvent(m_Match.m_Map, m_Match, info.privateMatch,
-                                                                     tournament, std::move(opponent)));
+                             std::make_unique<MatchmakingEvents::CMatchReadyEvent>(
+                                 m_Match.m_Map, m_Match, info.privateMatch, tournament, std::move(opponent)));
 }
 
 std::string CInitialHandshakeState::Debug_GetInfo() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -59,8 +60,8 @@ void CMatchmakingState::Process(const SGameTime& time)
     DiscardRequests();
     LOG_ERROR("Matchmaking state %s is out of attempts", m_Name.c_str());
     m_bStopped = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CMatchmakingErrorEvent(m_Name));
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CMatchmakingErrorEvent>(m_Name));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
 }
 
 void CMatchmakingState::ApplyConfiguration(const nlohmann::json& configuration)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -285,7 +286,8 @@ void CMatchEnding::Finalise()
     match.m_MatchID = m_Match.packet.matchData.matchId;
     match.m_RelayAddress = m_Match.packet.matchData.relayAddress;
     match.m_RelayPort = static_cast<uint32_t>(std::max(m_Match.packet.matchData.relayPort, 0));
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), new MatchmakingEvents::CFinishedMatchEvent(match, true));
+    CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                             std::make_unique<MatchmakingEvents::CFinishedMatchEvent>(match, true));
 
     // How long the match ran.
     REZodedudadData check("gameTimeCheck");

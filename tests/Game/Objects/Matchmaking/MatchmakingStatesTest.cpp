@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
@@ -495,7 +496,7 @@ TEST_F(MatchmakingStateTest, APublicCreateRetriesWithoutARelayAndCleansUpWhenLef
     ASSERT_TRUE(create.HasNextState());
 
     // The player leaves: the created match is removed.
-    events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     eState next;
     auto cleanup = TakeNext(create, next);
     EXPECT_EQ(next, MatchmakingState::eCleanupMatch);
@@ -505,7 +506,7 @@ TEST_F(MatchmakingStateTest, APublicCreateRetriesWithoutARelayAndCleansUpWhenLef
     // Leaving before any match was made goes back to idle.
     CCreateMatchState early(&module, &events, &blueprint, nullptr, "r", search.settings, search.schedule,
                             MatchmakingState::eFindMatch);
-    events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     auto idle = TakeNext(early, next);
     EXPECT_EQ(next, MatchmakingState::eIdle);
 }

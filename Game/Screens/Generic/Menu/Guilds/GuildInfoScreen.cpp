@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -530,7 +531,7 @@ void CGuildInfoScreen::Process(const SGameTime& time)
     {
         dPollCountdown = static_cast<double>(NGuild::SSettings::uiInfoPollMS) / 1000.0;
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
     }
 
     // 4. The repair first, 5. then the fetch.
@@ -655,7 +656,8 @@ void CGuildInfoScreen::ProcessGuildInfo()
 
     // 4. Tell the sub-screens, then redraw.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+        m_pEventManager->SendEvent(
+            std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
     RefreshScreen();
 }
 
@@ -700,7 +702,8 @@ void CGuildInfoScreen::ProcessPlayerGuildStateResult(const NGuild::CSyncLocalGui
                     "");
             sShownGuildInfo = NGuild::SGuildInfo();
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+                m_pEventManager->SendEvent(
+                    std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
             RefreshScreen();
         }
         return;
@@ -1043,7 +1046,7 @@ bool CGuildInfoScreen::HandleBackButton()
     if (iViewMode == 1)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return false;
     }
@@ -1322,7 +1325,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent* event, bool&
     {
         ShowErrorPopup(LocText(m_pLoc, 145u), NGuild::EError::ERR_GUILD_BAD_RESPONSE, "");
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return;
     }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -330,7 +331,7 @@ void CGuildMembersScreen::HandleEvent(NGuild::CRemoveMemberResultEvent* event, b
     m_pGuildInfo->uiNumMembers = m_pGuildInfo->mMembers.size();
     RefreshMemberList(true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildMembersScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& /*handled*/)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -115,12 +116,12 @@ void CTournamentScreen::Init(IScreenData* data)
     // 2. The currency overlay steps aside.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         // 3. The result events, the container before its pages.
         CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
@@ -207,7 +208,7 @@ void CTournamentScreen::Init(IScreenData* data)
         HideBackButton(true, false, -1.0f);
     // 13. No match of the matchmaking road survives into the tournament screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -304,7 +305,7 @@ void CTournamentScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     SGameTime now;
     now.dTotalTime = CApp::m_gameTime.dTotalTime;
     Process(now);
@@ -757,7 +758,7 @@ void CTournamentScreen::Uninit()
     if (!m_bLobbyHandover)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
             m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }

@@ -2,6 +2,8 @@
 // disconnect and an asker that goes away.
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -176,7 +178,7 @@ TEST_F(ConfirmationScreenTest, ADisconnectClosesTheQuestionWithoutAnAnswer)
     SConfirmationScreenData data(menu, new CRecordingAction(&log), "T", "M");
     CConfirmationScreen* popup = Ask(data);
     ShowFully(popup);
-    events->SendEvent(new CDisconnectGameEvent());
+    events->SendEvent(std::make_unique<CDisconnectGameEvent>());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
     Frame(popup, 0.26f);
     EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED);

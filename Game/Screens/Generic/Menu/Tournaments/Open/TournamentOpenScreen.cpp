@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -138,12 +139,12 @@ void CTournamentOpenScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
@@ -194,7 +195,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         m_pBackButton->SetInvisibleAndDisabled();
     // 11. No match of the matchmaking road survives into the open.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -299,7 +300,7 @@ void CTournamentOpenScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     SGameTime now;
     now.dTotalTime = CApp::m_gameTime.dTotalTime;
     Process(now);
@@ -639,7 +640,7 @@ void CTournamentOpenScreen::ReturnScreenOpened()
 {
     // The open's matchmaking road ends with the screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
