@@ -168,7 +168,7 @@ private:
 
     // Placed towers, in draw order. Not owned here: m_AllTowers is what the manager deletes.
     std::vector<CBaseTower*> m_Objects;
-    std::vector<CBaseTower*> m_TowersBeingPlaced;     // not owned
+    std::vector<CBaseTower*> m_TowersBeingPlaced;
     std::vector<CBaseTower*> m_TowersBeingAutoPlaced; // handed over by the tasks that made them
     std::vector<CBaseTower*> m_AllTowers;             // owned
     CTowerTargetingFilter m_TowerFilter;

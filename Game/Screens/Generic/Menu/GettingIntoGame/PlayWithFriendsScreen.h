@@ -59,8 +59,8 @@ private:
     void ActOnPendingButton(const std::string& name);
     void OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
 
-    CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's; not owned
-    CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's; not owned
+    CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's
+    CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's
     CStoreButton* m_pStoreButton = nullptr;
     CBasePositionableObject* m_pBackHolder = nullptr;
     CBasePositionableObject* m_pStoreHolder = nullptr;

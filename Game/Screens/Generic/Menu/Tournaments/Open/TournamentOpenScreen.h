@@ -120,7 +120,7 @@ private:
     // Loads a popup over the menu area, above this screen.
     void LoadPopup(const char* name, IScreenData* data);
 
-    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr;
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     CAnchoredObject* m_pBackAnchor = nullptr;
     CFlashingButton* m_pBackButton = nullptr;
