@@ -476,7 +476,7 @@ void CMatchNetwork::HandleSurrendered(int side, const SOpponentSurrendered& payl
         return;
     }
     // The player hears why before the result shows.
-    m_Match.parts.popups->QueuePopup(new COpponentSurrenderedEvent(payload.reason));
+    m_Match.parts.popups->QueuePopup(std::make_unique<COpponentSurrenderedEvent>(payload.reason));
     auto won = std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentSurrendered);
     won->m_bFromRelay = m_Match.packet.networked;
     CEventManager::SendEvent(m_Match.GetScreenEvents(), std::move(won));

@@ -259,7 +259,8 @@ void CMatchRewards::TestAchievementProgress()
     std::vector<SAchievementInfo> unlocked;
     profile->TestAchievementProgress(m_Match.pointers->m_pAchievementInterface, &unlocked);
     for (const SAchievementInfo& achievement : unlocked)
-        m_Match.parts.popups->QueuePopup(new CAchievementUnlockedEvent(achievement.id, achievement.value));
+        m_Match.parts.popups->QueuePopup(
+            std::make_unique<CAchievementUnlockedEvent>(achievement.id, achievement.value));
 }
 
 void CMatchRewards::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter)

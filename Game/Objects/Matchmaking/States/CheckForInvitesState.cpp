@@ -221,8 +221,9 @@ bool CCheckForInvitesState::AcceptInvite(const CPrivateMatchInvite& invite)
     m_PendingInvites.clear();
 
     // 3. On to the match.
-    SetNextState(MatchmakingState::eJoinMatch, new CJoinMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                   m_pDisconnectHelper, accepted.matchID, accepted));
+    SetNextState(MatchmakingState::eJoinMatch,
+                 std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                   accepted.matchID, accepted));
     return true;
 }
 

@@ -221,19 +221,19 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
     // 7. The next state by the kind of match.
     if (m_pBlueprint && m_pBlueprint->rematch)
         SetNextState(MatchmakingState::eRematchSync,
-                     new CRematchSyncState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                           match.playerLocalID));
+                     std::make_unique<CRematchSyncState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                         data, match.playerLocalID));
     else if (wantPrivate)
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID, m_Invite));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID, m_Invite));
     else if (m_pBlueprint && m_pBlueprint->tournament.HasId())
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID));
     else
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID, m_Region, m_pSettings, m_pSchedule,
-                                              MatchmakingState::eNone));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID, m_Region,
+                                                            m_pSettings, m_pSchedule, MatchmakingState::eNone));
 }

@@ -75,6 +75,6 @@ void CRematchSyncState::Process(const SGameTime& time)
 void CRematchSyncState::HandleEvent(MatchmakingEvents::CRematchProceedEvent* /*event*/)
 {
     SetNextState(MatchmakingState::eConnectToRelay,
-                 new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                          m_LocalPlayerID));
+                 std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                        m_Match, m_LocalPlayerID));
 }

@@ -378,7 +378,7 @@ public:
     // The HUD's children that may stay open while a popup shows.
     int GetAllowedChildScreenCount(CBaseScreen* hud) const;
     // Takes the popup over.
-    void QueuePopup(CPopupEvent* popup);
+    void QueuePopup(std::unique_ptr<CPopupEvent> popup);
     const CGamePopupQueue& GetPopupQueue() const;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleEvent(CQueueGamePopup* event, bool& handled) override;

@@ -212,10 +212,10 @@ void CMatchEnding::FinishDefeat(int reason)
     const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
     if (!tutorial && !sandbox)
     {
-        auto* popup = new CLostGameEvent(reason, m_Match.parts.outcome->GetReturnScreen());
+        auto popup = std::make_unique<CLostGameEvent>(reason, m_Match.parts.outcome->GetReturnScreen());
         popup->m_uMedallions = static_cast<uint32_t>(medallions);
         popup->m_uBattlePoints = battlePoints;
-        m_Match.parts.popups->QueuePopup(popup);
+        m_Match.parts.popups->QueuePopup(std::move(popup));
     }
 
     // The tournament's map and the advertising scheduler hear the result.
@@ -259,7 +259,7 @@ void CMatchEnding::HandleWon(const CWonGameEvent& event, bool& handled)
     const CGameRules* rules = m_Match.GetGameRules();
     const bool tutorial = rules != nullptr && rules->GetInfo().LoadTutorialScreens;
     if (!tutorial)
-        m_Match.parts.popups->QueuePopup(new CWonGameEvent(medallions, battlePoints, reason));
+        m_Match.parts.popups->QueuePopup(std::make_unique<CWonGameEvent>(medallions, battlePoints, reason));
 
     // A win by lives or surrender is outright.
     m_Match.parts.outcome->SetWonOutright(reason == CWonGameEvent::OpponentLost ||

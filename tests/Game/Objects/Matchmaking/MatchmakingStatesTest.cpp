@@ -592,7 +592,8 @@ TEST_F(MatchmakingStateTest, TimedWaitsGrowFromSearchToSearch)
     for (int search = 0; search < 8; ++search)
     {
         CTimedWaitState wait(&module, &events, &blueprint, nullptr, MatchmakingState::eLookUpRegion,
-                             new CLeaveMatchState(&module, &events, &blueprint, nullptr, CMatchData()), &profile);
+                             std::make_unique<CLeaveMatchState>(&module, &events, &blueprint, nullptr, CMatchData()),
+                             &profile);
         wait.ApplyConfiguration(configuration);
         wait.ApplyConfigurationOverride(nlohmann::json::parse(R"({"wait_timer_default_value":50})"));
         waits.push_back(wait.GetRemainingWait());
@@ -623,7 +624,7 @@ TEST_F(MatchmakingStateTest, ATimedWaitHandsOverItsStateWhenTheWaitHasPassed)
     CPlayerProfileV1 profile;
     blueprint.medallions = 20000;
     CTimedWaitState wait(&module, &events, &blueprint, nullptr, MatchmakingState::eLookUpRegion,
-                         new CLookUpRegionState(&module, &events, &blueprint, nullptr), &profile);
+                         std::make_unique<CLookUpRegionState>(&module, &events, &blueprint, nullptr), &profile);
     wait.ApplyConfiguration(nlohmann::json::parse(R"({"wait_timer_default_value":3})"));
     Frames(wait, 2);
     EXPECT_FALSE(wait.HasNextState());

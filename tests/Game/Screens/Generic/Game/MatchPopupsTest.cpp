@@ -38,7 +38,8 @@ TEST_F(GameScreenEnd, TheResultShowsBeforeATipOfTheSameFrameAndOnlyWhenTheHudIsF
     }
     world.Frames(1);
     // A tip the player has seen is dropped when its turn comes; the won popup goes first.
-    CEventManager::SendEvent(&world.events, std::make_unique<CQueueGamePopup>(new CTipPopupEvent(1, {}, nullptr)));
+    CEventManager::SendEvent(&world.events, std::make_unique<CQueueGamePopup>(
+                                                std::make_unique<CTipPopupEvent>(1, std::vector<float>(), nullptr)));
     CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
     ASSERT_EQ(screen->GetPopupQueue().GetSize(), 2u);
 
