@@ -84,9 +84,8 @@ CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
 
 CTournamentScreen::~CTournamentScreen()
 {
-    // A page still queued was never loaded: it is ours to delete.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
+    // A page still queued was never loaded: it goes before the nodes do.
+    m_pQueuedSubScreen.reset();
     // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
     m_pRoot->DeleteChildren();
 }
@@ -327,8 +326,7 @@ void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data
         return;
     }
     // A second call before the load replaces the queued page.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = page;
+    m_pQueuedSubScreen.reset(page);
     const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
     const bool forward = subData == nullptr || subData->forward;
     m_pQueuedSubScreenData = std::move(owned);
@@ -346,8 +344,8 @@ void CTournamentScreen::LoadPendingSubScreen()
         return;
     if (!m_pQueuedSubScreenData)
         m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
-    CTournamentSubScreen* page = m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
+    // The screen tree takes the page over.
+    CTournamentSubScreen* page = m_pQueuedSubScreen.release();
     Load(page, m_pQueuedSubScreenData.get(), 5.0f, 0);
     m_pCurrentSubScreen = page;
     m_pQueuedSubScreenData.reset();

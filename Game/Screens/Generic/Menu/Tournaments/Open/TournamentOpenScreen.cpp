@@ -124,9 +124,8 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
 
 CTournamentOpenScreen::~CTournamentOpenScreen()
 {
-    // A page never loaded is ours.
-    delete m_pPendingPage;
-    m_pPendingPage = nullptr;
+    // A page never loaded goes before the nodes do.
+    m_pPendingPage.reset();
     m_pRoot->DeleteChildren();
 }
 
@@ -330,7 +329,7 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
     // 3. and 4. The page for the state, unless it is already shown.
     const std::string page = TournamentOpen::ChoosePage(m_pManager->GetActiveOpen(), m_pManager->GetOpenState(),
                                                         static_cast<uint64_t>(BRManager::GetTimeMS()));
-    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage : m_pCurrentPage;
+    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage.get() : m_pCurrentPage;
     if (latest != nullptr && latest->GetName() == page)
         return;
     ShowSubScreen(page, nullptr);
@@ -347,8 +346,7 @@ void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* 
         LOG_ERROR("No open tournament page by name %s", name.c_str());
         return;
     }
-    delete m_pPendingPage;
-    m_pPendingPage = page;
+    m_pPendingPage.reset(page);
     const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
     const bool animated = pageData == nullptr || pageData->hideAnimated;
     m_pPendingData = std::move(owned);
@@ -369,8 +367,8 @@ void CTournamentOpenScreen::LoadPendingSubScreen()
         return;
     if (!m_pPendingData)
         m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
-    CTournamentOpenSubScreen_Base* page = m_pPendingPage;
-    m_pPendingPage = nullptr;
+    // The screen tree takes the page over.
+    CTournamentOpenSubScreen_Base* page = m_pPendingPage.release();
     Load(page, m_pPendingData.get(), 5.0f, 0);
     m_pCurrentPage = page;
     m_pPendingData.reset();

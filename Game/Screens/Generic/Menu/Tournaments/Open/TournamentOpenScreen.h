@@ -88,7 +88,7 @@ public:
     // --- Queries ---
     const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetManager() const { return m_pManager; }
     CTournamentOpenSubScreen_Base* GetCurrentPage() const { return m_pCurrentPage; }
-    CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage; }
+    CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage.get(); }
     CTournamentOpenSubScreen_Base* GetHidingPage() const { return m_pHidingPage; }
     eState GetScreenState() const { return m_eState; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
@@ -140,7 +140,7 @@ private:
 
     CTournamentOpenSubScreen_Base* m_pCurrentPage = nullptr;
     CTournamentOpenSubScreen_Base* m_pHidingPage = nullptr;
-    CTournamentOpenSubScreen_Base* m_pPendingPage = nullptr; // owned until loaded
+    std::unique_ptr<CTournamentOpenSubScreen_Base> m_pPendingPage; // until loaded
     std::unique_ptr<IScreenData> m_pPendingData;
 
     std::unique_ptr<CTransitions> m_pTweens;
