@@ -109,4 +109,41 @@ template <class tEntry> void MergeSortedRuns(tEntry* first, tEntry* middle, tEnt
         *out++ = IsBeforeByDistance(*right, *left) ? *right++ : *left++;
     std::copy(left, static_cast<const tEntry*>(scratchEnd), out);
 }
+// Sorts [first, last) by distance, [first, from) being sorted already and the rest nearly so (the
+// last order of quibs of mixed speeds, some of which overtook others): each entry that comes before
+// the last one kept is set aside, the rest stay in their order, and those set aside are sorted on
+// their own and merged in from the back. The range is never sorted whole: its kept entries are
+// passed over once. Scratch has room for the entries from from on.
+template <class tEntry> void SortNearlySortedRest(tEntry* first, tEntry* from, tEntry* last, tEntry* scratch)
+{
+    // The entries already in order after the sorted front stay where they are, uncopied.
+    tEntry* at = from == first && from < last ? from + 1 : from;
+    while (at < last && !IsBeforeByDistance(*at, at[-1]))
+        ++at;
+    tEntry* kept = at;
+    size_t aside = 0;
+    for (; at < last; ++at)
+    {
+        if (!IsBeforeByDistance(*at, kept[-1]))
+            *kept++ = *at;
+        else
+            scratch[aside++] = *at;
+    }
+    if (aside == 0)
+        return;
+    // Those set aside came in their last order too, mostly in order among themselves.
+    tEntry* const asideEnd = scratch + aside;
+    if (InsertionSortFrom(scratch, scratch, asideEnd, aside + 16) != asideEnd)
+        std::sort(scratch, asideEnd, SBeforeByDistance());
+    // From the back, the later of the two runs' last entries goes last.
+    tEntry* out = last;
+    while (aside > 0)
+    {
+        if (kept > first && IsBeforeByDistance(scratch[aside - 1], kept[-1]))
+            *--out = *--kept;
+        else
+            *--out = scratch[--aside];
+    }
+}
+
 } // namespace QuibGridOrder

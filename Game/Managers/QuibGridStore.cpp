@@ -37,9 +37,9 @@ using QuibGridOrder::InsertionSortFrom;
 using QuibGridOrder::InsertionSortWithin;
 using QuibGridOrder::IsBeforeByDistance;
 using QuibGridOrder::IsBeforeByStrength;
-using QuibGridOrder::MergeSortedRuns;
 using QuibGridOrder::SBeforeByDistance;
 using QuibGridOrder::SBeforeByStrength;
+using QuibGridOrder::SortNearlySortedRest;
 using QuibGridReading::HitAddonOf;
 using QuibGridReading::RadiusOf;
 using QuibGridReading::RbeOf;
@@ -403,9 +403,10 @@ void CQuibGridStore::SortCellEntries()
         order[m_SlotRanges[entry.range].end++] = entry;
 
     // A range's stayers come in their last order, which an insertion sort puts right in one sweep
-    // unless too many overtook others: the sorted front then stays as it is and the rest is sorted
-    // on its own and merged in. The quibs that came in (children of a pop beside their parent, quibs
-    // from the next cell) are inserted after them the same way, until they too have moved too far.
+    // unless too many overtook others: the sorted front then stays as it is, and of the rest those
+    // that overtook are set aside, sorted and merged back, with no sort of the whole range. The quibs
+    // that came in (children of a pop beside their parent, quibs from the next cell) are inserted
+    // after them the same way, until they too have moved too far.
     // The order is total (this rebuild has no distance that is not a number), so every way gives the
     // whole sort's answer.
     m_MergeScratch.resize(m_Slots.size());
@@ -421,18 +422,12 @@ void CQuibGridStore::SortCellEntries()
         SCellEntry* const last = order + range.end;
         SCellEntry* const sorted = InsertionSortFrom(first, first, middle, 4 * static_cast<size_t>(stayers) + 16);
         if (sorted != middle)
-        {
-            std::sort(sorted, middle, SBeforeByDistance());
-            MergeSortedRuns(first, sorted, middle, scratch);
-        }
+            SortNearlySortedRest(first, sorted, middle, scratch);
         if (middle == last)
             return;
         SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) + 8);
         if (joined != last)
-        {
-            std::sort(joined, last, SBeforeByDistance());
-            MergeSortedRuns(first, joined, last, scratch);
-        }
+            SortNearlySortedRest(first, joined, last, scratch);
     };
     for (const int cell : m_UsedCells)
         sortRange(m_SlotRanges[static_cast<size_t>(cell)], m_RangeStayers[static_cast<size_t>(cell)]);

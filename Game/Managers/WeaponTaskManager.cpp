@@ -194,13 +194,13 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     for (; i < bothAhead; ++i)
     {
         CWeaponTask::PrefetchBase(tasks[i + kPrefetchBaseAhead].get());
-        tasks[i + kPrefetchStepAhead]->PrefetchStepData();
+        CWeaponTask::PrefetchStepFields(tasks[i + kPrefetchStepAhead].get());
         step(i);
     }
     for (; i < count; ++i)
     {
         if (i + kPrefetchStepAhead < count)
-            tasks[i + kPrefetchStepAhead]->PrefetchStepData();
+            CWeaponTask::PrefetchStepFields(tasks[i + kPrefetchStepAhead].get());
         step(i);
     }
     BR_ASSERT(m_Objects.size() == count, "the task list changed during a pass");

@@ -271,27 +271,121 @@ constexpr auto kTipKeyInterval = std::chrono::milliseconds(300);
 // A lesson's action is repeated when the tutorial has not moved on this long after the last one
 // ended: time for the program to take it and log its step done, so nothing is done twice.
 constexpr auto kActionInterval = std::chrono::milliseconds(1000);
-} // namespace
 
-TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
+// The player's road from the first start to the second, in named steps that share what the road
+// has found: the window's mapping, the art's colours, the spots the tutorial marks.
+class FirstStart : public ::testing::Test
 {
-    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR);
-    const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
-    ASSERT_TRUE(quickPlay.has_value()) << "the main menu's button art is not in the content sources";
+protected:
+    void StartTheDisplayAndTheDouble();
+    void FirstStartReachesTheMenu();
+    void QuickPlayStartsTheTutorial();
+    void PlaceTheFirstTower();
+    void BuyTheFirstUpgrade();
+    void PlaceTheBombTower();
+    void PlayTheRestOfTheTutorial();
+    void PlayTheNewPlayersGhostMatch();
+    void EndTheProgramCleanly();
+    void SecondStartKnowsTheTutorialIsDone();
 
+    // Waits for the tip's box over the middle of the play area, then presses Return until the
+    // tip closes (its OK button answers once the tip's text has shown).
+    bool ReadTip(const std::string& name);
+    static std::string Seconds(Clock::duration span)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.0f s", std::chrono::duration<double>(span).count());
+        return std::string(text);
+    }
+
+    const CDesignLayout layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
+    std::optional<SPoint> quickPlay;
+    std::optional<std::string> buttonFill;
     // The screen: 4:3 at the window's own size, so the window shows the design area whole.
     CDisplay display;
+    std::optional<CScenario> scenario;
+    Clock::time_point scenarioStarted;
     std::string error;
+    CTempDir world;
+    CServicesDouble services;
+    std::unique_ptr<CClient> player;
+    std::vector<std::string> firstDevices;
+    std::set<std::string> oneDevice;
+
+    // The first start's window and its match.
+    std::optional<SWindowMapping> mapping;
+    int iconSpan = 0;
+    std::filesystem::path profile;
+    std::error_code noTime;
+    std::filesystem::file_time_type savedInMatch;
+    size_t started = 0;
+    Clock::time_point matchStarted;
+
+    // The tutorial's art, and where its tips box and first spot stand.
+    SRGB panelColour{};
+    SRGB placerColour{};
+    SRGB iconColour{};
+    int tipLeft = 0;
+    int tipRight = 0;
+    int tipTop = 0;
+    int tipBottom = 0;
+    SPoint spot{};
+    int spotX = 0;
+    int spotY = 0;
+    // The tower menu's tier box, before and after a tier is bought.
+    std::optional<SSize> tierBox;
+    SRGB tierBoxColour{};
+    SRGB boughtBoxColour{};
+    STutorialLog tutorial;
+    std::string vendor;
+};
+
+bool FirstStart::ReadTip(const std::string& name)
+{
+    if (!scenario->Step("the tip \"" + name + "\" on screen", kLongestStep,
+                        [&](std::string& why)
+                        {
+                            SImage frame;
+                            if (!Capture(display, frame, why))
+                                return false;
+                            const double share = ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour});
+                            why = "the tips box covers " + std::to_string(share) + " of the middle";
+                            return share > 0.6;
+                        }))
+        return false;
+    const size_t shown = TipsPopupLines(*player);
+    Clock::time_point pressed{};
+    return scenario->Step("the tip \"" + name + "\" closed", kLongestStep,
+                          [&](std::string& why)
+                          {
+                              if (TipsPopupLines(*player) > shown)
+                                  return true;
+                              // Until its text has shown, the OK button does not answer: asked again.
+                              if (Clock::now() - pressed > kTipKeyInterval)
+                              {
+                                  if (!PressKey(display.Name(), "Return", &why))
+                                      return false;
+                                  pressed = Clock::now();
+                              }
+                              why = "the tips popup is still open";
+                              return false;
+                          });
+}
+} // namespace
+
+void FirstStart::StartTheDisplayAndTheDouble()
+{
+    quickPlay = layout.MainMenuButton(0);
+    ASSERT_TRUE(quickPlay.has_value()) << "the main menu's button art is not in the content sources";
+
     ASSERT_TRUE(display.Start(kScreenWidth, kScreenHeight, &error)) << error;
-    CScenario scenario(OutputFolder("first-start"), &display);
-    const Clock::time_point scenarioStarted = Clock::now();
+    scenario.emplace(OutputFolder("first-start"), &display);
+    scenarioStarted = Clock::now();
     std::string xdotool;
     ASSERT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps installs it)";
 
     // The double with its own data folder, publishing the pack's server settings.
-    CTempDir world;
     std::filesystem::create_directories(world / "services");
-    CServicesDouble services;
     {
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
         ASSERT_TRUE(
@@ -301,136 +395,140 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                             "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
             << "the services double did not start";
     }
+    player = std::make_unique<CClient>("player", world.Path(), display.Name(), services.BaseUrl());
+}
 
-    CClient player("player", world.Path(), display.Name(), services.BaseUrl());
-
+void FirstStart::FirstStartReachesTheMenu()
+{
     // First start, with empty folders.
-    ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started: " << GameExecutable();
-    scenario.Watch("the program (first start)", &player.Log());
-    ASSERT_TRUE(scenario.Step("the splash", 60s,
-                              [&](std::string& why)
-                              { return Logged(player, "Reached the first screen: TQSplashScreen", 0, why); }));
+    ASSERT_TRUE(player->Start(scenario->Output())) << "the program could not be started: " << GameExecutable();
+    scenario->Watch("the program (first start)", &player->Log());
+    ASSERT_TRUE(scenario->Step("the splash", 60s,
+                               [&](std::string& why)
+                               { return Logged(*player, "Reached the first screen: TQSplashScreen", 0, why); }));
     size_t menuReady = 0;
-    ASSERT_TRUE(scenario.Step("the main menu", 60s,
-                              [&](std::string& why)
-                              { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
-    EXPECT_TRUE(player.Log().Find("(MainMenuScreen)").has_value()) << "the menu came up without its screen's line";
-    EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
-        << "errors were logged on the way to the menu:" << Join(player.Log().Errors(menuReady + 1));
+    ASSERT_TRUE(scenario->Step("the main menu", 60s,
+                               [&](std::string& why)
+                               { return Logged(*player, "The main menu is ready", 0, why, &menuReady); }));
+    EXPECT_TRUE(player->Log().Find("(MainMenuScreen)").has_value()) << "the menu came up without its screen's line";
+    EXPECT_EQ(player->Log().Errors(menuReady + 1), std::vector<std::string>())
+        << "errors were logged on the way to the menu:" << Join(player->Log().Errors(menuReady + 1));
 
     // The start-up chain looked for the local account at the double, as this device.
-    ASSERT_TRUE(scenario.Step("the sign-in's account search at the double", 30s,
-                              [&](std::string& why)
-                              {
-                                  why = "the double saw no user search";
-                                  return DoubleSaw(services, "/user/search");
-                              }));
-    const std::vector<std::string> firstDevices = DevicesSeen(services);
+    ASSERT_TRUE(scenario->Step("the sign-in's account search at the double", 30s,
+                               [&](std::string& why)
+                               {
+                                   why = "the double saw no user search";
+                                   return DoubleSaw(services, "/user/search");
+                               }));
+    firstDevices = DevicesSeen(services);
     ASSERT_FALSE(firstDevices.empty());
-    const std::set<std::string> oneDevice(firstDevices.begin(), firstDevices.end());
+    oneDevice = std::set<std::string>(firstDevices.begin(), firstDevices.end());
     EXPECT_EQ(oneDevice.size(), 1u) << "one program signed its requests as more than one device";
 
     // Figures: the program's CPU on the menu, its own threads apart from the software rasteriser
     // that stands in for a graphics card here (reported, not judged: speed goals live in the
     // benchmarks). Right after the first start the start-up's background work still runs; the
     // idle menu is measured after the tutorial.
-    scenario.Figure("CPU on the menu right after the first start", CpuShareFigure(player.Process().Pid()));
+    scenario->Figure("CPU on the menu right after the first start", CpuShareFigure(player->Process().Pid()));
+}
 
+void FirstStart::QuickPlayStartsTheTutorial()
+{
     // QUICK PLAY on a new profile starts the tutorial.
     std::optional<SWindowGeometry> window;
-    ASSERT_TRUE(scenario.Step("the program's window on the display", 30s,
-                              [&](std::string& why)
-                              {
-                                  why = "no window of the program's on " + display.Name();
-                                  window = FindWindow(display.Name(), player.Process().Pid());
-                                  return window.has_value();
-                              }));
-    const std::optional<SWindowMapping> mapping =
-        SWindowMapping::ForWindow(window->x, window->y, window->width, window->height);
+    ASSERT_TRUE(scenario->Step("the program's window on the display", 30s,
+                               [&](std::string& why)
+                               {
+                                   why = "no window of the program's on " + display.Name();
+                                   window = FindWindow(display.Name(), player->Process().Pid());
+                                   return window.has_value();
+                               }));
+    mapping = SWindowMapping::ForWindow(window->x, window->y, window->width, window->height);
     ASSERT_TRUE(mapping.has_value()) << "the window is " << window->width << "x" << window->height
                                      << ", not the design area's aspect";
     // The tower panel's icons are 28 points square: an icon is looked for one such band at a time.
-    const int iconSpan = mapping->X(28.0f) - mapping->X(0.0f);
+    iconSpan = mapping->X(28.0f) - mapping->X(0.0f);
     // The button's art fills the spot the click is aimed at (the menu's buttons slide in).
-    const std::optional<std::string> buttonFill = layout.CellColour("lobby_screen", "main_menu_button_left");
+    buttonFill = layout.CellColour("lobby_screen", "main_menu_button_left");
     ASSERT_TRUE(buttonFill.has_value() && ParseColour(*buttonFill).has_value())
         << "the menu button's colour is not in the sheet manifest";
-    ASSERT_TRUE(scenario.Step("QUICK PLAY at its place", 30s,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!display.Capture(frame))
-                                  {
-                                      why = "no screenshot";
-                                      return false;
-                                  }
-                                  const double share =
-                                      ShareNear(frame, mapping->X(quickPlay->x - 40.0f),
-                                                mapping->Y(quickPlay->y - 6.0f), mapping->X(quickPlay->x + 40.0f),
-                                                mapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
-                                  why = "the button's colour covers " + std::to_string(share) + " of its centre";
-                                  return share > 0.6;
-                              }));
-    const size_t beforeClick = player.Log().Lines().size();
-    const std::filesystem::path profile = player.DataFolder() / "Profile.save";
-    std::error_code noTime;
+    ASSERT_TRUE(scenario->Step("QUICK PLAY at its place", 30s,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!display.Capture(frame))
+                                   {
+                                       why = "no screenshot";
+                                       return false;
+                                   }
+                                   const double share =
+                                       ShareNear(frame, mapping->X(quickPlay->x - 40.0f),
+                                                 mapping->Y(quickPlay->y - 6.0f), mapping->X(quickPlay->x + 40.0f),
+                                                 mapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
+                                   why = "the button's colour covers " + std::to_string(share) + " of its centre";
+                                   return share > 0.6;
+                               }));
+    const size_t beforeClick = player->Log().Lines().size();
+    profile = player->DataFolder() / "Profile.save";
     const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(profile, noTime);
     ASSERT_TRUE(Click(display.Name(), mapping->X(quickPlay->x), mapping->Y(quickPlay->y), &error)) << error;
-    ASSERT_TRUE(scenario.Step("QUICK PLAY starts the tutorial", 60s,
-                              [&](std::string& why) {
-                                  return Logged(player, "Starting the local match in room Tutorial", beforeClick, why);
-                              }));
-    size_t started = 0;
-    ASSERT_TRUE(scenario.Step("the tutorial match with its HUD", 60s,
-                              [&](std::string& why)
-                              {
-                                  return Logged(player, "GameScreen: match started", beforeClick, why, &started) &&
-                                         Logged(player, "(GameHudScreen)", beforeClick, why);
-                              }));
-    const Clock::time_point matchStarted = Clock::now();
+    ASSERT_TRUE(
+        scenario->Step("QUICK PLAY starts the tutorial", 60s,
+                       [&](std::string& why)
+                       { return Logged(*player, "Starting the local match in room Tutorial", beforeClick, why); }));
+    ASSERT_TRUE(scenario->Step("the tutorial match with its HUD", 60s,
+                               [&](std::string& why)
+                               {
+                                   return Logged(*player, "GameScreen: match started", beforeClick, why, &started) &&
+                                          Logged(*player, "(GameHudScreen)", beforeClick, why);
+                               }));
+    matchStarted = Clock::now();
     // What the profile holds when the match starts; the tutorial's end writes it again.
-    const std::filesystem::file_time_type savedInMatch = std::filesystem::last_write_time(profile, noTime);
+    savedInMatch = std::filesystem::last_write_time(profile, noTime);
 
     // The tutorial's start saved the profile (its tutorial marks cleared).
-    ASSERT_TRUE(scenario.Step("the profile saved by the tutorial's start", 30s,
-                              [&](std::string& why)
-                              {
-                                  std::error_code missing;
-                                  const auto now = std::filesystem::last_write_time(profile, missing);
-                                  why = missing ? "no " + profile.string() : "the profile was not written again";
-                                  return !missing && (noTime || now != savedBefore);
-                              }));
+    ASSERT_TRUE(scenario->Step("the profile saved by the tutorial's start", 30s,
+                               [&](std::string& why)
+                               {
+                                   std::error_code missing;
+                                   const auto now = std::filesystem::last_write_time(profile, missing);
+                                   why = missing ? "no " + profile.string() : "the profile was not written again";
+                                   return !missing && (noTime || now != savedBefore);
+                               }));
 
     // The window shows both halves of the tutorial's map.
     const std::vector<SRGB> ground = GroundColours("park");
     ASSERT_FALSE(ground.empty()) << "the park map's look is not in the manifest";
-    ASSERT_TRUE(scenario.Step("the map on both halves of the window", 30s,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!display.Capture(frame))
-                                  {
-                                      why = "no screenshot";
-                                      return false;
-                                  }
-                                  const int middle = mapping->X(kDesignWidth / 2.0f);
-                                  const int bottom = mapping->Y(kDesignHeight * 0.8f);
-                                  const double left =
-                                      ShareNear(frame, mapping->X(16.0f), mapping->Y(0.0f), middle, bottom, ground);
-                                  const double right = ShareNear(frame, middle, mapping->Y(0.0f),
-                                                                 mapping->X(kDesignWidth - 16.0f), bottom, ground);
-                                  why =
-                                      "ground on the left " + std::to_string(left) + ", right " + std::to_string(right);
-                                  return left > 0.25 && right > 0.25;
-                              }));
+    ASSERT_TRUE(scenario->Step(
+        "the map on both halves of the window", 30s,
+        [&](std::string& why)
+        {
+            SImage frame;
+            if (!display.Capture(frame))
+            {
+                why = "no screenshot";
+                return false;
+            }
+            const int middle = mapping->X(kDesignWidth / 2.0f);
+            const int bottom = mapping->Y(kDesignHeight * 0.8f);
+            const double left = ShareNear(frame, mapping->X(16.0f), mapping->Y(0.0f), middle, bottom, ground);
+            const double right =
+                ShareNear(frame, middle, mapping->Y(0.0f), mapping->X(kDesignWidth - 16.0f), bottom, ground);
+            why = "ground on the left " + std::to_string(left) + ", right " + std::to_string(right);
+            return left > 0.25 && right > 0.25;
+        }));
     {
         char text[64];
         std::snprintf(text, sizeof(text), "%.0f MiB",
-                      static_cast<double>(ResidentBytes(player.Process().Pid())) / (1024.0 * 1024.0));
-        scenario.Figure("resident memory in the tutorial match", text);
+                      static_cast<double>(ResidentBytes(player->Process().Pid())) / (1024.0 * 1024.0));
+        scenario->Figure("resident memory in the tutorial match", text);
     }
-    scenario.Figure("CPU in the tutorial match", CpuShareFigure(player.Process().Pid()));
+    scenario->Figure("CPU in the tutorial match", CpuShareFigure(player->Process().Pid()));
+}
 
+void FirstStart::PlaceTheFirstTower()
+{
     // The tutorial, as its tips and pointers ask: every tip is read and closed (its OK button
     // answers Return once its text has shown), the first tower is taken from the tower panel to
     // the glowing spot, and the match goes on until the next lessons come.
@@ -442,182 +540,157 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     ASSERT_TRUE(panelFill && placerFill && iconFill && ParseColour(*panelFill) && ParseColour(*placerFill) &&
                 ParseColour(*iconFill))
         << "the tutorial's panel, its placer or the RodoDiridi's icon is not in the sheet manifests";
-    const SRGB panelColour = *ParseColour(*panelFill);
-    const SRGB placerColour = *ParseColour(*placerFill);
-    const SRGB iconColour = *ParseColour(*iconFill);
+    panelColour = *ParseColour(*panelFill);
+    placerColour = *ParseColour(*placerFill);
+    iconColour = *ParseColour(*iconFill);
     // Where the tips box stands: over the middle of the play area.
-    const int tipLeft = mapping->X(kDesignWidth / 2.0f - 80.0f);
-    const int tipRight = mapping->X(kDesignWidth / 2.0f + 80.0f);
-    const int tipTop = mapping->Y(kDesignHeight / 2.0f - 40.0f);
-    const int tipBottom = mapping->Y(kDesignHeight / 2.0f + 20.0f);
-    const auto readTip = [&](const std::string& name) -> bool
-    {
-        if (!scenario.Step("the tip \"" + name + "\" on screen", kLongestStep,
-                           [&](std::string& why)
-                           {
-                               SImage frame;
-                               if (!Capture(display, frame, why))
-                                   return false;
-                               const double share =
-                                   ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour});
-                               why = "the tips box covers " + std::to_string(share) + " of the middle";
-                               return share > 0.6;
-                           }))
-            return false;
-        const size_t shown = TipsPopupLines(player);
-        Clock::time_point pressed{};
-        return scenario.Step("the tip \"" + name + "\" closed", kLongestStep,
-                             [&](std::string& why)
-                             {
-                                 if (TipsPopupLines(player) > shown)
-                                     return true;
-                                 // Until its text has shown, the OK button does not answer: asked again.
-                                 if (Clock::now() - pressed > kTipKeyInterval)
-                                 {
-                                     if (!PressKey(display.Name(), "Return", &why))
-                                         return false;
-                                     pressed = Clock::now();
-                                 }
-                                 why = "the tips popup is still open";
-                                 return false;
-                             });
-    };
-    ASSERT_TRUE(readTip("Welcome"));
-    ASSERT_TRUE(readTip("Placing towers"));
+    tipLeft = mapping->X(kDesignWidth / 2.0f - 80.0f);
+    tipRight = mapping->X(kDesignWidth / 2.0f + 80.0f);
+    tipTop = mapping->Y(kDesignHeight / 2.0f - 40.0f);
+    tipBottom = mapping->Y(kDesignHeight / 2.0f + 20.0f);
+    ASSERT_TRUE(ReadTip("Welcome"));
+    ASSERT_TRUE(ReadTip("Placing towers"));
 
     // The first tower: dragged from the tower panel onto the spot the tutorial marks, an offset
     // of (35, 60) from the centre of the player's map.
-    const SPoint spot = layout.TutorialSpot(35.0f, 60.0f);
-    const int spotX = mapping->X(spot.x);
-    const int spotY = mapping->Y(spot.y);
-    ASSERT_TRUE(scenario.Step("the glowing spot of the first tower", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const int reach = mapping->X(8.0f) - mapping->X(0.0f);
-                                  const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
-                                                                 spotY + reach, {placerColour});
-                                  why = "the placer's colour covers " + std::to_string(share) + " of the spot";
-                                  return share > 0.3;
-                              }));
+    spot = layout.TutorialSpot(35.0f, 60.0f);
+    spotX = mapping->X(spot.x);
+    spotY = mapping->Y(spot.y);
+    ASSERT_TRUE(scenario->Step("the glowing spot of the first tower", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   const int reach = mapping->X(8.0f) - mapping->X(0.0f);
+                                   const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
+                                                                  spotY + reach, {placerColour});
+                                   why = "the placer's colour covers " + std::to_string(share) + " of the spot";
+                                   return share > 0.3;
+                               }));
     std::optional<SPixel> icon;
-    ASSERT_TRUE(scenario.Step("the RodoDiridi on the tower panel", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  icon = CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                                            mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                            iconColour, iconSpan, mapping->Pixels(10.0f));
-                                  why = "no RodoDiridi icon in the bottom left of the screen";
-                                  return icon.has_value();
-                              }));
+    ASSERT_TRUE(scenario->Step("the RodoDiridi on the tower panel", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   icon = CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                             mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                             iconColour, iconSpan, mapping->Pixels(10.0f));
+                                   why = "no RodoDiridi icon in the bottom left of the screen";
+                                   return icon.has_value();
+                               }));
     // The tower stands: the tutorial takes its marker away. A drag that a slow frame missed is
     // made again, as a player would.
     Clock::time_point dragged{};
-    ASSERT_TRUE(scenario.Step("the first tower built on its spot", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Clock::now() - dragged > 5s)
-                                  {
-                                      if (!Drag(display.Name(), icon->x, icon->y, spotX, spotY, &why))
-                                          return false;
-                                      dragged = Clock::now();
-                                  }
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const int reach = mapping->X(8.0f) - mapping->X(0.0f);
-                                  const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
-                                                                 spotY + reach, {placerColour});
-                                  why = "the placer still covers " + std::to_string(share) + " of the spot";
-                                  return share < 0.05;
-                              }));
+    ASSERT_TRUE(scenario->Step("the first tower built on its spot", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   if (Clock::now() - dragged > 5s)
+                                   {
+                                       if (!Drag(display.Name(), icon->x, icon->y, spotX, spotY, &why))
+                                           return false;
+                                       dragged = Clock::now();
+                                   }
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   const int reach = mapping->X(8.0f) - mapping->X(0.0f);
+                                   const double share = ShareNear(frame, spotX - reach, spotY - reach, spotX + reach,
+                                                                  spotY + reach, {placerColour});
+                                   why = "the placer still covers " + std::to_string(share) + " of the spot";
+                                   return share < 0.05;
+                               }));
     // The tower pops the first quibs of the first round: the tutorial's next lesson is about that.
-    ASSERT_TRUE(scenario.Step("the first round", kLongestStep,
-                              [&](std::string& why)
-                              { return Logged(player, "Tutorial: round 1 started", started, why); }));
+    ASSERT_TRUE(scenario->Step("the first round", kLongestStep,
+                               [&](std::string& why)
+                               { return Logged(*player, "Tutorial: round 1 started", started, why); }));
     // The first Reds walk some 35 s of match time to the tower, which a loaded machine plays
     // slower than the clock: the second round, which starts on their way, is waited for first.
-    ASSERT_TRUE(scenario.Step("the second round, or the first pop before it", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  return player.Log().Find("TipsPopup: tip 2 shown", started).has_value() ||
-                                         Logged(player, "Tutorial: round 2 started", started, why);
-                              }));
-    ASSERT_TRUE(readTip("Popping quibs"));
-    ASSERT_TRUE(readTip("Your cash"));
-    ASSERT_TRUE(readTip("Your income"));
-    ASSERT_TRUE(readTip("Upgrades"));
+    ASSERT_TRUE(scenario->Step("the second round, or the first pop before it", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   return player->Log().Find("TipsPopup: tip 2 shown", started).has_value() ||
+                                          Logged(*player, "Tutorial: round 2 started", started, why);
+                               }));
+}
+
+void FirstStart::BuyTheFirstUpgrade()
+{
+    ASSERT_TRUE(ReadTip("Popping quibs"));
+    ASSERT_TRUE(ReadTip("Your cash"));
+    ASSERT_TRUE(ReadTip("Your income"));
+    ASSERT_TRUE(ReadTip("Upgrades"));
 
     // The upgrade lesson: a click on the tower opens its menu along the bottom edge, where the
     // second path's upgrade stands right of that path's current-tier box (the grey box of its art
     // nearest the right edge); buying it closes the menu and the next tip tells what it did.
-    const size_t beforeMenu = player.Log().Lines().size();
+    const size_t beforeMenu = player->Log().Lines().size();
     Clock::time_point towerClicked{};
-    ASSERT_TRUE(scenario.Step("a click on the tower opens its menu", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Logged(player, "(TowerUpgradeScreen)", beforeMenu, why))
-                                      return true;
-                                  if (Clock::now() - towerClicked > 10s)
-                                  {
-                                      if (!ClickHeld(display.Name(), spotX, spotY, &why))
-                                          return false;
-                                      towerClicked = Clock::now();
-                                  }
-                                  return false;
-                              }));
+    ASSERT_TRUE(scenario->Step("a click on the tower opens its menu", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   if (Logged(*player, "(TowerUpgradeScreen)", beforeMenu, why))
+                                       return true;
+                                   if (Clock::now() - towerClicked > 10s)
+                                   {
+                                       if (!ClickHeld(display.Name(), spotX, spotY, &why))
+                                           return false;
+                                       towerClicked = Clock::now();
+                                   }
+                                   return false;
+                               }));
     const std::optional<std::string> tierBoxFill = layout.CellColour("in_game_hud", "upgrade_box_greyscale");
-    const std::optional<SSize> tierBox = layout.CellSize("in_game_hud", "upgrade_box_greyscale");
+    tierBox = layout.CellSize("in_game_hud", "upgrade_box_greyscale");
     ASSERT_TRUE(tierBoxFill && tierBox && ParseColour(*tierBoxFill))
         << "the tower menu's tier box is not in the sheet manifest";
     // The menu draws a path's box tinted grey (175 of 255) until the path is upgraded.
     const SRGB tierBoxArt = *ParseColour(*tierBoxFill);
     const auto tinted = [](int channel) { return channel * 175 / 255; };
-    const SRGB tierBoxColour{tinted(tierBoxArt.r), tinted(tierBoxArt.g), tinted(tierBoxArt.b)};
+    tierBoxColour = SRGB{tinted(tierBoxArt.r), tinted(tierBoxArt.g), tinted(tierBoxArt.b)};
     // Once a tier is bought the box is tinted the menu's green (0, 221, 0) and reads "BOUGHT".
-    const SRGB boughtBoxColour{0, tierBoxArt.g * 221 / 255, 0};
+    boughtBoxColour = SRGB{0, tierBoxArt.g * 221 / 255, 0};
     Clock::time_point upgradeClicked{};
-    ASSERT_TRUE(scenario.Step("the second path's upgrade bought", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
-                                      return true;
-                                  if (Clock::now() - upgradeClicked < 5s)
-                                  {
-                                      why = "waiting for the tip after the upgrade";
-                                      return false;
-                                  }
-                                  // Short of the button itself, whose tier icon is pale too.
-                                  const std::optional<SPixel> box =
-                                      CentreOfColour(frame, mapping->X(kDesignWidth * 0.78f),
-                                                     mapping->Y(kDesignHeight * 0.8f), mapping->X(kDesignWidth * 0.9f),
-                                                     mapping->Y(kDesignHeight), tierBoxColour, mapping->Pixels(10.0f));
-                                  if (!box)
-                                  {
-                                      why = "no tier box of the second path in the lower right of the screen";
-                                      return false;
-                                  }
-                                  const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
-                                  if (!ClickHeld(display.Name(), box->x + across, box->y, &why))
-                                      return false;
-                                  upgradeClicked = Clock::now();
-                                  why = "clicked the upgrade at (" + std::to_string(box->x + across) + ", " +
-                                        std::to_string(box->y) + ")";
-                                  return false;
-                              }));
-    ASSERT_TRUE(readTip("Upgraded"));
+    ASSERT_TRUE(scenario->Step("the second path's upgrade bought", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
+                                       return true;
+                                   if (Clock::now() - upgradeClicked < 5s)
+                                   {
+                                       why = "waiting for the tip after the upgrade";
+                                       return false;
+                                   }
+                                   // Short of the button itself, whose tier icon is pale too.
+                                   const std::optional<SPixel> box =
+                                       CentreOfColour(frame, mapping->X(kDesignWidth * 0.78f),
+                                                      mapping->Y(kDesignHeight * 0.8f), mapping->X(kDesignWidth * 0.9f),
+                                                      mapping->Y(kDesignHeight), tierBoxColour, mapping->Pixels(10.0f));
+                                   if (!box)
+                                   {
+                                       why = "no tier box of the second path in the lower right of the screen";
+                                       return false;
+                                   }
+                                   const int across = mapping->X(tierBox->w) - mapping->X(0.0f);
+                                   if (!ClickHeld(display.Name(), box->x + across, box->y, &why))
+                                       return false;
+                                   upgradeClicked = Clock::now();
+                                   why = "clicked the upgrade at (" + std::to_string(box->x + across) + ", " +
+                                         std::to_string(box->y) + ")";
+                                   return false;
+                               }));
+    ASSERT_TRUE(ReadTip("Upgraded"));
+}
 
+void FirstStart::PlaceTheBombTower()
+{
     // The second tower, once the cash allows it: a BombTower dragged onto the spot the tutorial
     // marks, (-38, 0) from the map's centre.
-    ASSERT_TRUE(readTip("A second tower"));
+    ASSERT_TRUE(ReadTip("A second tower"));
     const SPoint bombSpot = layout.TutorialSpot(-38.0f, 0.0f);
     const int bombX = mapping->X(bombSpot.x);
     const int bombY = mapping->Y(bombSpot.y);
@@ -626,39 +699,42 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         bombIcon ? layout.CellColour("in_game_hud", *bombIcon) : std::optional<std::string>();
     ASSERT_TRUE(bombFill && ParseColour(*bombFill)) << "the BombTower's icon is not in the sheet manifest";
     std::optional<SPixel> bombAt;
-    ASSERT_TRUE(scenario.Step("the BombTower on the tower panel", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  bombAt =
-                                      CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                                         mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                         *ParseColour(*bombFill), iconSpan, mapping->Pixels(10.0f));
-                                  why = "no BombTower icon in the bottom left of the screen";
-                                  return bombAt.has_value();
-                              }));
+    ASSERT_TRUE(scenario->Step("the BombTower on the tower panel", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   bombAt =
+                                       CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                          mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                          *ParseColour(*bombFill), iconSpan, mapping->Pixels(10.0f));
+                                   why = "no BombTower icon in the bottom left of the screen";
+                                   return bombAt.has_value();
+                               }));
     Clock::time_point bombDragged{};
-    ASSERT_TRUE(scenario.Step("the BombTower built on its spot", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Clock::now() - bombDragged > 5s)
-                                  {
-                                      if (!Drag(display.Name(), bombAt->x, bombAt->y, bombX, bombY, &why))
-                                          return false;
-                                      bombDragged = Clock::now();
-                                  }
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
-                                      return true;
-                                  why = "the tip after the BombTower has not come";
-                                  return false;
-                              }));
-    ASSERT_TRUE(readTip("Bombs away"));
+    ASSERT_TRUE(scenario->Step("the BombTower built on its spot", kLongestStep,
+                               [&](std::string& why)
+                               {
+                                   if (Clock::now() - bombDragged > 5s)
+                                   {
+                                       if (!Drag(display.Name(), bombAt->x, bombAt->y, bombX, bombY, &why))
+                                           return false;
+                                       bombDragged = Clock::now();
+                                   }
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   if (ShareNear(frame, tipLeft, tipTop, tipRight, tipBottom, {panelColour}) > 0.6)
+                                       return true;
+                                   why = "the tip after the BombTower has not come";
+                                   return false;
+                               }));
+    ASSERT_TRUE(ReadTip("Bombs away"));
+}
 
+void FirstStart::PlayTheRestOfTheTutorial()
+{
     // The rest of the tutorial, as a player who does what the tips and pointers ask, in whatever
     // order the match brings them (the round and the opponent's sends decide when some lessons
     // come). What the tutorial asks is read from its log: the tip on screen, the steps on and the
@@ -680,11 +756,10 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     const std::optional<SPoint> camo = layout.CamoToggle();
     ASSERT_TRUE(camo.has_value()) << "the send strip's toggle art is not in the sheet manifest";
 
-    STutorialLog tutorial;
     Clock::time_point acted{};
     // What the player did and what the tutorial told, with the seconds since the match started:
     // kept beside the screenshots, to read where a run spent its time.
-    std::ofstream actions(scenario.Output() / "player-actions.txt");
+    std::ofstream actions(scenario->Output() / "player-actions.txt");
     const auto note = [&](const std::string& what)
     {
         char seconds[32];
@@ -693,14 +768,14 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         actions << seconds << what << std::endl;
     };
     // Drags a tower from the panel onto its spot.
-    const auto build = [&](const SRGB& iconColour, const SPoint& at, std::string& why)
+    const auto build = [&](const SRGB& colour, const SPoint& at, std::string& why)
     {
         SImage frame;
         if (!Capture(display, frame, why))
             return;
         const std::optional<SPixel> from = CentreOfColourBand(
             frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f),
-            mapping->Y(kDesignHeight), iconColour, iconSpan, mapping->Pixels(10.0f));
+            mapping->Y(kDesignHeight), colour, iconSpan, mapping->Pixels(10.0f));
         if (!from)
         {
             why = "no tower icon of the lesson's in the bottom left of the screen";
@@ -730,7 +805,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         // Kept once, to read what the menu showed when a run spends its time clicking the tower.
         if (tutorial.MenuOpen() && !box && !menuWithoutBoxKept)
         {
-            scenario.Screenshot("the tower menu without a box of path " + std::to_string(path));
+            scenario->Screenshot("the tower menu without a box of path " + std::to_string(path));
             menuWithoutBoxKept = true;
         }
         if (box)
@@ -810,30 +885,30 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         acted = Clock::now();
         note(why);
     };
-    size_t seen = tutorial.Read(player.Log(), started);
+    size_t seen = tutorial.Read(player->Log(), started);
     std::string last = "the BombTower lesson";
     while (!tutorial.finished || tutorial.closed.count(25) == 0)
     {
-        ASSERT_TRUE(scenario.Step("the tutorial goes on after " + last, kLongestStep,
-                                  [&](std::string& why)
-                                  {
-                                      if (!player.Process().Running())
-                                      {
-                                          why = "the program ended";
-                                          return false;
-                                      }
-                                      const size_t before = tutorial.milestones;
-                                      // Counted by the read itself: lines logged after it are
-                                      // read next time, never skipped.
-                                      seen = tutorial.Read(player.Log(), seen);
-                                      if (tutorial.milestones > before)
-                                      {
-                                          note("-- " + tutorial.lastMilestone);
-                                          return true;
-                                      }
-                                      act(why);
-                                      return false;
-                                  }));
+        ASSERT_TRUE(scenario->Step("the tutorial goes on after " + last, kLongestStep,
+                                   [&](std::string& why)
+                                   {
+                                       if (!player->Process().Running())
+                                       {
+                                           why = "the program ended";
+                                           return false;
+                                       }
+                                       const size_t before = tutorial.milestones;
+                                       // Counted by the read itself: lines logged after it are
+                                       // read next time, never skipped.
+                                       seen = tutorial.Read(player->Log(), seen);
+                                       if (tutorial.milestones > before)
+                                       {
+                                           note("-- " + tutorial.lastMilestone);
+                                           return true;
+                                       }
+                                       act(why);
+                                       return false;
+                                   }));
         last = tutorial.lastMilestone;
     }
     for (int tip : {10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
@@ -841,31 +916,28 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
 
     // Where the scenario's time goes (reported, not judged: the tutorial's lessons wait for
     // rounds and for the opponent's sends, whose pace the tutorial's content sets).
-    const auto seconds = [](Clock::duration span)
-    {
-        char text[32];
-        std::snprintf(text, sizeof(text), "%.0f s", std::chrono::duration<double>(span).count());
-        return std::string(text);
-    };
-    scenario.Figure("from the first start to the tutorial's match", seconds(matchStarted - scenarioStarted));
-    scenario.Figure("the tutorial's match, to its last tip read", seconds(Clock::now() - matchStarted));
+    scenario->Figure("from the first start to the tutorial's match", Seconds(matchStarted - scenarioStarted));
+    scenario->Figure("the tutorial's match, to its last tip read", Seconds(Clock::now() - matchStarted));
+}
 
+void FirstStart::PlayTheNewPlayersGhostMatch()
+{
     // The win is the tutorial's end: its last tip read, the new player (no battle score, no match
     // played) is sent on into matchmaking for the new-player room, whose lobby the program builds
     // itself: no search, and the recorded new player's ghost as the opponent.
     EXPECT_TRUE(tutorial.finished) << "the tutorial never logged its end";
     size_t intoMatchmaking = 0;
-    ASSERT_TRUE(scenario.Step("into matchmaking for the new-player room after the last tip", kLongestStep,
-                              [&](std::string& why)
-                              { return Logged(player, "(ZelkMatchmakingScreen)", started, why, &intoMatchmaking); }));
-    ASSERT_TRUE(scenario.Step("the profile saved with the tutorial done", 30s,
-                              [&](std::string& why)
-                              {
-                                  std::error_code missing;
-                                  const auto now = std::filesystem::last_write_time(profile, missing);
-                                  why = missing ? "no " + profile.string() : "the profile was not written again";
-                                  return !missing && now != savedInMatch;
-                              }));
+    ASSERT_TRUE(scenario->Step("into matchmaking for the new-player room after the last tip", kLongestStep,
+                               [&](std::string& why)
+                               { return Logged(*player, "(ZelkMatchmakingScreen)", started, why, &intoMatchmaking); }));
+    ASSERT_TRUE(scenario->Step("the profile saved with the tutorial done", 30s,
+                               [&](std::string& why)
+                               {
+                                   std::error_code missing;
+                                   const auto now = std::filesystem::last_write_time(profile, missing);
+                                   why = missing ? "no " + profile.string() : "the profile was not written again";
+                                   return !missing && now != savedInMatch;
+                               }));
     // The lobby: CONFIRM for the map, then READY, both the green button in its lower right corner;
     // READY stays grey while the loadout is empty, and RANDOMIZE TOWERS, right of the loadout,
     // fills it.
@@ -876,94 +948,104 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     Clock::time_point pressed{};
     Clock::time_point randomised{};
     size_t lobbyStarted = 0;
-    ASSERT_TRUE(scenario.Step("the new player's lobby: CONFIRM and READY start the match", kLongestStep,
-                              [&](std::string& why)
-                              {
-                                  if (Logged(player, "Lobby: starting the match", intoMatchmaking, why, &lobbyStarted))
-                                      return true;
-                                  if (Clock::now() - pressed < 3s)
-                                      return false;
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const std::optional<SPixel> button = CentreOfColour(
-                                      frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
-                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight), *ParseColour(*readyFill),
-                                      mapping->Pixels(10.0f));
-                                  if (button)
-                                  {
-                                      Click(display.Name(), button->x, button->y, &why);
-                                      pressed = Clock::now();
-                                      why = "CONFIRM or READY pressed";
-                                      return false;
-                                  }
-                                  const std::optional<SPixel> dice = CentreOfColour(
-                                      frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
-                                      mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f),
-                                      *ParseColour(*diceFill), mapping->Pixels(10.0f));
-                                  if (dice && Clock::now() - randomised >= 3s)
-                                  {
-                                      Click(display.Name(), dice->x, dice->y, &why);
-                                      randomised = Clock::now();
-                                  }
-                                  why = std::string("no CONFIRM or READY in the lobby's lower right") +
-                                        (dice ? " after RANDOMIZE TOWERS" : "");
-                                  return false;
-                              }));
+    ASSERT_TRUE(
+        scenario->Step("the new player's lobby: CONFIRM and READY start the match", kLongestStep,
+                       [&](std::string& why)
+                       {
+                           if (Logged(*player, "Lobby: starting the match", intoMatchmaking, why, &lobbyStarted))
+                               return true;
+                           if (Clock::now() - pressed < 3s)
+                               return false;
+                           SImage frame;
+                           if (!Capture(display, frame, why))
+                               return false;
+                           const std::optional<SPixel> button =
+                               CentreOfColour(frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
+                                              mapping->X(kDesignWidth), mapping->Y(kDesignHeight),
+                                              *ParseColour(*readyFill), mapping->Pixels(10.0f));
+                           if (button)
+                           {
+                               Click(display.Name(), button->x, button->y, &why);
+                               pressed = Clock::now();
+                               why = "CONFIRM or READY pressed";
+                               return false;
+                           }
+                           const std::optional<SPixel> dice =
+                               CentreOfColour(frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
+                                              mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f),
+                                              *ParseColour(*diceFill), mapping->Pixels(10.0f));
+                           if (dice && Clock::now() - randomised >= 3s)
+                           {
+                               Click(display.Name(), dice->x, dice->y, &why);
+                               randomised = Clock::now();
+                           }
+                           why = std::string("no CONFIRM or READY in the lobby's lower right") +
+                                 (dice ? " after RANDOMIZE TOWERS" : "");
+                           return false;
+                       }));
     // The match is the new-player room's, against the recorded ghost.
-    ASSERT_TRUE(scenario.Step("the match against the new player's ghost starts", 60s,
-                              [&](std::string& why)
-                              {
-                                  return Logged(player, "Ruleset: NewPlayer", lobbyStarted, why) &&
-                                         Logged(player, "GameScreen: match started", lobbyStarted, why);
-                              }));
-    ASSERT_TRUE(scenario.Step("the ghost match's HUD", 60s,
-                              [&](std::string& why) { return Logged(player, "(GameHudScreen)", lobbyStarted, why); }));
+    ASSERT_TRUE(scenario->Step("the match against the new player's ghost starts", 60s,
+                               [&](std::string& why)
+                               {
+                                   return Logged(*player, "Ruleset: NewPlayer", lobbyStarted, why) &&
+                                          Logged(*player, "GameScreen: match started", lobbyStarted, why);
+                               }));
+    ASSERT_TRUE(scenario->Step("the ghost match's HUD", 60s,
+                               [&](std::string& why)
+                               { return Logged(*player, "(GameHudScreen)", lobbyStarted, why); }));
     // CPU while the ghost match plays, the settled figure after the match's first seconds.
-    scenario.Figure("CPU in the new player's ghost match, its first 3 s", CpuShareFigure(player.Process().Pid()));
-    scenario.Figure("CPU in the new player's ghost match, the 3 s after those", CpuShareFigure(player.Process().Pid()));
-    scenario.Screenshot("the new player's ghost match after the tutorial");
+    scenario->Figure("CPU in the new player's ghost match, its first 3 s", CpuShareFigure(player->Process().Pid()));
+    scenario->Figure("CPU in the new player's ghost match, the 3 s after those",
+                     CpuShareFigure(player->Process().Pid()));
+    scenario->Screenshot("the new player's ghost match after the tutorial");
     // The tutorial's end is the record's bit 27 among the tips seen.
     const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
     ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";
     EXPECT_NE(*tipsSeen & (int64_t{1} << 27), 0)
         << "the saved profile does not record the tutorial as done (tips seen " << *tipsSeen << ")";
+}
 
+void FirstStart::EndTheProgramCleanly()
+{
     // The player ends the program; it ends cleanly, its profile and device id on disk. After a
     // match the sanitizers' leak check makes the exit long.
     const Clock::time_point askedToEnd = Clock::now();
-    const std::optional<int> status = player.Process().Terminate(kSanitizedExit);
+    const std::optional<int> status = player->Process().Terminate(kSanitizedExit);
     ASSERT_TRUE(status.has_value()) << "the program did not end within " << kSanitizedExit.count() << " s of SIGTERM"
-                                    << Join(player.Log().LastLines(25));
-    EXPECT_EQ(*status, 0) << "the program ended with status " << *status << Join(player.Log().LastLines(25));
-    scenario.Figure("SIGTERM to the end of the program that played the tutorial", seconds(Clock::now() - askedToEnd));
+                                    << Join(player->Log().LastLines(25));
+    EXPECT_EQ(*status, 0) << "the program ended with status " << *status << Join(player->Log().LastLines(25));
+    scenario->Figure("SIGTERM to the end of the program that played the tutorial", Seconds(Clock::now() - askedToEnd));
     // What the match logged as errors is shown, not judged: the match's screens and content are
     // still being filled in.
-    if (const std::vector<std::string> errors = player.Log().Errors(player.Log().Lines().size()); !errors.empty())
+    if (const std::vector<std::string> errors = player->Log().Errors(player->Log().Lines().size()); !errors.empty())
         std::printf("[e2e] errors the first start logged after the menu:%s\n", Join(errors).c_str());
-    ASSERT_TRUE(std::filesystem::exists(player.DataFolder() / "Profile.save")) << "no profile was saved";
-    ASSERT_TRUE(std::filesystem::exists(player.DataFolder() / "vendor.id")) << "no device id was stored";
-    const std::string vendor = ReadWholeFile((player.DataFolder() / "vendor.id").string());
+    ASSERT_TRUE(std::filesystem::exists(player->DataFolder() / "Profile.save")) << "no profile was saved";
+    ASSERT_TRUE(std::filesystem::exists(player->DataFolder() / "vendor.id")) << "no device id was stored";
+    vendor = ReadWholeFile((player->DataFolder() / "vendor.id").string());
+}
 
+void FirstStart::SecondStartKnowsTheTutorialIsDone()
+{
     // Second start on the same folders: the menu again, as the same device, the profile read.
     const size_t requestsBefore = firstDevices.size();
-    ASSERT_TRUE(player.Start(scenario.Output())) << "the program could not be started again";
-    scenario.Watch("the program (second start)", &player.Log());
-    ASSERT_TRUE(scenario.Step("the main menu on the second start", 60s,
-                              [&](std::string& why)
-                              { return Logged(player, "The main menu is ready", 0, why, &menuReady); }));
-    EXPECT_EQ(player.Log().Errors(menuReady + 1), std::vector<std::string>())
-        << "errors were logged on the way to the menu:" << Join(player.Log().Errors(menuReady + 1));
-    EXPECT_EQ(ReadWholeFile((player.DataFolder() / "vendor.id").string()), vendor) << "the device id changed";
-    for (const auto& entry : std::filesystem::directory_iterator(player.DataFolder()))
+    ASSERT_TRUE(player->Start(scenario->Output())) << "the program could not be started again";
+    scenario->Watch("the program (second start)", &player->Log());
+    size_t menuReady = 0;
+    ASSERT_TRUE(scenario->Step("the main menu on the second start", 60s,
+                               [&](std::string& why)
+                               { return Logged(*player, "The main menu is ready", 0, why, &menuReady); }));
+    EXPECT_EQ(player->Log().Errors(menuReady + 1), std::vector<std::string>())
+        << "errors were logged on the way to the menu:" << Join(player->Log().Errors(menuReady + 1));
+    EXPECT_EQ(ReadWholeFile((player->DataFolder() / "vendor.id").string()), vendor) << "the device id changed";
+    for (const auto& entry : std::filesystem::directory_iterator(player->DataFolder()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
             << "the saved profile was put aside: " << entry.path();
-    ASSERT_TRUE(scenario.Step("the second start's requests at the double", 30s,
-                              [&](std::string& why)
-                              {
-                                  why = "the double saw no request of the second start";
-                                  return DevicesSeen(services).size() > requestsBefore;
-                              }));
+    ASSERT_TRUE(scenario->Step("the second start's requests at the double", 30s,
+                               [&](std::string& why)
+                               {
+                                   why = "the double saw no request of the second start";
+                                   return DevicesSeen(services).size() > requestsBefore;
+                               }));
     const std::vector<std::string> allDevices = DevicesSeen(services);
     EXPECT_EQ(std::set<std::string>(allDevices.begin(), allDevices.end()), oneDevice)
         << "the second start signed its requests as another device";
@@ -971,39 +1053,53 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     // The tutorial is done: QUICK PLAY now takes a player who has played it to the choice of
     // play modes, not into the tutorial again.
     std::optional<SWindowGeometry> secondWindow;
-    ASSERT_TRUE(scenario.Step("the program's window on the second start", 30s,
-                              [&](std::string& why)
-                              {
-                                  why = "no window of the program's on " + display.Name();
-                                  secondWindow = FindWindow(display.Name(), player.Process().Pid());
-                                  return secondWindow.has_value();
-                              }));
+    ASSERT_TRUE(scenario->Step("the program's window on the second start", 30s,
+                               [&](std::string& why)
+                               {
+                                   why = "no window of the program's on " + display.Name();
+                                   secondWindow = FindWindow(display.Name(), player->Process().Pid());
+                                   return secondWindow.has_value();
+                               }));
     const std::optional<SWindowMapping> secondMapping =
         SWindowMapping::ForWindow(secondWindow->x, secondWindow->y, secondWindow->width, secondWindow->height);
     ASSERT_TRUE(secondMapping.has_value());
-    ASSERT_TRUE(scenario.Step("QUICK PLAY at its place on the second start", 30s,
-                              [&](std::string& why)
-                              {
-                                  SImage frame;
-                                  if (!Capture(display, frame, why))
-                                      return false;
-                                  const double share = ShareNear(
-                                      frame, secondMapping->X(quickPlay->x - 40.0f),
-                                      secondMapping->Y(quickPlay->y - 6.0f), secondMapping->X(quickPlay->x + 40.0f),
-                                      secondMapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
-                                  why = "the button's colour covers " + std::to_string(share) + " of its centre";
-                                  return share > 0.6;
-                              }));
-    const size_t beforeSecondClick = player.Log().Lines().size();
+    ASSERT_TRUE(scenario->Step("QUICK PLAY at its place on the second start", 30s,
+                               [&](std::string& why)
+                               {
+                                   SImage frame;
+                                   if (!Capture(display, frame, why))
+                                       return false;
+                                   const double share = ShareNear(
+                                       frame, secondMapping->X(quickPlay->x - 40.0f),
+                                       secondMapping->Y(quickPlay->y - 6.0f), secondMapping->X(quickPlay->x + 40.0f),
+                                       secondMapping->Y(quickPlay->y + 6.0f), {*ParseColour(*buttonFill)});
+                                   why = "the button's colour covers " + std::to_string(share) + " of its centre";
+                                   return share > 0.6;
+                               }));
+    const size_t beforeSecondClick = player->Log().Lines().size();
     ASSERT_TRUE(Click(display.Name(), secondMapping->X(quickPlay->x), secondMapping->Y(quickPlay->y), &error)) << error;
-    ASSERT_TRUE(scenario.Step("QUICK PLAY asks for the play modes", kLongestStep,
-                              [&](std::string& why)
-                              { return Logged(player, "SelectPlayScreen", beforeSecondClick, why); }));
-    EXPECT_FALSE(player.Log().Find("Starting the local match in room Tutorial", beforeSecondClick).has_value())
+    ASSERT_TRUE(scenario->Step("QUICK PLAY asks for the play modes", kLongestStep,
+                               [&](std::string& why)
+                               { return Logged(*player, "SelectPlayScreen", beforeSecondClick, why); }));
+    EXPECT_FALSE(player->Log().Find("Starting the local match in room Tutorial", beforeSecondClick).has_value())
         << "the tutorial started again: its end was not kept";
 
-    const std::optional<int> second = player.Process().Terminate(kSanitizedExit);
+    const std::optional<int> second = player->Process().Terminate(kSanitizedExit);
     ASSERT_TRUE(second.has_value()) << "the program did not end within " << kSanitizedExit.count() << " s of SIGTERM";
     EXPECT_EQ(*second, 0) << "the second start ended with status " << *second;
-    scenario.Figure("the whole scenario", seconds(Clock::now() - scenarioStarted));
+    scenario->Figure("the whole scenario", Seconds(Clock::now() - scenarioStarted));
+}
+
+TEST_F(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTheDisplayAndTheDouble());
+    ASSERT_NO_FATAL_FAILURE(FirstStartReachesTheMenu());
+    ASSERT_NO_FATAL_FAILURE(QuickPlayStartsTheTutorial());
+    ASSERT_NO_FATAL_FAILURE(PlaceTheFirstTower());
+    ASSERT_NO_FATAL_FAILURE(BuyTheFirstUpgrade());
+    ASSERT_NO_FATAL_FAILURE(PlaceTheBombTower());
+    ASSERT_NO_FATAL_FAILURE(PlayTheRestOfTheTutorial());
+    ASSERT_NO_FATAL_FAILURE(PlayTheNewPlayersGhostMatch());
+    ASSERT_NO_FATAL_FAILURE(EndTheProgramCleanly());
+    ASSERT_NO_FATAL_FAILURE(SecondStartKnowsTheTutorialIsDone());
 }

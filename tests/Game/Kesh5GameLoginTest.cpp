@@ -22,27 +22,10 @@
 #include "Game/LoginCallback.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
+#include "tests/Support/AnalyticsRecorder.h"
 
 namespace
 {
-// An analytics destination that writes down the user and the events it is given.
-class CRecordingAnalytics : public IAnalytics
-{
-public:
-    void Init(const std::string& /*name*/, const CVersion& /*version*/) override { m_bActive = true; }
-    void Log(const std::string& /*text*/) override {}
-    void SetUser(const std::string& id) override { users.push_back(id); }
-    void SendDataEventWithID(std::string /*userId*/, const REZodedudadData& data,
-                             AnalyticsEventGroups::Server /*server*/) override
-    {
-        sent.push_back(data);
-    }
-    bool PassFilter(unsigned int /*filter*/) override { return true; }
-
-    std::vector<std::string> users;
-    std::vector<REZodedudadData> sent;
-};
-
 // The device's bank under a known advertising id (this platform has none).
 class CKnownDeviceBank : public CBankData
 {
@@ -92,12 +75,12 @@ protected:
     std::vector<std::string> SentNames() const
     {
         std::vector<std::string> names;
-        for (const REZodedudadData& data : analytics.sent)
-            names.push_back(data.GetName());
+        for (const CAnalyticsRecorder::SEvent& event : analytics.events)
+            names.push_back(event.name);
         return names;
     }
 
-    CRecordingAnalytics analytics;
+    CAnalyticsRecorder analytics;
 };
 } // namespace
 
@@ -142,8 +125,8 @@ TEST_F(Kesh5GameLoginTest, ANewAccountIsReportedAsAMergeEvenWithAnalyticsSwitche
     login->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpenNewUser, BRError()));
 
     ASSERT_EQ(SentNames(), (std::vector<std::string>{"accountmerged"}));
-    EXPECT_EQ(analytics.sent[0].GetPairs().at("persisting_userId"), "player-2");
-    EXPECT_EQ(analytics.sent[0].GetPairs().at("deprecated_userId"), REZodedudad::Instance()->GetNonZelkID());
+    EXPECT_EQ(analytics.events[0].pairs.at("persisting_userId"), "player-2");
+    EXPECT_EQ(analytics.events[0].pairs.at("deprecated_userId"), REZodedudad::Instance()->GetNonZelkID());
     EXPECT_FALSE(REZodedudad::Instance()->m_bEnabled);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibGridOrder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -170,4 +171,75 @@ TEST(QuibGridOrder, TheInsertionStopsOnlyOnceItsMovesPassTheBudget)
     EXPECT_EQ(vector, Sorted(oneOut));
     vector = oneOut;
     EXPECT_FALSE(QuibGridOrder::InsertionSortWithin(vector, 3));
+}
+
+// A list in its last order after quibs of mixed speeds moved: some overtook others (moved ahead by
+// a few places), one slow quib was overtaken by many, or the order is wholly reversed. Fixed up
+// from any sorted front, the list is the whole sort's order, ties included.
+TEST(QuibGridOrder, ANearlySortedRestFixedUpIsTheWholeSort)
+{
+    enum class eDisorder
+    {
+        None,
+        FastOvertake,
+        SlowOvertaken,
+        Reversed,
+        NewcomersAmong,
+    };
+    const struct
+    {
+        const char* name;
+        uint32_t count;
+        uint32_t distances;
+        eDisorder disorder;
+    } cases[] = {
+        {"in order", 40, 1000, eDisorder::None},
+        {"fast quibs overtook a few places", 60, 1000, eDisorder::FastOvertake},
+        {"fast quibs overtook, ties in distance", 60, 5, eDisorder::FastOvertake},
+        {"a slow quib overtaken by many", 50, 1000, eDisorder::SlowOvertaken},
+        {"reversed", 45, 1000, eDisorder::Reversed},
+        {"newcomers among sorted stayers", 50, 1000, eDisorder::NewcomersAmong},
+        {"one entry", 1, 10, eDisorder::None},
+        {"two entries reversed", 2, 10, eDisorder::Reversed},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<SEntry> entries = MakeEntries(c.count, c.distances, 3, c.count * 5 + 3);
+        std::vector<SEntry> disordered = Sorted(entries);
+        const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(disordered.size());
+        switch (c.disorder)
+        {
+        case eDisorder::None:
+            break;
+        case eDisorder::FastOvertake:
+            for (std::ptrdiff_t i = 7; i + 1 < size; i += 9)
+                std::rotate(disordered.begin() + i - 4, disordered.begin() + i, disordered.begin() + i + 1);
+            break;
+        case eDisorder::SlowOvertaken:
+            std::rotate(disordered.begin() + 3, disordered.begin() + 4, disordered.begin() + 40);
+            break;
+        case eDisorder::Reversed:
+            std::reverse(disordered.begin(), disordered.end());
+            break;
+        case eDisorder::NewcomersAmong:
+            for (std::ptrdiff_t i = 2; i < size; i += 5)
+                std::rotate(disordered.begin() + i, disordered.begin() + i + 1, disordered.end());
+            break;
+        }
+        // Sorted fronts from none to the longest the list has.
+        size_t front = 0;
+        while (front < disordered.size() &&
+               std::is_sorted(disordered.begin(), disordered.begin() + static_cast<std::ptrdiff_t>(front) + 1,
+                              QuibGridOrder::SBeforeByDistance()))
+            ++front;
+        for (const size_t sortedFront : {size_t{0}, front / 2, front})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", sorted front " << sortedFront);
+            std::vector<SEntry> fixed = disordered;
+            std::vector<SEntry> scratch(fixed.size());
+            QuibGridOrder::SortNearlySortedRest(fixed.data(), fixed.data() + sortedFront, fixed.data() + fixed.size(),
+                                                scratch.data());
+            EXPECT_EQ(fixed, Sorted(entries));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -17,6 +18,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/ForwardMovement.h"
 #include "Game/Utilities/LehmerRandom.h"
 
 std::atomic<uint32_t> CProjectile::s_NextProjectileId{0};
@@ -30,6 +32,7 @@ constexpr uint32_t kJuggernautDamage = 16;
 CProjectile::CProjectile(CVec2 position, const SSpriteInfo* sprite)
     : m_ProjectileId(GenerateProjID()), m_pSpriteInfo(sprite)
 {
+    NoteStepFields();
     SetXY(position);
     m_Sprite.emplace(CVec2(), sprite, false);
 }
@@ -37,6 +40,7 @@ CProjectile::CProjectile(CVec2 position, const SSpriteInfo* sprite)
 CProjectile::CProjectile(CVec2 position, SCompoundSprite* compound)
     : m_ProjectileId(GenerateProjID()), m_pCompoundDefinition(compound)
 {
+    NoteStepFields();
     SetXY(position);
     m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), compound, nullptr);
 }
@@ -60,6 +64,7 @@ CProjectile::CProjectile(const CProjectile& other)
       m_bLoopAnimation(other.m_bLoopAnimation), m_pSpriteInfo(other.m_pSpriteInfo),
       m_pCompoundDefinition(other.m_pCompoundDefinition)
 {
+    NoteStepFields();
     SetXY(other.GetXY());
     if (m_pCompoundDefinition != nullptr || other.m_pCompound)
         m_pCompound = std::make_unique<CCompoundSprite>(CVec2(), m_pCompoundDefinition, nullptr);
@@ -207,16 +212,13 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     }
 }
 
-void CProjectile::PrefetchStepData() const
+void CProjectile::NoteStepFields()
 {
-    CWeaponTask::PrefetchStepData();
-    // The stepped fields, from the first to the pierce graphics' size. They run under two lines'
-    // length, so their first byte, the byte a line on and their last byte meet every line they lie on.
-    const char* first = reinterpret_cast<const char*>(&m_ProjectileId);
-    const char* end = reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*);
-    __builtin_prefetch(first);
-    __builtin_prefetch(first + 64);
-    __builtin_prefetch(end - 1);
+    // The stepped fields, from the first to the pierce graphics' size, run under two lines' length
+    // (a test holds them to it).
+    const char* task = reinterpret_cast<const char*>(static_cast<const CWeaponTask*>(this));
+    const ptrdiff_t first = reinterpret_cast<const char*>(&m_ProjectileId) - task;
+    m_StepFieldsAt = static_cast<uint8_t>(first / 8);
 }
 
 void CProjectile::Process(const SGameTime& time)
@@ -229,10 +231,15 @@ void CProjectile::Process(const SGameTime& time)
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
         m_pGameSystemPointers->m_pQuibManager->HandleCollision(this);
 
-    // The step's movement starts here.
+    // The step's movement starts here. Most flights are straight: theirs is stepped in place.
     m_LastPosition = GetXYInline();
-    if (m_pMovement)
-        m_pMovement->Process(time);
+    if (CWeaponTaskMovement* movement = m_pMovement.get())
+    {
+        if (movement->GetMovementType() == CWeaponTaskMovement::eMovement_Forward)
+            static_cast<CForwardMovement*>(movement)->Step(time.fDeltaTime);
+        else
+            movement->Process(time);
+    }
 
     // The graphic; the node faces its flight when it is drawn.
     if (!m_bHasFixedAngle)

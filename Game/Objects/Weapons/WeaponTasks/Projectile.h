@@ -64,7 +64,6 @@ public:
     using CWeaponTask::Draw;
     void Draw() override;
     CQuib** GetTargetPointer() override { return &m_pTarget; }
-    void PrefetchStepData() const override;
     // Turning the node settles a facing the steps left to the frame.
     void SetAngle(float degrees) override;
     // Turns the node to its flight when a step moved it since it was last turned: only the drawing
@@ -166,6 +165,8 @@ protected:
     void SetCompoundTime(float time);
 
 private:
+    // Tells the task manager's pass where the stepped fields lie (m_StepFieldsAt).
+    void NoteStepFields();
     // Turns the node to the direction (its angle in [0, 360) plus 90).
     void FaceDirection();
     // The next number of the user tower's sequence; 0 without a tower.

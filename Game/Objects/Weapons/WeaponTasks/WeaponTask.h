@@ -120,11 +120,13 @@ public:
 
     // --- Cache hints for the manager's pass, which walks thousands of tasks scattered over the
     // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap.
-    // Both are defined below the class: a call for a few prefetches cost as much as them ---
+    // The prefetches are defined below the class: a call for a few cost as much as them ---
     // The lines every task's step reads first (its class, place, links and stats); reads nothing.
     static void PrefetchBase(const CWeaponTask* task);
-    // The rest of what this kind's step reads; called once PrefetchBase's lines have arrived.
-    virtual void PrefetchStepData() const;
+    // The rest of what this kind's step reads: its movement's first line and the run of its own
+    // fields at m_StepFieldsAt. Called once PrefetchBase's lines have arrived, with no call into
+    // the task: it reads only those lines. Reads nothing else.
+    static void PrefetchStepFields(const CWeaponTask* task);
 
     // --- Links ---
     // Also takes the weapon's type when the weapon is not null.
@@ -157,7 +159,10 @@ public:
     bool m_bTerminated = false;
     bool m_bCanHitCamo = false;
     bool m_bTerminateWithParent = false; // "TerminateWithParent": ends when its parent ends
-    uint32_t m_TaskType = 0;             // the factory's task type id (0 "Projectile")
+    // Where a kind keeps the fields its step reads besides these, in 8-byte units from the task's
+    // start, when they run at most 128 bytes; 0 for none. Set by the kind's constructors.
+    uint8_t m_StepFieldsAt = 0;
+    uint32_t m_TaskType = 0; // the factory's task type id (0 "Projectile")
     uint32_t m_DrawLayer = eDrawLayer_Ground;
     CGameSystemPointers* m_pGameSystemPointers = nullptr;
     // Moving tasks only; set before the task joins a manager and kept until it is deleted, as the
@@ -216,9 +221,22 @@ inline void CWeaponTask::PrefetchBase(const CWeaponTask* task)
     task->m_ModifierStack.PrefetchLevels();
 }
 
-inline void CWeaponTask::PrefetchStepData() const
+inline void CWeaponTask::PrefetchStepFields(const CWeaponTask* task)
 {
-    // The first line's worth of a movement holds all of a straight flight's state.
-    if (m_pMovement)
-        PrefetchSpan(m_pMovement.get(), reinterpret_cast<const char*>(m_pMovement.get()) + 64);
+    // The first line's worth of a movement holds all of a straight flight's state. Without a
+    // movement the null page is asked for, which a prefetch may name without a fault; the second
+    // line's address is reckoned as a number, as an offset applied to a null pointer is undefined
+    // even where nothing reads through it.
+    const uintptr_t movement = reinterpret_cast<uintptr_t>(task->m_pMovement.get());
+    __builtin_prefetch(reinterpret_cast<const void*>(movement));
+    __builtin_prefetch(reinterpret_cast<const void*>(movement + 63));
+    // A run of at most 128 bytes lies on the lines of its first byte, of the byte a line on and of
+    // the byte two lines on less one.
+    if (task->m_StepFieldsAt != 0)
+    {
+        const char* first = reinterpret_cast<const char*>(task) + 8 * static_cast<size_t>(task->m_StepFieldsAt);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 64);
+        __builtin_prefetch(first + 127);
+    }
 }

@@ -2,15 +2,29 @@
 
 #include <memory>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
 
 CMenuModeScreen::CMenuModeScreen(const std::string& name, CGameSystemPointers* pointers, bool showsEarnBars)
     : CRootedScreen(name, pointers), m_bShowsEarnBars(showsEarnBars)
 {
+}
+
+CMenuModeScreen::~CMenuModeScreen()
+{
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    if (m_pTransitions != nullptr)
+    {
+        for (const auto& slide : m_vSlides)
+            m_pTransitions->DeleteTransition(slide.first);
+    }
+    m_Root.DeleteChildren();
 }
 
 void CMenuModeScreen::Show()
@@ -28,11 +42,105 @@ void CMenuModeScreen::Show()
     }
 }
 
+void CMenuModeScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    m_Buttons.clear();
+    m_pBackButton = nullptr;
+    m_pBackHolder = nullptr;
+    m_pPendingButton = nullptr;
+    m_Root.DeleteChildren();
+}
+
+void CMenuModeScreen::Process(const SGameTime& time)
+{
+    m_Root.Process_r(time);
+    // 1. The slide: odd rows from the left, even rows from the right.
+    if (m_eState == MODE_OPENING || m_eState == MODE_CLOSING)
+    {
+        float last = 0.0f;
+        const bool ended = PlaceSlides(SlideWidth(), SlideCentre(), last);
+        PlaceBesideSlides(last);
+        if (!ended)
+            return;
+        // 2. Opened, or closed towards the target.
+        if (m_eState == MODE_OPENING)
+        {
+            m_eState = MODE_IDLE;
+            return;
+        }
+        ActOnCloseTarget();
+        return;
+    }
+    // 3. A pressed button acts once its flash is over.
+    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+    {
+        const std::string name = m_pPendingButton->GetName();
+        m_pPendingButton = nullptr;
+        ActOnPendingButton(name);
+    }
+}
+
+void CMenuModeScreen::PlaceBesideSlides(float last)
+{
+    if (m_pBackHolder != nullptr)
+        m_pBackHolder->SetXY(-SlideWidth() * last, 0.0f);
+}
+
 void CMenuModeScreen::Input(const SGameTime& time)
 {
     if (!IsIdle())
         return;
     InputAll(time);
+}
+
+bool CMenuModeScreen::HandleBackButton()
+{
+    if (!IsIdle() || IsBackHeld())
+        return false;
+    CloseToMenu();
+    return true;
+}
+
+void CMenuModeScreen::CloseTo(const std::string& target)
+{
+    m_sCloseTarget = target;
+    SlideOut();
+}
+
+bool CMenuModeScreen::TakeModePress(CBaseButton* button)
+{
+    auto* flashing = dynamic_cast<CFlashingButton*>(button);
+    if (flashing == nullptr)
+        return false;
+    m_pPendingButton = flashing;
+    m_sCloseTarget = flashing->GetName();
+    return true;
+}
+
+bool CMenuModeScreen::MenuPopupsOpen()
+{
+    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
+    return menu != nullptr && menu->GetPopupsOpen();
+}
+
+CBaseScreen* CMenuModeScreen::ParentOrSelf()
+{
+    return GetParent() != nullptr ? GetParent() : this;
+}
+
+CBaseScreen* CMenuModeScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen != nullptr && parent != nullptr)
+        parent->Load(screen, data, depth, {});
+    else
+    {
+        delete screen;
+        screen = nullptr;
+    }
+    return screen;
 }
 
 CFlashingButton* CMenuModeScreen::GetButton(const std::string& name) const

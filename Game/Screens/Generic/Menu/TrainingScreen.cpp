@@ -35,17 +35,6 @@ constexpr const char* kSandboxFeature = "Sandbox_SandboxMode";
 
 CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers) : CMenuModeScreen("TrainingScreen", pointers, false) {}
 
-CTrainingScreen::~CTrainingScreen()
-{
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_vSlides)
-            m_pTransitions->DeleteTransition(slide.first);
-    }
-    m_Root.DeleteChildren();
-}
-
 float CTrainingScreen::RowSpacing()
 {
     const CGlobalVariables* globals = CGlobalVariables::Instance();
@@ -181,53 +170,6 @@ std::shared_ptr<CFont> CTrainingScreen::FindFont(const std::string& name) const
     return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
 }
 
-void CTrainingScreen::Uninit()
-{
-    CQuibsBaseScreen::Uninit();
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    m_Buttons.clear();
-    m_pBackButton = nullptr;
-    m_pBackHolder = nullptr;
-    m_pPendingButton = nullptr;
-    m_Root.DeleteChildren();
-}
-
-void CTrainingScreen::Process(const SGameTime& time)
-{
-    // 1. The buttons.
-    m_Root.Process_r(time);
-    // 2. The slide: odd buttons from the left, even ones from the right.
-    if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
-    {
-        float last = 0.0f;
-        const bool ended = PlaceSlides(m_fWidth, m_fWidth / 2.0f, last);
-        if (m_pBackHolder != nullptr)
-            m_pBackHolder->SetXY(-m_fWidth * last, 0.0f);
-        if (!ended)
-            return;
-        // 3. Opened, or closed towards the target.
-        if (m_eState == STATE_OPENING)
-        {
-            m_eState = STATE_IDLE;
-            return;
-        }
-        ActOnCloseTarget();
-        return;
-    }
-    // 4. A pressed button acts once its flash is over.
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
-    {
-        const std::string name = m_pPendingButton->GetName();
-        m_pPendingButton = nullptr;
-        CloseTo(name);
-    }
-}
-
-CBaseScreen* CTrainingScreen::ParentOrSelf()
-{
-    return GetParent() != nullptr ? GetParent() : this;
-}
-
 int CTrainingScreen::FindRoom(int mode, const std::string& word) const
 {
     CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
@@ -301,20 +243,6 @@ void CTrainingScreen::ActOnCloseTarget()
         GetParent()->Unload(this);
 }
 
-CBaseScreen* CTrainingScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
-{
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (screen != nullptr && parent != nullptr)
-        parent->Load(screen, data, depth, {});
-    return screen;
-}
-
-void CTrainingScreen::CloseTo(const std::string& target)
-{
-    m_sCloseTarget = target;
-    SlideOut();
-}
-
 bool CTrainingScreen::CloseToScreen(const std::string& name, IScreenData* data)
 {
     if (m_eState != STATE_IDLE || name != "StoreScreen")
@@ -327,14 +255,6 @@ bool CTrainingScreen::CloseToScreen(const std::string& name, IScreenData* data)
         store->m_sReturnScreen = "TrainingScreen";
     }
     CloseTo("Store");
-    return true;
-}
-
-bool CTrainingScreen::HandleBackButton()
-{
-    if (!IsIdle())
-        return false;
-    CloseToMenu();
     return true;
 }
 
@@ -382,11 +302,7 @@ void CTrainingScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         return;
     }
     // 4. The others act once their flash is over.
-    if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
-    {
-        m_sCloseTarget = name;
-        m_pPendingButton = flashing;
-    }
+    TakeModePress(button);
 }
 
 void CTrainingScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)

@@ -29,32 +29,17 @@ public:
     static constexpr int kSandboxMode = 5;
 
     explicit CTrainingScreen(CGameSystemPointers* pointers);
-    ~CTrainingScreen() override;
 
     void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void CloseToMenu() override { CloseTo("Back"); }
-    void Close() override { CloseTo(""); }
     // Only for the store, and only while idle.
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
-    // Slides the buttons out; the target acts once they are out.
-    void CloseTo(const std::string& target);
-
-    const std::string& GetCloseTarget() const { return m_sCloseTarget; }
     CFlashingButton* GetPressedButton() const { return m_pPendingButton; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     // The row spacing of the paradigm: 40 on tablets and wide phones, else 36.
     static float RowSpacing();
-
-protected:
-    // Opens the registry's screen of the name under the parent; the screens the training screen
-    // leads to all open through here.
-    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
 
 private:
     CFlashingButton* CreateButton(const std::string& name, const std::string& label, SCompoundSprite* layout,
@@ -62,12 +47,8 @@ private:
     void AddButtonIcon(CFlashingButton* button, const std::string& sheet, const std::string& frame, bool left);
     SCompoundSprite* Layout(const std::string& file) const;
     std::shared_ptr<CFont> FindFont(const std::string& name) const;
-    void ActOnCloseTarget();
+    void ActOnCloseTarget() override;
     // The room of the mode whose name contains the word; -1 when none is active.
     int FindRoom(int mode, const std::string& word) const;
     void OpenMatchmaking(int mode, const std::string& word);
-    CBaseScreen* ParentOrSelf();
-
-    CBasePositionableObject* m_pBackHolder = nullptr;
-    std::string m_sCloseTarget;
 };

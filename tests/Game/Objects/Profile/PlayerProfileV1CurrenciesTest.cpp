@@ -15,7 +15,7 @@ class PlayerProfileV1CurrenciesTest : public ::testing::Test
 {
 protected:
     CPlayerProfileV1& Profile() { return world.Profile(); }
-    CProfileAnalyticsRecorder& Analytics() { return world.analytics; }
+    CAnalyticsRecorder& Analytics() { return world.analytics; }
 
     CProfileOperationsWorld world;
 };
@@ -47,7 +47,7 @@ TEST_F(PlayerProfileV1CurrenciesTest, AddBattleScoreReportsTheAddAndCrossingAHun
         ASSERT_EQ(adds.size(), 1u) << c.before << " + " << c.amount;
         EXPECT_EQ(adds[0].pairs.at("Currency"), "BattleScore");
         EXPECT_EQ(adds[0].pairs.at("Description"), "MatchWin");
-        EXPECT_EQ(adds[0].filter, 2u);
+        EXPECT_EQ(adds[0].destinations, 2u);
         const auto hundred = Analytics().Named("battlescore_reached_hundred");
         EXPECT_EQ(hundred.size(), c.reachedHundred ? 1u : 0u) << c.before << " + " << c.amount;
     }
@@ -67,7 +67,7 @@ TEST_F(PlayerProfileV1CurrenciesTest, ReachingAHundredCarriesTheScoresAndStaysOf
     EXPECT_EQ(hundred[0].pairs.at("Current"), "150");
     EXPECT_EQ(hundred[0].pairs.at("Previous"), "0");
     EXPECT_EQ(hundred[0].pairs.at("Source"), "Reward");
-    EXPECT_EQ(hundred[0].filter, 16u);
+    EXPECT_EQ(hundred[0].destinations, 16u);
 }
 
 TEST_F(PlayerProfileV1CurrenciesTest, ReportedAmountsAreTheLowThirtyTwoBitsAsSigned)

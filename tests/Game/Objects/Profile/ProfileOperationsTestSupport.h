@@ -21,52 +21,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+#include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/ScopedClock.h"
-
-// An analytics destination that keeps every event it is handed, with the filter it came with.
-class CProfileAnalyticsRecorder : public IAnalytics
-{
-public:
-    struct SEvent
-    {
-        std::string name;
-        std::map<std::string, std::string> pairs;
-        unsigned int filter = 0;
-    };
-
-    void Init(const std::string& /*name*/, const CVersion& /*version*/) override { m_bActive = true; }
-    void Log(const std::string& /*text*/) override {}
-    bool PassFilter(unsigned int filter) override
-    {
-        m_lastFilter = filter;
-        return true;
-    }
-    void SendDataEventWithID(std::string /*userId*/, const REZodedudadData& data,
-                             AnalyticsEventGroups::Server /*server*/) override
-    {
-        events.push_back({data.GetName(), data.GetPairs(), m_lastFilter});
-    }
-    void SetKey(const std::string& key, double value) override { doubleKeys[key] = value; }
-    void SetKey(const std::string& key, unsigned long long value) override { unsignedKeys[key] = value; }
-
-    // The events with the name, in the order sent.
-    std::vector<SEvent> Named(const std::string& name) const
-    {
-        std::vector<SEvent> found;
-        for (const SEvent& event : events)
-            if (event.name == name)
-                found.push_back(event);
-        return found;
-    }
-
-    std::vector<SEvent> events;
-    std::map<std::string, double> doubleKeys;
-    std::map<std::string, unsigned long long> unsignedKeys;
-
-private:
-    unsigned int m_lastFilter = 0;
-};
 
 // Counts the events of one type that reach the event manager, keeping the last one's copy.
 template <typename T> class CProfileEventCounter : public CObserver<T>
@@ -124,7 +81,7 @@ public:
 
     CManualClock m_clock;
     CScopedClock scopedClock{m_clock};
-    CProfileAnalyticsRecorder analytics;
+    CAnalyticsRecorder analytics;
     CGameSystemPointers bag{IBasePointers()};
 };
 

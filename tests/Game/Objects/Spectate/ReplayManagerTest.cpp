@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -37,27 +38,6 @@ std::string Since(uint64_t age)
 {
     return "createdAt:>" + std::to_string(kMinute - age);
 }
-
-// Every analytics event by name, with its pairs.
-class CReplayAnalytics : public IAnalytics
-{
-public:
-    CReplayAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "replay-manager-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CReplayAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events.push_back({data.GetName(), data.GetPairs()});
-    }
-    std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
-};
 
 // A manager whose searches and downloads wait in the test until answered.
 class ReplayManagerTest : public ::testing::Test
@@ -372,7 +352,7 @@ TEST_F(ReplayManagerTest, ARecordingIsFetchedFromTheReplayHostAndAFailureIsRepor
     BREndpoints::SetSettings(endpoints);
     BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
                                         {});
-    CReplayAnalytics analytics;
+    CAnalyticsRecorder analytics{"replay-manager-test"};
     std::vector<std::vector<uint8_t>> answers;
     std::vector<const BRError*> errors;
     const auto keep = [&](std::vector<uint8_t> bytes, const BRError* error)
@@ -397,10 +377,10 @@ TEST_F(ReplayManagerTest, ARecordingIsFetchedFromTheReplayHostAndAFailureIsRepor
     EXPECT_EQ(errors[1], &error);
     EXPECT_TRUE(log.HasLineContaining("Error getting replays: ")) << testing::PrintToString(log.lines);
     ASSERT_EQ(analytics.events.size(), 1u);
-    EXPECT_EQ(analytics.events[0].first, "replayDataError");
-    EXPECT_EQ(analytics.events[0].second["type"], "ERR_NOT_FOUND");
-    EXPECT_EQ(analytics.events[0].second["info"], "not there");
-    EXPECT_EQ(analytics.events[0].second["match"], "ABCDEFG");
+    EXPECT_EQ(analytics.events[0].name, "replayDataError");
+    EXPECT_EQ(analytics.events[0].pairs.at("type"), "ERR_NOT_FOUND");
+    EXPECT_EQ(analytics.events[0].pairs.at("info"), "not there");
+    EXPECT_EQ(analytics.events[0].pairs.at("match"), "ABCDEFG");
 
     // A download that did not succeed and names no error gives no bytes and no error.
     manager.RequestReplayData("ABCDEFG", keep);

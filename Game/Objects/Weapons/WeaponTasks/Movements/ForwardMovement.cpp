@@ -32,52 +32,38 @@ void CForwardMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CV
 
 void CForwardMovement::Process(const SGameTime& time)
 {
-    if (m_pOwner == nullptr || m_pOwner->IsTerminated())
-        return;
+    Step(time.fDeltaTime);
+}
 
-    // The step at the speed in force.
-    const float speed = m_pOwner->m_ModifierStack.CalculateProjectileSpeed(m_Speed);
-    const CVec2 step(m_Direction.x * speed * time.fDeltaTime, m_Direction.y * speed * time.fDeltaTime);
-    const CVec2& from = m_pOwner->GetXYInline();
-    CVec2 to(from.x + step.x, from.y + step.y);
-
+void CForwardMovement::KeepOnScreen(CVec2& to)
+{
     // Bounce off the side's map area; the outer edge of each side keeps a margin.
     const CGameSystemPointers* pointers = m_pOwner->m_pGameSystemPointers;
-    if (m_bKeepOnScreen && pointers != nullptr)
+    if (pointers == nullptr)
+        return;
+    RectStruct area = pointers->m_pMap->GetBounds();
+    const int side = pointers->m_pGameProfile != nullptr ? pointers->m_pGameProfile->m_PlayerIndex : 0;
+    if (side == 0)
+        area.maxX -= 10.0f;
+    else
+        area.minX += 10.0f;
+    area.minY += 30.0f;
+    if (to.x < area.minX || to.x > area.maxX)
     {
-        RectStruct area = pointers->m_pMap->GetBounds();
-        const int side = pointers->m_pGameProfile != nullptr ? pointers->m_pGameProfile->m_PlayerIndex : 0;
-        if (side == 0)
-            area.maxX -= 10.0f;
-        else
-            area.minX += 10.0f;
-        area.minY += 30.0f;
-        if (to.x < area.minX || to.x > area.maxX)
-        {
-            to.x = std::fmin(std::fmax(to.x, area.minX), area.maxX);
-            m_Direction.x = -m_Direction.x;
-        }
-        if (to.y < area.minY || to.y > area.maxY)
-        {
-            to.y = std::fmin(std::fmax(to.y, area.minY), area.maxY);
-            m_Direction.y = -m_Direction.y;
-        }
+        to.x = std::fmin(std::fmax(to.x, area.minX), area.maxX);
+        m_Direction.x = -m_Direction.x;
     }
-
-    // The unclamped step counts towards the cut-off. Its length is taken before the owner moves,
-    // so that only it, not the step, is kept across that call.
-    const float stepLength = std::sqrt(step.x * step.x + step.y * step.y);
-    m_pOwner->SetXY(to);
-    m_DistanceTravelled += stepLength;
-
-    // Once reached, the cut-off holds on every later step.
-    if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
+    if (to.y < area.minY || to.y > area.maxY)
     {
-        CWeaponTask* owner = m_pOwner;
-        owner->OnCutOffEnd();
-        if (m_bTerminateOnCutOffEnd)
-            owner->Terminate();
+        to.y = std::fmin(std::fmax(to.y, area.minY), area.maxY);
+        m_Direction.y = -m_Direction.y;
     }
+}
 
-    m_Speed *= m_SpeedDecay;
+void CForwardMovement::ReachCutOff()
+{
+    CWeaponTask* owner = m_pOwner;
+    owner->OnCutOffEnd();
+    if (m_bTerminateOnCutOffEnd)
+        owner->Terminate();
 }

@@ -51,17 +51,6 @@ CPlayWithFriendsScreen::CPlayWithFriendsScreen(CGameSystemPointers* pointers)
 {
 }
 
-CPlayWithFriendsScreen::~CPlayWithFriendsScreen()
-{
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_vSlides)
-            m_pTransitions->DeleteTransition(slide.first);
-    }
-    m_Root.DeleteChildren();
-}
-
 float CPlayWithFriendsScreen::ButtonSpacing()
 {
     const CGlobalVariables* display = CGlobalVariables::Instance();
@@ -203,15 +192,9 @@ CStoreButton* CPlayWithFriendsScreen::CreateStoreButton(CBasePositionableObject*
 
 void CPlayWithFriendsScreen::Uninit()
 {
-    CQuibsBaseScreen::Uninit();
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    m_Buttons.clear();
-    m_pBackButton = nullptr;
     m_pStoreButton = nullptr;
-    m_pBackHolder = nullptr;
     m_pStoreHolder = nullptr;
-    m_pPendingButton = nullptr;
-    m_Root.DeleteChildren();
+    CMenuModeScreen::Uninit();
 }
 
 void CPlayWithFriendsScreen::Process(const SGameTime& time)
@@ -219,44 +202,30 @@ void CPlayWithFriendsScreen::Process(const SGameTime& time)
     // A screen that has handed over to the next one waits for its parent to unload it.
     if (m_bLeft)
         return;
-    // 1. The nodes.
-    m_Root.Process_r(time);
-    const float w = static_cast<float>(FriendsScreenWidth());
-    const float h = static_cast<float>(FriendsScreenHeight());
-    const float half = static_cast<float>(FriendsScreenWidth() / 2);
+    CMenuModeScreen::Process(time);
+}
 
-    // 2. The slide.
-    if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
-    {
-        float last = 0.0f;
-        const bool ended = PlaceSlides(w, half, last);
-        if (m_pBackHolder != nullptr)
-            m_pBackHolder->SetX(-w * last);
-        if (m_pStoreHolder != nullptr)
-            m_pStoreHolder->SetY(h * last);
-        for (CBasePositionableObject* holder : {m_pDailySpinHolder, m_pClanHolder})
-        {
-            if (holder != nullptr)
-                holder->SetX(w * last);
-        }
-        if (!ended)
-            return;
-        if (m_eState == STATE_OPENING)
-        {
-            m_eState = STATE_READY;
-            return;
-        }
-        ActOnCloseTarget();
-        return;
-    }
+float CPlayWithFriendsScreen::SlideWidth() const
+{
+    return static_cast<float>(FriendsScreenWidth());
+}
 
-    // 3. A pressed button acts once its flash has ended.
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
+float CPlayWithFriendsScreen::SlideCentre() const
+{
+    return static_cast<float>(FriendsScreenWidth() / 2);
+}
+
+void CPlayWithFriendsScreen::PlaceBesideSlides(float last)
+{
+    const float w = SlideWidth();
+    if (m_pBackHolder != nullptr)
+        m_pBackHolder->SetX(-w * last);
+    if (m_pStoreHolder != nullptr)
+        m_pStoreHolder->SetY(static_cast<float>(FriendsScreenHeight()) * last);
+    for (CBasePositionableObject* holder : {m_pDailySpinHolder, m_pClanHolder})
     {
-        m_pPendingButton = nullptr;
-        const std::string name = m_sPendingButtonName;
-        m_sPendingButtonName.clear();
-        ActOnPendingButton(name);
+        if (holder != nullptr)
+            holder->SetX(w * last);
     }
 }
 
@@ -308,21 +277,6 @@ void CPlayWithFriendsScreen::ActOnCloseTarget()
         parent->Unload(this);
 }
 
-void CPlayWithFriendsScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
-{
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (screen != nullptr && parent != nullptr)
-        parent->Load(screen, data, depth, {});
-    else
-        delete screen;
-}
-
-void CPlayWithFriendsScreen::CloseTo(const std::string& target)
-{
-    m_sCloseTarget = target;
-    SlideOut();
-}
-
 bool CPlayWithFriendsScreen::CloseToScreen(const std::string& name, IScreenData* data)
 {
     if (m_eState != STATE_READY)
@@ -349,31 +303,21 @@ bool CPlayWithFriendsScreen::CloseToScreen(const std::string& name, IScreenData*
     return false;
 }
 
-bool CPlayWithFriendsScreen::HandleBackButton()
+bool CPlayWithFriendsScreen::IsBackHeld()
 {
+    // The battle-code popup keeps the player here until it closes.
     CBaseScreen* top = this;
     while (top->GetParent() != nullptr)
         top = top->GetParent();
-    if (top->GetScreenRecursive("JoinPrivateMatchPopup") != nullptr)
-        return false;
-    if (!IsIdle())
-        return false;
-    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()); menu != nullptr && menu->GetPopupsOpen())
-        return false;
-    CloseToMenu();
-    return true;
+    return top->GetScreenRecursive("JoinPrivateMatchPopup") != nullptr || MenuPopupsOpen();
 }
 
 void CPlayWithFriendsScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
     if (button == nullptr)
         return;
-    if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
-    {
-        m_pPendingButton = flashing;
-        m_sPendingButtonName = flashing->GetName();
+    if (TakeModePress(button))
         return;
-    }
     if (button->GetName() == "Store")
     {
         auto* store = new SStoreScreenData();

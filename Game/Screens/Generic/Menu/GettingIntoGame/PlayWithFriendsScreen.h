@@ -26,24 +26,19 @@ public:
     };
 
     explicit CPlayWithFriendsScreen(CGameSystemPointers* pointers);
-    ~CPlayWithFriendsScreen() override;
 
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Sub-screen ---
     // Only when ready, and only towards the store or the play modes; takes the data when it agrees.
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
-    void CloseToMenu() override { CloseTo("Back"); }
-    void Close() override { CloseTo(""); }
 
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     // --- Queries ---
-    const std::string& GetCloseTarget() const { return m_sCloseTarget; }
     CStoreButton* GetStoreButton() const { return m_pStoreButton; }
     bool UsesSmallButtons() const { return m_bSmallButtons; }
     // The space between the two large buttons for the current layout.
@@ -53,19 +48,19 @@ private:
     CFlashingButton* CreateButton(const std::string& name, const std::string& label, const std::string& layout,
                                   CVec2 position, bool isBack);
     CStoreButton* CreateStoreButton(CBasePositionableObject* holder);
-    // Slides everything out; the target acts once it is out.
-    void CloseTo(const std::string& target);
-    void ActOnCloseTarget();
-    void ActOnPendingButton(const std::string& name);
-    void OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
+    float SlideWidth() const override;
+    float SlideCentre() const override;
+    // The store button slides down and the main menu's daily-spin and clan buttons right.
+    void PlaceBesideSlides(float last) override;
+    void ActOnCloseTarget() override;
+    void ActOnPendingButton(const std::string& name) override;
+    // While the battle-code popup or the main menu's popups are open.
+    bool IsBackHeld() override;
 
     CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's
     CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's
     CStoreButton* m_pStoreButton = nullptr;
-    CBasePositionableObject* m_pBackHolder = nullptr;
     CBasePositionableObject* m_pStoreHolder = nullptr;
     bool m_bSmallButtons = false;
-    std::string m_sCloseTarget;
-    std::string m_sPendingButtonName;
     bool m_bLeft = false; // the close target has been acted on
 };

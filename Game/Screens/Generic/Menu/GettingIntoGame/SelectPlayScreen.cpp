@@ -76,17 +76,6 @@ CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers)
 {
 }
 
-CSelectPlayScreen::~CSelectPlayScreen()
-{
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    if (m_pTransitions != nullptr)
-    {
-        for (const auto& slide : m_vSlides)
-            m_pTransitions->DeleteTransition(slide.first);
-    }
-    m_Root.DeleteChildren();
-}
-
 void CSelectPlayScreen::Init(IScreenData* data)
 {
     // 1. Base; the variant.
@@ -162,12 +151,12 @@ void CSelectPlayScreen::Init(IScreenData* data)
     }
 
     // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
-    m_pBackGroup = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackGroup);
+    m_pBackHolder = new CBasePositionableObject();
+    m_Root.AddChild(m_pBackHolder);
     m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
     CBasePositionableObject* backNode = m_pBackButton->GetParent();
     m_Root.RemoveChild(backNode);
-    m_pBackGroup->AddChild(backNode);
+    m_pBackHolder->AddChild(backNode);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     ScreenAnchors::Back =
@@ -249,61 +238,34 @@ void CSelectPlayScreen::AddOpenRoomBadge(bool clubMember)
         m_pOpenBadgeText->SetAngle(-15.0f);
 }
 
-void CSelectPlayScreen::Uninit()
-{
-    CQuibsBaseScreen::Uninit();
-    CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    m_Buttons.clear();
-    m_pBackButton = nullptr;
-    m_pBackGroup = nullptr;
-    m_pPendingButton = nullptr;
-    m_Root.DeleteChildren();
-}
-
 void CSelectPlayScreen::Process(const SGameTime& time)
 {
-    m_Root.Process_r(time);
-
-    // 1. The slide: odd rows from the left, even rows from the right.
-    if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
-    {
-        float last = 0.0f;
-        const bool ended = PlaceSlides(m_fWidth, static_cast<float>(static_cast<int>(m_fWidth) / 2), last);
-        if (m_pBackGroup != nullptr)
-            m_pBackGroup->SetXY(-m_fWidth * last, 0.0f);
-        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
-        {
-            for (CBasePositionableObject* group : {menu->GetDailySpinButtonGroup(), menu->GetClansButtonGroup()})
-            {
-                if (group != nullptr)
-                    group->SetXY(m_fWidth * last, group->GetXY().y);
-            }
-        }
-        if (!ended)
-            return;
-        // 2.-3. Opened, or closed towards the target.
-        if (m_eState == STATE_OPENING)
-        {
-            m_eState = STATE_IDLE;
-            return;
-        }
-        ActOnTarget();
-        return;
-    }
-
-    // 4. A pressed button acts once its flash is over.
-    if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())
-    {
-        const std::string name = m_pPendingButton->GetName();
-        m_pPendingButton = nullptr;
-        ActOnPendingButton(name);
-    }
+    CMenuModeScreen::Process(time);
+    // A player who joined the Club from its popup goes on into the club room.
     if (m_eState == STATE_IDLE && m_bAwaitingClub && m_pGamePointers != nullptr &&
         m_pGamePointers->m_pPlayerProfile != nullptr &&
         m_pGamePointers->m_pPlayerProfile->HasCurrentClubRoomMembership())
     {
         m_bAwaitingClub = false;
         CloseTo("CustomClub");
+    }
+}
+
+float CSelectPlayScreen::SlideCentre() const
+{
+    return static_cast<float>(static_cast<int>(m_fWidth) / 2);
+}
+
+void CSelectPlayScreen::PlaceBesideSlides(float last)
+{
+    CMenuModeScreen::PlaceBesideSlides(last);
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+    {
+        for (CBasePositionableObject* group : {menu->GetDailySpinButtonGroup(), menu->GetClansButtonGroup()})
+        {
+            if (group != nullptr)
+                group->SetXY(m_fWidth * last, group->GetXY().y);
+        }
     }
 }
 
@@ -363,16 +325,11 @@ SConfirmationScreenData CSelectPlayScreen::MakeClubInfo(IButtonDelegate* delegat
     return data;
 }
 
-CBaseScreen* CSelectPlayScreen::ParentOrSelf()
-{
-    return GetParent() != nullptr ? GetParent() : this;
-}
-
-void CSelectPlayScreen::ActOnTarget()
+void CSelectPlayScreen::ActOnCloseTarget()
 {
     CBaseScreen* parent = ParentOrSelf();
     auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
-    const std::string& target = m_sTarget;
+    const std::string& target = m_sCloseTarget;
     if (target == "ArenaMode" || target == "AssaultMode" || target == "DefenseMode" || target == "CustomClub" ||
         target == "CardBattleMode")
     {
@@ -386,8 +343,8 @@ void CSelectPlayScreen::ActOnTarget()
     }
     else if (target == "Store")
     {
-        OpenScreen(parent, "StoreScreen", m_pStoreData.get(), -1.0f);
-        m_pStoreData.reset();
+        OpenScreen(parent, "StoreScreen", m_pPendingScreenData.get(), -1.0f);
+        m_pPendingScreenData.reset();
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
     }
@@ -396,7 +353,7 @@ void CSelectPlayScreen::ActOnTarget()
         if (m_bPrivate)
         {
             OpenScreen(parent, "PlayWithFriendsScreen", nullptr, -1.0f);
-            m_pStoreData.reset();
+            m_pPendingScreenData.reset();
         }
         else
         {
@@ -414,26 +371,15 @@ void CSelectPlayScreen::ActOnTarget()
     else if (target == "TrainingScreen")
     {
         OpenScreen(parent, "TrainingScreen", nullptr, -1.0f);
-        m_pStoreData.reset();
+        m_pPendingScreenData.reset();
     }
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
 
-CBaseScreen* CSelectPlayScreen::OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth)
+bool CSelectPlayScreen::IsBackHeld()
 {
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    if (screen != nullptr && parent != nullptr)
-        parent->Load(screen, data, depth, {});
-    else
-        delete screen;
-    return screen;
-}
-
-void CSelectPlayScreen::CloseTo(const std::string& target)
-{
-    m_sTarget = target;
-    SlideOut();
+    return MenuPopupsOpen();
 }
 
 bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data)
@@ -441,7 +387,7 @@ bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data
     if (m_eState != STATE_IDLE || name != "StoreScreen")
         return false;
     m_sPendingScreenName = name;
-    m_pStoreData.reset(data);
+    m_pPendingScreenData.reset(data);
     if (auto* store = dynamic_cast<SStoreScreenData*>(data))
     {
         store->m_sReturnScreen.clear();
@@ -451,26 +397,12 @@ bool CSelectPlayScreen::CloseToScreen(const std::string& name, IScreenData* data
     return true;
 }
 
-bool CSelectPlayScreen::HandleBackButton()
-{
-    if (!IsIdle())
-        return false;
-    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()); menu != nullptr && menu->GetPopupsOpen())
-        return false;
-    CloseToMenu();
-    return true;
-}
-
 void CSelectPlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
     if (button == nullptr)
         return;
-    if (auto* flashing = dynamic_cast<CFlashingButton*>(button))
-    {
-        m_pPendingButton = flashing;
-        m_sTarget = flashing->GetName();
+    if (TakeModePress(button))
         return;
-    }
     // The club explanation's answers.
     if (button->GetName() == "ConfirmYes_ClubInfo" || button->GetName() == "ConfirmNo_ClubInfo")
         ActOnPendingButton(button->GetName());

@@ -45,48 +45,36 @@ public:
                                                 uint64_t resetPeriodMS);
 
     explicit CSelectPlayScreen(CGameSystemPointers* pointers);
-    ~CSelectPlayScreen() override;
 
     void Init(IScreenData* data) override;
-    void Uninit() override;
     void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    void CloseToMenu() override { CloseTo("Back"); }
-    void Close() override { CloseTo(""); }
     // Only for the store, and only while idle.
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
-    // Slides the buttons out; the target acts once they are out.
-    void CloseTo(const std::string& target);
-
     bool IsPrivate() const { return m_bPrivate; }
     bool IsAwaitingClub() const { return m_bAwaitingClub; }
-    const std::string& GetTarget() const { return m_sTarget; }
     // The "OPEN!" of a limited-time arena room on Battle Arenas; null while none is open.
     CTextObject* GetOpenBadgeText() const { return m_pOpenBadgeText; }
     // The news mark on Battle School, shown until the player has seen it once.
     CCompoundSprite* GetSchoolNotification() const { return m_pSchoolNotification; }
 
-protected:
-    // Opens the registry's screen of the name under the parent (tests see what would open).
-    virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
-
 private:
     CFlashingButton* CreateButton(const std::string& name, const std::string& label, const std::string& layout,
                                   bool isBack, CVec2 position, float scale);
-    void ActOnTarget();
-    void ActOnPendingButton(const std::string& name);
+    float SlideCentre() const override;
+    // The main menu's daily-spin and clan buttons slide out to the right beside the modes.
+    void PlaceBesideSlides(float last) override;
+    void ActOnCloseTarget() override;
+    void ActOnPendingButton(const std::string& name) override;
+    // While the main menu has popups open.
+    bool IsBackHeld() override;
     void ShowClubInfo();
     // The quib of the best limited-time arena room running now, with "OPEN!", on Battle Arenas;
     // nothing without one, for a club room, or when its picture is not in the sheet.
     void AddOpenRoomBadge(bool clubMember);
-    CBaseScreen* ParentOrSelf();
 
-    std::string m_sTarget;
-    std::unique_ptr<IScreenData> m_pStoreData;
-    CBasePositionableObject* m_pBackGroup = nullptr;
     bool m_bPrivate = false;
     bool m_bAwaitingClub = false;
     CTextObject* m_pOpenBadgeText = nullptr;          // on the arena button

@@ -394,3 +394,31 @@ TEST_F(ProjectileTest, TheDrawnNodeFacesTheFlightTheStepsLeftIt)
     mine.Draw();
     EXPECT_FLOAT_EQ(mine.GetAngle(), 33.0f);
 }
+
+// The task manager's pass asks the cache for a projectile's stepped fields from where the
+// projectile notes them, some tasks ahead, without calling into it: the noted run must start at
+// the first stepped field and hold every field a step reads within the 128 bytes asked for.
+TEST_F(ProjectileTest, TheFieldsNotedForThePassAreTheOnesTheStepReads)
+{
+    CProjectile plain;
+    tWeaponTaskPtr clone = plain.Clone();
+    for (const CWeaponTask* task :
+         {static_cast<const CWeaponTask*>(&plain), static_cast<const CWeaponTask*>(clone.get())})
+    {
+        const auto& projectile = static_cast<const CProjectile&>(*task);
+        const char* first = reinterpret_cast<const char*>(task) + 8 * static_cast<size_t>(task->m_StepFieldsAt);
+        ASSERT_NE(task->m_StepFieldsAt, 0);
+        EXPECT_EQ(first, reinterpret_cast<const char*>(&projectile.m_ProjectileId));
+        const char* end = reinterpret_cast<const char*>(&projectile.m_GraphicsAtPierceLevels) + 2 * sizeof(void*);
+        EXPECT_LE(end - first, 128);
+        for (const void* field :
+             {static_cast<const void*>(&projectile.m_NumPersists), static_cast<const void*>(&projectile.m_Radius),
+              static_cast<const void*>(&projectile.m_LastPosition), static_cast<const void*>(&projectile.m_pTarget),
+              static_cast<const void*>(&projectile.m_TimeAlive),
+              static_cast<const void*>(&projectile.m_bForcePersists)})
+        {
+            EXPECT_GE(static_cast<const char*>(field), first);
+            EXPECT_LT(static_cast<const char*>(field), end);
+        }
+    }
+}

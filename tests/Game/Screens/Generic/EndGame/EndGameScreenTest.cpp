@@ -26,31 +26,10 @@
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Chat/ChatPackFixture.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/AnalyticsRecorder.h"
 
 namespace
 {
-// The button presses the screen reports, in order.
-class CEndScreenAnalytics : public IAnalytics
-{
-public:
-    CEndScreenAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "end-screen-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CEndScreenAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        if (data.GetName() == "endGameButtonPressed")
-            presses.push_back(data.GetPairs());
-    }
-    std::vector<std::map<std::string, std::string>> presses;
-};
-
 class EndGameScreenTest : public ::testing::Test
 {
 protected:
@@ -86,8 +65,10 @@ protected:
         }
         return elapsed;
     }
+    // The button presses the screen reported, in order.
+    std::vector<CAnalyticsRecorder::Pairs> Presses() const { return analytics.PairsOf("endGameButtonPressed"); }
 
-    CEndScreenAnalytics analytics;
+    CAnalyticsRecorder analytics{"end-screen-test"};
     CGameScreenWorld world;
     CEndGameScreen* end = nullptr;
 };
@@ -187,7 +168,7 @@ TEST_F(EndGameScreenTest, TheWaitingStateComesAfterTheTitleAndLaterInALiveMatch)
         EXPECT_FALSE(screen->HandleBackButton());
         const float took = RunUntil(CEndGameScreen::eSub_Waiting);
         EXPECT_NEAR(took, row.expected, 0.1f) << (row.live ? "live" : "not live");
-        EXPECT_TRUE(analytics.presses.empty());
+        EXPECT_TRUE(Presses().empty());
         EXPECT_TRUE(screen->GetLeaveDestination().empty());
     }
 }
@@ -231,7 +212,7 @@ TEST_F(EndGameScreenTest, TheBackKeyWhileWaitingLeavesForHomeAndSaysWhichScreenI
     };
     for (const SCase& row : {SCase{true, "WinScreen"}, SCase{false, "GameOverScreen"}})
     {
-        analytics.presses.clear();
+        analytics.events.clear();
         CEndGameScreen* screen = Build(Record(row.won, false));
         ASSERT_NE(screen, nullptr);
         screen->Show();
@@ -239,9 +220,9 @@ TEST_F(EndGameScreenTest, TheBackKeyWhileWaitingLeavesForHomeAndSaysWhichScreenI
         EXPECT_TRUE(screen->HandleBackButton());
         EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
         EXPECT_EQ(screen->GetLeaveDestination(), "Home");
-        ASSERT_EQ(analytics.presses.size(), 1u);
-        EXPECT_EQ(analytics.presses[0].at("button"), "Home");
-        EXPECT_EQ(analytics.presses[0].at("screen"), row.screenName);
+        ASSERT_EQ(Presses().size(), 1u);
+        EXPECT_EQ(Presses()[0].at("button"), "Home");
+        EXPECT_EQ(Presses()[0].at("screen"), row.screenName);
     }
 }
 
@@ -345,13 +326,13 @@ TEST_F(EndGameScreenTest, TheBackKeyWithTheChatOpenClosesTheChatFirstAndThenLeav
 
     EXPECT_TRUE(screen->HandleBackButton());
     EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Waiting) << "the first press only closes the chat";
-    EXPECT_TRUE(analytics.presses.empty());
+    EXPECT_TRUE(Presses().empty());
 
     EXPECT_TRUE(screen->HandleBackButton());
     EXPECT_EQ(screen->GetSubState(), CEndGameScreen::eSub_Leave);
     EXPECT_EQ(screen->GetLeaveDestination(), "Home");
-    ASSERT_EQ(analytics.presses.size(), 1u);
-    EXPECT_EQ(analytics.presses[0].at("button"), "Home");
+    ASSERT_EQ(Presses().size(), 1u);
+    EXPECT_EQ(Presses()[0].at("button"), "Home");
     world.bag.m_pCannedChatDataList = nullptr;
 }
 

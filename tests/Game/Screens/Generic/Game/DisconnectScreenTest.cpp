@@ -14,32 +14,12 @@
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/EventRecorder.h"
 #include "tests/Support/ScopedClock.h"
 
 namespace
 {
-// The analytics events the popup sends, by name with their pairs.
-class CDisconnectAnalyticsLog : public IAnalytics
-{
-public:
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        sent.push_back(data);
-    }
-    bool PassFilter(unsigned int) override { return true; }
-    size_t Count(const std::string& name) const
-    {
-        size_t count = 0;
-        for (const REZodedudadData& data : sent)
-            count += data.GetName() == name ? 1 : 0;
-        return count;
-    }
-    std::vector<REZodedudadData> sent;
-};
-
 class DisconnectScreenTest : public PopupFixture
 {
 protected:
@@ -86,7 +66,7 @@ protected:
     CDisconnectHelper helper;
     CConnectionInfoTracker tracker;
     CEventRecorder<CLostGameEvent, int> losses{[](const CLostGameEvent& event) { return event.m_Reason; }};
-    CDisconnectAnalyticsLog analytics;
+    CAnalyticsRecorder analytics;
 };
 } // namespace
 
@@ -97,13 +77,7 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDropLosesAtOnceAndReportsTheLimit)
     CDisconnectScreen* popup = OpenFor(0);
     EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     ASSERT_EQ(analytics.Count("disconnectLimitHit"), 1u);
-    for (const REZodedudadData& data : analytics.sent)
-    {
-        if (data.GetName() == "disconnectLimitHit")
-        {
-            EXPECT_EQ(data.GetPairs().at("limit"), "3");
-        }
-    }
+    EXPECT_EQ(analytics.Named("disconnectLimitHit")[0].pairs.at("limit"), "3");
     EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kPastLimit);
     EXPECT_TRUE(Shown(popup->GetOkButton()));
     EXPECT_FALSE(Shown(popup->GetQuitButton()));

@@ -53,7 +53,7 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
-#include "tests/Game/Screens/Generic/Game/MatchAnalyticsRecorder.h"
+#include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/CaptureLog.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Factories/RoomDataList.h"
@@ -67,13 +67,6 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 
 using LegacyNet::CPlayerDefeatedMessage;
-
-// The match's analytics, recorded.
-class CEndOfMatchAnalytics : public CMatchAnalyticsRecorder
-{
-public:
-    CEndOfMatchAnalytics() : CMatchAnalyticsRecorder("end-of-match-test", false) {}
-};
 
 // A stand-in for the HUD the popups are loaded on: the popup queue needs only its name.
 class CEndTestHud : public CQuibsBaseScreen
@@ -146,7 +139,7 @@ protected:
         NetworkMessageTranslator(&world.events, CPlayerDefeatedMessage(reason, flag), lastTick);
     }
 
-    CEndOfMatchAnalytics analytics;
+    CAnalyticsRecorder analytics{"end-of-match-test"};
     CGameScreenWorld world;
     CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
 };

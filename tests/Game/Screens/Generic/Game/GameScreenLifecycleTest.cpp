@@ -34,22 +34,15 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Game/Audio/FakeAudio.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
-#include "tests/Game/Screens/Generic/Game/MatchAnalyticsRecorder.h"
 
 namespace
 {
-// The match's analytics, recorded.
-class CLifecycleAnalytics : public CMatchAnalyticsRecorder
-{
-public:
-    CLifecycleAnalytics() : CMatchAnalyticsRecorder("match-test", true) {}
-};
-
 // A skin list read from JSON records, as the game reads the skin folders.
 class CLifecycleSkinList : public CProjectileSkinDataList
 {
@@ -109,7 +102,7 @@ protected:
         queue.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eDefeated, false));
     }
 
-    CLifecycleAnalytics analytics;
+    CAnalyticsRecorder analytics{"match-test", {AnalyticsEventGroups::Gameplay}};
     CGameScreenWorld world;
     CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
     CBaseScreen root{"Root"};

@@ -23,6 +23,7 @@
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/AnalyticsRecorder.h"
 
 namespace
 {
@@ -34,28 +35,6 @@ class CRecordingScores : public CAchievementScoreInterface
 public:
     void SubmitScore(const SScoreRecord& record) override { records.push_back(record); }
     std::vector<SScoreRecord> records;
-};
-
-// The "earnedPowerXP" events of the match, by category.
-class CPowerXPAnalytics : public IAnalytics
-{
-public:
-    CPowerXPAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "reward-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CPowerXPAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        if (data.GetName() == "earnedPowerXP")
-            earned.push_back(data.GetPairs());
-    }
-    std::vector<std::map<std::string, std::string>> earned;
 };
 
 // A room whose rewards are exact: every draw adds nothing to its base.
@@ -157,7 +136,7 @@ protected:
         return found;
     }
 
-    CPowerXPAnalytics analytics;
+    CAnalyticsRecorder analytics{"reward-test"};
     CGameScreenWorld world;
     CRoomDataList rooms;
     CBankData bank;
@@ -349,7 +328,7 @@ TEST_F(GameScreenRewards, PowerExperienceFollowsTheResultTheRoundAndTheMultiplie
         world.profile.PowerTrees = CPowerTreesModule();
         if (row.multiplier > 0.0f)
             world.profile.PowerTrees.AddPowerXPMultiplier({row.multiplier, 1});
-        analytics.earned.clear();
+        analytics.events.clear();
         CGameScreen* screen = Open(RoomPacket(row.rematchWins), row.round);
         ASSERT_NE(screen, nullptr) << row.name;
         if (row.won)
@@ -359,19 +338,20 @@ TEST_F(GameScreenRewards, PowerExperienceFollowsTheResultTheRoundAndTheMultiplie
 
         EXPECT_EQ(world.profile.PowerTrees.GetUniversalPowerXP(), row.universal) << row.name;
         EXPECT_EQ(world.profile.PowerTrees.GetPowerXPForCategory(2), row.track) << row.name;
+        const auto earned = analytics.PairsOf("earnedPowerXP");
         if (row.rematchWins != 0)
         {
-            EXPECT_TRUE(analytics.earned.empty()) << row.name;
+            EXPECT_TRUE(earned.empty()) << row.name;
             continue;
         }
-        ASSERT_EQ(analytics.earned.size(), 4u) << row.name << ": universal and three categories";
-        EXPECT_EQ(analytics.earned[0].at("category"), "Universal") << row.name;
-        EXPECT_EQ(analytics.earned[0].at("xp"), std::to_string(row.universal)) << row.name;
-        EXPECT_EQ(analytics.earned[0].at("reason"), row.won ? "OpponentOutOfLives" : "OutOfLives") << row.name;
+        ASSERT_EQ(earned.size(), 4u) << row.name << ": universal and three categories";
+        EXPECT_EQ(earned[0].at("category"), "Universal") << row.name;
+        EXPECT_EQ(earned[0].at("xp"), std::to_string(row.universal)) << row.name;
+        EXPECT_EQ(earned[0].at("reason"), row.won ? "OpponentOutOfLives" : "OutOfLives") << row.name;
         if (row.multiplier > 0.0f)
         {
             EXPECT_TRUE(world.profile.PowerTrees.GetPowerXPMultipliers().empty()) << "its one win is spent";
-            EXPECT_EQ(analytics.earned[0].at("multiplier"), "2");
+            EXPECT_EQ(earned[0].at("multiplier"), "2");
         }
     }
 }

@@ -285,7 +285,7 @@ protected:
         return names;
     }
 
-    CProfileAnalyticsRecorder analytics;
+    CAnalyticsRecorder analytics;
     BRMassUserLookup lookup;
     CPrivateGameManager platforms;
     SMatchData match;

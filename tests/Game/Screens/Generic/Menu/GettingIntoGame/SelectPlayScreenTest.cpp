@@ -146,14 +146,14 @@ TEST_F(SelectPlayScreenTest, AChosenModeSlidesOutAndASecondPressIsNotTaken)
     OpenVariant(false);
     Settle();
     Press("AssaultMode");
-    EXPECT_EQ(screen->GetTarget(), "AssaultMode");
+    EXPECT_EQ(screen->GetCloseTarget(), "AssaultMode");
     SGameTime time;
     screen->Input(time);
     EXPECT_FALSE(screen->HandleBackButton()) << "a pending press keeps the back key out";
     for (int i = 0; i < 40 && screen->GetState() == CSelectPlayScreen::STATE_IDLE; ++i)
         Frame(screen, 0.05f);
     EXPECT_EQ(screen->GetState(), CSelectPlayScreen::STATE_CLOSING);
-    EXPECT_EQ(screen->GetTarget(), "AssaultMode");
+    EXPECT_EQ(screen->GetCloseTarget(), "AssaultMode");
 }
 
 TEST_F(SelectPlayScreenTest, AFirstClubVisitExplainsClubRoomsAndItsYesLeadsToTheClub)
@@ -172,7 +172,7 @@ TEST_F(SelectPlayScreenTest, AFirstClubVisitExplainsClubRoomsAndItsYesLeadsToThe
     SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     screen->ButtonPressed(&yes, click);
     EXPECT_EQ(screen->GetState(), CSelectPlayScreen::STATE_CLOSING);
-    EXPECT_EQ(screen->GetTarget(), "CustomClub");
+    EXPECT_EQ(screen->GetCloseTarget(), "CustomClub");
 }
 
 TEST_F(SelectPlayScreenTest, BackInThePrivateVariantLeadsToTheFriendsScreen)

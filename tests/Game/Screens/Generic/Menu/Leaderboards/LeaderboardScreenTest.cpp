@@ -689,7 +689,7 @@ TEST_F(LeaderboardScreenTest, ASocialSignInThatFoundAnotherAccountIsReported)
         user.brapiID = row.account;
         CFoundUser event(user, row.found);
         events->SendEvent(event);
-        const auto reports = analytics.Named("facebookZelkMismatch");
+        const auto reports = analytics.PairsOf("facebookZelkMismatch");
         ASSERT_EQ(reports.size(), row.reported ? 1u : 0u) << row.account;
         if (row.reported)
         {

@@ -76,7 +76,7 @@ TEST(LobbyChargesTest, TheEntryIsPaidWithATicketTheFeeOrNothingAndReportedSo)
         // The opponent's card shows the opponent having paid too.
         EXPECT_EQ(lobby.Lobby().players[1].stats.MedallionsCurrent, 70u);
         ASSERT_EQ(lobby.analytics.Count("enterLobby"), 1u);
-        const auto& pairs = lobby.analytics.events["enterLobby"][0];
+        const auto pairs = lobby.analytics.PairsOf("enterLobby")[0];
         EXPECT_EQ(pairs.at("entry_method"), row.method);
         EXPECT_EQ(pairs.at("tournament"), row.tournament ? "1" : "0");
         EXPECT_EQ(pairs.at("medallion_cost"), "30");

@@ -106,10 +106,10 @@ TEST_F(LobbyLotteryTest, AFirstStopReportsNoPreviousTowerAndAReRollTheOneItRepla
     RunUntilIdle();
     EXPECT_NE(static_cast<uint64_t>(Bonus()), first) << "a re-roll never gives back the tower it replaced";
     ASSERT_EQ(lobby.analytics.Count("rollBonusTower"), 2u);
-    EXPECT_EQ(lobby.analytics.events["rollBonusTower"][0].at("previous"), "NONE");
-    EXPECT_EQ(lobby.analytics.events["rollBonusTower"][0].at("energyCost"), "1");
-    EXPECT_EQ(lobby.analytics.events["rollBonusTower"][1].at("previous"), towers.FlagToString(0, first));
-    EXPECT_EQ(lobby.analytics.events["rollBonusTower"][1].at("useCount"), "2");
+    EXPECT_EQ(lobby.analytics.PairsOf("rollBonusTower")[0].at("previous"), "NONE");
+    EXPECT_EQ(lobby.analytics.PairsOf("rollBonusTower")[0].at("energyCost"), "1");
+    EXPECT_EQ(lobby.analytics.PairsOf("rollBonusTower")[1].at("previous"), towers.FlagToString(0, first));
+    EXPECT_EQ(lobby.analytics.PairsOf("rollBonusTower")[1].at("useCount"), "2");
 }
 
 TEST_F(LobbyLotteryTest, OneRollAllowedDisablesTheBonusButtonAfterTheFirstStop)

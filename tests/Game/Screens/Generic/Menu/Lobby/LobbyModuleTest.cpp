@@ -451,7 +451,7 @@ TEST_F(LobbyRematchTest, AConnectionLossInsideTheGraceWindowIsIgnoredAndAfterItI
 {
     CGameSystemPointers screenBag{IBasePointers()};
     CLobbyScreen screen(&screenBag);
-    CLobbyAnalyticsLog analytics;
+    CAnalyticsRecorder analytics{"lobby-test"};
     auto host = Active(pair.host, &screen);
     PressRematch(*host);
     pair.host.lobby->SetPlayerRematchResponse(1, true);
@@ -474,7 +474,7 @@ TEST_F(LobbyRematchTest, AConnectionLossInsideTheGraceWindowIsIgnoredAndAfterItI
     EXPECT_EQ(screen.GetLastMessageTitle(), "DISCONNECTED");
     Run(*host, pair.host, 1.0f);
     ASSERT_EQ(analytics.Count("lobbyDisconnect"), 1u);
-    EXPECT_EQ(analytics.events["lobbyDisconnect"][0].at("disconnect_reason"), "DisconnectedFromRelay");
+    EXPECT_EQ(analytics.PairsOf("lobbyDisconnect")[0].at("disconnect_reason"), "DisconnectedFromRelay");
 }
 
 TEST_F(LobbyRematchTest, TheOpponentsRefusalDropsTheConnectionAndALaterLossRaisesNoMessage)
@@ -593,17 +593,17 @@ TEST_F(LobbyRematchTest, AClubRoomWithoutMembershipOffersTheClubUntilItIsBought)
 
 TEST_F(LobbyRematchTest, QuittingAfterAWonMatchReportsTheWinNotTheQuit)
 {
-    CLobbyAnalyticsLog analytics;
+    CAnalyticsRecorder analytics{"lobby-test"};
     auto host = Active(pair.host);
     host->HandleButton(host->GetQuitButton());
     EXPECT_EQ(pair.host.lobby->winnerIndex, 1); // the lobby itself counts the quit as a loss
     ASSERT_EQ(analytics.Count("championshipRematch"), 1u);
-    EXPECT_EQ(analytics.events["championshipRematch"][0].at("wonLastGame"), "1");
+    EXPECT_EQ(analytics.PairsOf("championshipRematch")[0].at("wonLastGame"), "1");
 }
 
 TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
 {
-    CLobbyAnalyticsLog analytics;
+    CAnalyticsRecorder analytics{"lobby-test"};
     auto host = Active(pair.host);
     PressRematch(*host);
     // The lost connection's message acknowledged: the lobby ends.
@@ -614,7 +614,7 @@ TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
     EXPECT_FALSE(host->HandleBackButton()); // leaving: the back key is not taken
     host->Exit();                           // leaving already: nothing more
     ASSERT_EQ(analytics.Count("championshipRematch"), 1u);
-    const auto& pairs = analytics.events["championshipRematch"][0];
+    const auto pairs = analytics.PairsOf("championshipRematch")[0];
     EXPECT_EQ(pairs.at("wonLastGame"), "1");
     EXPECT_EQ(pairs.at("rematch"), "1");
     EXPECT_EQ(pairs.at("opponentAnsweredRematch"), "0");

@@ -57,7 +57,7 @@ struct SPayOutStage
     }
     SLobbyData& Lobby() { return *side.lobby; }
 
-    CLobbyAnalyticsLog analytics;
+    CAnalyticsRecorder analytics{"lobby-test"};
     CPlayerProfileV1 profile;
     SLobbySide side;
     CBasePositionableObject root, top, bottom, left, right;
@@ -119,7 +119,7 @@ TEST(LobbyPayOutTest, TheWinnerIsToldAndTheirMedallionsCountUpByThePrize)
         EXPECT_EQ(counter->GetTargetValue(), row.countTo);
         EXPECT_EQ(payOut.GetCupLayout(), row.cup);
         ASSERT_EQ(stage.analytics.Count("endGame"), 1u);
-        const auto& pairs = stage.analytics.events["endGame"][0];
+        const auto pairs = stage.analytics.PairsOf("endGame")[0];
         EXPECT_EQ(pairs.at("won_game"), row.wonGame);
         EXPECT_EQ(pairs.at("end_reason"), "LobbyDisconnect");
         EXPECT_EQ(pairs.at("match_id"), "match-1");

@@ -28,32 +28,7 @@
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
-
-// The analytics events of one name, each as its pairs; keys in the order they were added.
-class CLobbyAnalyticsLog : public IAnalytics
-{
-public:
-    CLobbyAnalyticsLog()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "lobby-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CLobbyAnalyticsLog() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events[data.GetName()].push_back(data.GetPairs());
-    }
-    size_t Count(const std::string& name) const
-    {
-        auto found = events.find(name);
-        return found == events.end() ? 0 : found->second.size();
-    }
-    std::map<std::string, std::vector<std::map<std::string, std::string>>> events;
-};
+#include "tests/Support/AnalyticsRecorder.h"
 
 class CLobbyScreenWorld
 {
@@ -148,7 +123,7 @@ public:
     SLobbyData& Lobby() { return *screen.GetLobbyData(); }
     CLobbyRules& Rules() { return *screen.GetLobbyRules(); }
 
-    CLobbyAnalyticsLog analytics;
+    CAnalyticsRecorder analytics{"lobby-test"};
     CDefinitionWorld world;
     CPlayerProfileV1 profile;
     CEventManager events;

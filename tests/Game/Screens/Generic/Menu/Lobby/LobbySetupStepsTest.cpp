@@ -197,7 +197,7 @@ TEST(LobbySetupStepsTest, AnOpponentWhoseConnectionIsLostFailedToConnectAndIsRep
     EXPECT_EQ(lobby.screen.GetLastMessageTitle(), "OPPONENT FAILED TO CONNECT!");
     EXPECT_EQ(lobby.screen.GetMessagesShown(), 1);
     EXPECT_EQ(lobby.analytics.Count("lobbyDisconnect"), 1u);
-    EXPECT_EQ(lobby.analytics.events["lobbyDisconnect"][0].at("disconnect_reason"), "OpponentDisconnected");
+    EXPECT_EQ(lobby.analytics.PairsOf("lobbyDisconnect")[0].at("disconnect_reason"), "OpponentDisconnected");
     // Its OK leads out of the lobby, not into the match.
     ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LEAVE));
 }
@@ -226,7 +226,7 @@ TEST(LobbySetupStepsTest, APaidRoomWithAPrizeReportsItsEntryOnceAndMovesOnToTheM
     EXPECT_NE(dynamic_cast<CLobbyModule_PayIn*>(lobby.screen.GetModule()), nullptr);
     ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_MAP));
     ASSERT_EQ(lobby.analytics.Count("championshipEntry"), 1u);
-    const auto& pairs = lobby.analytics.events["championshipEntry"][0];
+    const auto pairs = lobby.analytics.PairsOf("championshipEntry")[0];
     EXPECT_EQ(pairs.at("eventID"), "none");
     EXPECT_EQ(pairs.at("cost"), "30");
     EXPECT_EQ(pairs.at("medallions"), "70");

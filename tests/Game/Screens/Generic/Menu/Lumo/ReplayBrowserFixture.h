@@ -27,37 +27,7 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
-
-// Every analytics event by name, with its pairs.
-class CBrowserAnalytics : public IAnalytics
-{
-public:
-    CBrowserAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "replay-browser-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CBrowserAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events.push_back({data.GetName(), data.GetPairs()});
-    }
-    std::vector<std::pair<std::string, std::map<std::string, std::string>>> Named(const std::string& name) const
-    {
-        std::vector<std::pair<std::string, std::map<std::string, std::string>>> found;
-        for (const auto& event : events)
-        {
-            if (event.first == name)
-                found.push_back(event);
-        }
-        return found;
-    }
-    std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
-};
+#include "tests/Support/AnalyticsRecorder.h"
 
 class ReplayBrowserFixture : public PopupFixture
 {
@@ -176,7 +146,7 @@ protected:
             Frame(browser, 0.1f);
     }
 
-    CBrowserAnalytics analytics;
+    CAnalyticsRecorder analytics{"replay-browser-test"};
     std::unique_ptr<Replays::CReplayManager> replays;
     std::unique_ptr<Replays::CReplaySelectScreenData> browserData;
     std::vector<BRMessageUtilitySearch> searches;

@@ -84,8 +84,8 @@ TEST_F(ReplaySelectScreenTest, EachCategoryAsksTheIndexForItsMatches)
     // Each search was told to analytics with its category.
     const auto told = analytics.Named("LMOSearch");
     ASSERT_EQ(told.size(), 4u);
-    EXPECT_EQ(told[1].second.at("category"), "Trending");
-    EXPECT_EQ(told[3].second.at("category"), "Live");
+    EXPECT_EQ(told[1].pairs.at("category"), "Trending");
+    EXPECT_EQ(told[3].pairs.at("category"), "Live");
 }
 
 TEST_F(ReplaySelectScreenTest, TheFilterCyclesBackToAnyInFourSearchesAndLongRaisesBothMinimums)
@@ -182,16 +182,16 @@ TEST_F(ReplaySelectScreenTest, AWatchRequestLooksTheMatchUpByItsIdAloneAndOpensI
     EXPECT_EQ(Replays::Session::uMatchesViewed, 1u);
     const auto viewed = analytics.Named("LMOViewMatch");
     ASSERT_EQ(viewed.size(), 1u);
-    EXPECT_EQ(viewed[0].second.at("matchID"), "ABCDEFG");
-    EXPECT_EQ(viewed[0].second.at("type"), "replay");
+    EXPECT_EQ(viewed[0].pairs.at("matchID"), "ABCDEFG");
+    EXPECT_EQ(viewed[0].pairs.at("type"), "replay");
 
     // No recording: said, told, and the view taken back.
     downloads[0](false, "", nullptr);
     EXPECT_FALSE(browser->IsBusy());
     const auto failed = analytics.Named("LMOReplayFailed");
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0].second.at("reason"), "No Data");
-    EXPECT_EQ(failed[0].second.at("error"), "NULL");
+    EXPECT_EQ(failed[0].pairs.at("reason"), "No Data");
+    EXPECT_EQ(failed[0].pairs.at("error"), "NULL");
     EXPECT_EQ(Replays::Session::uMatchesViewed, 0u);
     EXPECT_TRUE(Replays::Session::s_bLastMatchViewFailed);
     EXPECT_NE(browser->GetScreenRecursive("AlertScreen"), nullptr);
@@ -221,7 +221,7 @@ TEST_F(ReplaySelectScreenTest, ARunningMatchOpensTheWaitScreenAndAWatchRequestMe
     auto* wait = dynamic_cast<CSpectateWaitScreen*>(browser->GetScreenRecursive("SpectateWaitScreen"));
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->GetMatchID(), "MATCH0");
-    EXPECT_EQ(analytics.Named("LMOViewMatch")[0].second.at("type"), "live");
+    EXPECT_EQ(analytics.Named("LMOViewMatch")[0].pairs.at("type"), "live");
     const size_t before = searches.size();
     CEventManager::SendEvent(events, std::make_unique<CWatchMatchEvent>("ABCDEFG", "DeepLink"));
     EXPECT_EQ(searches.size(), before);
@@ -261,7 +261,7 @@ TEST_F(ReplaySelectScreenTest, ForcedAdsComeBeforeTheFirstAndThirdOpenAndNeverWi
         }
         const auto viewed = analytics.Named("LMOViewMatch");
         ASSERT_GE(viewed.size(), 3u);
-        EXPECT_EQ(viewed[viewed.size() - 3].second.at("ad"), row.ads[0] ? "1" : "0");
+        EXPECT_EQ(viewed[viewed.size() - 3].pairs.at("ad"), row.ads[0] ? "1" : "0");
         menu->Unload(browser);
         manager->_Cleanup();
     }

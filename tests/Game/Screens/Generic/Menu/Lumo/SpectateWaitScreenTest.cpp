@@ -58,8 +58,8 @@ TEST_F(SpectateWaitScreenTest, ARefusalShowsItsAlertAndIsToldWithItsReason)
         EXPECT_TRUE(wait->IsFinished());
         const auto told = analytics.Named("LMOSpectateFailed");
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].second.at("reason"), row.reason);
-        EXPECT_EQ(told[0].second.at("matchID"), "ABCDEFG");
+        EXPECT_EQ(told[0].pairs.at("reason"), row.reason);
+        EXPECT_EQ(told[0].pairs.at("matchID"), "ABCDEFG");
         // Told once: a second refusal is not heard.
         CEventManager::SendEvent(events,
                                  std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(row.finished, row.full));
@@ -79,8 +79,8 @@ TEST_F(SpectateWaitScreenTest, TheAdValueIsTheOpeningsAndBackingOutTakesTheViewB
     CSpectateWaitScreen* wait = OpenWait();
     CEventManager::SendEvent(events, std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(false, false));
     ASSERT_EQ(analytics.Named("LMOSpectateFailed").size(), 1u);
-    EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].second.at("ad"), "1");
-    EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].second.at("sessionMatches"), "2");
+    EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].pairs.at("ad"), "1");
+    EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].pairs.at("sessionMatches"), "2");
     wait->BackOut();
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(Replays::Session::uMatchesViewed, 1u);

@@ -32,24 +32,12 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Support/AnalyticsRecorder.h"
 
 using nlohmann::json;
 
 namespace
 {
-// The analytics keys set, by name.
-class CKeyRecorder : public IAnalytics
-{
-public:
-    CKeyRecorder() { REZodedudad::Instance()->Add(this, "keys-test", CVersion(1, 0, 0), true); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    void SendDataEventWithID(std::string, const REZodedudadData&, AnalyticsEventGroups::Server) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SetKey(const std::string& key, const std::string& value) override { keys[key] = value; }
-    std::map<std::string, std::string> keys;
-};
-
 class StorePopupsTest : public CardScreenFixture
 {
 protected:
@@ -57,7 +45,8 @@ protected:
     {
         CardScreenFixture::SetUp();
         bag->m_pPremiumItemsManager = &catalogue;
-        keys = std::make_unique<CKeyRecorder>();
+        keys = std::make_unique<CAnalyticsRecorder>();
+        REZodedudad::Instance()->Add(keys.get(), "keys-test", CVersion(1, 0, 0), true);
         store.availability = CStoreInterface::kAvailabilityReadyOnline;
         CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string&)
                                            { messages.push_back(title); });
@@ -97,7 +86,7 @@ protected:
 
     CPremiumItemsManager catalogue;
     CVornixSpecialEvents specialEvents;
-    std::unique_ptr<CKeyRecorder> keys;
+    std::unique_ptr<CAnalyticsRecorder> keys;
     std::vector<std::string> messages; // the titles of the store's messages
 };
 

@@ -1110,7 +1110,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStag
         CTournamentScreen_LiveArea* page = Live(screen);
         ASSERT_NE(page, nullptr) << label;
         ASSERT_FALSE(screen->m_bSpectating) << label;
-        ASSERT_TRUE(analytics.Named(row.event).empty()) << label << ": nothing before the result";
+        ASSERT_TRUE(analytics.PairsOf(row.event).empty()) << label << ": nothing before the result";
 
         // The result arrives; the player last saw the record before it.
         Update(after);
@@ -1120,7 +1120,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStag
         page->CheckForChanges();
         Run(0.2f);
 
-        const auto sent = analytics.Named(row.event);
+        const auto sent = analytics.PairsOf(row.event);
         ASSERT_EQ(sent.size(), 1u) << label;
         EXPECT_EQ(sent[0].at("open"), "O") << label;
         EXPECT_EQ(sent[0].at("season"), "S") << label;
@@ -1132,7 +1132,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStag
             EXPECT_EQ(sent[0].at("total_losses"), std::to_string(losses + 1)) << label << ": this loss included";
         }
         EXPECT_EQ(AlertCount(), 0u) << label << ": a result by playing is no news";
-        const auto rewards = analytics.Named("openReward");
+        const auto rewards = analytics.PairsOf("openReward");
         if (row.badge == nullptr)
         {
             EXPECT_TRUE(rewards.empty()) << label;
@@ -1149,7 +1149,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStag
         }
         // Read again: nothing more is booked or sent.
         page->CheckForChanges();
-        EXPECT_EQ(analytics.Named(row.event).size(), 1u) << label;
+        EXPECT_EQ(analytics.PairsOf(row.event).size(), 1u) << label;
         EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + (row.won ? 0u : 1u)) << label;
 
         menu->Unload(screen);

@@ -41,37 +41,7 @@
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
-
-// Every analytics event by name, with its pairs.
-class CTournamentScreenAnalytics : public IAnalytics
-{
-public:
-    CTournamentScreenAnalytics()
-    {
-        REZodedudad::DestroyInstance();
-        REZodedudad::Instance()->Add(this, "tournament-screen-test", CVersion(1, 0, 0), true);
-        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
-    }
-    ~CTournamentScreenAnalytics() override { REZodedudad::DestroyInstance(); }
-    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
-    void Log(const std::string&) override {}
-    bool PassFilter(unsigned int) override { return true; }
-    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
-    {
-        events.push_back({data.GetName(), data.GetPairs()});
-    }
-    std::vector<std::map<std::string, std::string>> Named(const std::string& name) const
-    {
-        std::vector<std::map<std::string, std::string>> found;
-        for (const auto& event : events)
-        {
-            if (event.first == name)
-                found.push_back(event.second);
-        }
-        return found;
-    }
-    std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
-};
+#include "tests/Support/AnalyticsRecorder.h"
 
 // The system clipboard, kept in memory.
 class CTournamentScreenClipboard : public IPlatformSystem
@@ -382,7 +352,7 @@ protected:
     CManualClock clock{0.0, kNow};
     CTournamentScreenClipboard platform;
     std::unique_ptr<CLoc> loc;
-    CTournamentScreenAnalytics analytics;
+    CAnalyticsRecorder analytics{"tournament-screen-test"};
     std::unique_ptr<STournamentScreenData> screenData;
     std::vector<SScreenRequestCall> calls;
     std::vector<std::string> statsAsked;

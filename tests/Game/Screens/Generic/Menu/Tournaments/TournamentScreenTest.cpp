@@ -313,8 +313,8 @@ TEST_F(TournamentScreenTest, AnotherPlayersJoinKeepsTheReturnScreenAndAnotherTou
     left->playerId = kMe;
     events->SendEvent(std::move(left));
     EXPECT_EQ(screen->GetReturnScreen(), "TournamentSelectScreen");
-    EXPECT_EQ(analytics.Named("tournamentJoin").size(), 2u);
-    EXPECT_EQ(analytics.Named("tournamentLeave").size(), 1u);
+    EXPECT_EQ(analytics.PairsOf("tournamentJoin").size(), 2u);
+    EXPECT_EQ(analytics.PairsOf("tournamentLeave").size(), 1u);
 }
 
 TEST_F(TournamentScreenTest, AFailedModifyStillReportsItsAnalyticsWithSuccessZero)
@@ -325,7 +325,7 @@ TEST_F(TournamentScreenTest, AFailedModifyStillReportsItsAnalyticsWithSuccessZer
     changed.state.isPublic = true;
     events->SendEvent(std::make_unique<Tournament::ModifyTournamentResultEvent>(
         false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, changed));
-    const auto reports = analytics.Named("tournamentModify");
+    const auto reports = analytics.PairsOf("tournamentModify");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].at("success"), "0");
     EXPECT_EQ(reports[0].at("id"), "T1");
@@ -409,7 +409,7 @@ TEST_F(TournamentScreenTest, QuittingARegularTournamentChargesOneLossOnlyAfterIt
     Click(screen, PopupButton("ConfirmYes_Quit"));
     Click(screen, PopupButton("ConfirmYes_Quit"));
     EXPECT_EQ(profile.GetWholeTournamentLosses(0), 1u);
-    const auto charges = analytics.Named("CurrencyAdd");
+    const auto charges = analytics.PairsOf("CurrencyAdd");
     ASSERT_EQ(charges.size(), 1u);
     EXPECT_EQ(charges[0].at("Description"), "TournamentLiveUpdate_Loss");
     EXPECT_EQ(charges[0].at("Currency"), "WholeTournamentLosses");
@@ -502,11 +502,11 @@ TEST_F(TournamentOpenPrizeTest, QuittingAStageBeforeItsBracketAwardsTheBadgeOfTh
         EXPECT_EQ(profile.BadgesList[0].id, row.badge);
         EXPECT_EQ(profile.BadgesList[0].rank, row.rank);
         EXPECT_EQ(profile.BadgesList[0].type, "br_open");
-        const auto rewards = analytics.Named("openReward");
+        const auto rewards = analytics.PairsOf("openReward");
         ASSERT_EQ(rewards.size(), 1u);
         EXPECT_EQ(rewards[0].at("band_tournament"), row.band);
         EXPECT_EQ(rewards[0].at("badge_rank"), std::to_string(row.rank));
-        EXPECT_EQ(analytics.Named("openLeave").size(), 1u);
+        EXPECT_EQ(analytics.PairsOf("openLeave").size(), 1u);
         EXPECT_EQ(Count("leave"), 1u) << row.stage;
         EXPECT_EQ(Count("leaveOpen"), 1u) << row.stage;
         EXPECT_EQ(profile.GetWholeTournamentLosses(0), 1u) << "a loss even before the start";
@@ -537,7 +537,7 @@ TEST_F(TournamentOpenPrizeTest, AStageWithABracketIsForfeitedAndAStageBeyondTheO
     Update(record);
     Click(screen, PopupButton("ConfirmYes_QuitOpen"));
     EXPECT_TRUE(profile.BadgesList.empty());
-    EXPECT_TRUE(analytics.Named("openReward").empty());
+    EXPECT_TRUE(analytics.PairsOf("openReward").empty());
     screen->GrantOpenPrize(3, 1);
     EXPECT_TRUE(profile.BadgesList.empty()) << "band 3 of three stages";
     screen->GrantOpenPrize(-1, 2);
@@ -551,6 +551,6 @@ TEST_F(TournamentOpenPrizeTest, ABadgeIsAwardedOnceWhateverTheCalls)
     screen->GrantOpenPrize(2, 3);
     ASSERT_EQ(profile.BadgesList.size(), 1u);
     EXPECT_EQ(profile.BadgesList[0].count, 1);
-    EXPECT_EQ(analytics.Named("openReward").size(), 1u);
+    EXPECT_EQ(analytics.PairsOf("openReward").size(), 1u);
 }
 } // namespace

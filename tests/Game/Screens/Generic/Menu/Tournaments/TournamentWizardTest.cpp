@@ -292,7 +292,7 @@ TEST_F(TournamentWizardTest, AFailedCreateShowsTheErrorAndKeepsThePage)
     EXPECT_FALSE(screen->m_bRequestInProgress);
     EXPECT_EQ(AlertTitle(), Text(213));
     EXPECT_EQ(Page(screen), page);
-    const auto sent = analytics.Named("tournamentCreate");
+    const auto sent = analytics.PairsOf("tournamentCreate");
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().at("success"), "0");
 }
@@ -820,7 +820,7 @@ TEST_F(TournamentWizardTest, AHostOnlyPublicTournamentIsCreatedWithTheSummaryOfI
     record.state.isPublic = true;
     events->SendEvent(std::make_unique<Tournament::CreateTournamentResultEvent>(
         true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
-    const auto sent = analytics.Named("tournamentCreate");
+    const auto sent = analytics.PairsOf("tournamentCreate");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at("private"), "1");
     EXPECT_EQ(sent[0].at("success"), "1");

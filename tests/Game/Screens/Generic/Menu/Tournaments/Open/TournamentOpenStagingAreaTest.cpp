@@ -231,7 +231,7 @@ TEST_F(TournamentOpenStagingAreaTest, PayingInSpendsThePriceOnceReportsItAndSend
     ASSERT_EQ(spends.size(), 1u);
     EXPECT_EQ(spends[0], 5);
     EXPECT_EQ(Tokens(), 7);
-    const auto spent = analytics.Named("CurrencySpend");
+    const auto spent = analytics.PairsOf("CurrencySpend");
     ASSERT_EQ(spent.size(), 1u);
     EXPECT_EQ(spent[0].at("Currency"), "OpenTokens");
     EXPECT_EQ(spent[0].at("Description"), "Bought into open");
@@ -262,7 +262,7 @@ TEST_F(TournamentOpenStagingAreaTest, ABandThatEndedBeforeTheConfirmationSpendsN
     Answer(page, "ConfirmYes_Entry");
     EXPECT_TRUE(log.HasLineContaining("Currenty entry is zero"));
     EXPECT_TRUE(spends.empty());
-    EXPECT_TRUE(analytics.Named("CurrencySpend").empty());
+    EXPECT_TRUE(analytics.PairsOf("CurrencySpend").empty());
     EXPECT_EQ(Tokens(), 12);
 }
 
