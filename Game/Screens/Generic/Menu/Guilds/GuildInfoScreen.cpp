@@ -1112,8 +1112,8 @@ void CGuildInfoScreen::StartJoin(bool apply)
     if (newest != nullptr && newest->pending && newest->leaveMS == 0)
         text += StringHelper::Format("\n\nThis will CANCEL your current application to \"%s\"",
                                      Censored(newest->name).c_str());
-    SConfirmationScreenData data(this, new JoinGuildAction(sGuildInfo.sGuildID, m_pEventManager, Reachability()),
-                                 "JOIN", text);
+    SConfirmationScreenData data(
+        this, std::make_unique<JoinGuildAction>(sGuildInfo.sGuildID, m_pEventManager, Reachability()), "JOIN", text);
     data.buttonNameSuffix = apply ? "_Apply" : "_Join";
     OpenConfirmation(data);
     CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(m_pEventManager);
@@ -1125,7 +1125,7 @@ void CGuildInfoScreen::OpenConfirmation(SConfirmationScreenData& data)
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (screen == nullptr)
     {
-        delete data.action;
+        data.action.reset();
         return;
     }
     Load(screen, &data, -10, 0);

@@ -117,7 +117,7 @@ TEST_F(ConfirmationScreenTest, EscapeWhenShownAnswersNoWithTapAndWhileSlidingInD
 TEST_F(ConfirmationScreenTest, TheDelegateHearsFirstThenTheActionWhichIsDeletedOnce)
 {
     LogDelegate();
-    SConfirmationScreenData data(menu, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(menu, std::make_unique<CRecordingAction>(&log), "T", "M");
     CConfirmationScreen* popup = Ask(data);
     EXPECT_EQ(data.action, nullptr) << "handed over";
     ShowFully(popup);
@@ -135,7 +135,7 @@ TEST_F(ConfirmationScreenTest, TheDelegateHearsFirstThenTheActionWhichIsDeletedO
 
 TEST_F(ConfirmationScreenTest, TheSuffixGoesOnBothNamesAndTheActionIsStillTold)
 {
-    SConfirmationScreenData data(nullptr, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(nullptr, std::make_unique<CRecordingAction>(&log), "T", "M");
     data.buttonNameSuffix = "2";
     CConfirmationScreen* popup = Ask(data);
     EXPECT_EQ(popup->GetYesButton()->GetName(), "ConfirmYes2");
@@ -175,7 +175,7 @@ TEST_F(ConfirmationScreenTest, NoBackdropLeavesTheScreenUndarkenedButBlocksInput
 
 TEST_F(ConfirmationScreenTest, ADisconnectClosesTheQuestionWithoutAnAnswer)
 {
-    SConfirmationScreenData data(menu, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(menu, std::make_unique<CRecordingAction>(&log), "T", "M");
     CConfirmationScreen* popup = Ask(data);
     ShowFully(popup);
     events->SendEvent(std::make_unique<CDisconnectGameEvent>());
