@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -41,5 +42,5 @@ void CEnergyRecharge::Process()
     profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
     profile->Save(m_context.Engine().m_pFileIO, {});
     if (m_context.Engine().m_pEventManager)
-        m_context.Engine().m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
+        m_context.Engine().m_pEventManager->SendEvent(std::make_unique<CEnergyUpdated>(profile->m_uEnergy));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -268,7 +269,7 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
 {
     CGameSystemPointers* bag = m_game.GetGamePointers();
     CEventManager* events = m_game.m_pEventManager;
-    const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
+    const auto send = [events](std::unique_ptr<IEvent> event) { CEventManager::SendEvent(events, std::move(event)); };
 
     // The "settings" object; without one the blocks are skipped.
     const SkuJson& document = GetServerSettingsDocument();
@@ -377,7 +378,7 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                            changed = list->RebuildCache(SkuToArray(*bands), false) || changed;
                        }
                        if (changed && notify)
-                           send(new CSKUFieldUpdatedEvent("leaderboard_settings"));
+                           send(std::make_unique<CSKUFieldUpdatedEvent>("leaderboard_settings"));
                    });
 
         // Clans and the ladder: their observers hear of a change even on the first pass.
@@ -386,14 +387,14 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                    {
                        const SkuJson* block = SkuBlock(*settings, "guildSettings");
                        if (block && NGuild::SSettings::ReadFromSKU(*block, bag))
-                           send(new CSKUFieldUpdatedEvent("guildSettings"));
+                           send(std::make_unique<CSKUFieldUpdatedEvent>("guildSettings"));
                    });
         RunSkuStep("ladderSettings",
                    [&]
                    {
                        const SkuJson* block = SkuBlock(*settings, "ladderSettings");
                        if (block && NLadder::SSettings::ReadFromSKU(*block, bag))
-                           send(new CSKUFieldUpdatedEvent("ladderSettings"));
+                           send(std::make_unique<CSKUFieldUpdatedEvent>("ladderSettings"));
                    });
 
         // Rooms: the population values are written whenever the block is there.
@@ -596,14 +597,14 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
     m_game.m_pPresence->MarkInterval() = GetMarkOnlineTimerFromSettings();
 
     // Done.
-    send(new CSKUSettingsProcessed(!m_Applied.gameSettingsPending));
+    send(std::make_unique<CSKUSettingsProcessed>(!m_Applied.gameSettingsPending));
 }
 
 void CGameServerSettings::ProcessGameSKUSettings(bool notify)
 {
     CGameSystemPointers* bag = m_game.GetGamePointers();
     CEventManager* events = m_game.m_pEventManager;
-    const auto send = [events](IEvent* event) { CEventManager::SendEvent(events, event); };
+    const auto send = [events](std::unique_ptr<IEvent> event) { CEventManager::SendEvent(events, std::move(event)); };
 
     // The "settings" object, kept where the rule-set list reads it between passes.
     const SkuJson& document = GetServerSettingsDocument();
@@ -629,9 +630,9 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                     m_game.UpdateEventsPanel();
                     if (notify)
                     {
-                        send(new CSKUFieldUpdatedEvent("events"));
+                        send(std::make_unique<CSKUFieldUpdatedEvent>("events"));
                         for (const std::string& type : changedEvents)
-                            send(new CSKUFieldUpdatedEvent(type));
+                            send(std::make_unique<CSKUFieldUpdatedEvent>(type));
                     }
                 }
                 if (auto* vornixEvents = dynamic_cast<CVornixSpecialEvents*>(CSpecialEvents::Get()))
@@ -643,9 +644,9 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                     const CRuleSetDataList::SUpdateResult result =
                         ruleSets->ApplyServerSettings(*m_pSettingsObject, bag);
                     if (result.gameRulesChanged)
-                        send(new CSKUFieldUpdatedEvent("gameRules"));
+                        send(std::make_unique<CSKUFieldUpdatedEvent>("gameRules"));
                     if (result.ruleSetsChanged && notify && SkuArray(settings, "ruleSets"))
-                        send(new CSKUFieldUpdatedEvent("ruleSets"));
+                        send(std::make_unique<CSKUFieldUpdatedEvent>("ruleSets"));
                 }
 
                 // Rooms.
@@ -658,7 +659,7 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                         rooms->AddFromEvents();
                         rooms->ProcessLimitedTimeRooms(bag);
                         if (notify)
-                            send(new CSKUFieldUpdatedEvent("Rooms"));
+                            send(std::make_unique<CSKUFieldUpdatedEvent>("Rooms"));
                     }
                 }
 
@@ -669,7 +670,7 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                     {
                         if (cards->RebuildCacheIncludingFolderData(SkuToArray(*array), kBattleCardFolder, bag, false) &&
                             notify)
-                            send(new CSKUFieldUpdatedEvent("BattleCards"));
+                            send(std::make_unique<CSKUFieldUpdatedEvent>("BattleCards"));
                     }
                     // A pack without card definitions has no folder to build from.
                     else if (cards->GetCount() == 0 && m_game.m_pFileIO &&
@@ -718,8 +719,8 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
     // Applied; the ladder's events are announced even on the first pass.
     m_Applied.gameSettingsPending = false;
     if (NLadder::SSettings::ProcessEvents(bag))
-        send(new CSKUFieldUpdatedEvent("ladderEvents"));
-    send(new CSKUSettingsProcessed(true));
+        send(std::make_unique<CSKUFieldUpdatedEvent>("ladderEvents"));
+    send(std::make_unique<CSKUSettingsProcessed>(true));
 }
 
 bool CGameServerSettings::IsGameRelatedScreenOpen() const

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <list>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -176,7 +177,7 @@ void CKesh5Game::LoadLiveProfile()
     profile->InvalidateProfile();
     // Queued: the application's own observers subscribe later in content loading.
     if (m_pEventManager)
-        m_pEventManager->QueueEvent(new CInitialProfileLoadEvent());
+        m_pEventManager->QueueEvent(std::make_unique<CInitialProfileLoadEvent>());
 }
 
 void CKesh5Game::SubscribeObservers(CEventManager* events)

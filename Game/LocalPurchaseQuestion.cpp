@@ -1,5 +1,6 @@
 #include "Game/LocalPurchaseQuestion.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -77,7 +78,7 @@ void CLocalPurchaseQuestion::Ask(const std::string& itemId, const std::string& d
         return;
     }
     // The popup takes the action and copies the rest in Init.
-    SConfirmationScreenData data(nullptr, new CAnswerAction(std::move(answer)), kTitle,
+    SConfirmationScreenData data(nullptr, std::make_unique<CAnswerAction>(std::move(answer)), kTitle,
                                  StringHelper::Format(kMessage, ItemName(itemId, description).c_str()));
     data.buttonNameSuffix = "_TestPurchase";
     m_pScreens->LoadWithData(popup, data, kQuestionDepth, Bitmask<unsigned int, eScreenFlags>());

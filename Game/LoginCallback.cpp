@@ -1,6 +1,7 @@
 #include "Game/LoginCallback.h"
 
 #include <iterator>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -117,7 +118,7 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
     // 5. Everyone else hears it from the queue.
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events)
-        events->QueueEvent(new LoginCompleted(state, error));
+        events->QueueEvent(std::make_unique<LoginCompleted>(state, error));
 }
 
 bool LoginCallback::MoveProfileToAccount(BRSession* session, BRSessionState& state) const

@@ -30,5 +30,5 @@ private:
     // Gives the account folder the signed-out save at the root; false when the copy failed.
     bool CopyRootSaveToAccount() const;
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
 };

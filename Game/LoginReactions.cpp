@@ -1,6 +1,7 @@
 #include "Game/LoginReactions.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,11 @@ void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
     // The player's balances: whoever shows the game state hears it again.
     if (player && event.m_sUserId == player->GetLocalUserID() && !event.m_sUserId.empty())
     {
-        CEventManager::SendEvent(events, new CRefreshDebugMenu());
+        CEventManager::SendEvent(events, std::make_unique<CRefreshDebugMenu>());
         m_bPlayerWalletsLoaded = true;
-        auto* state = new CEvent_ScreenChange();
+        auto state = std::make_unique<CEvent_ScreenChange>();
         state->m_sScreen = m_game.Presence().GameState();
-        CEventManager::SendEvent(events, state);
+        CEventManager::SendEvent(events, std::move(state));
         return;
     }
 
@@ -102,14 +103,12 @@ void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
     const int64_t pending = device->GetValue(Bank::Wallets::Tapjoy, Bank::Currencies::RewardsPending);
     if (medallions > 0)
     {
-        auto* reward = new CAdRewardEvent();
+        auto reward = std::make_unique<CAdRewardEvent>();
         reward->m_sZone = "offers";
         reward->m_sCurrency = Bank::Currencies::Medallions;
         reward->m_uAmount = static_cast<uint32_t>(medallions);
         if (events)
-            events->QueueEvent(reward);
-        else
-            delete reward;
+            events->QueueEvent(std::move(reward));
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::Medallions, -medallions);
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::RewardsPending, -pending);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -134,7 +135,7 @@ namespace vital_tasks
 void ShowStatus(CGameSystemPointers* pointers, const std::string& text)
 {
     if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, new DisplaySpinnerStatusTextEvent(text));
+        CEventManager::SendEvent(pointers->m_pEventManager, std::make_unique<DisplaySpinnerStatusTextEvent>(text));
 }
 
 // --- SkuDownloaded ---
@@ -651,7 +652,8 @@ void FetchAndProcessGuildData::ShowAlert(const std::string& title, const std::st
         text.replace(at, 2, masked);
     auto* alert = new SAlertScreenData(nullptr, title, text);
     if (m_pPointers->m_pEventManager)
-        m_pPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, alert, true, true));
+        m_pPointers->m_pEventManager->SendEvent(
+            std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10, alert, true, true));
     else
         delete alert;
 }
@@ -723,7 +725,8 @@ void SearchForExistingUser::HandleEvent(CPlayerStatsReceivedEvent* event, bool& 
         data->Stats = event->m_Stats;
         data->User = m_Users.begin()->second;
         COpenMenuPopupEvent request("ExistingAccountPopup", -10, data, false, true);
-        CEventManager::SendEvent(m_pPointers->m_pEventManager, new COpenMenuPopupEvent(std::move(request)));
+        CEventManager::SendEvent(m_pPointers->m_pEventManager,
+                                 std::make_unique<COpenMenuPopupEvent>(std::move(request)));
         return;
     }
     m_Users.erase(m_Users.begin());
@@ -914,7 +917,8 @@ void TournamentCheck::OnAnswer(std::shared_ptr<Tournament::STournamentPublicData
     const CLoc* loc = m_pPointers->m_pLoc;
     auto* data = new SAlertScreenData(nullptr, LocText(loc, alert.first), LocText(loc, alert.second));
     if (m_pPointers->m_pEventManager)
-        m_pPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, data, true, true));
+        m_pPointers->m_pEventManager->SendEvent(
+            std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10, data, true, true));
     else
         delete data;
 }

@@ -1,6 +1,7 @@
 #include "Game/NewsPanels.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -51,7 +52,7 @@ void CNewsPanels::Update()
 
     // Its observers.
     if (m_context.Engine().m_pEventManager)
-        m_context.Engine().m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
+        m_context.Engine().m_pEventManager->SendEvent(std::make_unique<CSKUFieldUpdatedEvent>("eventsPanel"));
 }
 
 void CNewsPanels::Process()

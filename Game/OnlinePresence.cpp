@@ -1,6 +1,7 @@
 #include "Game/OnlinePresence.h"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -154,12 +155,12 @@ void COnlinePresence::OnMarkOnlineCompleted(const BRError* error, const BRRespon
     CEventManager* events = m_game.m_pEventManager;
     if (!events)
         return;
-    auto* event = new CMarkOnlineCompleteEvent();
+    auto event = std::make_unique<CMarkOnlineCompleteEvent>();
     event->m_pError = error && error->IsValid() ? error : nullptr;
     event->m_bHasSession = response.online.hasSession;
     event->m_sSessionID = response.online.sessionID;
     event->m_uExpiresIn = response.online.expiresIn;
-    events->SendEvent(event);
+    events->SendEvent(std::move(event));
 }
 
 void COnlinePresence::ProcessOnlineMark(float frameTime)

@@ -380,7 +380,7 @@ bool CPurchaseGrants::GrantProductContent(CPlayerProfileV1& profile, const std::
         break;
     case eKesh5InAppProduct_CleanSlate:
         profile.ClearWinLoss();
-        CEventManager::SendEvent(m_game.m_pEventManager, new CWinsLossesUpdatedEvent());
+        CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CWinsLossesUpdatedEvent>());
         break;
     case eKesh5InAppProduct_PowerCell:
         profile.SetFeaturePurchased("PowerCell", true);
@@ -422,7 +422,7 @@ bool CPurchaseGrants::GrantProductContent(CPlayerProfileV1& profile, const std::
         if (profile.BattleCardDecksNew.size() <= 4)
         {
             profile.AddDeck();
-            CEventManager::SendEvent(m_game.m_pEventManager, new CDeckPurchased());
+            CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CDeckPurchased>());
         }
         break;
     case eKesh5InAppProduct_InventoryTower_DodaRerozo:
@@ -499,7 +499,7 @@ bool CPurchaseGrants::GrantGenericProduct(CPlayerProfileV1& profile, const std::
         CScreenManager* screens = bag ? bag->m_pScreenManager : nullptr;
         if (screens && screens->GetScreenRecursive("CardLockedPopupScreen"))
             profile.AddNewItemToSee(typeName, 4);
-        CEventManager::SendEvent(m_game.m_pEventManager, new CTowerFullUnlockedEvent(tower));
+        CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CTowerFullUnlockedEvent>(tower));
         itemName = typeName;
         return true;
     }

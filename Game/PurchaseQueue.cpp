@@ -266,7 +266,8 @@ void CPurchaseQueue::ProcessQueuedPurchases()
     { return !record.m_bGranted && CanGrantPurchase(record); };
     if (std::none_of(m_vRecords.begin(), m_vRecords.end(), grantable))
         return;
-    const auto send = [this](IEvent* event) { CEventManager::SendEvent(m_game.m_pEventManager, event); };
+    const auto send = [this](std::unique_ptr<IEvent> event)
+    { CEventManager::SendEvent(m_game.m_pEventManager, std::move(event)); };
 
     // Restored non-consumables are counted again as they are granted.
     if (m_bProductDataReady)
@@ -284,19 +285,19 @@ void CPurchaseQueue::ProcessQueuedPurchases()
         if (!record.m_sGrantId.empty())
             profile->GrantedPurchaseIds.push_back(record.m_sGrantId);
         m_game.ProvidePurchaseContent(record.m_sProductId);
-        send(new CQueuedPurchasesUpdated());
+        send(std::make_unique<CQueuedPurchasesUpdated>());
     }
 
     // The new totals.
-    send(new CEnergyUpdated(profile->m_uEnergy));
-    send(new CMedallionsUpdated(profile->Medallions));
+    send(std::make_unique<CEnergyUpdated>(profile->m_uEnergy));
+    send(std::make_unique<CMedallionsUpdated>(profile->Medallions));
 
     // Enough spent turns ads off.
     if (profile->SpendConsumableInCents + profile->SpendNonConsumableInCents >= 299)
         profile->ShowAds = false;
 
     // Done.
-    send(new CQueuedPurchasesCompleted());
+    send(std::make_unique<CQueuedPurchasesCompleted>());
 
     // The profile goes up soon. A grant leaves the queue only once it is on disk; until then a
     // restart grants it again from the queue file, and this run does not. Once it is on disk, the

@@ -1,6 +1,7 @@
 #include "Game/WatchLinks.h"
 
 #include <cctype>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,5 +83,5 @@ void CWatchLinks::WatchMatchByID(const std::string& matchId, std::string source)
         LOG_ERROR("No event manager to ask for match %s", matchId.c_str());
         return;
     }
-    events->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), std::move(source)));
+    events->QueueEvent(std::make_unique<CWatchMatchEvent>(StringHelper::ToUpper(matchId), std::move(source)));
 }

@@ -1,6 +1,7 @@
 #include "Game/Advertising/AdHandler.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -248,7 +249,7 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         delete data;
         return;
     }
-    events->SendEvent(new COpenMenuPopupEvent("StarterPackPopup", -10, data, true, false));
+    events->SendEvent(std::make_unique<COpenMenuPopupEvent>("StarterPackPopup", -10, data, true, false));
 }
 
 bool C_AdHandler::ShowStarterPackPrompt()
@@ -330,7 +331,7 @@ bool C_AdHandler::ShowEventInfoPrompt()
                 continue;
             // The card marks the event seen when it shows.
             m_EventInfoAsked.insert(event->id);
-            bus->SendEvent(new COpenMenuPopupEvent("EventInfoPopup", -10, data.release(), true, false));
+            bus->SendEvent(std::make_unique<COpenMenuPopupEvent>("EventInfoPopup", -10, data.release(), true, false));
             return true;
         }
     }

@@ -1,5 +1,7 @@
 #include "Game/Advertising/RewardedAdPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/AdWillNotShow.h"
@@ -10,6 +12,6 @@ bool CRewardedAdPopup::ShowAdPopup(CGameSystemPointers* pointers, const std::str
 {
     LOG_WARNING("No advert available for %s (reward %s, from %s)", kind.c_str(), reward.c_str(), origin.c_str());
     if (pointers && pointers->m_pEventManager)
-        pointers->m_pEventManager->QueueEvent(new CAdWillNotShow());
+        pointers->m_pEventManager->QueueEvent(std::make_unique<CAdWillNotShow>());
     return false;
 }

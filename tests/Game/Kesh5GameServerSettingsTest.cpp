@@ -2,6 +2,7 @@
 // others still apply; the content settings wait for the screens that show them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -395,11 +396,11 @@ TEST_F(Kesh5GameServerSettingsTest, DownloadedSettingsAreAppliedWhenTheyArriveAn
     game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Downloaded"}}})}}}});
 
     // The first settings name no changed field; later ones do.
-    game->m_pEventManager->SendEvent(new BRSKUSettingsAvailableEvent());
+    game->m_pEventManager->SendEvent(std::make_unique<BRSKUSettingsAvailableEvent>());
     EXPECT_EQ(processedRecorder.seen.size(), 2u);
     EXPECT_TRUE(fieldRecorder.seen.empty());
     game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Changed"}}})}}}});
-    game->m_pEventManager->SendEvent(new BRSKUSettingsUpdatedEvent());
+    game->m_pEventManager->SendEvent(std::make_unique<BRSKUSettingsUpdatedEvent>());
     ASSERT_EQ(fieldRecorder.seen.size(), 1u);
     EXPECT_EQ(fieldRecorder.seen[0].m_sField, "Rooms");
 }

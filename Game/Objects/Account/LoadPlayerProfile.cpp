@@ -1,5 +1,7 @@
 #include "Game/Objects/Account/LoadPlayerProfile.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/GameSystemPointers.h"
@@ -13,5 +15,5 @@ void LoadPlayerProfile::Start()
     profile->Load(m_pPointers->m_pFileIO, true);
     profile->Apply();
     profile->InvalidateProfile();
-    CEventManager::SendEvent(m_pPointers->m_pEventManager, new CInitialProfileLoadEvent());
+    CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<CInitialProfileLoadEvent>());
 }

@@ -290,15 +290,16 @@ void CInviteHandler::AcceptInviteRequest(bool showAsNotification)
     card->matchID = m_Invite.matchID;
     card->roomIndex = roomIndex;
     card->notificationBar = false;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new COpenMenuPopupEvent("PrivateGameInviteReceivedScreen", -10, card, false, true));
+    CEventManager::SendEvent(
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+        std::make_unique<COpenMenuPopupEvent>("PrivateGameInviteReceivedScreen", -10, card, false, true));
 }
 
 void CInviteHandler::DeclineInviteRequest()
 {
     m_bBlocking = false;
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new MatchmakingEvents::CPrivateInviteDeclinedEvent(m_Invite));
+                             std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(m_Invite));
 }
 
 void CInviteHandler::OpenAlert(const std::string& title, const std::string& message)

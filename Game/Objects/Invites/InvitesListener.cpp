@@ -1,5 +1,7 @@
 #include "Game/Objects/Invites/InvitesListener.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -58,7 +60,7 @@ void Listener::ReadyForInvites()
         return;
     // 2. Matchmaking answers with the first pending invitation whose inviter is known.
     CEventManager::SendEvent(m_pInvitePointers->m_pEventManager,
-                             new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
+                             std::make_unique<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>());
 }
 
 void Listener::CheckForInvites(const std::string& requesterTag)

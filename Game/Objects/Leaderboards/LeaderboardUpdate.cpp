@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -48,7 +49,8 @@ bool UpdateStillInFlight()
 void SendRecord(CGameSystemPointers* pointers, CCurrentLeaderboardIDEvent record)
 {
     if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, new CCurrentLeaderboardIDEvent(std::move(record)));
+        CEventManager::SendEvent(pointers->m_pEventManager,
+                                 std::make_unique<CCurrentLeaderboardIDEvent>(std::move(record)));
 }
 
 void SendError(CGameSystemPointers* pointers, int code, const char* text)

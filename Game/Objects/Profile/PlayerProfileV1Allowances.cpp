@@ -141,7 +141,7 @@ void CPlayerProfileV1::SetClubRoomMembership(bool member)
     UpdateCardUnlockProgress();
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CClubPurchased());
+        events->SendEvent(std::make_unique<CClubPurchased>());
 }
 
 bool CPlayerProfileV1::HasFreeClubMemberEntry() const

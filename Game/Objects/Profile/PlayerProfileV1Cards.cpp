@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,7 @@ void CPlayerProfileV1::UnlockCard(const std::string& id)
     // Announced also when it was unlocked already.
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CCardUnlocked(id));
+        events->SendEvent(std::make_unique<CCardUnlocked>(id));
 }
 
 void CPlayerProfileV1::SetNewCard(const std::string& id, bool isNew)

@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/UploadCallback.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Game/Events/ProfileUploadCompleted.h"
@@ -9,5 +11,5 @@ void UploadCallback::operator()(bool success, const std::string& /*folder*/, con
                                 const BRError* error) const
 {
     CEventManager::SendEvent(m_pPointers ? m_pPointers->m_pEventManager : nullptr,
-                             new ProfileUploadCompleted(file, success, error ? *error : BRError()));
+                             std::make_unique<ProfileUploadCompleted>(file, success, error ? *error : BRError()));
 }

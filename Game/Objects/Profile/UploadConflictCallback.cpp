@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -12,5 +13,5 @@ void UploadConflictCallback::operator()(const std::string& folder, const std::st
     CEventManager* events = m_pPointers ? m_pPointers->m_pEventManager : nullptr;
     if (!events)
         return;
-    events->QueueEvent(new ProfileUploadConflicted(folder, serverCopy, std::move(resolver)));
+    events->QueueEvent(std::make_unique<ProfileUploadConflicted>(folder, serverCopy, std::move(resolver)));
 }

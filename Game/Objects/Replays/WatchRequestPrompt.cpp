@@ -16,8 +16,8 @@ void CWatchRequestPrompt::Replace(CBaseScreen& owner, const CWatchMatchEvent& ev
 void CWatchRequestPrompt::Accept(CEventManager* events)
 {
     m_pQuestion = nullptr;
-    if (m_pPending != nullptr && events != nullptr)
-        events->QueueEvent(m_pPending.release());
+    if (events != nullptr)
+        events->QueueEvent(std::move(m_pPending));
     m_pPending.reset();
 }
 

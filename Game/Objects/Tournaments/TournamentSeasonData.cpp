@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -236,7 +237,7 @@ void CTournamentSeasonData::UpdateFromSKU()
     }
     // 4. Always announced.
     if (m_pGamePointers && m_pGamePointers->m_pEventManager)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CSeasonsDataUpdatedEvent());
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<CSeasonsDataUpdatedEvent>());
 }
 
 std::string CTournamentSeasonData::GetCurrentOpenId() const

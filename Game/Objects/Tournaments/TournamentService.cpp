@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -415,7 +416,7 @@ void CService::ProcessPushNotifications(STournamentContext& ctx)
             if (notification.launched || notification.launchedInactive)
             {
                 if (CEventManager* events = Events())
-                    events->SendEvent(new GoToTournamentEvent(ctx.publicData));
+                    events->SendEvent(std::make_unique<GoToTournamentEvent>(ctx.publicData));
             }
             ctx.refresh = tournamentId == ctx.record.id;
         }

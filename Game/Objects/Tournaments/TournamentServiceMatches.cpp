@@ -191,7 +191,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         if (position.side == 1 && pending.handOffStep >= HANDOFF_REQUESTED && Events() != nullptr)
         {
             TournamentLogging::Log({record, user, position}, "Sending 'finished match' event");
-            Events()->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            Events()->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         }
         reset(true);
     }
@@ -206,7 +206,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
     else
     {
         if (pending.handOffStep >= HANDOFF_TOLD && events != nullptr)
-            events->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+            events->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
         pending.matchID.clear();
         pending.handOffStep = HANDOFF_NONE;
     }
@@ -231,11 +231,11 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         if (pending.handOffStep >= HANDOFF_REQUESTED)
         {
             TournamentLogging::Log(log, "Sending 'finished match' event");
-            events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         }
     }
     else if (pending.handOffStep == HANDOFF_REQUESTED)
-        events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+        events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
 
     // 8. Timing.
     const uint64_t now = MatchServerNow();
@@ -374,7 +374,7 @@ void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketP
         NotifyPlayerOfMatch(matchup->players[static_cast<size_t>(1 - position.side)]);
     }
     // 4. The main menu hears of it in any case.
-    auto* event = new PendingMatchupEvent();
+    auto event = std::make_unique<PendingMatchupEvent>();
     event->tournament = ctx.record;
     event->position = position;
     event->early = early;
@@ -390,9 +390,7 @@ void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketP
             event->opponentName = found->second.Name;
     }
     if (CEventManager* events = Events())
-        events->SendEvent(event);
-    else
-        delete event;
+        events->SendEvent(std::move(event));
 }
 
 void CService::NotifyPlayerOfMatch(const std::string& opponentId)
@@ -442,7 +440,7 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     }
     // The holder slides down to the top edge: the banner hangs below it, not across it.
     root->SetY(root->GetH() * 0.5f);
-    events->SendEvent(new CQueueNotificationEvent(10.0f, root));
+    events->SendEvent(std::make_unique<CQueueNotificationEvent>(10.0f, root));
 }
 
 // --- Match events ---
@@ -483,7 +481,7 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
     if (SSpriteInfo* icon =
             textures != nullptr ? textures->GetSpriteInfoPtr("main_menu", "private_battle_icon") : nullptr)
         data->headerSprite = new CSprite(CVec2(), icon, false);
-    Events()->SendEvent(new COpenMenuPopupEvent("ConfirmationScreen", -10, data, true, false));
+    Events()->SendEvent(std::make_unique<COpenMenuPopupEvent>("ConfirmationScreen", -10, data, true, false));
 }
 
 void CService::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/)
@@ -497,7 +495,7 @@ void CService::AbandonMatch()
     if (m_pMatchContext->pending.handOffStep >= HANDOFF_REQUESTED)
     {
         if (CEventManager* events = Events())
-            events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
             m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -440,7 +441,7 @@ void CAircraft::DropCarriedTower(bool announce)
     }
     if (announce)
         CEventManager::SendEvent(pointers != nullptr ? pointers->m_pEventManager : nullptr,
-                                 new CTowerMovedEvent(tower, true));
+                                 std::make_unique<CTowerMovedEvent>(tower, true));
 }
 
 CVec2 CAircraft::UpdateRedeploy(float dt)

@@ -29,6 +29,6 @@ public:
     static CVec2 CalculateRectangleEdge(float angle, float width, float height);
 
 private:
-    const SSpriteInfo* m_pSprite; // not owned
+    const SSpriteInfo* m_pSprite;
     float m_Fraction = 1.0f;
 };

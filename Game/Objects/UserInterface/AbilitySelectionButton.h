@@ -56,8 +56,8 @@ protected:
 private:
     // The weapons as announced; the ids are what counts when the tile follows them.
     tWeapons m_Weapons;
-    tWeapons m_LiveWeapons;                   // found again on each use
-    const CTowerManager* m_pTowers = nullptr; // not owned
+    tWeapons m_LiveWeapons; // found again on each use
+    const CTowerManager* m_pTowers = nullptr;
     const tWeapons& LiveWeapons();
     CSprite* m_pBackground = nullptr;
     CSprite* m_pIcon = nullptr;

@@ -1,6 +1,7 @@
 #include "Game/Objects/UserInterface/CashDisplay.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -290,7 +291,7 @@ void CCashDisplay::ShowIncomePopup(float amount)
         m_pTransitions ? m_pTransitions->CreateTransition(0.0f, 1.0f, 1.0f, TRANSITION_QUAD_OUT, 0, true) : -1;
     effect.startPosition = text->GetXY();
     effect.endPosition = effect.startPosition + CVec2(0.0f, gain ? -15.0f : 15.0f);
-    m_pHudEvents->SendEvent(new NHud::CAddHudEffectEvent(effect));
+    m_pHudEvents->SendEvent(std::make_unique<NHud::CAddHudEffectEvent>(effect));
 }
 
 void CCashDisplay::HandleEvent(CIncomeChangedEvent* event, bool& /*handled*/)

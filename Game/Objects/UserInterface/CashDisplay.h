@@ -90,7 +90,7 @@ private:
     // Sends the popup of the pending amount to the HUD's effect display.
     void ShowIncomePopup(float amount);
 
-    CGameSystemPointers* m_pSide; // not owned
+    CGameSystemPointers* m_pSide;
     CFontManager* m_pFonts = nullptr;
     CTextureManager* m_pTextures = nullptr;
     CTransitions* m_pTransitions = nullptr;

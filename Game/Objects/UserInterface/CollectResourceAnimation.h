@@ -48,9 +48,9 @@ public:
 private:
     int TweenOf(int phase) const;
 
-    CTransitions* m_pTransitions = nullptr; // not owned
-    CSprite* m_pSprite = nullptr;           // child of the node
-    std::deque<int> m_Phases;               // the front is the current phase
+    CTransitions* m_pTransitions = nullptr;
+    CSprite* m_pSprite = nullptr; // child of the node
+    std::deque<int> m_Phases;     // the front is the current phase
     CVec2 m_Start;
     float m_fScaleFactor = 1.0f;
     int m_AppearTween = -1;

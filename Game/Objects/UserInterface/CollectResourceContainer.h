@@ -31,6 +31,6 @@ protected:
     void _DeleteChildrenInternal() override;
 
 private:
-    CTransitions* m_pTransitions = nullptr;               // not owned
+    CTransitions* m_pTransitions = nullptr;
     std::vector<CCollectResourceAnimation*> m_Animations; // children
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,14 +34,14 @@ enum eConfirmationLook : int32_t
 // caller. The action and the sprites are handed over to the popup.
 struct SConfirmationScreenData : public IScreenData
 {
-    SConfirmationScreenData(IButtonDelegate* delegate, IConfirmationResultAction* action, std::string title,
-                            std::string message)
-        : delegate(delegate), action(action), title(std::move(title)), message(std::move(message))
+    SConfirmationScreenData(IButtonDelegate* delegate, std::unique_ptr<IConfirmationResultAction> action,
+                            std::string title, std::string message)
+        : delegate(delegate), action(std::move(action)), title(std::move(title)), message(std::move(message))
     {
     }
 
     IButtonDelegate* delegate = nullptr;
-    IConfirmationResultAction* action = nullptr;
+    std::unique_ptr<IConfirmationResultAction> action;
     std::string title;
     std::string message;
     SPRITE_ALIGNMENT messageAlignment = SPRITE_ALIGNMENT_CENTRE;

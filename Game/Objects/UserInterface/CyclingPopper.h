@@ -24,8 +24,8 @@ public:
     CPoppingObject* GetCurrentItem() const { return m_pCurrent; }
 
 private:
-    CTransitions* m_pTransitions = nullptr; // not owned
-    std::vector<CPoppingObject*> m_Items;   // in the scene tree
+    CTransitions* m_pTransitions = nullptr;
+    std::vector<CPoppingObject*> m_Items; // in the scene tree
     float m_fCycleTime = 0.0f;
     float m_fElapsed = 0.0f;
     CPoppingObject* m_pCurrent = nullptr;

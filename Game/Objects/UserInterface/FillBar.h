@@ -24,7 +24,7 @@ public:
     CBasePositionableObject* GetFill() const { return m_pFill; }
 
 private:
-    CTextureManager* m_pTextures;                     // not owned
+    CTextureManager* m_pTextures;
     CBasePositionableObject* m_pBackground = nullptr; // child; may be absent
     CBasePositionableObject* m_pFill = nullptr;       // child; may be absent
 };

@@ -51,7 +51,7 @@ public:
     float GetMaximumLives() const { return m_fMaximumLives; }
 
 private:
-    CGameSystemPointers* m_pSide; // not owned
+    CGameSystemPointers* m_pSide;
     float m_fMaximumLives;
     CScaledBar* m_pFill = nullptr;        // child of the background
     CColouredQuad* m_pFillQuad = nullptr; // child of the fill

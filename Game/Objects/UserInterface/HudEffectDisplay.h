@@ -40,6 +40,6 @@ private:
     void DeleteEffect(const HudEffect& effect);
 
     std::vector<HudEffect> m_Effects; // in order of arrival
-    CTransitions* m_pTransitions;     // not owned
+    CTransitions* m_pTransitions;
 };
 } // namespace NHud

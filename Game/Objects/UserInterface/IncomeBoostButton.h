@@ -48,7 +48,7 @@ private:
     double GetClock() const;
 
     CTextObject* m_pCostText = nullptr;               // child of the holder
-    CGameSystemPointers* m_pPointers;                 // the side's; not owned
+    CGameSystemPointers* m_pPointers;                 // the side's
     CSprite* m_pCooldownFill = nullptr;               // child of the button
     CBasePositionableObject* m_pTextHolder = nullptr; // child of the button
     CTextObject* m_pBoostText = nullptr;              // child of the holder

@@ -9,7 +9,7 @@ class IButtonDelegate;
 // What the account-connection question asks; the opener owns it, the popup copies it.
 struct SLinkAccountPopup_Data : public IScreenData
 {
-    IButtonDelegate* handler = nullptr; // hears the pressed button; not owned
+    IButtonDelegate* handler = nullptr; // hears the pressed button
     std::string title;
     std::string message;
     std::string acceptLabel = "Ok";

@@ -45,8 +45,8 @@ private:
     // One row: the icon at `iconPosition` and its number 10 points beside it.
     CTextObject* AddRow(const char* icon, CVec2 iconPosition);
 
-    CGameSystemPointers* m_pPointers; // not owned
-    CEventManager* m_pEvents;         // not owned
+    CGameSystemPointers* m_pPointers;
+    CEventManager* m_pEvents;
     CFontManager* m_pFonts = nullptr;
     CTextureManager* m_pTextures = nullptr;
     CEventManager* m_pSideEvents = nullptr;

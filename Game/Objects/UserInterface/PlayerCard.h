@@ -22,7 +22,7 @@ class CTextObject;
 // from the folder, and what it shows.
 struct SPlayerCardLook
 {
-    CGameSystemPointers* pointers = nullptr; // not owned
+    CGameSystemPointers* pointers = nullptr;
     std::shared_ptr<CFont> font{};
     std::string folder = "Assets/JSON/UILayout/Lobby Screen/Profiles/";
     SPlayerStats stats{""};

@@ -50,7 +50,7 @@ struct SBackButton
 {
     CTextureManager* textures = nullptr;
     CInput* input = nullptr;
-    IButtonDelegate* delegate = nullptr; // not owned; none: the caller registers its own listener
+    IButtonDelegate* delegate = nullptr; // none: the caller registers its own listener
     std::shared_ptr<CFont> font{};
     std::string folder = kMainMenuFolder;
     bool keepLayout = false;

@@ -1,6 +1,7 @@
 #include "Game/Objects/UserInterface/PowerButton.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -454,7 +455,7 @@ void CPowerButton::UsePower(CVec2 location)
     if (player != nullptr)
     {
         player->SpendEnergy(static_cast<uint64_t>(std::max(m_EnergyPrice, 0)), "Use Power");
-        CEventManager::SendEvent(m_pOwnPointers->m_pEventManager, new CEnergyUpdated(player->m_uEnergy));
+        CEventManager::SendEvent(m_pOwnPointers->m_pEventManager, std::make_unique<CEnergyUpdated>(player->m_uEnergy));
     }
 
     // The use restarts the power's cooldown; the sandbox's are not counted.
@@ -615,7 +616,7 @@ bool CPowerButton::CheckEnergy()
     const uint64_t energy = player != nullptr ? player->m_uEnergy : 0;
     if (m_EnergyPrice > 0 && energy < static_cast<uint64_t>(m_EnergyPrice))
     {
-        CEventManager::SendEvent(m_pOwnPointers->m_pEventManager, new COutOfEnergyEvent);
+        CEventManager::SendEvent(m_pOwnPointers->m_pEventManager, std::make_unique<COutOfEnergyEvent>());
         return false;
     }
     return true;

@@ -133,9 +133,9 @@ private:
     void SetLiveReplayLit(bool lit);
 
     uint64_t m_Power;
-    CGameSystemPointers* m_pOwnPointers;          // not owned
-    CGameSystemPointers* m_pOtherPointers;        // not owned
-    CTextureManager* m_pTextureManager = nullptr; // not owned
+    CGameSystemPointers* m_pOwnPointers;
+    CGameSystemPointers* m_pOtherPointers;
+    CTextureManager* m_pTextureManager = nullptr;
     std::string m_BaseSpriteName;
     std::string m_SpriteName; // the base name, or it followed by "_greyed"
     std::string m_FillName;
@@ -148,7 +148,7 @@ private:
     bool m_bPlacing = false;
     uint64_t m_PlacingTowerType = 0;
     bool m_bTargeting = false;
-    CEventManager* m_pTargetEvents = nullptr; // where the pick is answered; not owned
+    CEventManager* m_pTargetEvents = nullptr; // where the pick is answered
     bool m_bDisabledForGood = false;
     bool m_bPriceRed = false;
     unsigned m_ShortcutKey = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -220,7 +221,7 @@ void CPowerTreeDisplay::SelectPower(ePowerType power, bool send)
         found->second.flash->m_bVisible = true;
     }
     if (send)
-        CEventManager::SendEvent(m_pEventManager, new PowerSelectedEvent(power));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerSelectedEvent>(power));
 }
 
 void CPowerTreeDisplay::DeselectPower(ePowerType power, bool send)
@@ -232,7 +233,7 @@ void CPowerTreeDisplay::DeselectPower(ePowerType power, bool send)
         found->second.flash->m_bVisible = false;
     }
     if (send)
-        CEventManager::SendEvent(m_pEventManager, new PowerDeselectedEvent(power));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerDeselectedEvent>(power));
 }
 
 void CPowerTreeDisplay::Draw(bool drawChildren)
@@ -288,7 +289,7 @@ void CPowerTreeDisplay::HandleClick(const std::string& name)
         return;
 
     // Every click is reported.
-    CEventManager::SendEvent(m_pEventManager, new PowerClickedEvent(power));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerClickedEvent>(power));
 
     // Only an unlocked, usable power of this tree may take the selection.
     const bool mayselect = m_Buttons.count(power) != 0 && m_bSelectable && Contains(m_Data.unlocked, power) &&

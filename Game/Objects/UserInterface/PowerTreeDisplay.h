@@ -118,8 +118,8 @@ private:
     float m_fButtonSize = 0.0f;
     float m_fLayoutWidth = 0.0f;
     std::vector<std::string> m_PendingNames;
-    CInput* m_pInput = nullptr;                   // not owned
-    CTextureManager* m_pTextureManager = nullptr; // not owned
-    CPowerFactory* m_pPowerFactory = nullptr;     // not owned
-    CEventManager* m_pEventManager = nullptr;     // not owned
+    CInput* m_pInput = nullptr;
+    CTextureManager* m_pTextureManager = nullptr;
+    CPowerFactory* m_pPowerFactory = nullptr;
+    CEventManager* m_pEventManager = nullptr;
 };

@@ -65,7 +65,7 @@ public:
     uint32_t m_uAvailability = 3;
 
 private:
-    SQuibSetInfo* m_pSet = nullptr;            // not owned
+    SQuibSetInfo* m_pSet = nullptr;
     CQuib* m_pQuib = nullptr;                  // child of the button; null when the factory had none
     CSprite* m_pPadlock = nullptr;             // child of the button
     CTextObject* m_pCountText = nullptr;       // child of the button

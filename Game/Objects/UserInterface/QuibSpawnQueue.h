@@ -61,7 +61,7 @@ public:
     const std::vector<CardSpawnItem*>& GetCardItems() const { return m_CardItems; }
 
 private:
-    CGameSystemPointers* m_pPointers;            // not owned
+    CGameSystemPointers* m_pPointers;
     std::vector<CardSpawnItem*> m_CardItems;     // children, in queue order
     const SSpriteInfo* m_pBoxFrame = nullptr;    // "tower_thumbs_box"
     const SSpriteInfo* m_pRedBoxFrame = nullptr; // "tower_thumbs_box_red"

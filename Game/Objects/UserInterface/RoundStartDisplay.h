@@ -45,6 +45,6 @@ private:
     std::string m_RoundFormat = "Round %d";
     std::string m_RoundOfLimitFormat = "Round %d/%d";
     std::vector<std::pair<int, CTextObject*>> m_Letters; // transition id, letter below the banner
-    CGameSystemPointers* m_pPointers;                    // not owned
+    CGameSystemPointers* m_pPointers;
     int m_RoundLimit = -1;
 };

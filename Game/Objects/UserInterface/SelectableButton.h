@@ -25,5 +25,5 @@ public:
 
 private:
     bool m_bSelected = false;
-    SSpriteInfo* m_pSelectedFrame = nullptr; // not owned
+    SSpriteInfo* m_pSelectedFrame = nullptr;
 };

@@ -34,8 +34,8 @@ private:
     float UsableWidth() const;
     void ShowValue();
 
-    CSprite* m_pThumb = nullptr;         // a child of the track
-    CTextObject* m_pValueText = nullptr; // not owned
+    CSprite* m_pThumb = nullptr; // a child of the track
+    CTextObject* m_pValueText = nullptr;
     float m_fMargin = 0.0f;
     float m_fMinimum = 0.0f;
     float m_fMaximum = 1.0f;

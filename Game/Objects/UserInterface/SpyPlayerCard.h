@@ -24,6 +24,6 @@ public:
     uint64_t GetTower(int slot) const;
 
 private:
-    CTowerFactory* m_pTowers = nullptr; // not owned
+    CTowerFactory* m_pTowers = nullptr;
     std::array<CTowerButton*, kSlots> m_Slots{};
 };

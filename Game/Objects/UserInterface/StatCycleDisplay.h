@@ -53,8 +53,8 @@ private:
     void RebuildItems();
     void ShowCurrent();
 
-    CTransitions* m_pTransitions = nullptr; // not owned
-    CTextureManager* m_pTextures = nullptr; // not owned
+    CTransitions* m_pTransitions = nullptr;
+    CTextureManager* m_pTextures = nullptr;
     std::shared_ptr<CFont> m_pFont;
     int32_t m_iDisplayType = kPlayerRowType;
     SPlayerStats m_Stats{""};

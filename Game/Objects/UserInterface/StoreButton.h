@@ -53,7 +53,7 @@ private:
     bool m_bDrawnEnergyMultiplier = false;
     int32_t m_iDrawnMultiplier = 1;
     std::string m_sDrawnBadge;
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     int m_iUpdates = 0;
     // Decorations, children of the face; rebuilt together.
     CBasePositionableObject* m_pIcon = nullptr;

@@ -71,7 +71,7 @@ public:
     const std::string& GetAllowanceString() const { return m_Allowance; }
 
     // --- Open to the owner ---
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     const SSpriteInfo* m_pIconRecord = nullptr;
     const SSpriteInfo* m_pAltIconRecord = nullptr;
     uint64_t m_TowerType = 0;

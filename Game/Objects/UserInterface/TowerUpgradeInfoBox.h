@@ -52,8 +52,8 @@ private:
     void LayOut();
     void StartSlide(float from, float to, int state);
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
-    CTransitions* m_pTransitions = nullptr;         // shared; not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
+    CTransitions* m_pTransitions = nullptr; // shared
     int m_State = STATE_HIDDEN;
     CVec2 m_Margin;
     std::string m_Description;

@@ -103,10 +103,10 @@ protected:
     static CTextObject* MakeText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const CVec2& at,
                                  SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, const std::string& text);
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
-    uint64_t m_OwnerValue = 0;                      // kept, never read
+    CGameSystemPointers* m_pGamePointers = nullptr;
+    uint64_t m_OwnerValue = 0; // kept, never read
     unsigned int m_Path = 0;
-    CBaseTower* m_pTower = nullptr; // not owned; the menu refreshes it before each use
+    CBaseTower* m_pTower = nullptr; // the menu refreshes it before each use
     // Scene children of the widget (or of its button and boxes), deleted with it.
     CSpriteButton* m_pButton = nullptr;
     CSprite* m_pNextIcon = nullptr;

@@ -21,5 +21,5 @@ public:
     CDynamicScroller* GetScroller() const { return m_pScroller; }
 
 private:
-    CDynamicScroller* m_pScroller = nullptr; // not owned
+    CDynamicScroller* m_pScroller = nullptr;
 };

@@ -46,9 +46,9 @@ public:
     static constexpr int kBurstSize = 20;
 
 private:
-    CTransitions* m_pTransitions = nullptr; // not owned
-    CSprite* m_pIcon = nullptr;             // a child
-    CTextObject* m_pCaption = nullptr;      // a child
+    CTransitions* m_pTransitions = nullptr;
+    CSprite* m_pIcon = nullptr;        // a child
+    CTextObject* m_pCaption = nullptr; // a child
     int m_iTransitionId = -1;
     std::unique_ptr<PARTICLES::CParticleEmitter> m_pEmitter;
     std::unique_ptr<PARTICLES::CFadeWithGrav> m_pModifier;

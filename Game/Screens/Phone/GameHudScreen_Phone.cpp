@@ -1,6 +1,7 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -254,7 +255,7 @@ void CGameHudScreen_Phone::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         {
             LoadTowerSelectionScreen();
             CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                                     new STutorialEvent(kTutorialTowerListOpened, true));
+                                     std::make_unique<STutorialEvent>(kTutorialTowerListOpened, true));
         }
         if (CBaseScreen* upgrade = GetScreen("TowerUpgradeScreen"))
             Unload(upgrade);

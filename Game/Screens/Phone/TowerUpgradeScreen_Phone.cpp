@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -173,7 +174,7 @@ void CTowerUpgradeScreen_Phone::Show()
     // The screens beneath stay drawn: the menu covers only the strip.
     CQuibsBaseScreen::Show();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(28, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(28, true));
     if (m_pHud != nullptr)
         m_pHud->PushUpAbilityList(true);
 }
@@ -181,7 +182,7 @@ void CTowerUpgradeScreen_Phone::Show()
 void CTowerUpgradeScreen_Phone::SendShowRulesButton(bool show)
 {
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new CShowRulesButton(show));
+    CEventManager::SendEvent(events, std::make_unique<CShowRulesButton>(show));
 }
 
 void CTowerUpgradeScreen_Phone::Process(const SGameTime& time)

@@ -67,7 +67,7 @@ protected:
 private:
     void SendShowRulesButton(bool show);
 
-    CGameHudScreen* m_pHud = nullptr; // not owned
+    CGameHudScreen* m_pHud = nullptr;
     // Scene children of the panel, deleted with its children.
     CScissorObject* m_pClip = nullptr;
     CSprite* m_pBackground = nullptr;

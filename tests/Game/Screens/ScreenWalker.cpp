@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <thread>
@@ -703,8 +704,9 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         m_game.m_pScreenManager->GetScreenListRecursive(before);
         // The request owns its data, as the game's requests do.
         CEventManager::SendEvent(m_game.GetGamePointers()->m_pEventManager,
-                                 new COpenMenuPopupEvent(row.name, static_cast<int32_t>(row.depth),
-                                                         row.data ? row.data(*m_pMenu) : nullptr, true, true));
+                                 std::make_unique<COpenMenuPopupEvent>(row.name, static_cast<int32_t>(row.depth),
+                                                                       row.data ? row.data(*m_pMenu) : nullptr, true,
+                                                                       true));
         // The menu opens the front of its queue when it next runs; a few screens go by another
         // name than the registry's, so the new screen is the one that was not there before.
         CBaseScreen* opened = nullptr;

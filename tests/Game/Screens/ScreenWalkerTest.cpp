@@ -827,7 +827,7 @@ void AnotherDeviceSavedSince(CMainMenuScreen& menu)
         return;
     const nlohmann::json save = {{"filename", "Profile.save"}, {"data", encoded}, {"options", {{"isPublic", false}}}};
     PostFromAnotherGame(s_httpPort, "/storage/save", save, session->GetAccessToken().sessionID);
-    CEventManager::SendEvent(pointers->m_pEventManager, new CRequestSaveEvent());
+    CEventManager::SendEvent(pointers->m_pEventManager, std::make_unique<CRequestSaveEvent>());
 }
 
 // A player who has played the tutorial match, as its end leaves one: the menu's play buttons then

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,8 @@ protected:
             Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
         ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
             << "the menu never went idle";
-        Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+        Game()->GetGamePointers()->m_pEventManager->SendEvent(
+            std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
         ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
             << "the deck editor never settled";
     }
@@ -308,7 +310,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
     ASSERT_TRUE(bag->m_pBattleCardDataList->RebuildCacheIncludingFolderData(
         JSONArray{won}, "Assets/JSON/BattleCardDefinitions/", bag, false));
     ASSERT_NE(bag->m_pBattleCardDataList->GetInfo("wonByWins", false), nullptr);
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
     ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
         << "the deck editor never settled";
 

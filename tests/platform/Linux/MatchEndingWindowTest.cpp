@@ -191,7 +191,8 @@ TEST_F(MatchEndingWindowTest, AWatchedMatchLeftEndsOnTheReplayBrowser)
     // A second of the replay is watched before the spectator leaves.
     RunForGameSeconds(1.0, 600);
 
-    CEventManager::SendEvent(Game()->GetGamePointers()->m_pEventManager,
-                             new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
+    CEventManager::SendEvent(
+        Game()->GetGamePointers()->m_pEventManager,
+        std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
     ExpectEndsOn("ReplaySelectScreen", "match_end_replay_browser");
 }

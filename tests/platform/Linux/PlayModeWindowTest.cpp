@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -610,7 +611,7 @@ TEST_F(PlayModeWindowTest, BuyingTheClubBringsTheRoomListBackWithTheMembersRoomO
     ASSERT_EQ(CentreRoomCard(*rooms, "Arena_Club"), nullptr) << "a members' room is shown to a non-member";
 
     // The club offer, as the menu opens it for a room that needs the club.
-    bag->m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+    bag->m_pEventManager->SendEvent(std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
     auto offerShown = [this]
     {
         auto* offer = Find<CPopupScreenBase>("ClubJoinPopup");

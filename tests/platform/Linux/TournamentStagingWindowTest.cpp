@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,15 +48,15 @@ protected:
         Tournament::ScreenRequests().getData =
             [events, record](CEventManager*, eREACH_Availability, Tournament::STournamentData)
         {
-            events->SendEvent(
-                new Tournament::UpdateTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
+            events->SendEvent(std::make_unique<Tournament::UpdateTournamentResultEvent>(
+                true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
             return true;
         };
         Tournament::ScreenRequests().requestStats = [events, nameOf](CGameSystemPointers*, const std::string& id)
         {
             SPlayerStats stats(id);
             stats.Name = nameOf(id);
-            events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+            events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         };
         m_data.publicData.id = record.id;
         m_data.publicData.creator = record.creator;

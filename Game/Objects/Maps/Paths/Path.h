@@ -201,7 +201,7 @@ private:
         return m_FirstSegment[static_cast<size_t>(routePosition)] + static_cast<uint32_t>(next - 1);
     }
 
-    const CSparseGraph& m_Graph; // not owned
+    const CSparseGraph& m_Graph;
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
     float m_PathLength = 0.0f;     // measured by Setup

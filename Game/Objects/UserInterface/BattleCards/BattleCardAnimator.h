@@ -98,7 +98,7 @@ private:
                CBasePositionableObject* swapCard, bool isDelay = false);
     void DeleteNode(CBasePositionableObject* node) const;
 
-    CTransitions* m_transitions = nullptr;     // not owned
+    CTransitions* m_transitions = nullptr;
     CBasePositionableObject* m_card = nullptr; // not owned, unless swapped out with delete-on-swap
     std::array<std::deque<SBattleCardAnimation>, eBCT_Count> m_queues;
     bool m_deleteOnSwap = false;

@@ -85,7 +85,7 @@ private:
     void AddUnlockInfo(CBattleCardDisplayItem& item, const SBattleCardInfo& card, eBattleCardLockType lock);
     CBattleCardListItem* MakeItem(const SBattleCardInfo* card, bool animate);
 
-    CGameSystemPointers* m_pointers = nullptr; // not owned
+    CGameSystemPointers* m_pointers = nullptr;
     std::vector<std::string> m_deck;
     const SBattleCardInfo* m_priorityCard = nullptr;
     const SBattleCardInfo* m_previousPriorityCard = nullptr;

@@ -174,8 +174,8 @@ private:
                     eBattleCardDrawLayer layer);
     void ApplyDim();
 
-    CGameSystemPointers* m_pointers = nullptr; // not owned
-    const SBattleCardInfo* m_card = nullptr;   // not owned
+    CGameSystemPointers* m_pointers = nullptr;
+    const SBattleCardInfo* m_card = nullptr;
     eBattleCardDisplayType m_displayType = eBCDT_Split;
     eBattleCardDisplaySize m_displaySize = eBCDS_Full;
     CBasePositionableObject m_root; // the parent of every piece of the face; drawn through the layers

@@ -1,5 +1,7 @@
 #include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatus.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -147,6 +149,6 @@ void OnOnlineCheckComplete(const BRError* error, const BRResponseUserOnlineCheck
                                        error->m_sTypeText.c_str(), error->m_sReason.c_str(), error->m_sFix.c_str());
     // 2. Every widget of the player hears it.
     if (events != nullptr)
-        events->SendEvent(new CFriendOnlineCheckCompleted(success, errorText, userId, response.online.gamestate,
-                                                          response.online.hasSession));
+        events->SendEvent(std::make_unique<CFriendOnlineCheckCompleted>(
+            success, errorText, userId, response.online.gamestate, response.online.hasSession));
 }

@@ -62,7 +62,7 @@ protected:
     // Sends the request; its answer comes back as `CFriendOnlineCheckCompleted`.
     virtual void SendOnlineCheck();
 
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
     std::string m_sUserId;
     bool m_bOnline = false;
     bool m_bInBattle = false;

@@ -84,8 +84,8 @@ private:
     void ApplyTheme(const std::string& sheet);
     void FillOpenTournament(uint32_t openIndex);
 
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
-    CTextureManager* m_pTextures = nullptr;     // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
+    CTextureManager* m_pTextures = nullptr;
     std::shared_ptr<CFont> m_pSmallFont;
     std::shared_ptr<CFont> m_pTitleFont;
     std::shared_ptr<CFont> m_pStageFont;

@@ -78,7 +78,7 @@ public:
     void Draw(bool drawChildren) override;
 
     CGameSystemPointers* m_pPointers = nullptr;
-    const SItemCostData* m_pItemData = nullptr; // not owned; outlives the card
+    const SItemCostData* m_pItemData = nullptr; // outlives the card
     std::shared_ptr<CAssetBag> m_AssetBag;
     CFlipCard* m_pFlipCard = nullptr;
     CCompoundSprite* m_pFlare = nullptr;

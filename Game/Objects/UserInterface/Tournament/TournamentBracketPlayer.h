@@ -173,8 +173,8 @@ private:
     // the plaque; then the banner makes way for the name again.
     void OnBannerIn();
 
-    CGameSystemPointers* m_pPointers = nullptr;   // not owned
-    ITournamentBracketStage* m_pPage = nullptr;   // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
+    ITournamentBracketStage* m_pPage = nullptr;
     std::unique_ptr<CTransitions> m_pTransitions; // deleted before the children
     std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
     STheme m_Theme;

@@ -82,9 +82,9 @@ private:
     void FitLinesBesideRestrictedIcon();
 
     CVec2 m_vCardSize;
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
-    CTextureManager* m_pTextures = nullptr;     // not owned
-    const CLoc* m_pLoc = nullptr;               // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
+    CTextureManager* m_pTextures = nullptr;
+    const CLoc* m_pLoc = nullptr;
     bool m_bView = false;
     bool m_bMyTournaments = false;
     std::shared_ptr<Tournament::STournamentPublicData> m_pSummary;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -90,7 +91,7 @@ bool CApplyTowerModifierTask::IsAffected(const CBaseTower* tower) const
 void CApplyTowerModifierTask::SendModifierApplied(CBaseTower* tower)
 {
     CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr,
-                             new CTowerModifierApplied(tower));
+                             std::make_unique<CTowerModifierApplied>(tower));
 }
 
 bool CApplyTowerModifierTask::IsInRange(const CBaseTower* tower) const

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -234,9 +235,9 @@ void CCollectableTask::Collect()
     if (events != nullptr)
     {
         if (CalculateCollectableMoney() != 0)
-            events->SendEvent(new CGiveMoneyEvent(ClampedAmount::ToUnsigned(GetMoney())));
+            events->SendEvent(std::make_unique<CGiveMoneyEvent>(ClampedAmount::ToUnsigned(GetMoney())));
         if (m_Lives != 0)
-            events->SendEvent(new CGiveLivesEvent(m_bLimitHealth, CalculateLivesGiven()));
+            events->SendEvent(std::make_unique<CGiveLivesEvent>(m_bLimitHealth, CalculateLivesGiven()));
     }
 
     // The children.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,7 @@ void CSacrificeTask::EnableWeapons()
         if (CWeapon* weapon = manual->GetWeapon())
             CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager
                                                                       : nullptr,
-                                     new CTowerAddedManualWeaponEvent(weapon->GetUserTower(), weapon));
+                                     std::make_unique<CTowerAddedManualWeaponEvent>(weapon->GetUserTower(), weapon));
     }
 
     // The level slots left off lose their weapons.

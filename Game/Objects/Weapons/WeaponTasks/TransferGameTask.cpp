@@ -40,7 +40,7 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
         return;
 
     if (m_pGameSystemPointers->m_pEventManager != nullptr)
-        m_pGameSystemPointers->m_pEventManager->SendEvent(new CQuibMisdirectedEvent(m_pQuib));
+        m_pGameSystemPointers->m_pEventManager->SendEvent(std::make_unique<CQuibMisdirectedEvent>(m_pQuib));
 
     // Where the quib crosses over, and where it goes on.
     const IMatchSides* sides = m_pGameSystemPointers->m_pMatchSides;

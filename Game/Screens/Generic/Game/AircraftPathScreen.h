@@ -13,7 +13,7 @@ class CTextObject;
 // What the tower menu opens the aircraft path screen with.
 struct SAircraftPathData : public IScreenData
 {
-    CAircraft* aircraft = nullptr; // not owned
+    CAircraft* aircraft = nullptr;
     bool coverBelow = false;
     int playerIndex = 0;
     int firstStep = 0; // 0 a patrol (A then B), 2 one spot to hold
@@ -52,7 +52,7 @@ private:
     void EndTargeting() override { Close(true); }
     void Close(bool resetInput);
 
-    CAircraft* m_pAircraft = nullptr;       // not owned
+    CAircraft* m_pAircraft = nullptr;
     CCompoundSprite* m_pReticule = nullptr; // owned
     CTextObject* m_pPrompt = nullptr;       // owned; only for a patrol
     CVec2 m_PointA{-100.0f, -100.0f};

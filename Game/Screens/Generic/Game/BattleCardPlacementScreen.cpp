@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -728,7 +729,7 @@ void BattleCardPlacementScreen::Close(bool used)
         return;
     m_bClosed = true;
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CCardPlacementDone(used));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<CCardPlacementDone>(used));
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
@@ -850,7 +851,8 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
     }
     m_pTower = nullptr;
     m_bTowerMode = false;
-    CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CTowerPlacementDone(&tower, true, false));
+    CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                             std::make_unique<CTowerPlacementDone>(&tower, true, false));
     if (tower.m_TargetMode == tower_placement::kTargetManualActive)
         tower_placement::load_manual_target_screen(*m_pGamePointers, *m_pGameScreen, tower, false);
     UsedAnalytics(CardBattleAnalyticsHelper::CardUsage_Tower);

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,6 @@ bool NCollectableTap::CollectNear(CGameSystemPointers& side, const CVec2& point)
     }
     if (ids.empty())
         return false;
-    CEventManager::SendEvent(side.m_pEventManager, new CCollectedCollectablesEvent(std::move(ids)));
+    CEventManager::SendEvent(side.m_pEventManager, std::make_unique<CCollectedCollectablesEvent>(std::move(ids)));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -429,7 +430,7 @@ void CDisconnectScreen::QuitAndLose()
     if (auto* game = dynamic_cast<CGameScreen*>(root->GetScreenRecursive("GameScreen")))
         game->ResumeGame();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new CLostGameEvent(CLostGameEvent::Disconnected));
+    CEventManager::SendEvent(events, std::make_unique<CLostGameEvent>(CLostGameEvent::Disconnected));
 }
 
 void CDisconnectScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone>* /*event*/)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
@@ -1078,7 +1079,7 @@ void CGameHudScreen::Quit(const std::string& destination)
     if (m_pEventManager == nullptr)
         return;
     // The in-game screen ends the match as a loss and afterwards goes to the destination.
-    m_pEventManager->SendEvent(new CLostGameEvent(CLostGameEvent::Quit, destination));
+    m_pEventManager->SendEvent(std::make_unique<CLostGameEvent>(CLostGameEvent::Quit, destination));
 }
 
 CBaseScreen* CGameHudScreen::OpenChildScreen(const std::string& name, IScreenData* data, float depth)

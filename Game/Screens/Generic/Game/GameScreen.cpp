@@ -879,9 +879,9 @@ int CGameScreen::GetAllowedChildScreenCount(CBaseScreen* hud) const
     return m_pPopups->GetAllowedChildScreenCount(hud);
 }
 
-void CGameScreen::QueuePopup(CPopupEvent* popup)
+void CGameScreen::QueuePopup(std::unique_ptr<CPopupEvent> popup)
 {
-    m_pPopups->QueuePopup(popup);
+    m_pPopups->QueuePopup(std::move(popup));
 }
 
 const CGamePopupQueue& CGameScreen::GetPopupQueue() const

@@ -380,7 +380,7 @@ public:
     // The HUD's children that may stay open while a popup shows.
     int GetAllowedChildScreenCount(CBaseScreen* hud) const;
     // Takes the popup over.
-    void QueuePopup(CPopupEvent* popup);
+    void QueuePopup(std::unique_ptr<CPopupEvent> popup);
     const CGamePopupQueue& GetPopupQueue() const;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleEvent(CQueueGamePopup* event, bool& handled) override;
@@ -398,7 +398,7 @@ public:
     // The rewards of the finished match: paid once, by the finalising handler.
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_pOutcome->IsSettled(); }
-    // Test seam: the purse the match's result is reported to instead of the bank's (not owned).
+    // Test seam: the purse the match's result is reported to instead of the bank's.
     void SetPurseForTests(ILobbyPurse* purse);
     // The report of a paid match's result to its purse; null before the end or without a stake.
     const CMatchPurseReport* GetPurseReport() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -199,9 +200,9 @@ void CIncomeBoostScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     profile->UpdateIncome(static_cast<double>(boost->GetBoost()));
 
     // 6. The cash display hears of it.
-    CEventManager::SendEvent(
-        m_pGamePointers->m_pEventManager,
-        new CIncomeChangedEvent(static_cast<float>(boost->GetBoost()), CIncomeChangedEvent::eKind_IncomeBoostScreen));
+    CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                             std::make_unique<CIncomeChangedEvent>(static_cast<float>(boost->GetBoost()),
+                                                                   CIncomeChangedEvent::eKind_IncomeBoostScreen));
 
     // 7. The cooldown of this amount starts.
     boost->Use();

@@ -37,7 +37,7 @@ private:
 
     bool m_bTouched = false;
     CCompoundSprite* m_pReticule = nullptr; // owned
-    CBaseTower* m_pTower = nullptr;         // not owned
+    CBaseTower* m_pTower = nullptr;
     CVec2 m_ReticulePosition;
     const char* m_pReticuleFile = nullptr;
 };

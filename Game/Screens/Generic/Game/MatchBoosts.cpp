@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -79,7 +80,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         else
         {
             ActivateTowerMegaBoost(side, seed, confirmed);
-            CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
+            CEventManager::SendEvent(events, std::make_unique<CTowerBoostFiredEvent>());
         }
     }
 
@@ -90,7 +91,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         return;
     m_Match.screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(side), static_cast<int>(side),
                                   static_cast<int>(side));
-    CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
+    CEventManager::SendEvent(events, std::make_unique<CTowerBoostFiredEvent>());
 }
 
 uint32_t CMatchBoosts::StartMegaBoostDraws(uint32_t seed)
@@ -322,5 +323,5 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
 
     // The target side counts it.
     CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,
-                             new CQuibBoostFiredEvent);
+                             std::make_unique<CQuibBoostFiredEvent>());
 }

@@ -172,5 +172,5 @@ void CMatchClock::ReportDuration() const
     if (events == nullptr)
         return;
     const double ms = std::max(0.0, static_cast<double>(static_cast<float>(m_Match.GetLocalGameTime()) * 1000.0f));
-    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<uint64_t>(ms)));
+    events->SendEvent(std::make_unique<MatchmakingEvents::CSetMatchDurationEvent>(static_cast<uint64_t>(ms)));
 }

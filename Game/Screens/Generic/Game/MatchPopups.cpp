@@ -66,9 +66,9 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 
-void CMatchPopups::QueuePopup(CPopupEvent* popup)
+void CMatchPopups::QueuePopup(std::unique_ptr<CPopupEvent> popup)
 {
-    m_Popups.Push(std::unique_ptr<CPopupEvent>(popup));
+    m_Popups.Push(std::move(popup));
 }
 
 void CMatchPopups::HandleEvent(CQueueGamePopup* event, bool& /*handled*/)
@@ -86,7 +86,7 @@ void CMatchPopups::HandleEvent(CTipPopupEvent* event, bool& /*handled*/)
         m_Match.parts.clock->Pause();
     delete probe;
     // The event belongs to the event manager: the queue keeps a copy.
-    QueuePopup(new CTipPopupEvent(event->m_uTipID, event->m_Positions, event->m_Callback));
+    QueuePopup(std::make_unique<CTipPopupEvent>(event->m_uTipID, event->m_Positions, event->m_Callback));
 }
 
 void CMatchPopups::HandleEvent(CTipScreenClosedEvent* /*event*/, bool& /*handled*/)

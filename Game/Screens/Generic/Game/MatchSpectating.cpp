@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -195,7 +196,7 @@ void CMatchSpectating::Process(const SGameTime& time)
             m_PlaybackSpeed = 1.0f;
             if (m_bCatchingUp)
             {
-                CEventManager::SendEvent(events, new CSpectatorCaughtUpEvent());
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCaughtUpEvent>());
                 m_bCatchingUp = false;
             }
         }
@@ -255,9 +256,9 @@ void CMatchSpectating::Process(const SGameTime& time)
                 m_Match.parts.clock->Resume();
             }
             if (step.sendCatchingUp)
-                CEventManager::SendEvent(events, new CSpectatorCatchingUpEvent(true));
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCatchingUpEvent>(true));
             if (step.sendCaughtUp)
-                CEventManager::SendEvent(events, new CSpectatorCaughtUpEvent());
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCaughtUpEvent>());
             m_bCatchingUp = step.catchingUp;
             m_PlaybackSpeed = step.speed;
             advance = step.advance;

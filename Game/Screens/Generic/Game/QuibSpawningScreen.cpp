@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -177,14 +178,16 @@ void CQuibSpawningScreen::Uninit()
     m_Root.DeleteChildren();
     CObserver<CQuibSpawnModifiersChanged>::Subscribe(nullptr);
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(kTutorialQuibListClosed, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                 std::make_unique<STutorialEvent>(kTutorialQuibListClosed, true));
 }
 
 void CQuibSpawningScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(kTutorialQuibListShown, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                 std::make_unique<STutorialEvent>(kTutorialQuibListShown, true));
 }
 
 void CQuibSpawningScreen::Input(const SGameTime& time)
@@ -307,7 +310,8 @@ void CQuibSpawningScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
             toggle->Toggle();
             UpdateQuibs();
             if (camo && m_pGamePointers != nullptr)
-                CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CCamoPressed(toggle->IsOn()));
+                CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                         std::make_unique<CCamoPressed>(toggle->IsOn()));
         }
         (camo ? s_bCamoEnabled : s_bRegenEnabled) = toggle->IsOn();
     }
@@ -673,7 +677,7 @@ bool CQuibSpawningScreen::SendQuibs(SQuibSetInfo& set, CGameSystemPointers& send
     profile->RemoveMoney(static_cast<double>(cost));
     profile->UpdateIncome(static_cast<double>(income));
     CEventManager::SendEvent(sender.m_pEventManager,
-                             new CIncomeChangedEvent(income, CIncomeChangedEvent::eKind_QuibSend));
+                             std::make_unique<CIncomeChangedEvent>(income, CIncomeChangedEvent::eKind_QuibSend));
 
     // 3. The wave on the target, announced to the opponent; a copy on the sender under the rule.
     const unsigned int id = s_AssaultQuibWaveID++;

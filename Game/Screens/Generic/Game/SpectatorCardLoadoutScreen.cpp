@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -317,7 +318,7 @@ void CSpectatorCardLoadoutScreen::ApplyPending(unsigned int side, size_t index)
     const NHud::HudEffect effect = next.locked ? NHud::CreateSmokeEffect(at, m_pTransitions, m_pTextureManager)
                                                : NHud::CreateCardPlaceBurst(at, m_pTransitions, m_pTextureManager);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+        m_pEventManager->SendEvent(std::make_unique<NHud::CAddHudEffectEvent>(effect));
 
     // 2.-3. The new card slides in.
     const eBattleCardDisplayType type = CBattleCardDisplayItem::NaturalDisplayType(*card);

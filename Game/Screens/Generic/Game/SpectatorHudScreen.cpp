@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -611,7 +612,8 @@ void CSpectatorHudScreen::Quit()
 
     // 3. The in-game screen leaves the match.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, m_sNextScreen));
+        m_pEventManager->SendEvent(
+            std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft, m_sNextScreen));
 }
 
 void CSpectatorHudScreen::UnloadChild(const std::string& name)
@@ -914,7 +916,7 @@ void CSpectatorHudScreen::ShowSpeed()
 void CSpectatorHudScreen::SendSpeed(float speed)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CChangeSimulationSpeedEvent(speed));
+        m_pEventManager->SendEvent(std::make_unique<CChangeSimulationSpeedEvent>(speed));
 }
 
 void CSpectatorHudScreen::Play()
@@ -1149,7 +1151,7 @@ void CSpectatorHudScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*han
 {
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     if (m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new COpenClanChatEvent());
+        m_pEventManager->QueueEvent(std::make_unique<COpenClanChatEvent>());
     m_sNextScreen = "MainMenuScreen";
     Quit();
 }

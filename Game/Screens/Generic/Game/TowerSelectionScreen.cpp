@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/DebugXml.h"
@@ -86,14 +87,14 @@ void CTowerSelectionScreen::Uninit()
     m_pTowerScroller = nullptr;
     m_pAbilityScroller = nullptr;
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(25, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<STutorialEvent>(25, true));
 }
 
 void CTowerSelectionScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(24, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<STutorialEvent>(24, true));
 }
 
 void CTowerSelectionScreen::Process(const SGameTime& time)

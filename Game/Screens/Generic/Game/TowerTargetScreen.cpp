@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -129,7 +131,7 @@ void CTowerTargetScreen::Answer(CBaseTower* tower)
     m_bAnswered = true;
     m_pPicked = tower;
     CEventManager* events = m_Data.sidePointers != nullptr ? m_Data.sidePointers->m_pEventManager : nullptr;
-    CEventManager::SendEvent(events, new CPickedTowerTargetEvent(tower, m_Data.task));
+    CEventManager::SendEvent(events, std::make_unique<CPickedTowerTargetEvent>(tower, m_Data.task));
     Dismiss();
 }
 

@@ -61,7 +61,7 @@ private:
 
     STowerTargetScreenData m_Data;
     CTextObject* m_pPrompt = nullptr; // owned
-    CBaseTower* m_pPicked = nullptr;  // not owned
+    CBaseTower* m_pPicked = nullptr;
     bool m_bAnswered = false;
     bool m_bCooldownHeld = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -366,7 +367,7 @@ void CTowerUpgradeScreen::Uninit()
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pTowerManager != nullptr)
         m_pGamePointers->m_pTowerManager->ClearSelected();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(29, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(29, true));
     m_TowerId = 0;
 }
 
@@ -376,7 +377,7 @@ void CTowerUpgradeScreen::Show()
     if (!IsSandbox())
         SetScreenProperty(SCREEN_BLOCKS_DRAW, true);
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(28, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(28, true));
 }
 
 bool CTowerUpgradeScreen::HandleBackButton()

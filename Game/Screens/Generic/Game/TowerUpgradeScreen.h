@@ -225,8 +225,8 @@ protected:
     CTextObject* m_pSellText = nullptr;
     CTextObject* m_pBankText = nullptr;
     uint32_t m_TowerId = 0;
-    STowerInfo* m_pInfo = nullptr;        // not owned
-    CGameScreen* m_pGameScreen = nullptr; // not owned
+    STowerInfo* m_pInfo = nullptr;
+    CGameScreen* m_pGameScreen = nullptr;
     bool m_bPassThrough = true;
     float m_TimeSinceHandSwitch = kHandCooldown;
     bool m_bClosing = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -361,7 +362,7 @@ void CChallengePopup::ShowErrorPopup(const std::string& first, const std::string
     alert->footnote = third;
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
     if (events != nullptr)
-        events->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, alert, true, true));
+        events->SendEvent(std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10, alert, true, true));
     else
         delete alert;
     HandleBackButton();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ private:
     CBaseButton* m_pNoButton = nullptr;
     CBaseButton* m_pYesButton = nullptr;
     CButtonDelegateWatcher m_delegateWatcher;
-    IConfirmationResultAction* m_pAction = nullptr; // owned until told
+    std::unique_ptr<IConfirmationResultAction> m_pAction; // until told
     CBaseButton* m_pPendingButton = nullptr;
     std::string m_sMessage; // for the log lines
     CBasePositionableObject* m_pContainer = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -190,12 +191,12 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
     if (medallions)
     {
         profile->AddMedallions(quantity, kSpinSource, false);
-        CEventManager::SendEvent(events, new CMedallionsUpdated(profile->Medallions));
+        CEventManager::SendEvent(events, std::make_unique<CMedallionsUpdated>(profile->Medallions));
     }
     else
     {
         profile->AddEnergy(quantity, kSpinSource, false);
-        CEventManager::SendEvent(events, new CEnergyUpdated(profile->m_uEnergy));
+        CEventManager::SendEvent(events, std::make_unique<CEnergyUpdated>(profile->m_uEnergy));
     }
     SaveProfile(*profile);
     const std::string won = StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),

@@ -76,7 +76,7 @@ private:
 
     std::string m_sEventType;
     std::string m_sRoomId;
-    IButtonDelegate* m_pForwardedDelegate = nullptr; // not owned; may be null
+    IButtonDelegate* m_pForwardedDelegate = nullptr; // may be null
     CTextObject* m_pCountdownText = nullptr;         // child of the root; null without a countdown
     bool m_bCloseRequest = false;
     uint64_t m_uEndTime = 0;

@@ -220,7 +220,7 @@ void CEventsPanelPopup::BuildPanels()
         profile->Save(m_pFileIO, {});
     }
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CNewsSeen());
+        m_pEventManager->SendEvent(std::make_unique<CNewsSeen>());
 }
 
 void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSprite* timerLayout)
@@ -426,7 +426,7 @@ void CEventsPanelPopup::UIListClick(CUIList* list, int index)
     if (screen.empty())
         return;
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent(screen, button));
+        m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>(screen, button));
     ChangeState(SUBSTATE_HIDING);
     C_GameSFXManager::PlayFromEnum(SFX_TAP);
 }

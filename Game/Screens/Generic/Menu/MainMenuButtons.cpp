@@ -383,7 +383,7 @@ void CMainMenuButtons::RetryUpload(const std::string& /*name*/, const std::strin
 {
     NProfile::SSession::iProfileUploadAttempts = 0;
     if (m_Context.Systems().m_pEventManager)
-        m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+        m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
 }
 
 void CMainMenuButtons::KeepLocalProfile(const std::string& /*name*/, const std::string& /*argument*/)
@@ -485,7 +485,7 @@ void CMainMenuButtons::OpenCrossPromo(const std::string& /*name*/, const std::st
 void CMainMenuButtons::AcceptFreeEntryVideo(const std::string& /*name*/, const std::string& /*argument*/)
 {
     if (m_Context.Systems().m_pEventManager)
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CAdRewardPopupAcceptedEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CAdRewardPopupAcceptedEvent>());
 }
 
 void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::string& /*argument*/)
@@ -496,7 +496,7 @@ void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::str
     auto* data = new SChallengePopUpScreenData();
     data->challenge = m_Context.m_Screen.ShareChallengeEvent();
     CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                             new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
+                             std::make_unique<COpenMenuPopupEvent>("ChallengePopUp", -10, data, true, true));
 }
 
 void CMainMenuButtons::OpenEventsPanel(const std::string& /*name*/, const std::string& /*argument*/)
@@ -658,7 +658,7 @@ void CMainMenuButtons::OpenCardSpotlight(const std::string& /*name*/, const std:
         return;
     if (m_Context.Systems().m_pEventManager)
         CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                 new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+                                 std::make_unique<COpenMenuPopupEvent>("CardPromotionPopup", -10, nullptr, true, true));
     if (profile)
     {
         const int64_t now = BRManager::GetTimeMS();

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -49,7 +50,7 @@ void CMainMenuGifts::ProcessInbox(bool popupsOpen)
         return;
     s_bGiftPopupSent = true;
     CEventManager::SendEvent(m_pPointers->m_pEventManager,
-                             new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
+                             std::make_unique<COpenMenuPopupEvent>("GiftScreen", -10, nullptr, true, true));
 }
 
 void CMainMenuGifts::ProcessEventGifts(uint64_t nowMs)

@@ -74,7 +74,8 @@ void CMainMenuNavigation::HandleEvent(CWatchMatchEvent* event, bool& handled)
     {
         handled = true;
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
+            m_Context.Systems().m_pEventManager->QueueEvent(
+                std::make_unique<CWatchMatchEvent>(event->m_sMatchId, event->m_sSource));
     };
     // 1. Not from here.
     if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen &&

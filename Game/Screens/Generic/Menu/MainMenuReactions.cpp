@@ -133,9 +133,9 @@ void CMainMenuReactions::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*
         return;
     const CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->m_uEnergy > kEnergyForEarnButton)
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CHideEarnEnergyEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     else
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CShowEarnEnergyEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
 }
 
 void CMainMenuReactions::HandlePrivateMatchAcceptedError(int error)
@@ -221,7 +221,7 @@ void CMainMenuReactions::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bo
         // Not now: tried again on a later frame.
         handled = true;
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<PowerXpMultsAllConsumedEvent>());
         return;
     }
     profile->PowerTrees.ValidateCurrentMultiplier();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -468,7 +469,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
         m_Context.m_pWebPopup.reset();
     }
     if (m_Context.m_pWebPopup && m_pEventManager)
-        m_pEventManager->QueueEvent(new CDrawWebPopup());
+        m_pEventManager->QueueEvent(std::make_unique<CDrawWebPopup>());
 }
 
 void CMainMenuScreen::ProcessClouds(float deltaSeconds)

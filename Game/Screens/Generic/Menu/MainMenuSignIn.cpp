@@ -172,9 +172,10 @@ void CMainMenuSignIn::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
         retrying = true;
         if (m_Context.Systems().m_pEventManager)
         {
-            CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                     new CInputBlockScreenTextEvent(LocText(m_Context.Systems().m_pLoc, 356u)));
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            CEventManager::SendEvent(
+                m_Context.Systems().m_pEventManager,
+                std::make_unique<CInputBlockScreenTextEvent>(LocText(m_Context.Systems().m_pLoc, 356u)));
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
         }
     }
     else if (event->m_bSuccess)
@@ -220,7 +221,7 @@ void CMainMenuSignIn::HandleEvent(LoginCompleted* event, bool& /*handled*/)
         if (auto* game = dynamic_cast<CKesh5Game*>(m_Context.Systems().m_pApp))
             game->RestartMenu();
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
     }
     // 4. A login that opened the session uploads the profile, behind the waiter when asked.
     else if (event->m_eState == BRSessionStateOpen)
@@ -232,7 +233,7 @@ void CMainMenuSignIn::HandleEvent(LoginCompleted* event, bool& /*handled*/)
                                                 : m_Context.m_Screen,
                                             m_Context.m_pGamePointers, LocText(m_Context.Systems().m_pLoc, 355u));
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
     }
 
     // A sign-in &m_Context.m_Screen menu stays up for moved the profile into the account's folder, where it is

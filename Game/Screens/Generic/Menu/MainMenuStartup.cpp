@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/MainMenuStartup.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -77,5 +78,5 @@ void CMainMenuStartup::OfferSupport()
     if (m_bSupportOffered || !m_pPointers)
         return;
     m_bSupportOffered = true;
-    CEventManager::SendEvent(m_pPointers->m_pEventManager, new DisplayEmailSupportButtonEvent());
+    CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<DisplayEmailSupportButtonEvent>());
 }

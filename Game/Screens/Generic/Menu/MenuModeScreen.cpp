@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/MenuModeScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
@@ -35,8 +37,8 @@ void CMenuModeScreen::Show()
     }
     if (m_bShowsEarnBars && m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowEarnMedallionsEvent>());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -227,7 +228,7 @@ void CTipsScreen::Uninit()
     // Whoever waits for the tip hears of it.
     LOG_WARNING("TipsPopup: tip %d closed", m_TipID);
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CTipScreenClosedEvent(m_TipID));
+        m_pEventManager->SendEvent(std::make_unique<CTipScreenClosedEvent>(m_TipID));
 }
 
 namespace

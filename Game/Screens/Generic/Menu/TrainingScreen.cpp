@@ -2,6 +2,7 @@
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -124,7 +125,7 @@ void CTrainingScreen::Init(IScreenData* data)
 
     // 7. The title bar.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const std::string& label,

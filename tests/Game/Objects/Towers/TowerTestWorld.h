@@ -116,7 +116,7 @@ public:
     void StartRound(float duration)
     {
         rounds.SetRoundActive(true);
-        events.SendEvent(new CRoundStartedEvent(++round, duration));
+        events.SendEvent(std::make_unique<CRoundStartedEvent>(++round, duration));
     }
 
     static SGameTime Step(float seconds = 1.0f / 60.0f)

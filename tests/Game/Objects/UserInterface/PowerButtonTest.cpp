@@ -3,6 +3,7 @@
 #include "Game/Objects/UserInterface/PowerButton.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -359,8 +360,8 @@ TEST_F(PowerButtonTest, ATargetPowerFiresAtThePickedTowerOfTheSideItAims)
         EXPECT_EQ(target->GetData().sidePointers, fresh.bags[row.pickSide].get()) << row.name;
 
         auto tower = Tower(row.pickSide, 1, CVec2(50.0f, 60.0f));
-        CEventManager::SendEvent(&fresh.events[row.pickSide],
-                                 new CPickedTowerTargetEvent(row.cancel ? nullptr : tower.get(), nullptr));
+        CEventManager::SendEvent(&fresh.events[row.pickSide], std::make_unique<CPickedTowerTargetEvent>(
+                                                                  row.cancel ? nullptr : tower.get(), nullptr));
 
         EXPECT_FALSE(button->IsTargeting()) << row.name;
         if (row.cancel)
@@ -375,7 +376,8 @@ TEST_F(PowerButtonTest, ATargetPowerFiresAtThePickedTowerOfTheSideItAims)
         EXPECT_EQ(fresh.player.m_uEnergy, 15u) << row.name;
 
         // Once answered the button no longer listens.
-        CEventManager::SendEvent(&fresh.events[row.pickSide], new CPickedTowerTargetEvent(tower.get(), nullptr));
+        CEventManager::SendEvent(&fresh.events[row.pickSide],
+                                 std::make_unique<CPickedTowerTargetEvent>(tower.get(), nullptr));
         EXPECT_EQ(button->fired.size(), 1u) << row.name;
     }
 }
@@ -545,7 +547,7 @@ TEST_F(PowerButtonTest, InLiveReplayTheButtonLightsUpOnlyForItsSidesPlayOfItsPow
     };
     for (const SCase& row : cases)
     {
-        CEventManager::SendEvent(&replay, new CPowerDisplayEvent(row.power, 1, row.firingSide));
+        CEventManager::SendEvent(&replay, std::make_unique<CPowerDisplayEvent>(row.power, 1, row.firingSide));
         EXPECT_EQ(button->GetIcon()->m_bVisible, row.lit) << row.name;
         EXPECT_EQ(button->GetFill()->m_bVisible, row.lit) << row.name;
         EXPECT_EQ(button->GetUsesDisplay()->m_bVisible, row.lit) << row.name;

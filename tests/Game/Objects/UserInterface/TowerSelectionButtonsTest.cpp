@@ -259,7 +259,7 @@ TEST_F(TowerSelectionButtonsTest, AOnePerMapTileFollowsTheSidesTowersOfItsType)
     EXPECT_FALSE(tile->m_bMayPlace);
 
     // The removal is told while the tower is still counted.
-    events.SendEvent(new CTowerRemovedEvent(same, false));
+    events.SendEvent(std::make_unique<CTowerRemovedEvent>(same, false));
     EXPECT_TRUE(tile->m_bMayPlace);
     towers.Remove(same);
 }

@@ -175,8 +175,9 @@ TEST_F(QuibSpawningScreenPhoneTest, ThePhonePanelClosesOnlyOnTouchesOutsideItThe
     // The match's end closes it.
     using tSend = void (*)(CEventManager*);
     const std::pair<const char*, tSend> closers[] = {
-        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CLostGameEvent(0)); }},
-        {"disconnect", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CDisconnectGameEvent()); }},
+        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CLostGameEvent>(0)); }},
+        {"disconnect",
+         [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CDisconnectGameEvent>()); }},
     };
     for (const auto& [what, send] : closers)
     {

@@ -198,13 +198,13 @@ TEST_P(TowerUpgradeScreenPhoneTest, TheEndOfTheMatchClosesTheMenuAndADisconnectC
     struct SCase
     {
         const char* name;
-        std::function<IEvent*()> make;
+        std::function<std::unique_ptr<IEvent>()> make;
         bool clearsSelection;
     };
     const SCase cases[] = {
-        {"won", [] { return new CWonGameEvent(0, 0, 0); }, false},
-        {"lost", [] { return new CLostGameEvent(0); }, false},
-        {"disconnect", [] { return new CDisconnectGameEvent(); }, true},
+        {"won", [] { return std::make_unique<CWonGameEvent>(0, 0, 0); }, false},
+        {"lost", [] { return std::make_unique<CLostGameEvent>(0); }, false},
+        {"disconnect", [] { return std::make_unique<CDisconnectGameEvent>(); }, true},
     };
     for (const SCase& row : cases)
     {

@@ -3,6 +3,7 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Events/CardPlacementDone.h"
@@ -201,7 +202,7 @@ TEST_F(GameHudTabletLayoutTest, ACardMatchHoldsTheHandInTheLocalCornerAndBringsI
     EXPECT_TRUE(hand->IsFanned()) << "pointing at the holder fans the hand out";
 
     hand->DisableCards();
-    CEventManager::SendEvent(&world.events[0], new CCardPlacementDone());
+    CEventManager::SendEvent(&world.events[0], std::make_unique<CCardPlacementDone>());
     EXPECT_TRUE(hand->AreCardsEnabled()) << "the placement closed: the hand comes back";
     world.bags[1]->m_pRoundManager = nullptr;
 }

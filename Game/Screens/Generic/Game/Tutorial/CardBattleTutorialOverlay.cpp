@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -238,8 +239,8 @@ void CardBattleTutorialOverlay::HandleButton(const std::string& name)
     if (name != "Quit")
         return;
     // A surrender with nothing to win.
-    auto* lost = new CLostGameEvent(CLostGameEvent::Quit, "");
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, lost);
+    auto lost = std::make_unique<CLostGameEvent>(CLostGameEvent::Quit, "");
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, std::move(lost));
 }
 
 bool CardBattleTutorialOverlay::HandleBackButton()

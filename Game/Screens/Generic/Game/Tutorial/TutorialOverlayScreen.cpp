@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -387,7 +389,8 @@ void CTutorialOverlayScreen::AskForTip(int tip)
 {
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CTipPopupEvent(1u << static_cast<unsigned>(tip), {}, {}));
+        events->SendEvent(std::make_unique<CTipPopupEvent>(1u << static_cast<unsigned>(tip), std::vector<float>(),
+                                                           std::function<void(float)>()));
 }
 
 void CTutorialOverlayScreen::Resume()

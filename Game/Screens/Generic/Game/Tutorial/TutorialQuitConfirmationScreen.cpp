@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -161,7 +162,7 @@ void CTutorialQuitConfirmationScreen::HandleButton(const std::string& name)
         ChangeState(SUBSTATE_HIDING);
         CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
         if (events != nullptr)
-            events->SendEvent(new CLostGameEvent(kQuitSurrendered));
+            events->SendEvent(std::make_unique<CLostGameEvent>(kQuitSurrendered));
         return;
     }
     if (name == "QuitNo")

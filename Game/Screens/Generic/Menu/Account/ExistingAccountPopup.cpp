@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -284,7 +286,7 @@ void CExistingAccountPopup::SignInWithFoundAccount()
 void CExistingAccountPopup::ChangeAccount()
 {
     // The menu acts as if its own cloud button had been pressed; the popup stays for the result.
-    CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("CloudConnect", ""));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("CloudConnect", ""));
     PopOut(m_pExplanation, 0.0f);
     if (m_pApp && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE)
     {

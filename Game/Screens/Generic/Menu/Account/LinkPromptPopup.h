@@ -6,7 +6,7 @@
 // The opening record of "LinkPromptPopup": who hears the answer.
 struct SLinkPromptPopupData : public IScreenData
 {
-    IButtonDelegate* handler = nullptr; // not owned
+    IButtonDelegate* handler = nullptr;
 };
 
 // "LinkPromptPopup", the sign-up nag: sign in to back the data up and earn 250 medallions,

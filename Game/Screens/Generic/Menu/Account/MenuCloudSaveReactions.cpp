@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Account/MenuCloudSaveReactions.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -45,7 +46,7 @@ void CMenuCloudSaveReactions::HandleEvent(ProfileDownloadCompleted* event, bool&
     if (!profile || (!profile->IsAwaitingCloudCopy() && !profile->AreCloudUploadsHeld()))
         return;
     if (CDownloadedSave::Settle(m_pPointers, *event) == CDownloadedSave::eOutcome_Taken)
-        CEventManager::SendEvent(m_pPointers->m_pEventManager, new CAcceptedServerSaveEvent());
+        CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<CAcceptedServerSaveEvent>());
 }
 
 void CMenuCloudSaveReactions::Process()

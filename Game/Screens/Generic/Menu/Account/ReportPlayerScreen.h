@@ -52,7 +52,7 @@ private:
     // Hands the report to the online services; the answer is only logged.
     void SendReport() const;
 
-    IButtonDelegate* m_pHandler = nullptr; // the opener's, not owned
+    IButtonDelegate* m_pHandler = nullptr; // the opener's
     SPlayerPacket m_Reported;
     std::string m_sMatchID;
     bool m_bWon = false;

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -48,9 +49,9 @@ constexpr const char* c_SaveWarning =
     "choose a save it will become your main save file on all devices using this account.\n\nAre you sure this is "
     "the file you want to keep?";
 
-void SaveScreenSendEvent(CGameSystemPointers* pointers, IEvent* event)
+void SaveScreenSendEvent(CGameSystemPointers* pointers, std::unique_ptr<IEvent> event)
 {
-    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, event);
+    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void SaveScreenAnalytics(const REZodedudadData& data, AnalyticsEventGroups::Group group)
@@ -194,9 +195,9 @@ void CSaveDataScreen::UpdateSaveInfo(eSaveType side)
     {
         if (live)
         {
-            SaveScreenSendEvent(m_pGamePointers, new CBattleScoreUpdated(live->BattleScore));
-            SaveScreenSendEvent(m_pGamePointers, new CMedallionsUpdated(live->Medallions));
-            SaveScreenSendEvent(m_pGamePointers, new CEnergyUpdated(live->m_uEnergy));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CBattleScoreUpdated>(live->BattleScore));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CMedallionsUpdated>(live->Medallions));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CEnergyUpdated>(live->m_uEnergy));
             TakeSaveInfo(m_saves[SAVE_TYPE_LOCAL], *live);
         }
     }
@@ -448,12 +449,12 @@ void CSaveDataScreen::AcceptServerSave()
         BR_ASSERT(false,
                   "profileConflictError: Should not have got here, but since we did, back out to avoid further issues");
 
-    SaveScreenSendEvent(m_pGamePointers, new ChoseServerSave());
+    SaveScreenSendEvent(m_pGamePointers, std::make_unique<ChoseServerSave>());
 
     REZodedudadData manual("manualConflict");
     manual.AddPair("save", "server");
     SaveScreenAnalytics(manual, AnalyticsEventGroups::Global);
-    SaveScreenSendEvent(m_pGamePointers, new CAcceptedServerSaveEvent());
+    SaveScreenSendEvent(m_pGamePointers, std::make_unique<CAcceptedServerSaveEvent>());
 
     if (!restarted)
         BackOut();

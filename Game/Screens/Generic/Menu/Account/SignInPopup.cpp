@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -207,7 +209,7 @@ void CSignInPopup::HandBack(CBaseButton* button, SButtonCB& cb)
     LOG_WARNING("No handler for the sign-in prompt's cloud button: the main menu signs in");
     if (m_pEventManager != nullptr)
         CEventManager::SendEvent(m_pEventManager,
-                                 new CSimulateMenuButtonPressEvent(
+                                 std::make_unique<CSimulateMenuButtonPressEvent>(
                                      "ZelkLogin", "SignInPopup:" + (m_sTag.empty() ? std::string("UNKNOWN") : m_sTag)));
 }
 

@@ -52,8 +52,8 @@ struct SBattleCardDeckScreenData : public IScreenData
     bool m_inLobby = false;
     bool m_showDeckSlots = true;
     bool m_hideDeckCards = false;
-    std::vector<CBasePositionableObject*> m_lobbyObjects; // not owned; drawn above the editor
-    CCannedChatChoices* m_cannedChat = nullptr;           // not owned; while open, no input here
+    std::vector<CBasePositionableObject*> m_lobbyObjects; // drawn above the editor
+    CCannedChatChoices* m_cannedChat = nullptr;           // while open, no input here
 };
 
 // The deck editor ("BattleCardDeckScreen"): the card collection above and one deck of fifteen slots

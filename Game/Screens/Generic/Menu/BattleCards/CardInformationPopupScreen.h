@@ -16,7 +16,7 @@ struct SBattleCardInfo;
 // What the card information popup explains.
 struct CardInformationPopupScreenData : public IScreenData
 {
-    const SBattleCardInfo* m_card = nullptr; // not owned; read only while the popup opens
+    const SBattleCardInfo* m_card = nullptr; // read only while the popup opens
     bool m_powerUnlocked = false;            // a power card just unlocked: the header says so
 };
 

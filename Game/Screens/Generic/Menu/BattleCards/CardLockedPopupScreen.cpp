@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -169,7 +170,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
     CObserver<CClubPurchased>::Subscribe(m_pEventManager);
     if (m_pStoreInterface)
         m_pStoreInterface->AddDelegate(this);
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
 }
 
 CBasePositionableObject* CardLockedPopupScreen::CardGroup(CBasePositionableObject& panel, CVec2 position,
@@ -519,7 +520,7 @@ void CardLockedPopupScreen::UnlockUpgradeTier()
     profile->Save(m_pFileIO, {});
     StartTowerUnlockAnimation();
     if (m_pEventManager)
-        m_pEventManager->QueueEvent(new CTowerCardUnlockedEvent(towerType));
+        m_pEventManager->QueueEvent(std::make_unique<CTowerCardUnlockedEvent>(towerType));
 }
 
 // --- Per frame ---
@@ -593,7 +594,7 @@ void CardLockedPopupScreen::Process(const SGameTime& time)
 
     // 5. The currency bar goes while the popup hides.
     if (m_eSubState == SUBSTATE_HIDING)
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 }
 
 void CardLockedPopupScreen::Input(const SGameTime& time)

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -575,7 +576,7 @@ void CardPromotionPopup::HandleButton(CBaseButton& button)
             roomScreen->ButtonPressed(&deck, click);
         }
         else
-            CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("Deck", ""));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
         ChangeState(SUBSTATE_HIDING);
     }
     else if (name == "Back")

@@ -28,7 +28,7 @@ public:
     CBasePositionableObject* GetClubMarker() const { return m_clubMarker; }
 
 private:
-    const SBattleCardInfo* m_card = nullptr; // not owned
+    const SBattleCardInfo* m_card = nullptr;
     CCompoundSprite* m_flare = nullptr;
     CTextObject* m_winsText = nullptr;
     CBasePositionableObject* m_clubMarker = nullptr;

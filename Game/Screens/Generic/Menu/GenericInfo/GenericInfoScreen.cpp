@@ -2,6 +2,7 @@
 #include "Game/Screens/Generic/Menu/GenericInfo/GenericInfoScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -91,11 +92,11 @@ void CGenericInfoScreen::Init(IScreenData* data)
     Subscribe(m_pEventManager);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
 }
 
@@ -119,9 +120,9 @@ void CGenericInfoScreen::Uninit()
     CPopupScreenBase::Uninit();
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
 }
 

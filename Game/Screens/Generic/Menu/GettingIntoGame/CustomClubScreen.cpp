@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -171,9 +172,9 @@ void CCustomClubScreen::Init(IScreenData* data)
     // 12. The menu's title and earn buttons go; the options start on.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     CObserver<CustomClubRulesChangedEvent>::Subscribe(m_pEventManager);

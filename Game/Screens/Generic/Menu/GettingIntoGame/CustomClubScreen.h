@@ -116,7 +116,7 @@ private:
     void PopCardOut();
 
     std::set<std::string> m_SelectedRules;
-    SRuleSetInfo* m_pCurrentRuleSet = nullptr; // not owned
+    SRuleSetInfo* m_pCurrentRuleSet = nullptr;
     std::set<uint64_t> m_RestrictedTowers;
     uint64_t m_uRestrictedTowerMask = 0;
     bool m_bPowerGlobalCooldown = true;

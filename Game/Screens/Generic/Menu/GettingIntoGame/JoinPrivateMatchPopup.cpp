@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -422,7 +423,7 @@ void CJoinPrivateMatchPopup::Join(const std::string& code)
     m_eJoinState = JOIN_JOINING;
     ShowBusy(true, "Joining game...");
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent(CleanCode(code)));
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CPrivateMatchJoinedEvent>(CleanCode(code)));
     ChangeState(SUBSTATE_HIDING);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -135,7 +136,7 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     SGameTime zero;
     Process(zero);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, const std::string& label,
@@ -264,8 +265,8 @@ void CPlayWithFriendsScreen::ActOnCloseTarget()
         if (m_pEventManager != nullptr)
         {
             if (profile != nullptr && profile->m_uEnergy >= kFriendsEnergyThatHidesEarnButton)
-                m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-            m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+                m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+            m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
         }
     }
     m_bLeft = true;

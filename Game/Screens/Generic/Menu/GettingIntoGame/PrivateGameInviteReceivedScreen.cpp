@@ -458,7 +458,7 @@ void CPrivateGameInviteReceivedScreen::ActOnButton(const std::string& name)
     else if (name == "Home")
     {
         ChangeState(SUBSTATE_HIDING);
-        CEventManager::SendEvent(m_pEventManager, new CMoveToMainMenuEvent("MainMenuScreen"));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CMoveToMainMenuEvent>("MainMenuScreen"));
     }
 }
 
@@ -473,7 +473,8 @@ void CPrivateGameInviteReceivedScreen::Accept()
     if (m_bAnswered)
         return;
     m_bAnswered = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteAcceptedEvent(m_Invite));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<MatchmakingEvents::CPrivateInviteAcceptedEvent>(m_Invite));
     ChangeState(SUBSTATE_HIDING);
 }
 
@@ -482,7 +483,8 @@ void CPrivateGameInviteReceivedScreen::Decline()
     if (m_bAnswered)
         return;
     m_bAnswered = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteDeclinedEvent(m_Invite));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(m_Invite));
     ChangeState(SUBSTATE_HIDING);
 }
 

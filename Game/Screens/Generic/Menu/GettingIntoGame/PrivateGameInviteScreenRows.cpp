@@ -76,9 +76,9 @@ void search_for_user_complete(CEventManager* events, const BRError* /*error*/, c
     if (events == nullptr)
         return;
     if (!response.users.empty())
-        events->QueueEvent(new CFoundUser(response.users.begin()->second, true));
+        events->QueueEvent(std::make_unique<CFoundUser>(response.users.begin()->second, true));
     else
-        events->QueueEvent(new CFoundUser(BRResponseUser(), false));
+        events->QueueEvent(std::make_unique<CFoundUser>(BRResponseUser(), false));
 }
 
 // A platform answered a challenge: the first id it invited, with the record copied at the press.

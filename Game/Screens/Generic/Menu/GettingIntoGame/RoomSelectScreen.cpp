@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -276,9 +277,9 @@ void CRoomSelectScreen::Init(IScreenData* data)
     // 6. The currency overlay's earn buttons and the menu's title make room.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     }
 
     // 7. The arena's rules, the first time the arenas are visited; the card of the week.
@@ -626,7 +627,7 @@ void CRoomSelectScreen::RequestPlayerCounts()
                                     [events](const BRError* error, BRResponseUserOnlineGamestate response)
                                     {
                                         if (events != nullptr)
-                                            events->SendEvent(new CGameStateCheckCompleteEvent(
+                                            events->SendEvent(std::make_unique<CGameStateCheckCompleteEvent>(
                                                 error != nullptr, std::move(response.gamestate.counts)));
                                     });
 }
@@ -1395,7 +1396,8 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
     case ENTRY_CLUB_JOIN:
         m_sPendingAction.clear();
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+            m_pEventManager->SendEvent(
+                std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
         return;
     case ENTRY_WATCH_AD:
         // No adverts play on this platform: the offer reports them unavailable and the room is
@@ -1465,7 +1467,8 @@ bool CRoomSelectScreen::ShowCardPromotionPopup()
         return false;
     // 5.-6. Queued for the menu; remembered and saved.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+        m_pEventManager->SendEvent(
+            std::make_unique<COpenMenuPopupEvent>("CardPromotionPopup", -10, nullptr, true, true));
     profile->LastPromoPopupTime = static_cast<uint64_t>(now);
     profile->LastPromoPopupCard = spotlight->m_sName;
     if (profile->CanSave)
@@ -1488,7 +1491,7 @@ int CRoomSelectScreen::ShowNewCardPopups()
         auto* data = new SNewCardPopupData();
         data->cardName = card->m_sName;
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new COpenMenuPopupEvent("NewCardPopup", -10, data, false, true));
+            m_pEventManager->SendEvent(std::make_unique<COpenMenuPopupEvent>("NewCardPopup", -10, data, false, true));
         else
             delete data;
         profile->SetCardUnlockedPopupSeen(card->m_sName);

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -173,7 +174,7 @@ void CSelectPlayScreen::Init(IScreenData* data)
     SGameTime zero;
     Process(zero);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const std::string& label,
@@ -285,7 +286,8 @@ void CSelectPlayScreen::ActOnPendingButton(const std::string& name)
         else if (!member && !freeEntry)
         {
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+                m_pEventManager->SendEvent(
+                    std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
             m_bAwaitingClub = true;
         }
         else
@@ -359,8 +361,8 @@ void CSelectPlayScreen::ActOnCloseTarget()
             if (m_pEventManager != nullptr)
             {
                 if (profile != nullptr && profile->m_uEnergy >= kEnergyThatHidesEarnButton)
-                    m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-                m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+                    m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+                m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
             }
         }
     }

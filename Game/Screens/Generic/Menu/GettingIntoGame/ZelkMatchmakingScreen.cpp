@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -323,7 +324,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
 
     // 7. The title.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 void CZelkMatchmakingScreen::BuildScene()
@@ -538,7 +539,7 @@ void CZelkMatchmakingScreen::ProcessMatchmaking()
 
         // The handshake answers once both sides are in; until then it is asked every frame.
         if (ShouldCheckMatchReady(state, m_eMatchType, m_bJoinPrivateMatch) && m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
     }
 
     // 3. A match is ready.
@@ -798,7 +799,7 @@ void CZelkMatchmakingScreen::GoBackToMenu()
 {
     m_pLobbyScreenData.reset();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     TransitionOut();
 }
 

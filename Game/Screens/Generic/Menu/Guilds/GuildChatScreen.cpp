@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -286,7 +287,7 @@ void CGuildChatScreen::Process(const SGameTime& time)
     m_pRoot->Process_r(time);
     // 3. The clan record is fetched again.
     if (invalidate && m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        m_pEventManager->QueueEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
     // 4. The list and the bar follow their areas.
     UpdateListSpatial(WorldRect(m_pPlayerBox));
     if (m_pStripInset != nullptr && m_pEditText != nullptr)

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -524,7 +525,7 @@ void CGuildInfoScreen::Process(const SGameTime& time)
     {
         dPollCountdown = static_cast<double>(NGuild::SSettings::uiInfoPollMS) / 1000.0;
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
     }
 
     // 4. The repair first, 5. then the fetch.
@@ -649,7 +650,8 @@ void CGuildInfoScreen::ProcessGuildInfo()
 
     // 4. Tell the sub-screens, then redraw.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+        m_pEventManager->SendEvent(
+            std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
     RefreshScreen();
 }
 
@@ -694,7 +696,8 @@ void CGuildInfoScreen::ProcessPlayerGuildStateResult(const NGuild::CSyncLocalGui
                     "");
             sShownGuildInfo = NGuild::SGuildInfo();
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+                m_pEventManager->SendEvent(
+                    std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
             RefreshScreen();
         }
         return;
@@ -1037,7 +1040,7 @@ bool CGuildInfoScreen::HandleBackButton()
     if (iViewMode == 1)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return false;
     }
@@ -1103,8 +1106,8 @@ void CGuildInfoScreen::StartJoin(bool apply)
     if (newest != nullptr && newest->pending && newest->leaveMS == 0)
         text += StringHelper::Format("\n\nThis will CANCEL your current application to \"%s\"",
                                      Censored(newest->name).c_str());
-    SConfirmationScreenData data(this, new JoinGuildAction(sGuildInfo.sGuildID, m_pEventManager, Reachability()),
-                                 "JOIN", text);
+    SConfirmationScreenData data(
+        this, std::make_unique<JoinGuildAction>(sGuildInfo.sGuildID, m_pEventManager, Reachability()), "JOIN", text);
     data.buttonNameSuffix = apply ? "_Apply" : "_Join";
     OpenConfirmation(data);
     CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(m_pEventManager);
@@ -1116,7 +1119,7 @@ void CGuildInfoScreen::OpenConfirmation(SConfirmationScreenData& data)
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (screen == nullptr)
     {
-        delete data.action;
+        data.action.reset();
         return;
     }
     LoadWithData(screen, data, -10, 0);
@@ -1316,7 +1319,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent* event, bool&
     {
         ShowErrorPopup(LocText(m_pLoc, 145u), NGuild::EError::ERR_GUILD_BAD_RESPONSE, "");
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return;
     }

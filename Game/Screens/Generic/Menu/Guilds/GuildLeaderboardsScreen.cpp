@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -450,7 +451,7 @@ void CGuildLeaderboardsScreen::HandleButton(CBaseButton* button)
             hub->sRemoteGuildInfo = *clan;
             hub->ShowSubScreen("GuildRemoteMembersScreen");
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new NGuild::CRemoteGuildSelectedEvent());
+                m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildSelectedEvent>());
         }
     }
     // 3. The pressed board's highlight.

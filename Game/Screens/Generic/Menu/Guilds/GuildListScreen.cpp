@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -177,11 +178,11 @@ void CGuildListScreen::Init(IScreenData* data)
     // 8. The overlay keeps to the clans.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
 }
 
@@ -247,9 +248,9 @@ void CGuildListScreen::Uninit()
     DeleteTask();
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
 }
 

@@ -584,7 +584,7 @@ void CGuildManagementScreen::HandleButton(CBaseButton* button)
 void CGuildManagementScreen::SendError(const std::string& message, NGuild::EError::Enum error)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildErrorEvent(message, error, std::string()));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>(message, error, std::string()));
 }
 
 void CGuildManagementScreen::Announce(CChatMessage::eChatMessageType type, const std::string& name,
@@ -592,7 +592,7 @@ void CGuildManagementScreen::Announce(CChatMessage::eChatMessageType type, const
 {
     RefreshMemberList(true, true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
     SendChatMessage(m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr, type, name, text, rank);
 }
 
@@ -609,7 +609,7 @@ void CGuildManagementScreen::ApplyDecline(const std::string& memberID)
                                        medallions, 1, 0);
     RefreshMemberList(true, true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberResultEvent* event, bool& /*handled*/)

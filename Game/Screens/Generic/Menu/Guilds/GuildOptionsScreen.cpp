@@ -2,6 +2,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -492,7 +493,7 @@ bool CGuildOptionsScreen::IsOwner() const
 void CGuildOptionsScreen::ShowSpinner(bool show, const std::string& text)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildSpinnerEvent(show, text));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildSpinnerEvent>(show, text));
 }
 
 void CGuildOptionsScreen::SendStatusRequest()
@@ -582,8 +583,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateGuildResultEvent* event, bo
     if (!event->bSuccess)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(
-                new NGuild::CLocalGuildErrorEvent("Unable to update status.", event->eError, std::string()));
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>("Unable to update status.",
+                                                                                       event->eError, std::string()));
         return;
     }
 
@@ -617,7 +618,7 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateGuildResultEvent* event, bo
         }
     }
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event, bool& /*handled*/)
@@ -631,8 +632,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event, bo
     if (!event->bSuccess)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(
-                new NGuild::CLocalGuildErrorEvent("Unable to transfer clan leadership.", event->eError, std::string()));
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>(
+                "Unable to transfer clan leadership.", event->eError, std::string()));
         m_bBusy = false;
         ShowSpinner(false, std::string());
         return;

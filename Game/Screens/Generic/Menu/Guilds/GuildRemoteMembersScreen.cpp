@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -150,7 +151,7 @@ void CGuildRemoteMembersScreen::ShowErrorPopup(const std::string& message, NGuil
 void CGuildRemoteMembersScreen::SendLoaded()
 {
     if (m_pEventManager != nullptr && m_pGuildInfo != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CRemoteGuildLoadedEvent(*m_pGuildInfo));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildLoadedEvent>(*m_pGuildInfo));
 }
 
 // --- Rows ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -238,7 +239,8 @@ void CGuildTOCScreen::RequestCountry()
                                if (error != nullptr)
                                    failure = *error;
                                if (events != nullptr)
-                                   events->SendEvent(new CountryResponse(reply.inEU, reply.country, failure));
+                                   events->SendEvent(
+                                       std::make_unique<CountryResponse>(reply.inEU, reply.country, failure));
                            });
 }
 
@@ -270,7 +272,7 @@ void CGuildTOCScreen::Process(const SGameTime& time)
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button->GetName());
     if (m_pWebPopup != nullptr && m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new CDrawWebPopup());
+        m_pEventManager->QueueEvent(std::make_unique<CDrawWebPopup>());
 }
 
 void CGuildTOCScreen::HandleEvent(CDrawWebPopup* /*event*/)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -425,7 +426,7 @@ void CGuildWarChestRewardScreen::GrantPrize(SPrizeInfo* prize, float heroMultipl
         profile->UnlockProfileSkin(prize->id);
         profile->AddNewItemToSee(prize->id, 0);
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CNewItemsNotificationUpdated());
+            m_pEventManager->SendEvent(std::make_unique<CNewItemsNotificationUpdated>());
         break;
     default:
         AssertUnsupported(prize->type);

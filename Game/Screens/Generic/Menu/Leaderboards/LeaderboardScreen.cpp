@@ -161,7 +161,7 @@ void CLeaderboardScreen::Init(IScreenData* data)
 
     // 7. The chrome slides in.
     ChangeSubState(eSS_IntroIn);
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
     Subscribe(false);
 }
 
@@ -236,7 +236,7 @@ void CLeaderboardScreen::BuildScene()
     m_pCountdown = PopupLayouts::MakeText(black, "", CVec2(0.0f, 23.0f), SPRITE_ALIGNMENT_CENTRE,
                                           SPRITE_ALIGNMENT_CENTRE, m_pHeader);
     m_pCountdown->SetScale(0.65f, 0.65f);
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 
     // The loading indicator.
     m_pLoading = addNode(&m_Root);
@@ -1236,7 +1236,7 @@ void CLeaderboardScreen::Uninit()
             blank->GetParent()->Unload(blank);
     }
     if (m_sReturnTarget != "ReplaySelectScreen")
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     m_pPendingButton = nullptr;
     NLeaderboard::ClearActiveRequests();
 }

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -375,8 +376,8 @@ CLobbyExits::SReturnDestination CLobbyExits::ReturnToMenu(CGameSystemPointers* p
     // The lobby hid the currency bar over its name bars; the menu it leaves to shows it again.
     if (!facts.inTournament && pointers != nullptr && pointers->m_pEventManager != nullptr)
     {
-        pointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-        pointers->m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        pointers->m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
+        pointers->m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -889,7 +890,7 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
         if (IsOnline() && !lobby.connectionExpected)
         {
             if (CEventManager* events = m_sData.pPointers->m_pEventManager)
-                events->SendEvent(new MatchmakingEvents::CRematchProceedEvent());
+                events->SendEvent(std::make_unique<MatchmakingEvents::CRematchProceedEvent>());
             lobby.rematchInProgress = true;
             m_iSyncState = SYNC_PROCEEDING;
             ResetIgnoreDCTimer();
@@ -916,7 +917,7 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
         // The new match's handshake answers only those who wait for it, as the matchmaking screen
         // and a private host's lobby do each frame; without the question it never reaches the match.
         if (CEventManager* events = m_sData.pPointers ? m_sData.pPointers->m_pEventManager : nullptr)
-            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
         return;
     default:
         return;
@@ -1485,7 +1486,7 @@ void CLobbyModule_Rematch::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*ha
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     // The menu shown after the lobby opens the clan chat.
     if (events)
-        events->QueueEvent(new COpenClanChatEvent());
+        events->QueueEvent(std::make_unique<COpenClanChatEvent>());
     HandleBackButton();
 }
 

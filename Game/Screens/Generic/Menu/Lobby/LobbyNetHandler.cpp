@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -363,7 +364,7 @@ void CLobbyNetHandler::Process(const SGameTime& time)
     if (m_pLobbyData->IsPrivateHost() && !m_pLobbyData->matchReadySeen)
     {
         if (CEventManager* events = Events())
-            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
     }
 
     // 3. Nothing to watch without a connection to keep.
@@ -499,7 +500,7 @@ void CLobbyNetHandler::OnOpponentDisconnected(bool gone)
     if (CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr)
         profile->MatchmakingWaitFlag = false;
     // Matchmaking hears it too: a private host frees the guest's place for another.
-    CEventManager::SendEvent(Events(), new MatchmakingEvents::CLobbyOpponentDisconnected());
+    CEventManager::SendEvent(Events(), std::make_unique<MatchmakingEvents::CLobbyOpponentDisconnected>());
 }
 
 void CLobbyNetHandler::OnPrivateMatchHostData(const SNetworkEventData* payload)

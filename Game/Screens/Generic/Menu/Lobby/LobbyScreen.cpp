@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
@@ -130,9 +131,9 @@ void CLobbyScreen::Init(IScreenData* data)
     // backdrop lies under the panels.
     if (m_pEventManager)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
         // The menu's currency bar would lie over the lobby's name bars.
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     }
     CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
     if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
@@ -177,9 +178,10 @@ void CLobbyScreen::Init(IScreenData* data)
 
 void CLobbyScreen::AnnounceScreen(const std::string& screen)
 {
-    auto* change = new CEvent_ScreenChange();
+    auto change = std::make_unique<CEvent_ScreenChange>();
     change->m_sScreen = screen;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, change);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             std::move(change));
 }
 
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
@@ -522,7 +524,7 @@ void CLobbyScreen::SendFinishedMatch()
                            lobby.matchData.relayAddress, static_cast<uint32_t>(lobby.matchData.relayPort),
                            std::string(), m_Room.gameMode, static_cast<int32_t>(m_Room.index), lobby.mapName);
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new MatchmakingEvents::CFinishedMatchEvent(match, true));
+                             std::make_unique<MatchmakingEvents::CFinishedMatchEvent>(match, true));
 }
 
 CVec2 CLobbyScreen::GetBackdropScale(float width, float height, float cellWidth, float cellHeight)

@@ -14,7 +14,7 @@ struct SPowerInfoPopupData : public IScreenData
 {
     explicit SPowerInfoPopupData(const SPowerInfo* info = nullptr) : power(info) {}
 
-    const SPowerInfo* power = nullptr; // not owned
+    const SPowerInfo* power = nullptr;
 };
 
 // A small popup describing one power: its name, its icon in a recess and its description, with a

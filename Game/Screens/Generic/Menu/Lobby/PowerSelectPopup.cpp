@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -562,7 +563,7 @@ void CPowerSelectPopup::Uninit()
         std::vector<uint32_t> loadout;
         for (size_t i = 0; i < m_Slots.size(); ++i)
             loadout.push_back(m_Slots[i].filled ? static_cast<uint32_t>(m_Slots[i].power) : default_powers[i]);
-        CEventManager::SendEvent(m_pEventManager, new PowerLoadoutChanged(loadout));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerLoadoutChanged>(loadout));
         m_bHasLoadout = false;
     }
     CObserver<PowerSelectedEvent>::Unsubscribe(CObserver<PowerSelectedEvent>::GetSubscribedManager());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -216,7 +217,7 @@ void CPlayerStatsOverlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*
         return;
     // The menu opens the store as its STORE button does, on the product's category; the store's
     // BACK and HOME lead back to the menu.
-    m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Store", product));
+    m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>("Store", product));
 }
 
 const char* CPlayerStatsOverlayScreen::BuyProductFor(int counter)

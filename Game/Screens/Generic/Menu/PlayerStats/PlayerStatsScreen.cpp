@@ -149,7 +149,7 @@ void CPlayerStatsScreen::Process(const SGameTime& time)
     {
         const std::string matchID = button->GetName().substr(std::string(kReplayButtonPrefix).size());
         if (m_pEventManager)
-            m_pEventManager->QueueEvent(new CWatchMatchEvent(matchID, "PlayerStatsScreen"));
+            m_pEventManager->QueueEvent(std::make_unique<CWatchMatchEvent>(matchID, "PlayerStatsScreen"));
         HandleBackButton();
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <initializer_list>
 
@@ -466,7 +467,7 @@ void PowerUnlockPopupScreen::UnlockPower(const PayForPowerResult& result)
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 
     // The announcement and the save.
-    CEventManager::SendEvent(m_pEventManager, new PowerUnlockedEvent(m_uiPower, m_pInfo->Category));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerUnlockedEvent>(m_uiPower, m_pInfo->Category));
     SaveProfile();
 }
 
@@ -503,12 +504,13 @@ bool PowerUnlockPopupScreen::EquipPower(int slot)
     }
 
     // The power leaving the slot, and the new one.
-    CEventManager::SendEvent(m_pEventManager, new PowerDeselectedEvent(trees->GetPowerSelectedForCategory(replaced)));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<PowerDeselectedEvent>(trees->GetPowerSelectedForCategory(replaced)));
     trees->SetPowerCategoryForSlot(category, static_cast<uint32_t>(slot));
     trees->SetPowerSelectedForCategory(category, m_uiPower);
 
     // The announcement, the save and the equipped notice.
-    CEventManager::SendEvent(m_pEventManager, new PowerSelectedEvent(m_uiPower));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerSelectedEvent>(m_uiPower));
     SaveProfile();
     if (m_pEquipPanel)
         m_pEquipPanel->PopOut();

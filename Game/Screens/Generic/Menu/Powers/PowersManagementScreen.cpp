@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -383,10 +384,10 @@ void CPowersManagementScreen::Show()
 {
     // Slide in; the title and the currency overlay make way.
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     if (m_pSequencer)
         m_pSequencer->Start(eGroup_Intro, 1.0f, false);
 
@@ -694,11 +695,11 @@ void CPowersManagementScreen::FinishClosing()
         }
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (profile != nullptr && profile->m_uEnergy >= 5)
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-        CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
     }
     // The overlay comes back and the screen goes.
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     if (m_pScreenManager)
         m_pScreenManager->Unload(this);
 }

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 
@@ -277,7 +279,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
 
     // One still frame, and the title over the hub.
     Process(SGameTime());
-    CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& name, const std::string& label,
@@ -382,8 +384,8 @@ void CPowersTowersQuibsMenuScreen::Show()
         for (const SSlideEntry& entry : m_Slides)
             m_pTransitions->Resume(entry.transition);
     }
-    CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowEarnMedallionsEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnMedallionsEvent>());
 }
 
 bool CPowersTowersQuibsMenuScreen::AllSlidesEnded() const
@@ -506,8 +508,8 @@ void CPowersTowersQuibsMenuScreen::FinishClose()
             menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (profile && profile->m_uEnergy >= kHubEnoughEnergy)
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-        CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
     }
     m_sPendingScreenName.clear();
     Unload(this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -264,8 +265,8 @@ void CReplaySelectScreen::Init(IScreenData* data)
     BuildBody();
 
     // 8. The title and the currency overlay make way; what the screen listens to.
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     CObserver<LoginCompleted>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     CObserver<CWatchMatchEvent>::Subscribe(m_pEventManager);
@@ -494,7 +495,7 @@ void CReplaySelectScreen::Uninit()
             GetParent()->Unload(blank);
     }
     if (m_sPendingScreenName != "TournamentSelectScreen")
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -79,8 +80,8 @@ void CSpectateWaitScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kWaitBackFont);
     CObserver<MatchmakingEvents::CSpectateReadyEvent>::Subscribe(m_pEventManager);
     CObserver<MatchmakingEvents::CSpectateFailedEvent>::Subscribe(m_pEventManager);
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 
     // 2. The root at the centre.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
@@ -252,7 +253,7 @@ void CSpectateWaitScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*han
 void CSpectateWaitScreen::BackOut()
 {
     // 1. Matchmaking ends the spectate session.
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     // 2. The relay connection goes.
     if (m_pNetworkQueue != nullptr)
         m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);

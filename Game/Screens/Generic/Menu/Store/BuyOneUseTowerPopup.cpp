@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -117,7 +119,7 @@ bool CBuyOneUseTowerPopup::BuyOneUseTower(unsigned long long towerType)
     profile->Save(m_pFileIO, {});
     // 4. Told once the purchase is in the profile.
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", name)
         .AddPair("medallions", static_cast<int>(price))
@@ -135,7 +137,7 @@ CPlayerProfileV1* CBuyOneUseTowerPopup::Profile() const
 void CBuyOneUseTowerPopup::SendOverlayAway()
 {
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 }
 
 namespace

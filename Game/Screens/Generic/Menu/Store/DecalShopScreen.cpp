@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -255,9 +256,9 @@ void CDecalShopScreen::Init(IScreenData* data)
 void CDecalShopScreen::Show()
 {
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     for (int i = 0; m_pScroller != nullptr && i < m_pScroller->GetItemCount(); ++i)
         RefreshDecalLock(dynamic_cast<CDecalShopItem*>(m_pScroller->GetItem(i)));
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
@@ -882,7 +883,7 @@ bool CDecalShopScreen::Buy(const SDecalShopEntry& entry)
     profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
     // 3. Told once the purchase is in the profile.
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", entry.m_Name)
         .AddPair("medallions", static_cast<int>(entry.m_Cost))
@@ -1138,7 +1139,7 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
     ActivateProfileSkin(skinId);
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     return true;
 }
 

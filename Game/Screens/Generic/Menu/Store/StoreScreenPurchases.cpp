@@ -2,6 +2,7 @@
 // purchase links.
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -292,7 +293,7 @@ void CStoreScreen::CommitMedallionPurchase()
     profile->Save(m_pFileIO, {});
     // Raised once the purchase is saved, so every display reads the committed balance.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
 }
 
 void CStoreScreen::SendMedallionPurchase(const std::string& productId, uint64_t price) const

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -348,9 +349,9 @@ void CTowersShopScreen::Show()
         transitions->Reset(m_iEntryTransition);
         transitions->Resume(m_iEntryTransition);
     }
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     if (m_Data.m_bStartPremiumPurchase)
     {
         m_Data.m_bStartPremiumPurchase = false;
@@ -613,7 +614,8 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         if (m_iState == STATE_IDLE && m_pUpgradeScroller != nullptr && m_pEventManager != nullptr)
         {
             C_GameSFXManager::PlayFromEnum(SFX_TAP);
-            m_pEventManager->QueueEvent(new SUpgradeCardPressedEvent(dynamic_cast<CCompoundSpriteButton*>(button)));
+            m_pEventManager->QueueEvent(
+                std::make_unique<SUpgradeCardPressedEvent>(dynamic_cast<CCompoundSpriteButton*>(button)));
         }
         return;
     }
@@ -1467,7 +1469,7 @@ bool CTowersShopScreen::ClearNewItemMarks(unsigned long long towerType)
         return false;
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CNewItemsNotificationUpdated());
+        m_pEventManager->SendEvent(std::make_unique<CNewItemsNotificationUpdated>());
     return true;
 }
 
@@ -1916,7 +1918,7 @@ void CTowersShopScreen::CommitPurchase(bool spent)
     live->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
     // Raised once the purchase is in the live profile, so the display reads the new balance.
     if (spent && m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(live->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(live->Medallions));
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Screens/Screens.h"
 
@@ -44,8 +46,8 @@ void TournamentAdvancedSettingsScreen::ReadCheckBox(const std::string& key, bool
 void TournamentAdvancedSettingsScreen::SendOptions()
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(
-            new TournamentAdvancedSettingsChangedEvent(m_bBoostsOnly, m_bPowerGlobalCooldown, m_bFourthTower));
+        m_pEventManager->SendEvent(std::make_unique<TournamentAdvancedSettingsChangedEvent>(
+            m_bBoostsOnly, m_bPowerGlobalCooldown, m_bFourthTower));
 }
 
 namespace

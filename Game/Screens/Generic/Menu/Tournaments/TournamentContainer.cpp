@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
@@ -97,9 +99,9 @@ void RestoreMenuOverlays(CEventManager* events)
 {
     if (events == nullptr)
         return;
-    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-    events->SendEvent(new CShowOverlayVornixcore(true));
-    events->SendEvent(new CShowOverlayOpenTokens(true));
-    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    events->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
+    events->SendEvent(std::make_unique<CShowOverlayVornixcore>(true));
+    events->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+    events->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
 }
 } // namespace TournamentContainer

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -80,7 +82,7 @@ void CTournamentContainerScreen::OnTransitionOut()
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+            m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     // 2. Another screen: one already open takes over, else it is opened under the main menu.
     else if (!m_sReturnScreen.empty())
@@ -94,7 +96,7 @@ void CTournamentContainerScreen::OnTransitionOut()
         Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
     // 4. The hub shows the currency overlay again.
     if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     // 5. Gone.
     if (GetParent() != nullptr)
         GetParent()->Unload(this);

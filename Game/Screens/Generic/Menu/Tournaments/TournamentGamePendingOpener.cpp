@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -54,5 +55,5 @@ void CTournamentGamePendingOpener::HandleEvent(Tournament::PendingMatchupEvent* 
     CEventManager* events = m_pPointers->m_pEventManager;
     Subscribe(nullptr);
     if (events != nullptr)
-        events->SendEvent(new Tournament::PendingMatchupEvent(*event));
+        events->SendEvent(std::make_unique<Tournament::PendingMatchupEvent>(*event));
 }

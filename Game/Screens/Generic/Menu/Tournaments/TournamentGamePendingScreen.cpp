@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -164,7 +166,7 @@ void CTournamentGamePendingScreen::HandleButton(const std::string& name)
     if (name != "Home")
         return;
     ChangeState(SUBSTATE_HIDING);
-    CEventManager::SendEvent(m_pEventManager, new CMoveToMainMenuEvent("TournamentScreen"));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CMoveToMainMenuEvent>("TournamentScreen"));
 }
 
 void CTournamentGamePendingScreen::HandleEvent(CPlayerStatsReceivedEvent* event)

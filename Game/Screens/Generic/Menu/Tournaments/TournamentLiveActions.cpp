@@ -273,7 +273,7 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(const SLobbyScreenData& lobbyDa
     menu->Load(lobby, new SLobbyScreenData(lobbyData), -1.0f, 0);
     // 6. The menu drops its queued confirmations.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+        m_pEventManager->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
     // 7. The tournament screen goes, and the page with it.
     CBaseScreen* container = GetParent();
     if (container != nullptr && container->GetParent() != nullptr)
@@ -310,7 +310,7 @@ void CTournamentScreen_LiveArea::WatchMatch(const std::string& matchId)
     m_pContainer->SetReturnScreen("");
     // 4. The menu opens the match for watching.
     if (m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), "Tournaments"));
+        m_pEventManager->QueueEvent(std::make_unique<CWatchMatchEvent>(StringHelper::ToUpper(matchId), "Tournaments"));
 }
 
 void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& matchup)

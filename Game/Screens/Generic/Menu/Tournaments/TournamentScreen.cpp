@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,9 +84,8 @@ CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
 
 CTournamentScreen::~CTournamentScreen()
 {
-    // A page still queued was never loaded: it is ours to delete.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
+    // A page still queued was never loaded: it goes before the nodes do.
+    m_pQueuedSubScreen.reset();
     // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
     m_pRoot->DeleteChildren();
 }
@@ -115,12 +115,12 @@ void CTournamentScreen::Init(IScreenData* data)
     // 2. The currency overlay steps aside.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         // 3. The result events, the container before its pages.
         CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
@@ -206,7 +206,7 @@ void CTournamentScreen::Init(IScreenData* data)
         HideBackButton(true, false, -1.0f);
     // 13. No match of the matchmaking road survives into the tournament screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -297,7 +297,7 @@ void CTournamentScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     SGameTime now;
     now.dTotalTime = CApp::m_gameTime.dTotalTime;
     Process(now);
@@ -319,8 +319,7 @@ void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data
         return;
     }
     // A second call before the load replaces the queued page.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = page;
+    m_pQueuedSubScreen.reset(page);
     const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
     const bool forward = subData == nullptr || subData->forward;
     m_pQueuedSubScreenData = std::move(owned);
@@ -338,8 +337,8 @@ void CTournamentScreen::LoadPendingSubScreen()
         return;
     if (!m_pQueuedSubScreenData)
         m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
-    CTournamentSubScreen* page = m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
+    // The screen tree takes the page over.
+    CTournamentSubScreen* page = m_pQueuedSubScreen.release();
     Load(page, m_pQueuedSubScreenData.get(), 5.0f, 0);
     m_pCurrentSubScreen = page;
     m_pQueuedSubScreenData.reset();
@@ -750,7 +749,7 @@ void CTournamentScreen::Uninit()
     if (!m_bLobbyHandover)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
             m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }

@@ -112,7 +112,7 @@ public:
     void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
     CTournamentSubScreen* GetCurrentSubScreen() const { return m_pCurrentSubScreen; }
-    CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen; }
+    CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen.get(); }
     eState GetScreenState() const { return m_eState; }
     float GetPollTimer() const { return m_fPollTimer; }
     float GetPollInterval() const { return m_fPollInterval; }
@@ -191,7 +191,7 @@ private:
     // Pages.
     CTournamentSubScreen* m_pOutgoingSubScreen = nullptr;
     CTournamentSubScreen* m_pCurrentSubScreen = nullptr;
-    CTournamentSubScreen* m_pQueuedSubScreen = nullptr; // owned until loaded
+    std::unique_ptr<CTournamentSubScreen> m_pQueuedSubScreen; // until loaded
     std::unique_ptr<IScreenData> m_pQueuedSubScreenData;
 
     // Tweens.

@@ -2,6 +2,7 @@
 // the open's badge prize.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -102,7 +103,7 @@ void CTournamentScreen::LeaveTournament()
 {
     // 1. The main menu's waiting confirmations go.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+        m_pEventManager->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
     // 2. and 3. The leave.
     m_bJoined = false;
     Tournament::ScreenRequests().leave(m_pEventManager, Reachability(), m_Tournament);

@@ -222,7 +222,7 @@ private:
     int m_iWinnerLabelGroup = -1;
     SSpriteInfo* m_pStopwatchIcon = nullptr;
     std::string m_sPressedButtonName;
-    CBaseButton* m_pDeferredButton = nullptr; // not owned
+    CBaseButton* m_pDeferredButton = nullptr;
     bool m_bSkipNextChangeCheck = false;
     float m_fPanelY = 0.0f;
     // What the bracket was first drawn from.

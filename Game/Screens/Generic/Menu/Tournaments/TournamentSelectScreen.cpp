@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -216,8 +217,8 @@ void CTournamentSelectScreen::Init(IScreenData* data)
         BR_ASSERT(false, "Bad screen data");
 
     // 3. The overlays make way.
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
 
     // 4. The filter labels.
     const std::pair<int32_t, uint32_t> labels[] = {{Tournament::TSF_Any, 177},
@@ -481,7 +482,7 @@ void CTournamentSelectScreen::ApplySlides()
 void CTournamentSelectScreen::Show()
 {
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
     m_eState = State_Entering;
     m_eNextState = State_Waiting;
     StartSlide(m_iScreenSlide, 1.0f, 0.0f, kBrowserSlideDelay, TRANSITION_QUAD_OUT);
@@ -603,7 +604,7 @@ void CTournamentSelectScreen::HandleButton(CBaseButton* button)
         HandleBackButton();
     // The answer of its sign-in prompt: the main menu runs the login.
     else if (name == "CloudConnect")
-        CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("ZelkLogin", ""));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("ZelkLogin", ""));
     else if (name == "refresh")
         SearchTournaments(BuildSearchFilter(), kBrowserSearchTag);
     else if (name == "search_edit")
@@ -699,11 +700,11 @@ void CTournamentSelectScreen::OnTransitionOut()
     {
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     else if (target == "Store")
     {
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
         if (menu != nullptr)
         {
             menu->m_sPendingHitButton = target;
@@ -725,7 +726,7 @@ void CTournamentSelectScreen::OnTransitionOut()
                 menu->ChangeState(CMainMenuScreen::eMM_OpenPendingScreen);
         }
         if (target == "TournamentsMenuScreen")
-            CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     if (GetParent() != nullptr)
         GetParent()->Unload(this);

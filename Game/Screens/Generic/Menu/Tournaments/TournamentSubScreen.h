@@ -44,8 +44,8 @@ struct STournamentSubScreenData : public IScreenData
     {
     }
 
-    CTournamentScreen* container = nullptr;            // not owned
-    Tournament::STournamentData* tournament = nullptr; // the container's; not owned
+    CTournamentScreen* container = nullptr;
+    Tournament::STournamentData* tournament = nullptr; // the container's
     bool forward = true;
 };
 
@@ -100,8 +100,8 @@ public:
     const std::string& GetThemeLayoutFolder() const { return m_sThemeLayoutFolder; }
 
 protected:
-    CTournamentScreen* m_pContainer = nullptr;            // not owned
-    Tournament::STournamentData* m_pTournament = nullptr; // the container's; not owned
+    CTournamentScreen* m_pContainer = nullptr;
+    Tournament::STournamentData* m_pTournament = nullptr; // the container's
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pOpenManager;
     std::string m_sReturnScreen;
     std::string m_sThemeSheet;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -634,7 +635,7 @@ void CTournamentsMenuScreen::FinishClosing()
         if (target == "Back")
         {
             menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
-            CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
         }
         else if (loads)
         {

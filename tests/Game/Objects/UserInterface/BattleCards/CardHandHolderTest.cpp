@@ -135,7 +135,7 @@ TEST_F(CardHandHolderTest, ATrashedSlotCountsItsLockDownAndTheBadgeGrowsAway)
     // The match unlocks it: the badge grows to three times its size over half a second and goes.
     profile.m_TimePlayed = 10.0;
     profile.UnlockHandCard(1);
-    CEventManager::SendEvent(&events, new CardHandUnlockedEvent());
+    CEventManager::SendEvent(&events, std::make_unique<CardHandUnlockedEvent>());
     EXPECT_FALSE(hand.IsSlotLocked(1));
     EXPECT_FLOAT_EQ(hand.GetLockSweep(1), 360.0f);
     hand.Process(HandSeconds(0.25f));

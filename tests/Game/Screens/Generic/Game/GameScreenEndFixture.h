@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ protected:
     }
     void SendLost(int reason, std::string returnScreen = std::string())
     {
-        CEventManager::SendEvent(&world.events, new CLostGameEvent(reason, std::move(returnScreen)));
+        CEventManager::SendEvent(&world.events, std::make_unique<CLostGameEvent>(reason, std::move(returnScreen)));
     }
     // The relay's answer to a "PD", as the frame's network pass hands it to the translator.
     void RelayAnswers(CPlayerDefeatedMessage::eReason reason, bool flag)

@@ -112,7 +112,7 @@ TEST_F(SandboxHudMatch, OnlyRoundsOneToNinetyNineStart)
     hud->UpdateRoundText("20");
     hud->StartSandboxRound();
     EXPECT_EQ(SecondSideRound(), 12);
-    world.events.SendEvent(new CRoundEndedEvent(12));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(12));
     EXPECT_FALSE(hud->IsRoundRunning());
     hud->StartSandboxRound();
     EXPECT_EQ(SecondSideRound(), 20);
@@ -512,7 +512,7 @@ protected:
         slot->m_bEnabled = true;
         weapon->SetUserTower(tower, true);
         if (announce)
-            world.events.SendEvent(new CTowerAddedManualWeaponEvent(tower, weapon));
+            world.events.SendEvent(std::make_unique<CTowerAddedManualWeaponEvent>(tower, weapon));
         return weapon;
     }
     size_t Abilities() const { return hud->GetAbilityList()->GetItems().size(); }

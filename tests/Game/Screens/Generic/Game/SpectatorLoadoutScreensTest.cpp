@@ -165,9 +165,9 @@ protected:
     void SendHand(int side, std::vector<std::string> cards, std::vector<bool> locked = {})
     {
         if (side == 0)
-            SideEvents(0)->SendEvent(new CCardHandChangedEvent0(std::move(cards), std::move(locked)));
+            SideEvents(0)->SendEvent(std::make_unique<CCardHandChangedEvent0>(std::move(cards), std::move(locked)));
         else
-            SideEvents(1)->SendEvent(new CCardHandChangedEvent1(std::move(cards), std::move(locked)));
+            SideEvents(1)->SendEvent(std::make_unique<CCardHandChangedEvent1>(std::move(cards), std::move(locked)));
     }
     // A card other than every card of the hand.
     std::string OtherCard(const std::vector<std::string>& hand, const std::string& besides = "") const

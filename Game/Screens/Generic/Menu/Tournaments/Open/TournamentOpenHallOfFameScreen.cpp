@@ -237,11 +237,11 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     UIHelpers::FitLabelInButton(backLabel);
     // 6. In, and the file.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     ChangeSubState(SUB_INTRO);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<CHallOfFameDownloadedEvent>::Subscribe(m_pEventManager);
     }
@@ -254,7 +254,7 @@ void CTournamentOpenHallOfFameScreen::Uninit()
     m_fRetryIn = -1.0f;
     NLeaderboard::ClearActiveRequests();
     if (m_sReturnScreen != "ReplaySelectScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
 }
 
 bool CTournamentOpenHallOfFameScreen::IsProfileLoading() const
@@ -278,7 +278,7 @@ void CTournamentOpenHallOfFameScreen::DownloadHallOfFameData()
                      // A screen that is gone hears nothing.
                      if (alive.expired() || events == nullptr)
                          return;
-                     events->QueueEvent(new CHallOfFameDownloadedEvent(success, folder, file, error));
+                     events->QueueEvent(std::make_unique<CHallOfFameDownloadedEvent>(success, folder, file, error));
                  });
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -123,9 +124,8 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
 
 CTournamentOpenScreen::~CTournamentOpenScreen()
 {
-    // A page never loaded is ours.
-    delete m_pPendingPage;
-    m_pPendingPage = nullptr;
+    // A page never loaded goes before the nodes do.
+    m_pPendingPage.reset();
     m_pRoot->DeleteChildren();
 }
 
@@ -138,12 +138,12 @@ void CTournamentOpenScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
@@ -193,7 +193,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         m_pBackButton->SetInvisibleAndDisabled();
     // 11. No match of the matchmaking road survives into the open.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -292,7 +292,7 @@ void CTournamentOpenScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     SGameTime now;
     now.dTotalTime = CApp::m_gameTime.dTotalTime;
     Process(now);
@@ -322,7 +322,7 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
     // 3. and 4. The page for the state, unless it is already shown.
     const std::string page = TournamentOpen::ChoosePage(m_pManager->GetActiveOpen(), m_pManager->GetOpenState(),
                                                         static_cast<uint64_t>(BRManager::GetTimeMS()));
-    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage : m_pCurrentPage;
+    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage.get() : m_pCurrentPage;
     if (latest != nullptr && latest->GetName() == page)
         return;
     ShowSubScreen(page, nullptr);
@@ -339,8 +339,7 @@ void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* 
         LOG_ERROR("No open tournament page by name %s", name.c_str());
         return;
     }
-    delete m_pPendingPage;
-    m_pPendingPage = page;
+    m_pPendingPage.reset(page);
     const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
     const bool animated = pageData == nullptr || pageData->hideAnimated;
     m_pPendingData = std::move(owned);
@@ -361,8 +360,8 @@ void CTournamentOpenScreen::LoadPendingSubScreen()
         return;
     if (!m_pPendingData)
         m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
-    CTournamentOpenSubScreen_Base* page = m_pPendingPage;
-    m_pPendingPage = nullptr;
+    // The screen tree takes the page over.
+    CTournamentOpenSubScreen_Base* page = m_pPendingPage.release();
     Load(page, m_pPendingData.get(), 5.0f, 0);
     m_pCurrentPage = page;
     m_pPendingData.reset();
@@ -632,7 +631,7 @@ void CTournamentOpenScreen::ReturnScreenOpened()
 {
     // The open's matchmaking road ends with the screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }

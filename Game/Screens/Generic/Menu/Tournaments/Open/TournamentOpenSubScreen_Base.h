@@ -31,7 +31,7 @@ struct STournamentOpenSubScreenData : public IScreenData
     {
     }
 
-    CTournamentOpenScreen* owner = nullptr; // not owned
+    CTournamentOpenScreen* owner = nullptr;
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
     bool hideAnimated = true;
 };
@@ -94,8 +94,8 @@ protected:
     // on the frame the page entered its showing state (the page then builds its content).
     bool ProcessPageState(const SGameTime& time);
 
-    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
-    CTournamentOpenScreen* m_pOwner = nullptr;                        // not owned
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr;
+    CTournamentOpenScreen* m_pOwner = nullptr;
     ePageState m_ePageState = PAGE_CONSTRUCTED;
     ePageState m_eStateAfterShowing = PAGE_CONSTRUCTED;
     bool m_bVisualisationBuilt = false;

@@ -188,7 +188,7 @@ TEST_F(ExistingAccountPopupTest, AnOpenLoginClosesItEvenSlidingInAndAFailureShow
         CExistingAccountPopup* popup = OpenFound(&found, c.fullyShown);
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(popup->GetSubState() == SUBSTATE_SHOWN, c.fullyShown);
-        events->SendEvent(new LoginCompleted(c.state, BRError()));
+        events->SendEvent(std::make_unique<LoginCompleted>(c.state, BRError()));
         EXPECT_EQ(popup->GetSubState() == SUBSTATE_HIDING, c.closes);
         Settle(popup);
         EXPECT_EQ(IsShownOrShowing(popup->GetErrorGroup()), c.error);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,7 @@ TEST_F(ReplaySelectScreenTest, AWatchRequestLooksTheMatchUpByItsIdAloneAndOpensI
 {
     CReplaySelectScreen* browser = OpenOn(1);
     AnswerAndBrowse(browser, Records(1));
-    CEventManager::SendEvent(events, new CWatchMatchEvent("ABCDEFG", "DeepLink"));
+    CEventManager::SendEvent(events, std::make_unique<CWatchMatchEvent>("ABCDEFG", "DeepLink"));
     ASSERT_EQ(browser->GetSubState(), CReplaySelectScreen::eSubState_SearchingMatch);
     ASSERT_EQ(searches.size(), 2u);
     EXPECT_EQ(searches[1].query, "matchID:ABCDEFG");
@@ -222,7 +223,7 @@ TEST_F(ReplaySelectScreenTest, ARunningMatchOpensTheWaitScreenAndAWatchRequestMe
     EXPECT_EQ(wait->GetMatchID(), "MATCH0");
     EXPECT_EQ(analytics.Named("LMOViewMatch")[0].pairs.at("type"), "live");
     const size_t before = searches.size();
-    CEventManager::SendEvent(events, new CWatchMatchEvent("ABCDEFG", "DeepLink"));
+    CEventManager::SendEvent(events, std::make_unique<CWatchMatchEvent>("ABCDEFG", "DeepLink"));
     EXPECT_EQ(searches.size(), before);
     EXPECT_EQ(browser->GetSubState(), CReplaySelectScreen::eSubState_Browsing);
 }
@@ -249,7 +250,7 @@ TEST_F(ReplaySelectScreenTest, ForcedAdsComeBeforeTheFirstAndThirdOpenAndNeverWi
             EXPECT_EQ(browser->IsWaitingForAd(), row.ads[open]) << open;
             // The platform shows no ad: its notice lets the open go on.
             if (browser->IsWaitingForAd())
-                CEventManager::SendEvent(events, new CAdWillNotShow());
+                CEventManager::SendEvent(events, std::make_unique<CAdWillNotShow>());
             EXPECT_FALSE(browser->IsWaitingForAd());
             EXPECT_EQ(Replays::Session::uMatchesViewed, static_cast<uint32_t>(open + 1));
             if (CBaseScreen* wait = browser->GetScreenRecursive("SpectateWaitScreen"))

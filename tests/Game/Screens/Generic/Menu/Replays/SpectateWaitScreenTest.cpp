@@ -1,6 +1,7 @@
 // The wait for a watched match: its status lines, the refusals it explains and the way out.
 #include "Game/Screens/Generic/Menu/Replays/SpectateWaitScreen.h"
 
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -48,7 +49,8 @@ TEST_F(SpectateWaitScreenTest, ARefusalShowsItsAlertAndIsToldWithItsReason)
         CSpectateWaitScreen* wait = OpenWait();
         EXPECT_EQ(wait->GetStatusText()->GetText(), "Loading Game...");
         EXPECT_EQ(wait->GetMatchID(), "ABCDEFG");
-        CEventManager::SendEvent(events, new MatchmakingEvents::CSpectateFailedEvent(row.finished, row.full));
+        CEventManager::SendEvent(events,
+                                 std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(row.finished, row.full));
         auto* alert = dynamic_cast<CAlertScreen*>(wait->GetScreenRecursive("AlertScreen"));
         ASSERT_NE(alert, nullptr);
         ASSERT_NE(alert->GetTitleText(), nullptr);
@@ -59,7 +61,8 @@ TEST_F(SpectateWaitScreenTest, ARefusalShowsItsAlertAndIsToldWithItsReason)
         EXPECT_EQ(told[0].pairs.at("reason"), row.reason);
         EXPECT_EQ(told[0].pairs.at("matchID"), "ABCDEFG");
         // Told once: a second refusal is not heard.
-        CEventManager::SendEvent(events, new MatchmakingEvents::CSpectateFailedEvent(row.finished, row.full));
+        CEventManager::SendEvent(events,
+                                 std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(row.finished, row.full));
         EXPECT_EQ(analytics.Named("LMOSpectateFailed").size(), 1u);
         menu->Unload(wait);
         manager->_Cleanup();
@@ -74,7 +77,7 @@ TEST_F(SpectateWaitScreenTest, TheAdValueIsTheOpeningsAndBackingOutTakesTheViewB
     CEventCounter<MatchmakingEvents::CFinishedMatchEvent> finished;
     finished.Subscribe(events);
     CSpectateWaitScreen* wait = OpenWait();
-    CEventManager::SendEvent(events, new MatchmakingEvents::CSpectateFailedEvent(false, false));
+    CEventManager::SendEvent(events, std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(false, false));
     ASSERT_EQ(analytics.Named("LMOSpectateFailed").size(), 1u);
     EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].pairs.at("ad"), "1");
     EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].pairs.at("sessionMatches"), "2");

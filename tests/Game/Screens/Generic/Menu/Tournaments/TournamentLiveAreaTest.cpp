@@ -992,7 +992,7 @@ TEST_F(TournamentLiveAreaTest, TheWinnersNameIsCutToThePlaquesOwnWidthOnWholeCha
     {
         SPlayerStats stats("p0");
         stats.Name = shown;
-        events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+        events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         Run(0.2f);
     };
     arrive("Al");
