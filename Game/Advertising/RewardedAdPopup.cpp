@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/AdWillNotShow.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 bool CRewardedAdPopup::ShowAdPopup(CGameSystemPointers* pointers, const std::string& kind, const std::string& reward,
                                    const std::string& origin)

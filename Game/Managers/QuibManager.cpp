@@ -26,7 +26,7 @@
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Factories/QuibFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/RoundManager.h"

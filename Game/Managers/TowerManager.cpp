@@ -19,7 +19,7 @@
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/TowerUpgradedEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Masks/MapMaskModifier.h"
 #include "Game/Objects/Profile/GameProfile.h"

@@ -26,7 +26,7 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Powers/PowerSession.h"

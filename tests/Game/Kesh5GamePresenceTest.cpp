@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"

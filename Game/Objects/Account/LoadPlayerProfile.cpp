@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 void LoadPlayerProfile::Start()

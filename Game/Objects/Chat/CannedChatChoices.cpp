@@ -22,7 +22,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/CannedChatMessageEvent.h"
 #include "Game/Factories/CannedChatDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"

@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Invites/PrivateGameInviteReceivedData.h"
 #include "Game/Objects/UserInterface/AlertScreenData.h"

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Invites/InviteHandler.h"
 #include "Game/Objects/Invites/PrivateMatchBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"

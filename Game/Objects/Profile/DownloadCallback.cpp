@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Game/Events/ProfileDownloadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 void DownloadCallback::operator()(bool success, const std::string& folder, const std::string& file,
                                   const BRError* error) const

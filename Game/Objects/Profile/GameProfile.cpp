@@ -14,7 +14,7 @@
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Utilities/LehmerRandom.h"

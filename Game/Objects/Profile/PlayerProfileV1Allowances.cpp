@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Events/ClubPurchased.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/BattleGearData.h"
 #include "Game/Objects/Profile/DailySpinSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

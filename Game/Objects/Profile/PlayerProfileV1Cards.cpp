@@ -9,7 +9,7 @@
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileCounters.h"
 #include "Game/Objects/Towers/TowerUpgradeCosts.h"

@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/ProfileUploadConflicted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 void UploadConflictCallback::operator()(const std::string& folder, const std::string& /*localCopy*/,
                                         const std::string& serverCopy, std::function<void(int)> resolver) const

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"

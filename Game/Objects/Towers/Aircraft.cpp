@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DebugOutlineCircle.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Events/TowerMovedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"

@@ -1,7 +1,7 @@
 #include "Game/Objects/UserInterface/PoppingObject.h"
 
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 CPoppingObject::CPoppingObject(CGameSystemPointers* pointers, ePoppingState initial, TRANSITION_TYPE in,
                                TRANSITION_TYPE out, float duration)

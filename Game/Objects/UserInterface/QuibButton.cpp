@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/UserInterface/QuibButtonTexts.h"
 

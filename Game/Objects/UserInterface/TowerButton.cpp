@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 
 namespace
 {

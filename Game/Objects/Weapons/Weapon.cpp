@@ -14,7 +14,7 @@
 #include "Game/Events/GiveMoneyEvent.h"
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"

@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/TowerRemovedManualWeaponEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
 CWeaponSlot::~CWeaponSlot()

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"

@@ -26,7 +26,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/RadioButtons.h"
 #include "Game/Objects/UserInterface/StatefulButton.h"
 #include "Game/Objects/UserInterface/MenuPopupEvents.h"

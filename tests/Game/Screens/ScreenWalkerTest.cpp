@@ -27,7 +27,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Guilds/GuildStorage.h"

@@ -37,7 +37,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/CollectResourceAnimation.h"
 #include "Game/Objects/UserInterface/CollectResourceContainer.h"

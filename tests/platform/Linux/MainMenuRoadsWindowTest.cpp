@@ -28,7 +28,7 @@
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/RuleListItem.h"

@@ -12,7 +12,7 @@
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Game/GhostGameController.h"

@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/Badges/BadgeType.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

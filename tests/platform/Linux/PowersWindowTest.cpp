@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"

@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/Game.h"

@@ -8,7 +8,7 @@
 #include "Game/Events/AddLifeVampireEffect.h"
 #include "Game/Events/FlashHealthBar.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"

@@ -7,7 +7,7 @@
 #include "Game/Events/DisableUIFeatureEvent.h"
 #include "Game/Events/EnableUIFeatureEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/HighlightCashGain.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"

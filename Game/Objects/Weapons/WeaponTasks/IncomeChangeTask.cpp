@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Weapons/WeaponTasks/EconomyTaskSupport.h"

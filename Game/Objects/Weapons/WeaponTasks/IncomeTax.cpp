@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/TaxEffectEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Game/MatchSides.h"

@@ -7,7 +7,7 @@
 #include "Game/Events/AddUITowerMultEvent.h"
 #include "Game/Events/RemoveUITowerMultEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"

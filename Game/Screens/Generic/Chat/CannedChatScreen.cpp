@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Game/Events/LobbyNetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Screens/Screens.h"
 

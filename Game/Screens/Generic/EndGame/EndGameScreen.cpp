@@ -18,7 +18,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

@@ -7,7 +7,7 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/CollectedCollectablesEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Cards/BattleCardDeal.h"

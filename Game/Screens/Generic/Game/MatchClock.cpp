@@ -13,7 +13,7 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/PopupEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

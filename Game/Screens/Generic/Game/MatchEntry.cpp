@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/BaseApplication/TransitionLoader.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

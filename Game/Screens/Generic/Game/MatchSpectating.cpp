@@ -16,7 +16,7 @@
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Events/SpectatorCatchUpEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UserInterface/QuibButton.h"
 #include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"

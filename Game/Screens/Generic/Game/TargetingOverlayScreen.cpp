@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
 CTargetingOverlayScreen::CTargetingOverlayScreen(const std::string& name, CGameSystemPointers* pointers)

@@ -14,7 +14,7 @@
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/TowerManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CFlashingButton;

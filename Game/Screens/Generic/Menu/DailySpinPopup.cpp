@@ -22,7 +22,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/CollectResourceContainer.h"
 #include "Game/Objects/UserInterface/PrizeWheel.h"

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
 #include "Game/Audio/GameMusicManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 
 namespace

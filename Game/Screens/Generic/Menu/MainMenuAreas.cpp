@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

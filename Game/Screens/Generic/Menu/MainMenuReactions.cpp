@@ -31,7 +31,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

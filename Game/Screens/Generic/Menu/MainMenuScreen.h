@@ -37,7 +37,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuWidgets.h"
 #include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 
 class CBasePositionableObject;

@@ -7,8 +7,8 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/MainMenuLinearTasks.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/Startup/MainMenuLinearTasks.h"
 #include "Game/Objects/Account/ContextSwitchTask.h"
 
 void CMainMenuStartup::StartContextSwitch(std::shared_ptr<IContextSwitch_Task> task)

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/PopupLayouts.h"

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Events/OpenClanChatEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -10,7 +10,7 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "tests/Game/TestGame.h"
 

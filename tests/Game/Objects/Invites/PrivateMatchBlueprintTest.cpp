@@ -10,7 +10,7 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 

@@ -14,7 +14,7 @@
 #include "Game/Events/ChangedMoneyMultEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/GameSetupFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "tests/Support/CaptureLog.h"

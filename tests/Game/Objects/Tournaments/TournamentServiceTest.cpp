@@ -19,7 +19,7 @@
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
 

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UserInterface/AbilityCooldownIcon.h"
 #include "Game/Objects/UserInterface/AbilitySelectionButton.h"

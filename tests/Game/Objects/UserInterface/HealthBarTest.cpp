@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/QuibEscapedEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/UserInterface/FillBar.h"
 #include "Game/Objects/UserInterface/ScaledBar.h"
 #include "tests/Game/Objects/UserInterface/HudWidgetWorld.h"

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/ProfileSkinDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 TEST(PlayerCardTest, TheRecordIsTheShareWonOrTheWinsAndLossesOfTheMode)
 {

@@ -24,7 +24,7 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/FlipCard.h"
 #include "Game/Objects/UserInterface/UpgradeScrollSorter.h"
 

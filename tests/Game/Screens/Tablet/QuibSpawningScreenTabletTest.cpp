@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/CamoPressed.h"
 #include "Game/Events/TutorialEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/UserInterface/QuibButton.h"
 #include "Game/Objects/UserInterface/QuibButtonTexts.h"
 #include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"

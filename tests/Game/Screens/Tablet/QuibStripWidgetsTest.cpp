@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
 #include "Game/Objects/UserInterface/ToggleButton.h"

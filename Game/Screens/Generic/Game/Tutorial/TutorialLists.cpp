@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Objects/UserInterface/TowerUpgradePathWidget.h"

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

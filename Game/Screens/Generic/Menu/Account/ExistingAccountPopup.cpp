@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Objects/UserInterface/Spinner.h"

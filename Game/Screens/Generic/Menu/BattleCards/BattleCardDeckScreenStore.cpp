@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"

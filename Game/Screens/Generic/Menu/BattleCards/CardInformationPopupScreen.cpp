@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UserInterface/BattleCards/CardSparkles.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

@@ -22,7 +22,7 @@
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 
 CTowerListItem::CTowerListItem(const CVec2& size, uint64_t towerFlag, const std::string& towerName, SSpriteInfo* icon,
                                SSpriteInfo* overlay, CInput* input, IButtonDelegate* delegate)

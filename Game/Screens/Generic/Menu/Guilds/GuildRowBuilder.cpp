@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"

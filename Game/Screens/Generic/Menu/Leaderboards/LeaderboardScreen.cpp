@@ -36,7 +36,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"

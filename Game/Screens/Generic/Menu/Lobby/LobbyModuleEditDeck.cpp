@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -20,7 +20,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Objects/UserInterface/PlayerCard.h"

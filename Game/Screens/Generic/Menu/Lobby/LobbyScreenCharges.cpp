@@ -13,7 +13,7 @@
 #include "Game/Events/PowerXpMultsAllConsumedEvent.h"
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"

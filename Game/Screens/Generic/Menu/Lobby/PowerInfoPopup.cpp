@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"

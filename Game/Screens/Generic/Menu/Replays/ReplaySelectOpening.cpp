@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/RewardedAdPopup.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Replays/Replay.h"
 #include "Game/Objects/Replays/ReplayManager.h"

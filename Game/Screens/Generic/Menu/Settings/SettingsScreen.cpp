@@ -21,7 +21,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/QueuePostLoginActionEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"

@@ -11,7 +11,7 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"

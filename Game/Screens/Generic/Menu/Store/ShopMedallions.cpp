@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"

@@ -24,7 +24,7 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlipCard.h"
 #include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"

@@ -14,7 +14,7 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Objects/Tournaments/TournamentService.h"

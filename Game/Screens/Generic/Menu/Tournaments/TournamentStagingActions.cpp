@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/Objects/Maps/MapFilesWorld.h"
 #include "tests/Support/CaptureLog.h"
 

@@ -24,7 +24,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/UpdateMatchEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"

@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
 #include "tests/Game/Objects/Profile/ProfileOperationsTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "Game/Events/CardHandUnlockedEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

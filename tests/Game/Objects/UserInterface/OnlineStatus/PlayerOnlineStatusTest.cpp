@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusText.h"
 

@@ -17,7 +17,7 @@
 #include "Game/Objects/Replays/Replay.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/IncomeChangedEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/UserInterface/IncomeBoostButton.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Phone.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"

@@ -14,7 +14,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Objects/UserInterface/MenuPopupEvents.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Game/TestGame.h"
 

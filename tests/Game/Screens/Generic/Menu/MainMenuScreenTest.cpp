@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"

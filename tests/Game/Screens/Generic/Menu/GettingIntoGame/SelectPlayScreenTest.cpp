@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "tests/Game/Screens/Generic/Menu/GettingIntoGame/ScopedServerClock.h"

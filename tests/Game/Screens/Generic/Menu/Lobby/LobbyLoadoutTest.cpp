@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Profile/GameProfile.h"

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Events/LobbyNetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
@@ -32,7 +32,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"

@@ -24,7 +24,7 @@
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/Events/BonusXpFromAdEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"

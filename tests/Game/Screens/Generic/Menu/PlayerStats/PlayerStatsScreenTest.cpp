@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Replays/ReplayManager.h"
 #include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "Game/Settings/ReplaySettings.h"

@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Game/Events/ChoseServerSave.h"
 #include "Game/Events/ProfileUploadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/IconButton.h"

@@ -25,7 +25,7 @@
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Factories/ProfileSkinDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/DecalShopItem.h"
