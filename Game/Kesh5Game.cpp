@@ -154,7 +154,23 @@ void CKesh5Game::ReportLoadFailure(const std::string& what)
 
 bool CKesh5Game::LoadContent()
 {
-    return CGameContentLoader(*this).Run();
+    return CGameContentLoader(m_Context, {.bag = m_pGamePointers,
+                                          .assetBag = m_pAssetBag,
+                                          .adManager = m_pAdManager,
+                                          .adHandler = m_pAdHandler,
+                                          .massUserLookup = m_pMassUserLookup,
+                                          .giftingManager = m_pGiftingManager,
+                                          .profileTowerNames = m_pProfileTowerNames,
+                                          .transitionHelper = m_pTransitionHelper,
+                                          .localPurchaseQuestion = m_pLocalPurchaseQuestion,
+                                          .specialEvents = m_pSpecialEvents,
+                                          .timerGraph = m_pTimerGraph,
+                                          .firstScreen = m_sFirstScreen,
+                                          .firstScreenData = m_pFirstScreenData,
+                                          .analytics = *m_pGameAnalytics,
+                                          .onlineLink = *m_pOnlineLink,
+                                          .storeDelegate = *this})
+        .Run();
 }
 
 void CKesh5Game::ProcessLoginHelper()

@@ -17,19 +17,22 @@
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/RefreshDebugMenu.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Game/Analytics/HeldAnalytics.h"
+#include "Game/Application/Online/OnlinePresence.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Managers/GiftingManager.h"
 
-CLoginReactions::CLoginReactions(CKesh5Game& game) : m_game(game) {}
+CLoginReactions::CLoginReactions(const CGameContext& context) : m_context(context) {}
 
 void CLoginReactions::HandleLogin(const LoginCompleted& event)
 {
-    CGameSystemPointers* pointers = m_game.GetGamePointers();
+    CGameSystemPointers* pointers = m_context.Bag();
     CBankData* bank = pointers ? pointers->m_pBankData : nullptr;
 
     // A signed-in player: their analytics id, their wallets to load again, their branch of the
     // settings, and the gifts from now on.
-    if (m_game.IsSignedIn())
+    if (m_context.Hooks().IsSignedIn())
     {
         const BRResponseUser& user = BRSession::GetActiveSession()->GetUserDetails();
         REZodedudad::Instance()->SetUser(user.brapiID);
@@ -44,8 +47,8 @@ void CLoginReactions::HandleLogin(const LoginCompleted& event)
             settings->SetBuildIDs(buildIds);
             settings->Poll(0);
         }
-        if (m_game.m_pGiftingManager)
-            m_game.m_pGiftingManager->SetStartingTimestamp();
+        if (m_context.GiftingManager())
+            m_context.GiftingManager()->SetStartingTimestamp();
     }
 
     // A new account that took over an older one.
@@ -54,7 +57,7 @@ void CLoginReactions::HandleLogin(const LoginCompleted& event)
         REZodedudad* analytics = REZodedudad::Instance();
         REZodedudadData merged("accountmerged");
         merged.AddPair("deprecated_userId", analytics->GetNonZelkID());
-        merged.AddPair("persisting_userId", m_game.GetSignedInUserId());
+        merged.AddPair("persisting_userId", m_context.Hooks().GetSignedInUserId());
         // Sent even while analytics is switched off.
         const bool enabled = analytics->m_bEnabled;
         analytics->m_bEnabled = true;
@@ -63,7 +66,7 @@ void CLoginReactions::HandleLogin(const LoginCompleted& event)
     }
 
     // Logged in: held analytics go out.
-    m_game.HandleLoginCompleted();
+    m_context.HeldAnalytics().LoginCompleted();
 
     // The player's wallets.
     if (bank)
@@ -71,19 +74,19 @@ void CLoginReactions::HandleLogin(const LoginCompleted& event)
         bank->AddWallet(Bank::Wallets::Open);
         bank->AddWallet("replay_stats");
         // Only a signed-in player has wallets at the bank: a failed login's fetch is refused.
-        if (m_game.IsSignedIn())
-            bank->GrabOnlineData(m_game.m_pEventManager);
+        if (m_context.Hooks().IsSignedIn())
+            bank->GrabOnlineData(m_context.Engine().m_pEventManager);
     }
 }
 
 void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
 {
-    CGameSystemPointers* pointers = m_game.GetGamePointers();
+    CGameSystemPointers* pointers = m_context.Bag();
     if (event.m_bGlobal || !pointers)
         return;
     CBankData* player = pointers->m_pBankData;
     CBankData* device = pointers->m_pBankDataAlt;
-    CEventManager* events = m_game.m_pEventManager;
+    CEventManager* events = m_context.Engine().m_pEventManager;
 
     // The player's balances: whoever shows the game state hears it again.
     if (player && event.m_sUserId == player->GetLocalUserID() && !event.m_sUserId.empty())
@@ -91,7 +94,7 @@ void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
         CEventManager::SendEvent(events, std::make_unique<CRefreshDebugMenu>());
         m_bPlayerWalletsLoaded = true;
         auto state = std::make_unique<CEvent_ScreenChange>();
-        state->m_sScreen = m_game.Presence().GameState();
+        state->m_sScreen = m_context.Presence().GameState();
         CEventManager::SendEvent(events, std::move(state));
         return;
     }
@@ -109,6 +112,8 @@ void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
         reward->m_uAmount = static_cast<uint32_t>(medallions);
         if (events)
             events->QueueEvent(std::move(reward));
+        else
+            delete reward;
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::Medallions, -medallions);
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::RewardsPending, -pending);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-class CKesh5Game;
 class CBankDataAvailable;
+class CGameContext;
 class LoginCompleted;
 
 // What a login and the balances that follow it change: a signed-in player gets their own
@@ -11,7 +11,7 @@ class LoginCompleted;
 class CLoginReactions
 {
 public:
-    explicit CLoginReactions(CKesh5Game& game);
+    explicit CLoginReactions(const CGameContext& context);
 
     // A login attempt ended.
     void HandleLogin(const LoginCompleted& event);
@@ -23,7 +23,7 @@ public:
     bool& DeviceWalletsLoaded() { return m_bDeviceWalletsLoaded; }
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     bool m_bPlayerWalletsLoaded = false;
     bool m_bDeviceWalletsLoaded = false;
 };

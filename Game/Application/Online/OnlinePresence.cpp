@@ -18,7 +18,10 @@
 #include "Game/Data/BankData.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Game/Application/Online/LoginReactions.h"
+#include "Game/Application/Startup/GameServerSettings.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace
@@ -32,13 +35,13 @@ std::string DescribePresenceError(const BRError& error)
 }
 } // namespace
 
-COnlinePresence::COnlinePresence(CKesh5Game& game) : m_game(game) {}
+COnlinePresence::COnlinePresence(const CGameContext& context) : m_context(context) {}
 
 uint64_t COnlinePresence::GetMarkDurationFromSettings() const
 {
     try
     {
-        const nlohmann::json& document = m_game.GetServerSettingsDocument();
+        const nlohmann::json& document = m_context.ServerSettings().GetServerSettingsDocument();
         const nlohmann::json& alwaysOnline = document.at("settings").at("always_online");
         const auto found = alwaysOnline.find("mark_duration_seconds");
         if (found == alwaysOnline.end())
@@ -57,8 +60,8 @@ uint64_t COnlinePresence::GetMarkDurationFromSettings() const
 void COnlinePresence::CheckAndMarkUserOnline()
 {
     BRMessageUserOnlineCheck message;
-    message.brapiID = m_game.GetSignedInUserId();
-    m_game.SendOnlineCheck(message);
+    message.brapiID = m_context.Hooks().GetSignedInUserId();
+    m_context.Hooks().SendOnlineCheck(message);
 }
 
 void COnlinePresence::MarkUserOnline()
@@ -68,7 +71,7 @@ void COnlinePresence::MarkUserOnline()
     message.sessionID = session ? session->GetAccessToken().sessionID : std::string();
     message.duration = GetMarkDurationFromSettings();
     message.gamestate = m_sGameState;
-    m_game.SendMarkOnline(message);
+    m_context.Hooks().SendMarkOnline(message);
 }
 
 bool COnlinePresence::MarkUserOffline()
@@ -110,7 +113,7 @@ void COnlinePresence::OnCheckOnlineCompleted(const BRError* error, const BRRespo
     if (response.online.hasSession && response.online.sessionID != ownSession)
     {
         m_fMarkTimer = -1.0f;
-        m_game.RestartMenu();
+        m_context.Hooks().RestartMenu();
         return;
     }
     // Nobody else: mark this one.
@@ -119,7 +122,7 @@ void COnlinePresence::OnCheckOnlineCompleted(const BRError* error, const BRRespo
 
 void COnlinePresence::OnMarkOnlineCompleted(const BRError* error, const BRResponseUserOnline& response)
 {
-    CGameSystemPointers* bag = m_game.GetGamePointers();
+    CGameSystemPointers* bag = m_context.Bag();
     CPlayerProfileV1* profile = bag ? bag->m_pPlayerProfile : nullptr;
 
     // A failed mark tries again soon.
@@ -137,22 +140,22 @@ void COnlinePresence::OnMarkOnlineCompleted(const BRError* error, const BRRespon
             profile->Validate();
             if (!wasValid)
             {
-                profile->Save(m_game.m_pFileIO, {});
+                profile->Save(m_context.Engine().m_pFileIO, {});
                 CBankData* player = bag->m_pBankData;
                 CBankData* device = bag->m_pBankDataAlt;
-                if (player && !m_game.LoginReactions().PlayerWalletsLoaded())
+                if (player && !m_context.LoginReactions().PlayerWalletsLoaded())
                 {
                     player->AddWallet(Bank::Wallets::Open);
                     player->AddWallet("replay_stats");
                 }
-                if (device && !m_game.LoginReactions().DeviceWalletsLoaded())
+                if (device && !m_context.LoginReactions().DeviceWalletsLoaded())
                     device->AddWallet(Bank::Wallets::Tapjoy);
             }
         }
     }
 
     // Whoever waits for the mark hears of it.
-    CEventManager* events = m_game.m_pEventManager;
+    CEventManager* events = m_context.Engine().m_pEventManager;
     if (!events)
         return;
     auto event = std::make_unique<CMarkOnlineCompleteEvent>();

@@ -6,7 +6,7 @@
 struct BRError;
 struct BRResponseUserOnline;
 struct BRResponseUserOnlineCheck;
-class CKesh5Game;
+class CGameContext;
 
 // The online mark of the signed-in account: one session of an account is marked online at a
 // time, renewed on a timer, and another session's mark sends this one back to the main menu.
@@ -14,7 +14,7 @@ class CKesh5Game;
 class COnlinePresence
 {
 public:
-    explicit COnlinePresence(CKesh5Game& game);
+    explicit COnlinePresence(const CGameContext& context);
 
     // --- Requests ---
     // Asks whether another session holds the account's mark; the reply may mark this one.
@@ -51,7 +51,7 @@ public:
     bool& MarkOnStateChange() { return m_bMarkOnStateChange; }
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     float m_fMarkTimer = -1.0f;
     float m_fMarkInterval = 60.0f;
     std::string m_sGameState = "menu";

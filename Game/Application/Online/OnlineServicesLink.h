@@ -1,6 +1,7 @@
 #pragma once
 
-class CKesh5Game;
+class CAchievementScoreDelegate;
+class CGameContext;
 
 // The game's link to the online service layer: the engine's platform services handed to it, the
 // online services, cloud files, the social network, Steam and the session started in content
@@ -9,7 +10,8 @@ class CKesh5Game;
 class COnlineServicesLink
 {
 public:
-    explicit COnlineServicesLink(CKesh5Game& game);
+    // The delegate is the application, which Steam tells of its achievements and scores.
+    COnlineServicesLink(const CGameContext& context, CAchievementScoreDelegate& achievementDelegate);
 
     // --- Start, in this order ---
     // The service layer's HTTP, file, texture and input services.
@@ -32,5 +34,6 @@ public:
     void Disconnect();
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
+    CAchievementScoreDelegate& m_achievementDelegate;
 };

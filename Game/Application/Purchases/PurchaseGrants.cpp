@@ -37,7 +37,10 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Game/Application/Online/ClanChatRelay.h"
+#include "Game/Application/Purchases/PurchaseQueue.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
@@ -267,11 +270,11 @@ uint64_t ApplyPurchaseMultiplierEvents(const char* eventType, const std::string&
 }
 } // namespace
 
-CPurchaseGrants::CPurchaseGrants(CKesh5Game& game) : m_game(game) {}
+CPurchaseGrants::CPurchaseGrants(const CGameContext& context) : m_context(context) {}
 
 CGameSystemPointers* CPurchaseGrants::Bag() const
 {
-    return m_game.GetGamePointers();
+    return m_context.Bag();
 }
 
 // The products the game knows. A product it does not know (sold by a later version of the game)
@@ -304,7 +307,9 @@ void CPurchaseGrants::AccountPurchase(CPlayerProfileV1& profile, const std::stri
                                       const std::string& itemName)
 {
     // The price is the catalogue's, for a product the store knows; a negative one counts as 0.
-    const SProductInfo* info = m_game.m_pStoreInterface ? m_game.m_pStoreInterface->GetProductInfo(productId) : nullptr;
+    const SProductInfo* info = m_context.Engine().m_pStoreInterface
+                                   ? m_context.Engine().m_pStoreInterface->GetProductInfo(productId)
+                                   : nullptr;
     CPremiumItemsManager* catalogue = Bag() ? Bag()->m_pPremiumItemsManager : nullptr;
     int32_t price = 0;
     if (info && catalogue && catalogue->HasItemCostDataByProductId(productId))
@@ -334,7 +339,7 @@ void CPurchaseGrants::AccountPurchase(CPlayerProfileV1& profile, const std::stri
     }
 
     // A purchase made now, not one restored, is reported.
-    if (!m_game.PurchaseQueue().IsProductDataReady())
+    if (!m_context.PurchaseQueue().IsProductDataReady())
     {
         REZodedudadData event("buyItem");
         event.AddPair("item_name", itemName);
@@ -380,7 +385,7 @@ bool CPurchaseGrants::GrantProductContent(CPlayerProfileV1& profile, const std::
         break;
     case eKesh5InAppProduct_CleanSlate:
         profile.ClearWinLoss();
-        CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CWinsLossesUpdatedEvent>());
+        CEventManager::SendEvent(m_context.Engine().m_pEventManager, std::make_unique<CWinsLossesUpdatedEvent>());
         break;
     case eKesh5InAppProduct_PowerCell:
         profile.SetFeaturePurchased("PowerCell", true);
@@ -422,13 +427,13 @@ bool CPurchaseGrants::GrantProductContent(CPlayerProfileV1& profile, const std::
         if (profile.BattleCardDecksNew.size() <= 4)
         {
             profile.AddDeck();
-            CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CDeckPurchased>());
+            CEventManager::SendEvent(m_context.Engine().m_pEventManager, std::make_unique<CDeckPurchased>());
         }
         break;
     case eKesh5InAppProduct_InventoryTower_DodaRerozo:
         for (int i = 0; i < 5; ++i)
             profile.AddInventoryTower(kDodaRerozoTowerType);
-        profile.Save(m_game.m_pFileIO, {});
+        profile.Save(m_context.Engine().m_pFileIO, {});
         break;
     default:
         if (const SPowerXPMultiplierProduct* bought = FindPowerXPMultiplierProduct(product->internalProduct))
@@ -499,7 +504,7 @@ bool CPurchaseGrants::GrantGenericProduct(CPlayerProfileV1& profile, const std::
         CScreenManager* screens = bag ? bag->m_pScreenManager : nullptr;
         if (screens && screens->GetScreenRecursive("CardLockedPopupScreen"))
             profile.AddNewItemToSee(typeName, 4);
-        CEventManager::SendEvent(m_game.m_pEventManager, std::make_unique<CTowerFullUnlockedEvent>(tower));
+        CEventManager::SendEvent(m_context.Engine().m_pEventManager, std::make_unique<CTowerFullUnlockedEvent>(tower));
         itemName = typeName;
         return true;
     }
@@ -515,7 +520,7 @@ bool CPurchaseGrants::GrantGenericProduct(CPlayerProfileV1& profile, const std::
         }
         profile.SetFeaturePurchased(internal, true);
         profile.UnlockTowerSkin(skinId);
-        profile.Save(m_game.m_pFileIO, {});
+        profile.Save(m_context.Engine().m_pFileIO, {});
         return true;
     }
     LOG_ERROR("Product %s purchased without corrosponding ID in app.", productId.c_str());
@@ -595,7 +600,8 @@ int CPurchaseGrants::GetAdWatchRewardMultiplier(const std::string& rewardName) c
 void CPurchaseGrants::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)
 {
     const CLoc* loc = Bag() ? Bag()->m_pLoc : nullptr;
-    m_game.SendChatMessage(CChatMessage::eCHAT_BasicUnlock, profile.GetName(), LocText(loc, kHeroSpendChatText), -1);
+    m_context.ClanChat().Send(Bag(), CChatMessage::eCHAT_BasicUnlock, profile.GetName(),
+                              LocText(loc, kHeroSpendChatText), -1);
 }
 
 bool CPurchaseGrants::SetDecalProductPurchased(const std::string& productId)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class CGameContext;
 class CGameSystemPointers;
-class CKesh5Game;
 class CPlayerProfileV1;
 
 // What a purchased product gives: its currencies (with the live events' multipliers), then its
@@ -13,7 +13,7 @@ class CPlayerProfileV1;
 class CPurchaseGrants
 {
 public:
-    explicit CPurchaseGrants(CKesh5Game& game);
+    explicit CPurchaseGrants(const CGameContext& context);
 
     // Whether the game knows how to grant the product. One it does not know (sold by a later
     // version of the game) stays queued rather than being consumed for nothing.
@@ -42,5 +42,5 @@ private:
     // Counts the purchase's price (spend, clan war chest) and reports it.
     void AccountPurchase(CPlayerProfileV1& profile, const std::string& productId, const std::string& itemName);
 
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
 };

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -35,7 +36,9 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Kesh5Game.h"
+#include "Game/Application/Purchases/PurchaseGrants.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
@@ -72,11 +75,11 @@ bool IsGrantKnown(const std::string& grantId, const std::vector<QueuedProductInf
 
 } // namespace
 
-CPurchaseQueue::CPurchaseQueue(CKesh5Game& game) : m_game(game) {}
+CPurchaseQueue::CPurchaseQueue(const CGameContext& context) : m_context(context) {}
 
 CGameSystemPointers* CPurchaseQueue::Bag() const
 {
-    return m_game.GetGamePointers();
+    return m_context.Bag();
 }
 
 void CPurchaseQueue::AddCompletedPurchase(const std::string& productId, bool success, const std::string& text)
@@ -89,10 +92,10 @@ void CPurchaseQueue::AddCompletedPurchase(const std::string& productId, bool suc
 
 bool CPurchaseQueue::WriteQueuedPurchases()
 {
-    if (!m_game.m_pFileIO)
+    if (!m_context.Engine().m_pFileIO)
         return false;
-    std::unique_ptr<IFile> file =
-        m_game.m_pFileIO->OpenFile(c_QueuedPurchasesFile, m_game.m_pFileIO->m_documentPolicy, eFileOpenMode_Write);
+    std::unique_ptr<IFile> file = m_context.Engine().m_pFileIO->OpenFile(
+        c_QueuedPurchasesFile, m_context.Engine().m_pFileIO->m_documentPolicy, eFileOpenMode_Write);
     if (!file || !encrypt_and_serialize(m_vRecords, file.get()))
     {
         LOG_ERROR("Could not write %s; the queued purchases live in memory only", c_QueuedPurchasesFile);
@@ -104,18 +107,20 @@ bool CPurchaseQueue::WriteQueuedPurchases()
 
 void CPurchaseQueue::RequestProductDataComplete()
 {
-    if (!m_game.m_pStoreInterface ||
-        m_game.m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
+    if (!m_context.Engine().m_pStoreInterface ||
+        m_context.Engine().m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
         return;
     m_bProductDataReady = true;
-    m_game.m_pStoreInterface->RestorePurchases();
+    m_context.Engine().m_pStoreInterface->RestorePurchases();
 }
 
 void CPurchaseQueue::ProductPurchased(std::string productId)
 {
     // The store's record. A purchase it cannot describe is still paid for, so it is queued
     // all the same and granted from the game's own product table.
-    const SProductInfo* info = m_game.m_pStoreInterface ? m_game.m_pStoreInterface->GetProductInfo(productId) : nullptr;
+    const SProductInfo* info = m_context.Engine().m_pStoreInterface
+                                   ? m_context.Engine().m_pStoreInterface->GetProductInfo(productId)
+                                   : nullptr;
     const SKesh5Product* product = FindProductByPlatformID(productId);
     if (!info)
         LOG_ERROR("no product info found for id %s; it is queued and granted from the game's own table",
@@ -136,8 +141,9 @@ void CPurchaseQueue::ProductPurchased(std::string productId)
     // A purchase the payment service confirmed is granted once per order, however often its
     // confirmation arrives: its grant is known by the order id, in the queue or, once granted,
     // in the profile.
-    const std::string orderId =
-        m_game.m_pStoreInterface ? m_game.m_pStoreInterface->GetReportedOrderId() : std::string();
+    const std::string orderId = m_context.Engine().m_pStoreInterface
+                                    ? m_context.Engine().m_pStoreInterface->GetReportedOrderId()
+                                    : std::string();
     const std::string grantId = orderId.empty() ? Guid::Generate().asString() : OrderGrantId(orderId);
     const CPlayerProfileV1* profile = Bag() ? Bag()->m_pPlayerProfile : nullptr;
     if (!orderId.empty() && IsGrantKnown(grantId, m_vRecords, profile))
@@ -151,7 +157,7 @@ void CPurchaseQueue::ProductPurchased(std::string productId)
         AddCompletedPurchase(productId, true, "");
 
     // Into the queue and its file, under an id of its own that the grant will be recorded by.
-    m_vRecords.push_back({productId, m_game.GetSignedInUserId(), grantId});
+    m_vRecords.push_back({productId, m_context.Hooks().GetSignedInUserId(), grantId});
     WriteQueuedPurchases();
 }
 
@@ -173,7 +179,7 @@ void CPurchaseQueue::RestoreFailed()
 bool CPurchaseQueue::CanGrantPurchase(const QueuedProductInfo& record) const
 {
     // A purchase made by another account waits until that account signs in again.
-    if (!record.m_sBuyer.empty() && record.m_sBuyer != m_game.GetSignedInUserId())
+    if (!record.m_sBuyer.empty() && record.m_sBuyer != m_context.Hooks().GetSignedInUserId())
         return false;
     return CPurchaseGrants::IsGrantable(record.m_sProductId);
 }
@@ -182,9 +188,11 @@ bool CPurchaseQueue::RewriteQueueFile(CPlayerProfileV1& profile)
 {
     bool written = false;
     if (m_vRecords.empty())
-        written = m_game.m_pFileIO &&
-                  (!m_game.m_pFileIO->FileExists(c_QueuedPurchasesFile, m_game.m_pFileIO->m_documentPolicy) ||
-                   m_game.m_pFileIO->FileDelete(c_QueuedPurchasesFile, m_game.m_pFileIO->m_documentPolicy));
+        written = m_context.Engine().m_pFileIO &&
+                  (!m_context.Engine().m_pFileIO->FileExists(c_QueuedPurchasesFile,
+                                                             m_context.Engine().m_pFileIO->m_documentPolicy) ||
+                   m_context.Engine().m_pFileIO->FileDelete(c_QueuedPurchasesFile,
+                                                            m_context.Engine().m_pFileIO->m_documentPolicy));
     else
         written = WriteQueuedPurchases();
     if (!written)
@@ -256,7 +264,7 @@ void CPurchaseQueue::ProcessQueuedPurchases()
     // the profile's own pending save repeats a failed write; a save it refused is asked for again.
     if (!ForgetSavedGrants(*profile) && !profile->SavePending)
     {
-        profile->Save(m_game.m_pFileIO, {});
+        profile->Save(m_context.Engine().m_pFileIO, {});
         ForgetSavedGrants(*profile);
     }
 
@@ -267,7 +275,7 @@ void CPurchaseQueue::ProcessQueuedPurchases()
     if (std::none_of(m_vRecords.begin(), m_vRecords.end(), grantable))
         return;
     const auto send = [this](std::unique_ptr<IEvent> event)
-    { CEventManager::SendEvent(m_game.m_pEventManager, std::move(event)); };
+    { CEventManager::SendEvent(m_context.Engine().m_pEventManager, std::move(event)); };
 
     // Restored non-consumables are counted again as they are granted.
     if (m_bProductDataReady)
@@ -284,7 +292,7 @@ void CPurchaseQueue::ProcessQueuedPurchases()
         record.m_bGranted = true;
         if (!record.m_sGrantId.empty())
             profile->GrantedPurchaseIds.push_back(record.m_sGrantId);
-        m_game.ProvidePurchaseContent(record.m_sProductId);
+        m_context.PurchaseGrants().ProvidePurchaseContent(record.m_sProductId);
         send(std::make_unique<CQueuedPurchasesUpdated>());
     }
 
@@ -304,7 +312,7 @@ void CPurchaseQueue::ProcessQueuedPurchases()
     // grant's id in it keeps a restart from granting it again before the queue is rewritten.
     profile->SetUploadMethod(eUpload_Buffered);
     m_GrantMark = profile->MarkChanges();
-    profile->Save(m_game.m_pFileIO, {});
+    profile->Save(m_context.Engine().m_pFileIO, {});
     m_bProductDataReady = false;
     if (!ForgetSavedGrants(*profile))
         LOG_ERROR("The profile could not be saved: granted purchases stay in %s until it is", c_QueuedPurchasesFile);

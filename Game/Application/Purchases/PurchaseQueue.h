@@ -6,8 +6,8 @@
 #include "Game/Objects/Profile/ProfileChangeMark.h"
 #include "Game/Application/Purchases/QueuedProductInfo.h"
 
+class CGameContext;
 class CGameSystemPointers;
-class CKesh5Game;
 class CPlayerProfileV1;
 struct STransactionFailure;
 
@@ -18,7 +18,7 @@ struct STransactionFailure;
 class CPurchaseQueue
 {
 public:
-    explicit CPurchaseQueue(CKesh5Game& game);
+    explicit CPurchaseQueue(const CGameContext& context);
 
     // --- The store's delegate ---
     void RequestProductDataComplete();
@@ -58,7 +58,7 @@ private:
     // profile forgets the grant ids of records no longer queued. False when it cannot be written.
     bool RewriteQueueFile(CPlayerProfileV1& profile);
 
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     std::vector<QueuedProductInfo> m_vRecords;
     // The profile's history just before the save that follows the last grant of queued purchases.
     SProfileChangeMark m_GrantMark;

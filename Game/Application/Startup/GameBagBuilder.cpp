@@ -32,7 +32,8 @@
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/Kesh5Game.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/HintsManager.h"
@@ -83,7 +84,10 @@ void LoadPowerDefinitions(CGameSystemPointers& bag)
 }
 } // namespace
 
-CGameBagBuilder::CGameBagBuilder(CKesh5Game& game) : m_game(game) {}
+CGameBagBuilder::CGameBagBuilder(const CGameContext& context, const SLoadedObjects& objects)
+    : m_context(context), m_objects(objects)
+{
+}
 
 CGameBagBuilder::~CGameBagBuilder() = default;
 
@@ -91,8 +95,8 @@ void CGameBagBuilder::MakeObjects()
 {
     CGameSystemPointers::SGameObjects& objects = m_Objects;
     objects.pPlayerProfile = std::make_unique<CPlayerProfileV1>();
-    m_game.m_pAdManager = std::make_unique<C_AdManager>(&m_game, m_game.m_pEventManager);
-    objects.pAdManager = m_game.m_pAdManager.get();
+    m_objects.adManager = std::make_unique<C_AdManager>(&m_context.App(), m_context.Engine().m_pEventManager);
+    objects.pAdManager = m_objects.adManager.get();
     objects.pQuibManager = std::make_unique<CQuibManager>();
     objects.pWeaponTaskManager = std::make_unique<CWeaponTaskManager>();
     objects.pTowerManager = std::make_unique<CTowerManager>();
@@ -110,29 +114,29 @@ void CGameBagBuilder::MakeObjects()
     objects.pLabFactory = std::make_unique<CLabFactory>();
     objects.pRoomDataList = std::make_unique<CRoomDataList>();
     objects.pRuleSetDataList = std::make_unique<CRuleSetDataList>();
-    m_game.m_pMassUserLookup = std::make_unique<BRMassUserLookup>();
-    objects.pMassUserLookup = m_game.m_pMassUserLookup.get();
-    m_game.m_pGiftingManager = std::make_unique<CGiftingManager>();
-    objects.pGiftingManager = m_game.m_pGiftingManager.get();
+    m_objects.massUserLookup = std::make_unique<BRMassUserLookup>();
+    objects.pMassUserLookup = m_objects.massUserLookup.get();
+    m_objects.giftingManager = std::make_unique<CGiftingManager>();
+    objects.pGiftingManager = m_objects.giftingManager.get();
     objects.pPremiumItemsManager = std::make_unique<CPremiumItemsManager>();
     objects.pConnectionInfoTracker = std::make_unique<CConnectionInfoTracker>();
     objects.pDisconnectHelper = std::make_unique<CDisconnectHelper>();
-    objects.pChatSystemManager = std::make_unique<CChatSystemManager>(m_game.m_pEventManager);
-    objects.pReplayManager = std::make_unique<Replays::CReplayManager>(m_game.m_pFileIO);
+    objects.pChatSystemManager = std::make_unique<CChatSystemManager>(m_context.Engine().m_pEventManager);
+    objects.pReplayManager = std::make_unique<Replays::CReplayManager>(m_context.Engine().m_pFileIO);
     objects.pTournamentSearch = std::make_unique<CTournamentSearch>();
 }
 
 void CGameBagBuilder::MakeBag()
 {
-    m_game.m_pGamePointers = std::make_unique<CGameSystemPointers>(m_game, std::move(m_Objects));
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    m_objects.bag = std::make_unique<CGameSystemPointers>(m_context.Engine(), std::move(m_Objects));
+    CGameSystemPointers* bag = m_objects.bag.get();
     // The application's bag deletes the event manager, after everything it holds is gone.
-    bag->Own(bag->m_OwnedEventManager, m_game.TakeEventManagerOwnership());
+    bag->Own(bag->m_OwnedEventManager, m_context.Hooks().TakeEventManager());
 }
 
 void CGameBagBuilder::AddLaterLists()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     bag->Own(bag->m_OwnedBankData, std::make_unique<CBankData>(false));
     bag->Own(bag->m_OwnedBankDataAlt, std::make_unique<CBankData>(true));
     for (auto& list : bag->m_OwnedWeeklyAwards)
@@ -143,7 +147,7 @@ void CGameBagBuilder::AddLaterLists()
 
 void CGameBagBuilder::LoadSkins()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     bag->Own(bag->m_OwnedProjectileSkins, std::make_unique<CProjectileSkinDataList>());
     bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
     bag->Own(bag->m_OwnedTowerSkins, std::make_unique<CProjectileSkinDataList>());
@@ -154,9 +158,9 @@ void CGameBagBuilder::LoadSkins()
 
 void CGameBagBuilder::LoadTrackListAndHints()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     bag->Own(bag->m_OwnedTrackList, std::make_unique<CTrackList>());
-    bag->m_pTrackList->ParseTracklistFile(m_game.m_pFileIO);
+    bag->m_pTrackList->ParseTracklistFile(m_context.Engine().m_pFileIO);
     CHintsManager::Instance()->SetGamePointers(bag);
     try
     {
@@ -171,7 +175,7 @@ void CGameBagBuilder::LoadTrackListAndHints()
 
 void CGameBagBuilder::LoadCannedChat()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     auto cannedChat = std::make_unique<CCannedChatDataList>();
     cannedChat->BuildFromFolderData(kChatPackFolder, bag);
     bag->Own(bag->m_OwnedCannedChatDataList, std::move(cannedChat));
@@ -179,7 +183,7 @@ void CGameBagBuilder::LoadCannedChat()
 
 void CGameBagBuilder::AddEventsPanelManager()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     auto panels = std::make_unique<BREventsPanelManager>(*bag);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
@@ -190,12 +194,12 @@ void CGameBagBuilder::AddEventsPanelManager()
 
 void CGameBagBuilder::LoadPlayerProfile()
 {
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
+    CGameSystemPointers* bag = m_objects.bag.get();
     bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
-    m_game.m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
-    bag->m_pPlayerProfile->SetTowerNames(m_game.m_pProfileTowerNames.get());
+    m_objects.profileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
+    bag->m_pPlayerProfile->SetTowerNames(m_objects.profileTowerNames.get());
     bag->Load();
     LoadPowerDefinitions(*bag);
     // The live profile is read before anything can save over the player's file.
-    m_game.LoadLiveProfile();
+    m_context.Hooks().LoadLiveProfile();
 }

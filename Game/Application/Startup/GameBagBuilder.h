@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/Startup/LoadedObjects.h"
 
-class CKesh5Game;
+class CGameContext;
 
 // Fills the application's pointer bag during content loading, one step a call in content
 // loading's order: the game's objects, the bag over them (which takes the engine's event manager
@@ -13,7 +14,8 @@ class CKesh5Game;
 class CGameBagBuilder
 {
 public:
-    explicit CGameBagBuilder(CKesh5Game& game);
+    // The objects are the application's owners that the builder fills.
+    CGameBagBuilder(const CGameContext& context, const SLoadedObjects& objects);
     // What MakeBag has not taken yet goes with the builder.
     ~CGameBagBuilder();
     CGameBagBuilder(const CGameBagBuilder&) = delete;
@@ -32,7 +34,8 @@ public:
     void LoadPlayerProfile();
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
+    SLoadedObjects m_objects;
     // Made by MakeObjects, taken by MakeBag.
     CGameSystemPointers::SGameObjects m_Objects;
 };

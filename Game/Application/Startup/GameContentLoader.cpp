@@ -34,7 +34,14 @@
 #include "Game/Application/Startup/GameBagBuilder.h"
 #include "Game/Application/GlobalGameValues.h"
 #include "Game/Application/GameSystemPointers.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Analytics/GameAnalytics.h"
+#include "Game/Application/Online/OnlineServicesLink.h"
+#include "Game/Application/Online/OnlinePresence.h"
+#include "Game/Application/Purchases/PurchaseQueue.h"
+#include "Game/Application/Startup/GameServerSettings.h"
 #include "Game/Application/Purchases/LocalPurchaseQuestion.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -45,7 +52,7 @@ namespace
 {
 constexpr char kAppFont[] = "vudadure_20_black_stroke";
 
-using Step = CKesh5Game::EContentStep;
+using Step = EContentStep;
 
 // The game's own alert over every screen, which leaves the frames running; the system's box
 // (which holds them until dismissed) only while there are no screens to carry it.
@@ -65,7 +72,10 @@ void OpenGameAlert(CScreenManager* screens, CGameSystemPointers* bag, const std:
 }
 } // namespace
 
-CGameContentLoader::CGameContentLoader(CKesh5Game& game) : m_game(game) {}
+CGameContentLoader::CGameContentLoader(const CGameContext& context, const SLoadedObjects& objects)
+    : m_context(context), m_objects(objects)
+{
+}
 
 bool CGameContentLoader::Run()
 {
@@ -89,18 +99,18 @@ bool CGameContentLoader::Run()
 void CGameContentLoader::PrepareRun()
 {
     // The banner.
-    m_game.ContentStepStarted(Step::Banner);
-    const CVersion version(m_game.m_iVersion);
-    LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n", m_game.m_sBundleId.c_str(),
-                version.ConstructStrVersion().c_str(), CKesh5Game::kArchitecture);
+    m_context.Hooks().ContentStepStarted(Step::Banner);
+    const CVersion version(m_context.App().m_iVersion);
+    LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n",
+                m_context.App().m_sBundleId.c_str(), version.ConstructStrVersion().c_str(), CKesh5Game::kArchitecture);
 
     // This is the main thread.
-    m_game.ContentStepStarted(Step::MainThread);
+    m_context.Hooks().ContentStepStarted(Step::MainThread);
     CCore::SetThreadName("MainThread");
     CCore::SetThreadID(THREAD_ID_MAIN);
 
     // The engine's switches, as the game's content expects them.
-    m_game.ContentStepStarted(Step::LegacyFeatures);
+    m_context.Hooks().ContentStepStarted(Step::LegacyFeatures);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyTextObject, true);
     LegacyFeatures::SetGuarded(LegacyFeatures::bAssertOnAnimationDupTimeline, false);
     LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, true);
@@ -110,35 +120,35 @@ void CGameContentLoader::PrepareRun()
 bool CGameContentLoader::OpenAssetArchive()
 {
     // The data hash, before the archive is opened as an archive.
-    m_game.ContentStepStarted(Step::DataHash);
+    m_context.Hooks().ContentStepStarted(Step::DataHash);
     // Started in the same second, two programs on one machine would otherwise draw alike, and each
     // quick match would open or search just as the other's does.
     CGlobalRandom::Seed(
         CGlobalRandom::StartSeed(static_cast<uint64_t>(GetClock().GetCalendarTime()),
                                  static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
                                  static_cast<uint64_t>(::getpid())));
-    m_sComputedHash = m_game.CalculateDataHash();
-    m_sExpectedHash = m_game.GetDataHash();
+    m_sComputedHash = CDataHash::Calculate(m_context.Engine().m_pFileIO, CDataHash::BuildSalts());
+    m_sExpectedHash = CDataHash::GetExpected(m_context.Engine().m_pFileIO);
     const unsigned long long partialHash = CDataHash::Partial(m_sComputedHash, m_sExpectedHash);
 
     // The asset archive; without it there is no game.
-    m_game.ContentStepStarted(Step::AssetArchive);
-    CBaseFileIO* fileIO = m_game.m_pFileIO;
+    m_context.Hooks().ContentStepStarted(Step::AssetArchive);
+    CBaseFileIO* fileIO = m_context.Engine().m_pFileIO;
     if (!fileIO)
     {
-        m_game.ReportLoadFailure("no file access");
+        m_context.Hooks().ReportLoadFailure("no file access");
         return false;
     }
     const std::string archivePath = fileIO->GetPath(eFileLocation_Asset, CDataHash::kArchiveFile);
     if (!fileIO->LoadArchive(archivePath, 0, eFileOpenMode_Read))
     {
-        m_game.ReportLoadFailure(std::string("the archive ") + CDataHash::kArchiveFile + " did not open");
+        m_context.Hooks().ReportLoadFailure(std::string("the archive ") + CDataHash::kArchiveFile + " did not open");
         return false;
     }
     fileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
 
     // The partial hash.
-    m_game.ContentStepStarted(Step::PartialHash);
+    m_context.Hooks().ContentStepStarted(Step::PartialHash);
     SetDataHashPartial(partialHash);
     REZodedudad::Instance()->SetKey("Build", StringHelper::Format("%llu", partialHash));
     return true;
@@ -147,159 +157,159 @@ bool CGameContentLoader::OpenAssetArchive()
 void CGameContentLoader::StartEngine()
 {
     // The engine's services, without real-time networking.
-    m_game.ContentStepStarted(Step::EngineServices);
-    m_game.CApp::LoadContent(false);
+    m_context.Hooks().ContentStepStarted(Step::EngineServices);
+    m_context.App().CApp::LoadContent(false);
 
     // No tap-stream interface exists on this platform.
-    m_game.ContentStepStarted(Step::TapStream);
+    m_context.Hooks().ContentStepStarted(Step::TapStream);
 
     // Sprite sheets.
-    m_game.ContentStepStarted(Step::Sprites);
-    m_game.SetupSprites();
+    m_context.Hooks().ContentStepStarted(Step::Sprites);
+    m_context.App().SetupSprites();
 }
 
 void CGameContentLoader::BuildGameBag()
 {
     // The game's objects.
-    m_game.ContentStepStarted(Step::GameObjects);
-    CGameBagBuilder builder(m_game);
+    m_context.Hooks().ContentStepStarted(Step::GameObjects);
+    CGameBagBuilder builder(m_context, m_objects);
     builder.MakeObjects();
 
     // The bag.
-    m_game.ContentStepStarted(Step::GamePointers);
+    m_context.Hooks().ContentStepStarted(Step::GamePointers);
     builder.MakeBag();
 
     // Its later fields.
-    m_game.ContentStepStarted(Step::LaterPointers);
+    m_context.Hooks().ContentStepStarted(Step::LaterPointers);
     builder.AddLaterLists();
 
     // Skins.
-    m_game.ContentStepStarted(Step::Skins);
+    m_context.Hooks().ContentStepStarted(Step::Skins);
     builder.LoadSkins();
 
     // The track list, and the hints and tips.
-    m_game.ContentStepStarted(Step::TrackList);
+    m_context.Hooks().ContentStepStarted(Step::TrackList);
     builder.LoadTrackListAndHints();
 
     // The application's tween sequencer.
-    m_game.ContentStepStarted(Step::TransitionHelper);
-    m_game.m_pTransitionHelper =
-        std::make_unique<CTransitionHelper>(m_game.m_pTransitions, "Application", m_game.m_pEventManager);
+    m_context.Hooks().ContentStepStarted(Step::TransitionHelper);
+    m_objects.transitionHelper = std::make_unique<CTransitionHelper>(m_context.Engine().m_pTransitions, "Application",
+                                                                     m_context.Engine().m_pEventManager);
 
     // Canned chat.
-    m_game.ContentStepStarted(Step::CannedChat);
+    m_context.Hooks().ContentStepStarted(Step::CannedChat);
     builder.LoadCannedChat();
 
     // The events panel.
-    m_game.ContentStepStarted(Step::EventsPanel);
+    m_context.Hooks().ContentStepStarted(Step::EventsPanel);
     builder.AddEventsPanelManager();
 
     // Purchases paid for but not granted yet.
-    m_game.ContentStepStarted(Step::QueuedPurchases);
-    CBaseFileIO* fileIO = m_game.m_pFileIO;
+    m_context.Hooks().ContentStepStarted(Step::QueuedPurchases);
+    CBaseFileIO* fileIO = m_context.Engine().m_pFileIO;
     if (fileIO->FileExists(c_QueuedPurchasesFile, fileIO->m_documentPolicy))
-        decrypt_and_deserialize(m_game.m_pPurchaseQueue->Records(), fileIO, c_QueuedPurchasesFile,
+        decrypt_and_deserialize(m_context.PurchaseQueue().Records(), fileIO, c_QueuedPurchasesFile,
                                 fileIO->m_documentPolicy, true);
 
     // The profile's file, and what the managers load.
-    m_game.ContentStepStarted(Step::PlayerProfile);
+    m_context.Hooks().ContentStepStarted(Step::PlayerProfile);
     builder.LoadPlayerProfile();
 }
 
 void CGameContentLoader::StartAnalytics()
 {
     // The device's settings.
-    m_game.ContentStepStarted(Step::LocalSettings);
-    m_game.m_pGameAnalytics->ReadThrottle();
+    m_context.Hooks().ContentStepStarted(Step::LocalSettings);
+    m_objects.analytics.ReadThrottle();
 
     // Analytics.
-    m_game.ContentStepStarted(Step::Analytics);
-    m_game.m_pGameAnalytics->AddDestination();
+    m_context.Hooks().ContentStepStarted(Step::Analytics);
+    m_objects.analytics.AddDestination();
 
     // "gameLoad".
-    m_game.ContentStepStarted(Step::GameLoadEvent);
-    m_game.m_pGameAnalytics->SendGameLoad();
+    m_context.Hooks().ContentStepStarted(Step::GameLoadEvent);
+    m_objects.analytics.SendGameLoad();
 }
 
 void CGameContentLoader::PrepareDrawing()
 {
     // Fonts.
-    m_game.ContentStepStarted(Step::Fonts);
-    m_game.SetupFonts();
+    m_context.Hooks().ContentStepStarted(Step::Fonts);
+    m_context.App().SetupFonts();
 
     // The saturation shader.
-    m_game.ContentStepStarted(Step::SaturationShader);
+    m_context.Hooks().ContentStepStarted(Step::SaturationShader);
     CRenderSystem::AddShader("saturation_default_alpha", "", "");
 }
 
 void CGameContentLoader::ConnectStoreAndAds()
 {
     // The store.
-    m_game.ContentStepStarted(Step::Store);
-    if (m_game.m_pStoreInterface)
+    m_context.Hooks().ContentStepStarted(Step::Store);
+    if (m_context.Engine().m_pStoreInterface)
     {
-        m_game.m_pStoreInterface->AddDelegate(&m_game);
-        m_game.m_pStoreInterface->Init("");
+        m_context.Engine().m_pStoreInterface->AddDelegate(&m_objects.storeDelegate);
+        m_context.Engine().m_pStoreInterface->Init("");
     }
 
     // The ad handler.
-    m_game.ContentStepStarted(Step::AdHandler);
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
-    m_game.m_pAdHandler = std::make_unique<C_AdHandler>(bag);
-    bag->m_pAdHandler = m_game.m_pAdHandler.get();
+    m_context.Hooks().ContentStepStarted(Step::AdHandler);
+    CGameSystemPointers* bag = m_objects.bag.get();
+    m_objects.adHandler = std::make_unique<C_AdHandler>(bag);
+    bag->m_pAdHandler = m_objects.adHandler.get();
 }
 
 void CGameContentLoader::HoldApplicationAssets()
 {
     // The application's own assets.
-    m_game.ContentStepStarted(Step::AssetBag);
-    m_game.m_pAssetBag = std::make_shared<CAssetBag>(m_game.m_pGamePointers.get(), "Kesh5");
-    m_game.m_pAssetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
-    m_game.m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
-    m_game.m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    m_context.Hooks().ContentStepStarted(Step::AssetBag);
+    m_objects.assetBag = std::make_shared<CAssetBag>(m_objects.bag.get(), "Kesh5");
+    m_objects.assetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
+    m_objects.assetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
+    m_objects.assetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
 
     // Fonts fall back to a placeholder glyph; the timer graph.
-    m_game.ContentStepStarted(Step::TimerGraph);
-    CFontManager* fonts = m_game.m_pFontManager;
+    m_context.Hooks().ContentStepStarted(Step::TimerGraph);
+    CFontManager* fonts = m_context.Engine().m_pFontManager;
     if (!fonts)
         return;
     fonts->SetCharacterFallbackEnabled(true);
     std::shared_ptr<CFont> font = fonts->GetFont(kAppFont);
     if (!font)
         return;
-    m_game.m_pTimerGraph = std::make_unique<CTimerTrackerGraph>(font);
-    m_game.m_pTimerTrackerGraph = m_game.m_pTimerGraph.get();
-    if (m_game.m_pTimerTracker)
-        m_game.m_pTimerTracker->AddListener(m_game.m_pTimerTrackerGraph);
+    m_objects.timerGraph = std::make_unique<CTimerTrackerGraph>(font);
+    m_context.App().m_pTimerTrackerGraph = m_objects.timerGraph.get();
+    if (m_context.App().m_pTimerTracker)
+        m_context.App().m_pTimerTracker->AddListener(m_context.App().m_pTimerTrackerGraph);
 }
 
 void CGameContentLoader::OpenFirstScreen()
 {
-    m_game.ContentStepStarted(Step::FirstScreen);
-    CGameSystemPointers* bag = m_game.m_pGamePointers.get();
-    CScreenManager* screens = m_game.m_pScreenManager;
+    m_context.Hooks().ContentStepStarted(Step::FirstScreen);
+    CGameSystemPointers* bag = m_objects.bag.get();
+    CScreenManager* screens = m_context.Engine().m_pScreenManager;
     if (CQuibsBaseScreen* first =
-            GetScreenForParadigm(m_game.m_sFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
-        screens->Load(first, m_game.m_pFirstScreenData.get(), -1.0f, Bitmask<unsigned int, eScreenFlags>());
+            GetScreenForParadigm(m_objects.firstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
+        screens->Load(first, m_objects.firstScreenData.get(), -1.0f, Bitmask<unsigned int, eScreenFlags>());
     // From here the game's screens can carry a message: the system's box would stop every frame
     // until the player dismissed it.
     CStoreInterface::SetMessageHandler(
-        [game = &m_game](const std::string& title, const std::string& message)
-        { OpenGameAlert(game->m_pScreenManager, game->m_pGamePointers.get(), title, message); });
+        [context = &m_context](const std::string& title, const std::string& message)
+        { OpenGameAlert(context->Engine().m_pScreenManager, context->Bag(), title, message); });
     // The local account's orders are approved in the game's own confirmation.
-    m_game.m_pLocalPurchaseQuestion = std::make_unique<CLocalPurchaseQuestion>(screens, bag);
-    m_game.m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
+    m_objects.localPurchaseQuestion = std::make_unique<CLocalPurchaseQuestion>(screens, bag);
+    m_context.Engine().m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 }
 
 void CGameContentLoader::StartApplicationParts()
 {
     // The special events, which make themselves the special-events list.
-    m_game.ContentStepStarted(Step::SpecialEvents);
-    m_game.m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
+    m_context.Hooks().ContentStepStarted(Step::SpecialEvents);
+    m_objects.specialEvents = std::make_unique<CVornixSpecialEvents>();
 
     // The application's events.
-    m_game.ContentStepStarted(Step::Observers);
-    m_game.SubscribeObservers(m_game.m_pEventManager);
+    m_context.Hooks().ContentStepStarted(Step::Observers);
+    m_context.Hooks().SubscribeObservers(m_context.Engine().m_pEventManager);
 
     // Downloaded images are read from their exact place in the cache (the texture manager's
     // downloaded textures); the cache is not put before the shipped assets, where any file in it
@@ -308,34 +318,34 @@ void CGameContentLoader::StartApplicationParts()
 
 void CGameContentLoader::StartOnlineServices()
 {
-    COnlineServicesLink& link = *m_game.m_pOnlineLink;
+    COnlineServicesLink& link = m_objects.onlineLink;
 
     // The service layer's platform services.
-    m_game.ContentStepStarted(Step::ServicePlatform);
+    m_context.Hooks().ContentStepStarted(Step::ServicePlatform);
     link.HandPlatformServices();
 
     // The online services.
-    m_game.ContentStepStarted(Step::OnlineServices);
+    m_context.Hooks().ContentStepStarted(Step::OnlineServices);
     link.StartOnlineServices();
 
     // Cloud files, then premium items.
-    m_game.ContentStepStarted(Step::CloudFilesAndCatalogue);
+    m_context.Hooks().ContentStepStarted(Step::CloudFilesAndCatalogue);
     link.StartCloudFiles();
 
     // The social network.
-    m_game.ContentStepStarted(Step::SocialNetwork);
+    m_context.Hooks().ContentStepStarted(Step::SocialNetwork);
     link.StartSocialNetwork();
 
     // Steam.
-    m_game.ContentStepStarted(Step::Steam);
+    m_context.Hooks().ContentStepStarted(Step::Steam);
     link.StartSteam();
 
     // The social network among the private-game interfaces.
-    m_game.ContentStepStarted(Step::PrivateGameInterfaces);
+    m_context.Hooks().ContentStepStarted(Step::PrivateGameInterfaces);
     link.ListPrivateGameInterfaces();
 
     // The session: the application's adaptor and the login services, then it opens.
-    m_game.ContentStepStarted(Step::Session);
+    m_context.Hooks().ContentStepStarted(Step::Session);
     link.OpenSession();
 }
 
@@ -343,16 +353,16 @@ void CGameContentLoader::ApplyServerSettings()
 {
     // The pack's fallback document arrives as the first settings, which the first frame applies
     // as it would apply settings that have just been downloaded.
-    m_game.ContentStepStarted(Step::ServerSettings);
-    m_game.m_pServerSettings->SetArrived(m_game.LoadFallbackServerSettings());
+    m_context.Hooks().ContentStepStarted(Step::ServerSettings);
+    m_context.ServerSettings().SetArrived(m_context.ServerSettings().LoadFallbackServerSettings());
 
     // The downloaded server settings, which replace the pack's once they arrive. Without a
     // services address there is nothing to download from, and every attempt would fail.
     if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
     {
-        const CVersion version(m_game.m_iVersion);
+        const CVersion version(m_context.App().m_iVersion);
         BRSKUSettings::GetInstance()->Initialise(
-            &m_game, KESH5_APP_ID, KESH5_SKU_ID,
+            &m_context.Engine(), KESH5_APP_ID, KESH5_SKU_ID,
             CKesh5Game::MakeServerSettingsVersions(version.ConstructStrVersion(),
                                                    version.ConstructStrVersionMajorMinor()),
             "Assets/JSON/", {});
@@ -361,25 +371,25 @@ void CGameContentLoader::ApplyServerSettings()
         LOG_WARNING("No services address is configured: the pack's server settings are used");
 
     // The online mark's period, from the settings just read.
-    m_game.ContentStepStarted(Step::MarkOnlineInterval);
-    m_game.m_pPresence->MarkInterval() = m_game.GetMarkOnlineTimerFromSettings();
+    m_context.Hooks().ContentStepStarted(Step::MarkOnlineInterval);
+    m_context.Presence().MarkInterval() = m_context.ServerSettings().GetMarkOnlineTimerFromSettings();
 }
 
 void CGameContentLoader::SendStartReports()
 {
     // A client on other data than it shipped with is reported once.
-    m_game.ContentStepStarted(Step::BundleError);
-    m_game.m_pGameAnalytics->SendBundleError(m_sComputedHash, m_sExpectedHash);
+    m_context.Hooks().ContentStepStarted(Step::BundleError);
+    m_objects.analytics.SendBundleError(m_sComputedHash, m_sExpectedHash);
 
     // A fresh server time.
-    m_game.ContentStepStarted(Step::ServerTime);
+    m_context.Hooks().ContentStepStarted(Step::ServerTime);
     BRManager::GetManager()->FetchNewServerTime(true);
 
     // "DeviceInfo".
-    m_game.ContentStepStarted(Step::DeviceInfo);
-    m_game.m_pGameAnalytics->SendDeviceInfo();
+    m_context.Hooks().ContentStepStarted(Step::DeviceInfo);
+    m_objects.analytics.SendDeviceInfo();
 
     // Rich presence's client id.
-    m_game.ContentStepStarted(Step::DiscordId);
+    m_context.Hooks().ContentStepStarted(Step::DiscordId);
     RichPresence::Instance()->SetDiscordId(KESH5_DISCORD_ID);
 }

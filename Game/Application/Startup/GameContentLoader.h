@@ -2,18 +2,21 @@
 
 #include <string>
 
-class CKesh5Game;
+#include "Game/Application/Startup/LoadedObjects.h"
+
+class CGameContext;
 
 // Loads the game's content for the application, one seam of the start a call, in the order
 // content loading runs: the run's identity and the engine's switches, the asset archive, the
 // engine's services, the pointer bag and what fills it, the start's analytics, drawing, the
 // store and adverts, the application's own assets, the first screen, the application's parts,
 // the online services, the server settings and the start's reports. Each step tells the
-// application as it begins. Lives for one content loading. Main thread only.
+// application as it begins (its hooks). Lives for one content loading. Main thread only.
 class CGameContentLoader
 {
 public:
-    explicit CGameContentLoader(CKesh5Game& game);
+    // The objects are the application's owners that loading fills.
+    CGameContentLoader(const CGameContext& context, const SLoadedObjects& objects);
 
     // Runs every step; false when the asset archive did not open (reported once by the game).
     bool Run();
@@ -35,7 +38,8 @@ private:
     void ApplyServerSettings();
     void SendStartReports();
 
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
+    SLoadedObjects m_objects;
     // The archive's digest as computed and as stored beside it; the last steps report a mismatch.
     std::string m_sComputedHash;
     std::string m_sExpectedHash;

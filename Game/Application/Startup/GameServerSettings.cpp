@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -33,6 +34,10 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/LiveEvents/NewsPanels.h"
+#include "Game/Application/Online/OnlinePresence.h"
+#include "Game/GameContext.h"
+#include "Game/GameHooks.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/PremiumItemsManager.h"
@@ -44,7 +49,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatus.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatus.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
@@ -202,7 +207,7 @@ template <class TStep> void RunSkuStep(const char* name, TStep&& step)
 }
 } // namespace
 
-CGameServerSettings::CGameServerSettings(CKesh5Game& game) : m_game(game) {}
+CGameServerSettings::CGameServerSettings(const CGameContext& context) : m_context(context) {}
 
 CGameServerSettings::~CGameServerSettings() = default;
 
@@ -223,10 +228,10 @@ void CGameServerSettings::SetServerSettingsDocument(const nlohmann::json& docume
 
 bool CGameServerSettings::LoadFallbackServerSettings()
 {
-    if (!m_game.m_pFileIO)
+    if (!m_context.Engine().m_pFileIO)
         return false;
-    std::unique_ptr<IFile> file =
-        m_game.m_pFileIO->OpenFile(kFallbackServerSettingsFile, m_game.m_pFileIO->m_assetPolicy, eFileOpenMode_Read);
+    std::unique_ptr<IFile> file = m_context.Engine().m_pFileIO->OpenFile(
+        kFallbackServerSettingsFile, m_context.Engine().m_pFileIO->m_assetPolicy, eFileOpenMode_Read);
     std::string text;
     if (!file || !file->ReadString(text))
     {
@@ -267,8 +272,8 @@ float CGameServerSettings::GetMarkOnlineTimerFromSettings() const
 
 void CGameServerSettings::ProcessSKUSettings(bool notify)
 {
-    CGameSystemPointers* bag = m_game.GetGamePointers();
-    CEventManager* events = m_game.m_pEventManager;
+    CGameSystemPointers* bag = m_context.Bag();
+    CEventManager* events = m_context.Engine().m_pEventManager;
     const auto send = [events](std::unique_ptr<IEvent> event) { CEventManager::SendEvent(events, std::move(event)); };
 
     // The "settings" object; without one the blocks are skipped.
@@ -294,8 +299,8 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                        m_Applied.pollTimer = static_cast<float>(m_Applied.pollInterval);
                        SkuReadBool(*block, "should_poll", m_Applied.shouldPoll);
                        int giftingPoll = 0;
-                       if (m_game.m_pGiftingManager && SkuReadInt(*block, "gifting_poll_time", giftingPoll))
-                           m_game.m_pGiftingManager->m_iPollInterval = giftingPoll;
+                       if (m_context.GiftingManager() && SkuReadInt(*block, "gifting_poll_time", giftingPoll))
+                           m_context.GiftingManager()->m_iPollInterval = giftingPoll;
                    });
 
         // The profile's switches.
@@ -307,8 +312,8 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                            return;
                        if (bag && bag->m_pPlayerProfile)
                            bag->m_pPlayerProfile->ResetAlienProfile = NProfile::SSettings::bResetAlienProfile;
-                       if (m_game.m_pAdHandler)
-                           m_game.m_pAdHandler->m_bAttemptCreateAccount = NProfile::SSettings::bAttemptCreateAccount;
+                       if (m_context.AdHandler())
+                           m_context.AdHandler()->m_bAttemptCreateAccount = NProfile::SSettings::bAttemptCreateAccount;
                    });
 
         // Energy recharge.
@@ -446,7 +451,7 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                                        network.m_bReachabilityCanTriggerDisconnect);
                        }
                        network.m_uConnectPort = static_cast<uint16_t>(port & 0xFFFF);
-                       m_game.InitRealtimeMultiplayer(useMultiProtocol, useLegacyNetworking, network);
+                       m_context.Hooks().InitRealtimeMultiplayer(useMultiProtocol, useLegacyNetworking, network);
                    });
 
         // Matchmaking, once it exists; an empty block changes nothing.
@@ -467,7 +472,7 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                        if (!block)
                            return;
                        SkuReadBool(*block, "check_friend_online", m_Applied.checkFriendOnline);
-                       SkuReadBool(*block, "UpdateGameStateOnChange", m_game.m_pPresence->MarkOnStateChange());
+                       SkuReadBool(*block, "UpdateGameStateOnChange", m_context.Presence().MarkOnStateChange());
                        int refresh = m_Applied.friendListRefresh;
                        if (SkuReadInt(*block, "friend_list_refresh", refresh) && refresh <= 0)
                            LOG_ERROR("Server settings: friend_list_refresh %d is not a period; %d s is kept", refresh,
@@ -555,7 +560,8 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                            static_cast<int>(CPlayerProfileV1::s_uiAnalyticsThrottle), SkuToObject(*groups));
                    // Players the server names send every event; nobody is named while signed out.
                    const SkuJson* named = SkuArray(*block, "specificPlayerSend");
-                   const std::string user = m_game.IsSignedIn() ? m_game.GetSignedInUserId() : std::string();
+                   const std::string user =
+                       m_context.Hooks().IsSignedIn() ? m_context.Hooks().GetSignedInUserId() : std::string();
                    if (named && !user.empty())
                    {
                        for (const SkuJson& entry : *named)
@@ -568,8 +574,8 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
                });
 
     // Advertising.
-    if (m_game.m_pAdHandler)
-        m_game.m_pAdHandler->SetupAdProviders();
+    if (m_context.AdHandler())
+        m_context.AdHandler()->SetupAdProviders();
 
     // The content settings, unless a screen that shows them is open.
     if (IsGameRelatedScreenOpen() || IsSKUBlockingScreenOpen())
@@ -594,7 +600,7 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
         promotions->Download(staticBase + "/utility/xpromo");
 
     // The online mark's period.
-    m_game.m_pPresence->MarkInterval() = GetMarkOnlineTimerFromSettings();
+    m_context.Presence().MarkInterval() = GetMarkOnlineTimerFromSettings();
 
     // Done.
     send(std::make_unique<CSKUSettingsProcessed>(!m_Applied.gameSettingsPending));
@@ -602,8 +608,8 @@ void CGameServerSettings::ProcessSKUSettings(bool notify)
 
 void CGameServerSettings::ProcessGameSKUSettings(bool notify)
 {
-    CGameSystemPointers* bag = m_game.GetGamePointers();
-    CEventManager* events = m_game.m_pEventManager;
+    CGameSystemPointers* bag = m_context.Bag();
+    CEventManager* events = m_context.Engine().m_pEventManager;
     const auto send = [events](std::unique_ptr<IEvent> event) { CEventManager::SendEvent(events, std::move(event)); };
 
     // The "settings" object, kept where the rule-set list reads it between passes.
@@ -627,7 +633,7 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                     changedEvents = CSpecialEvents::Get()->LoadSpecialEventList(*events);
                 if (!changedEvents.empty())
                 {
-                    m_game.UpdateEventsPanel();
+                    m_context.NewsPanels().Update();
                     if (notify)
                     {
                         send(std::make_unique<CSKUFieldUpdatedEvent>("events"));
@@ -673,9 +679,9 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                             send(std::make_unique<CSKUFieldUpdatedEvent>("BattleCards"));
                     }
                     // A pack without card definitions has no folder to build from.
-                    else if (cards->GetCount() == 0 && m_game.m_pFileIO &&
-                             m_game.m_pFileIO->FileExists(std::string(kBattleCardFolder) + "CacheList.json",
-                                                          m_game.m_pFileIO->m_assetPolicy))
+                    else if (cards->GetCount() == 0 && m_context.Engine().m_pFileIO &&
+                             m_context.Engine().m_pFileIO->FileExists(std::string(kBattleCardFolder) + "CacheList.json",
+                                                                      m_context.Engine().m_pFileIO->m_assetPolicy))
                     {
                         cards->BuildFromFolderData(kBattleCardFolder, bag);
                     }
@@ -697,15 +703,15 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
                     // A profile not yet confirmed by the online mark is saved once it is; these
                     // steps are repeated on every pass.
                     if (profile->IsValid())
-                        profile->Save(m_game.m_pFileIO, {});
+                        profile->Save(m_context.Engine().m_pFileIO, {});
                 }
 
                 // The version gate; a document without "versions" has no minimum.
                 int minimum = 0;
                 if (const SkuJson* versions = SkuBlock(document, "versions"))
                     SkuReadInt(*versions, "minimum", minimum);
-                if (m_game.m_iVersion < minimum)
-                    m_game.RestartMenu();
+                if (m_context.App().m_iVersion < minimum)
+                    m_context.Hooks().RestartMenu();
 
                 // Push-note registration.
                 SkuReadBool(settings, "PushNoteRegistration", m_Applied.pushNoteRegistration);
@@ -725,7 +731,7 @@ void CGameServerSettings::ProcessGameSKUSettings(bool notify)
 
 bool CGameServerSettings::IsGameRelatedScreenOpen() const
 {
-    if (!m_game.m_pScreenManager)
+    if (!m_context.Engine().m_pScreenManager)
         return false;
     // Searched every frame: the names stay the strings the search takes.
     static const std::string kScreens[] = {"ZelkMatchmakingScreen", "LobbyScreen",        "GameScreen",
@@ -733,7 +739,7 @@ bool CGameServerSettings::IsGameRelatedScreenOpen() const
                                            "CustomClubScreen"};
     for (const std::string& name : kScreens)
     {
-        if (m_game.m_pScreenManager->GetScreenRecursive(name))
+        if (m_context.Engine().m_pScreenManager->GetScreenRecursive(name))
             return true;
     }
     return false;
@@ -741,12 +747,12 @@ bool CGameServerSettings::IsGameRelatedScreenOpen() const
 
 bool CGameServerSettings::IsSKUBlockingScreenOpen() const
 {
-    if (!m_game.m_pScreenManager)
+    if (!m_context.Engine().m_pScreenManager)
         return false;
     static const std::string kScreens[] = {"DailySpinPopup", "GuildInfoScreen", "GuildListScreen"};
     for (const std::string& name : kScreens)
     {
-        if (m_game.m_pScreenManager->GetScreenRecursive(name))
+        if (m_context.Engine().m_pScreenManager->GetScreenRecursive(name))
             return true;
     }
     return false;
@@ -772,7 +778,7 @@ void CGameServerSettings::PollServerSettings(float frameTime)
     // Not while screens that show the settings are open, nor without the network.
     const bool blocked = IsGameRelatedScreenOpen() || IsSKUBlockingScreenOpen();
     // Settings that were never set up (no build ids to ask for) have nothing to poll.
-    if (want && due && !blocked && m_game.GetGoogleReachable() != 0 && !settings->GetBuildIDs().empty())
+    if (want && due && !blocked && m_context.App().GetGoogleReachable() != 0 && !settings->GetBuildIDs().empty())
     {
         settings->Poll(settings->GetRetryCount() + 1);
         m_Applied.pollTimer = static_cast<float>(m_Applied.pollInterval);

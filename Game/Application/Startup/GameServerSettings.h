@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-class CKesh5Game;
+class CGameContext;
 
 // The server settings as the application applies them: the document it reads (the server's once
 // downloaded, until then the content pack's fallback), every block handed to its owner in a fixed
@@ -33,7 +33,7 @@ public:
         bool pushNoteRegistration = false;
     };
 
-    explicit CGameServerSettings(CKesh5Game& game);
+    explicit CGameServerSettings(const CGameContext& context);
     ~CGameServerSettings();
 
     // --- The document ---
@@ -68,7 +68,7 @@ public:
     const SApplied& Applied() const { return m_Applied; }
 
 private:
-    CKesh5Game& m_game;
+    const CGameContext& m_context;
     SApplied m_Applied;
     // The document (see GetServerSettingsDocument), and its "settings" object as the rule-set
     // list keeps reading it between passes.
