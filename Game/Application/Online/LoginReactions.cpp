@@ -112,8 +112,6 @@ void CLoginReactions::HandleBalances(const CBankDataAvailable& event)
         reward->m_uAmount = static_cast<uint32_t>(medallions);
         if (events)
             events->QueueEvent(std::move(reward));
-        else
-            delete reward;
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::Medallions, -medallions);
         device->AddValue(Bank::Wallets::Tapjoy, Bank::Currencies::RewardsPending, -pending);
     }

@@ -49,7 +49,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatus.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatus.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Settings/BankSettings.h"
