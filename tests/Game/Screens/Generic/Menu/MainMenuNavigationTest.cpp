@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
@@ -51,6 +52,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -552,11 +554,7 @@ protected:
         ASSERT_TRUE(login.is_object());
         playerID = login["user"]["brapiID"].get<std::string>();
         session = login["session"]["sessionID"].get<std::string>();
-        BRSession* client = BRManager::GetManager()->GetSessionModule();
-        client->StoreAccessToken(BRAccessToken(BRMessageSession{session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = playerID;
-        client->SetUserDetails(user);
+        signIn.emplace(session, playerID);
 
         // A week awaiting its rewards, with its award bands, and the current week known.
         CMainMenuScreen::s_bProfileLoaded = true;
@@ -576,6 +574,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         CMainMenuScreen::s_bProfileLoaded = false;
         MainMenuNavigationTest::TearDown();
         NGuild::SSettings::ResetToDefaults();
@@ -603,6 +602,8 @@ protected:
     std::string playerID;
     std::string session;
     int nonce = 0;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 
