@@ -9,14 +9,15 @@
 
 // Signs a player in on the services session for as long as this lives: the session's token and
 // the signed-in user's id, as a login would leave them. Both are cleared after, so the next test
-// starts signed out.
+// starts signed out. Without an id the user's details stay empty, as before a login's answer fills them.
 class CScopedSignIn
 {
 public:
     // A token that expires in 2100, long after any test's clock.
     static constexpr uint64_t kFarExpiryMs = 4102444800000ull;
 
-    CScopedSignIn(const std::string& session, const std::string& userID, uint64_t expiresMs = kFarExpiryMs)
+    explicit CScopedSignIn(const std::string& session, const std::string& userID = std::string(),
+                           uint64_t expiresMs = kFarExpiryMs)
     {
         Session()->StoreAccessToken(BRAccessToken(BRMessageSession{session, expiresMs}));
         Session()->SetUserDetails(BRResponseUser{userID});
