@@ -340,8 +340,7 @@ TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndW
 {
     // Signed in from a stored token, but no services answer: the season's standing cannot come.
     game->ConnectivityChanged(REACH_REACHABLE);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    const CScopedSignIn signIn("stored-token");
     CMainMenuScreen::s_bProfileLoaded = true;
     CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
     profile->PendingSeason = {"Winter", "ev9", "S9", 10, 20, R"([{"banding":0,"medallions":50}])"};
@@ -370,8 +369,7 @@ TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndW
 TEST_F(MainMenuNavigationTest, NoRewardFetchStartsWhileAPopupIsOpen)
 {
     game->ConnectivityChanged(REACH_REACHABLE);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    const CScopedSignIn signIn("stored-token");
     CMainMenuScreen::s_bProfileLoaded = true;
     Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
     // The week's award bands, as the server settings give them.

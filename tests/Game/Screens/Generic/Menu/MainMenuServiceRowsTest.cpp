@@ -283,10 +283,7 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
 TEST_F(MainMenuServiceRowsTest, TournamentsSwitchedOffByTheServerSettingsShowTheirAlert)
 {
     // Signed in, with the tournament room, and the tutorial played.
-    BRAccessToken token;
-    token.sessionID = "session-of-the-test";
-    token.expires = 4102444800000ull;
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    const CScopedSignIn signIn("session-of-the-test");
     const nlohmann::json rooms = nlohmann::json::array({{{"name", "Current_Tournament"}}});
     Bag()->m_pRoomDataList->RebuildCache(rooms.get<JSONArray>(), true);
     ASSERT_NE(Bag()->m_pRoomDataList->GetRoomByName("Current_Tournament"), nullptr);
