@@ -413,8 +413,7 @@ protected:
         settings.Apply();
         MainMenuNavigationTest::SetUp();
         game->ConnectivityChanged(REACH_REACHABLE);
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+        signIn.emplace("stored-token");
         CMainMenuScreen::s_bProfileLoaded = true;
         Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
         for (const NLeaderboard::EType::Enum type :
@@ -429,6 +428,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         CMainMenuScreen::s_bProfileLoaded = false;
         MainMenuNavigationTest::TearDown();
         BREndpoints::SetSettings(SBREndpointSettings());
@@ -442,6 +442,8 @@ protected:
     }
 
     CLoopbackHttpServer services;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -147,6 +149,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         NLeaderboard::SSettings::ResetToDefaults();
         ranks.Unsubscribe(events);
         bag->m_pWeeklyAwards[EType::WORLD] = nullptr;
@@ -158,11 +161,7 @@ protected:
     }
 
     // The session holds a token: the player is signed in as "me".
-    static void OpenSession()
-    {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
-    }
+    void OpenSession() { signIn.emplace("session-me"); }
 
     // The leaderboard settings are read, the server time is known and this week's board is on
     // record, started `elapsed` ms ago with the boards opening `delay` ms into the week.
@@ -230,6 +229,8 @@ protected:
     CWeeklyAwardsDataList ladderAwards;
     CEventCounter<NLeaderboard::CRanksReceivedEvent> ranks;
     CTestSocialNetwork network;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 
