@@ -41,6 +41,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -544,14 +545,7 @@ TEST_F(Kesh5GameServerSettingsTest, AMistypedSpinnerValueKeepsItsOldValueAndTheO
 TEST_F(Kesh5GameServerSettingsTest, ASignedInPlayerNamedByTheAnalyticsSettingsSendsEveryEvent)
 {
     StartAndApplyFallback();
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    BRResponseUser user;
-    user.brapiID = "player-9";
-    session->SetUserDetails(user);
-    BRAccessToken token;
-    token.sessionID = "session";
-    token.expires = 1;
-    session->StoreAccessToken(token);
+    const CScopedSignIn signIn("session", "player-9", 1);
 
     // Another player is named: nothing changes.
     ApplyUpdate(DocumentOfOwnedBlocks());

@@ -9,26 +9,33 @@
 
 // Signs a player in on the services session for as long as this lives: the session's token and
 // the signed-in user's id, as a login would leave them. Both are cleared after, so the next test
-// starts signed out.
+// starts signed out. Without an id only the token is held and cleared: the user's details are
+// left as they are.
 class CScopedSignIn
 {
 public:
     // A token that expires in 2100, long after any test's clock.
     static constexpr uint64_t kFarExpiryMs = 4102444800000ull;
 
-    CScopedSignIn(const std::string& session, const std::string& userID, uint64_t expiresMs = kFarExpiryMs)
+    explicit CScopedSignIn(const std::string& session, const std::string& userID = std::string(),
+                           uint64_t expiresMs = kFarExpiryMs)
+        : m_bWithUser(!userID.empty())
     {
         Session()->StoreAccessToken(BRAccessToken(BRMessageSession{session, expiresMs}));
-        Session()->SetUserDetails(BRResponseUser{userID});
+        if (m_bWithUser)
+            Session()->SetUserDetails(BRResponseUser{userID});
     }
     ~CScopedSignIn()
     {
         Session()->StoreAccessToken(BRAccessToken());
-        Session()->SetUserDetails(BRResponseUser{});
+        if (m_bWithUser)
+            Session()->SetUserDetails(BRResponseUser{});
     }
     CScopedSignIn(const CScopedSignIn&) = delete;
     CScopedSignIn& operator=(const CScopedSignIn&) = delete;
 
 private:
     static BRSession* Session() { return BRManager::GetManager()->GetSessionModule(); }
+
+    bool m_bWithUser;
 };

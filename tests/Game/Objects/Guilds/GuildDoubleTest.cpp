@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -128,6 +130,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         StepUntil([this] { Frame(); },
                   [] { return BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; });
         bag->m_pPlayerProfile = nullptr;
@@ -141,14 +144,9 @@ protected:
 
     static int64_t Week() { return static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600); }
 
-    static void PlayAs(const PurseDouble::SPursePlayer& player)
-    {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player.brapiID;
-        session->SetUserDetails(user);
-    }
+    void PlayAs(const PurseDouble::SPursePlayer& player) { signIn.emplace(player.session, player.brapiID); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
     void Frame()
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -37,19 +39,15 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         http.DropUnanswered();
         NGuild::SSettings::ResetToDefaults();
         ModuleFixture::TearDown();
     }
 
-    static void SignIn(const std::string& player = "p1")
-    {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player;
-        session->SetUserDetails(user);
-    }
+    void SignIn(const std::string& player = "p1") { signIn.emplace("session-of-the-test", player); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
     nlohmann::json Sent(size_t index) const { return nlohmann::json::parse(DataOf(index)); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/ScopedClock.h"
+#include "tests/Support/ScopedSignIn.h"
 
 using namespace NLeaderboard;
 
@@ -274,9 +276,7 @@ protected:
         br_set_http_interface(&http);
         BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
                                             {});
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
-        BRManager::GetManager()->GetSessionModule()->SetUserDetails(BRResponseUser{"me"});
+        signIn.emplace("session-me", "me");
         IBasePointers base;
         base.m_pApp = &app;
         bag = std::make_unique<CGameSystemPointers>(base);
@@ -290,6 +290,7 @@ protected:
             http.Fail(i, 6, "test over");
         bag->m_pPlayerProfile = nullptr;
         bag.reset();
+        signIn.reset();
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         BREndpoints::SetSettings(SBREndpointSettings());
@@ -298,6 +299,8 @@ protected:
     CManualClock clock{100.0};
     CScopedClock scopedClock{clock};
     CScriptedHttp http;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
     CReachableApp app;
     CPlayerProfileV1 profile;
     std::unique_ptr<CGameSystemPointers> bag;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         bag.m_pApp = nullptr;
         bag.m_pPlayerProfile = nullptr;
         bag.m_pMassUserLookup = nullptr;
@@ -134,12 +136,9 @@ protected:
                                   "application/json");
         ASSERT_TRUE(result && result->status == 200);
     }
-    void SignIn(const PurseDouble::SPursePlayer& player)
-    {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
-    }
+    void SignIn(const PurseDouble::SPursePlayer& player) { signIn.emplace(player.session, player.brapiID); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
     // The friend list signed in to the two friends' service.
     void Connect(CDoubleFriendList& friends)

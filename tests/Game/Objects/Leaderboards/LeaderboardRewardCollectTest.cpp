@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         bag.m_pPlayerProfile = nullptr;
         bag.m_pFileIO = nullptr;
         bag.Nullify();
@@ -155,6 +157,8 @@ protected:
     CTestTowerNames towerNames;
     CRewardReachableApp app;
     CGameSystemPointers bag{IBasePointers()};
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
 private:
     int m_nonce = 0;
@@ -182,7 +186,7 @@ TEST_F(LeaderboardRewardCollectTest, LastWeeksSubmittedScoreIsFetchedBandedAndPa
     SetDoubleTime(-1);
 
     // The game, signed in as the player, asks for last week's results.
-    const CScopedSignIn signIn(player.session, player.brapiID);
+    signIn.emplace(player.session, player.brapiID);
     std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
     profile->PreviousWeeklyRewards[EType::WORLD] = R"([{"banding":0,"medallions":500},{"banding":9,"medallions":300}])";
     bag.m_pPlayerProfile = profile.get();
@@ -209,8 +213,7 @@ TEST_F(LeaderboardRewardCollectTest, LastWeeksSubmittedScoreIsFetchedBandedAndPa
 TEST_F(LeaderboardRewardCollectTest, AWeeksRewardIsPaidOnceAcrossARestartAndALostSave)
 {
     const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    signIn.emplace(player.session);
     SeedScore(LastWeek(), player.brapiID, 40);
 
     // The first collection pays.
@@ -238,8 +241,7 @@ TEST_F(LeaderboardRewardCollectTest, AWeeksRewardIsPaidOnceAcrossARestartAndALos
 TEST_F(LeaderboardRewardCollectTest, AFailedTransferIsTriedAgainAndPaidOnce)
 {
     const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    signIn.emplace(player.session);
     SeedScore(LastWeek(), player.brapiID, 40);
     std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
     const uint64_t before = profile->Medallions;
@@ -252,8 +254,7 @@ TEST_F(LeaderboardRewardCollectTest, AFailedTransferIsTriedAgainAndPaidOnce)
     // More failures than attempts: nothing paid, nothing marked, the next start asks again.
     std::unique_ptr<CPlayerProfileV1> other = MakeProfile();
     const PurseDouble::SPursePlayer second = MakePlayer("Second", 1);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{second.session, 4102444800000ull}));
+    signIn.emplace(second.session);
     SeedScore(LastWeek(), second.brapiID, 30);
     bag.m_pPlayerProfile = other.get();
     FailReplies(50);
@@ -276,7 +277,7 @@ TEST_F(LeaderboardRewardCollectTest, AFailedTransferIsTriedAgainAndPaidOnce)
 TEST_F(LeaderboardRewardCollectTest, ACollectedRewardsTokensSurviveTheNextBalanceFetch)
 {
     const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
-    const CScopedSignIn signIn(player.session, player.brapiID);
+    signIn.emplace(player.session, player.brapiID);
     SeedScore(LastWeek(), player.brapiID, 40);
     CBankData bank;
     bank.AddWallet(Bank::Wallets::Open);
@@ -351,8 +352,7 @@ TEST_F(LeaderboardRewardCollectTest, ARewardIsPaidOnceAcrossALostReplyAndALostSa
     {
         SCOPED_TRACE(spoiled.name);
         const PurseDouble::SPursePlayer player = MakePlayer(spoiled.fault, 1);
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        signIn.emplace(player.session);
         SeedScore(LastWeek(), player.brapiID, 40);
         RemoveProfileFiles(data.Path());
 
@@ -370,8 +370,7 @@ TEST_F(LeaderboardRewardCollectTest, ARewardIsPaidOnceAcrossALostReplyAndALostSa
 
         // Every reply lost: the collection stays pending with its id in the saved profile.
         const PurseDouble::SPursePlayer late = MakePlayer(std::string(spoiled.fault) + "Late", 1);
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{late.session, 4102444800000ull}));
+        signIn.emplace(late.session);
         SeedScore(LastWeek(), late.brapiID, 30);
         RemoveProfileFiles(data.Path());
         std::unique_ptr<CPlayerProfileV1> first = MakeProfile();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@
 #include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -77,6 +79,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         http.reset();
@@ -102,14 +105,9 @@ protected:
     }
 
     // Requests from now on are the player's.
-    static void PlayAs(const SPlayer& player)
-    {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player.id;
-        session->SetUserDetails(user);
-    }
+    void PlayAs(const SPlayer& player) { signIn.emplace(player.session, player.id); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
     // The event, and every request it led to answered: the requests are signed with the session
     // of the moment, and the test changes players on one session.

@@ -20,6 +20,7 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedSignIn.h"
 
 // Keeps a copy of every event of type T delivered, in order, with a copy of the service error
 // an event points at (the pointer is valid only while the event is delivered).
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         // Requests a test leaves unanswered are let go, as the client's end lets them go.
         http.DropUnanswered();
         Tournament::Settings::ResetToDefaults();
@@ -72,14 +74,12 @@ protected:
     // An open session for the player, and with it (or not) the server's time.
     void SignIn(const std::string& player = "p1", bool withServerTime = true)
     {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player;
-        session->SetUserDetails(user);
+        signIn.emplace("session-of-the-test", player);
         if (withServerTime)
             BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(kServerTime));
     }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 
     // The request record sent at index, parsed.
     nlohmann::json Sent(size_t index) const { return nlohmann::json::parse(DataOf(index)); }

@@ -20,6 +20,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/ScopedClock.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -133,7 +134,7 @@ TEST_F(BRModuleTest, EachRequestCarriesTheTimeItIsSentSoALongRunIsNotRefused)
 
 TEST_F(BRModuleTest, SessionTokenSignsTheRequest)
 {
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken(BRMessageSession{"tok", 99}));
+    const CScopedSignIn signIn("tok", std::string(), 99);
     AskTime();
     const nlohmann::json envelope = Envelope(0);
     EXPECT_EQ(envelope["auth"]["session"], "tok");
@@ -297,7 +298,7 @@ TEST_F(BRModuleTest, LongTimeOutsReachTheTransfer)
 
 TEST_F(BRModuleTest, SecretsAreNeverLogged)
 {
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken(BRMessageSession{"SECRETTOKEN", 99}));
+    const CScopedSignIn signIn("SECRETTOKEN", std::string(), 99);
     CCaptureLog log;
     AskTime();
     http.Reply(0, 200, "{\"error\":null,\"data\":\"{}\"}");

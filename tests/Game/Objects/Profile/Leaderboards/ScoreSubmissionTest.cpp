@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -272,8 +274,7 @@ protected:
         NLeaderboard::ResetSubmissions();
         SetClock(&clock);
         player = MakePlayer("Scorer", 1); // an account the bank knows
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        signIn.emplace(player.session);
         me.profile.LeaderboardCountryCode = "GB";
         me.profile.JoinGuild("clan-9", "Nine", false);
         me.bag.m_pApp = &app;
@@ -289,6 +290,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         outcomes.Subscribe(nullptr);
         me.bag.m_pEventManager = nullptr;
         me.bag.m_pApp = nullptr;
@@ -333,6 +335,8 @@ protected:
     SOutcomes outcomes;
     SPlayerBag me;
     PurseDouble::SPursePlayer player;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 
 TEST_F(ScoreSubmissionDoubleTest, ARoomsResultArrivesOnTheWorldRegionAndClanBoardsOfItsWeek)

@@ -2,7 +2,10 @@
 // deadline when no answer comes, and what the end tells matchmaking, the tournament, the ads and
 // the analytics.
 
+#include <optional>
+
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
+#include "tests/Support/ScopedSignIn.h"
 
 #include <memory>
 
@@ -378,14 +381,14 @@ TEST(GameScreenEndHooks, ATutorialIsNoMatchBetweenAdsAndTournamentReportsNeedATo
     // The reports go out on a signed-in session; the services are not set up here, so they fail
     // at once and are reported to nobody.
     BRManager::ResetForTests();
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
+    std::optional<CScopedSignIn> signIn(std::in_place, "session-of-the-test");
     Tournament::STournamentData none;
     EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, none, "m", Tournament::kMapResultWon));
     Tournament::STournamentData bracket;
     bracket.id = "cup-1";
     EXPECT_TRUE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, bracket, "m", Tournament::kMapResultLost));
     EXPECT_TRUE(Tournament::NotifyMapState(nullptr, REACH_NOT_REACHABLE, bracket, "m", Tournament::kMapStateFinished));
+    signIn.reset();
     BRManager::ResetForTests();
     EXPECT_FALSE(Tournament::NotifyMapResult(nullptr, REACH_REACHABLE, bracket, "m", Tournament::kMapResultLost))
         << "not signed in";

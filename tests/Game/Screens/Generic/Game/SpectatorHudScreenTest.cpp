@@ -44,6 +44,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -512,11 +513,7 @@ TEST_F(SpectatorHudScreenTest, LikesReachTheRelayAsSLMAndSUMOnlyOnceItsQueueHasC
 TEST_F(SpectatorHudScreenTest, TheWatcherCannotFollowThemself)
 {
     BRManager::ResetForTests();
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
-    BRResponseUser user;
-    user.brapiID = guestId;
-    session->SetUserDetails(user);
+    const CScopedSignIn signIn("session-of-the-test", guestId);
     ASSERT_EQ(world.profile.GetPlayerStats(false).BRID, guestId);
 
     CSpectatorHudScreen* hud = Watch();

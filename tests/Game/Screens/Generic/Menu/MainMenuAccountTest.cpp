@@ -4,6 +4,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -84,14 +86,13 @@ protected:
     CPlayerProfileV1* Profile() const { return Bag()->m_pPlayerProfile; }
 
     // The session as a signed-in account holds it.
-    static void SignIn()
+    void SignIn() { signIn.emplace("session-of-the-test"); }
+    // Signed out whichever way the token came.
+    void SignOut()
     {
-        BRAccessToken token;
-        token.sessionID = "session-of-the-test";
-        token.expires = 4102444800000ull;
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+        signIn.reset();
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken());
     }
-    static void SignOut() { BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken()); }
     // A prompt on screen that has not been asked to close.
     bool PromptOpen() const
     {
@@ -128,6 +129,8 @@ protected:
     }
 
     CMainMenuScreen* menu = nullptr;
+    // The account signed in by SignIn: cleared by SignOut, which TearDown calls.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

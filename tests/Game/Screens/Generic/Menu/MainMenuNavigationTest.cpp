@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
@@ -51,6 +52,7 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -338,8 +340,7 @@ TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndW
 {
     // Signed in from a stored token, but no services answer: the season's standing cannot come.
     game->ConnectivityChanged(REACH_REACHABLE);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    const CScopedSignIn signIn("stored-token");
     CMainMenuScreen::s_bProfileLoaded = true;
     CPlayerProfileV1* profile = Bag()->m_pPlayerProfile;
     profile->PendingSeason = {"Winter", "ev9", "S9", 10, 20, R"([{"banding":0,"medallions":50}])"};
@@ -368,8 +369,7 @@ TEST_F(MainMenuNavigationTest, ALadderSeasonsRewardThatCannotBeFetchedSaysSoAndW
 TEST_F(MainMenuNavigationTest, NoRewardFetchStartsWhileAPopupIsOpen)
 {
     game->ConnectivityChanged(REACH_REACHABLE);
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+    const CScopedSignIn signIn("stored-token");
     CMainMenuScreen::s_bProfileLoaded = true;
     Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
     // The week's award bands, as the server settings give them.
@@ -413,8 +413,7 @@ protected:
         settings.Apply();
         MainMenuNavigationTest::SetUp();
         game->ConnectivityChanged(REACH_REACHABLE);
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"stored-token", 4102444800000ull}));
+        signIn.emplace("stored-token");
         CMainMenuScreen::s_bProfileLoaded = true;
         Bag()->m_pPlayerProfile->LeaderboardAwaitingReward = "WeeklyMedallions:2810";
         for (const NLeaderboard::EType::Enum type :
@@ -429,6 +428,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         CMainMenuScreen::s_bProfileLoaded = false;
         MainMenuNavigationTest::TearDown();
         BREndpoints::SetSettings(SBREndpointSettings());
@@ -442,6 +442,8 @@ protected:
     }
 
     CLoopbackHttpServer services;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 
@@ -552,11 +554,7 @@ protected:
         ASSERT_TRUE(login.is_object());
         playerID = login["user"]["brapiID"].get<std::string>();
         session = login["session"]["sessionID"].get<std::string>();
-        BRSession* client = BRManager::GetManager()->GetSessionModule();
-        client->StoreAccessToken(BRAccessToken(BRMessageSession{session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = playerID;
-        client->SetUserDetails(user);
+        signIn.emplace(session, playerID);
 
         // A week awaiting its rewards, with its award bands, and the current week known.
         CMainMenuScreen::s_bProfileLoaded = true;
@@ -576,6 +574,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         CMainMenuScreen::s_bProfileLoaded = false;
         MainMenuNavigationTest::TearDown();
         NGuild::SSettings::ResetToDefaults();
@@ -603,6 +602,8 @@ protected:
     std::string playerID;
     std::string session;
     int nonce = 0;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

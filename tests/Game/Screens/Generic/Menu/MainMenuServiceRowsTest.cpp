@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -252,6 +254,8 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
     Tournament::STournamentData data;
     data.id = "weekly-7";
     data.players = {"someone-else"};
+    // A signed-in case's sign-in stays for the cases after it, as the rows of the table expect.
+    std::optional<CScopedSignIn> signIn;
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -259,11 +263,7 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
         Bag()->m_pTournamentService->GetRegularContext().record = data;
         if (c.signedIn)
         {
-            BRSession* session = BRManager::GetManager()->GetSessionModule();
-            session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
-            BRResponseUser user;
-            user.brapiID = "menu-player";
-            session->SetUserDetails(user);
+            signIn.emplace("session-of-the-test", "menu-player");
             BRManager::GetManager()->StoreServerTime(1700000000000);
         }
         CEventRecorder<Tournament::LeaveTournamentResultEvent> heard(Bag()->m_pEventManager);
@@ -283,10 +283,7 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
 TEST_F(MainMenuServiceRowsTest, TournamentsSwitchedOffByTheServerSettingsShowTheirAlert)
 {
     // Signed in, with the tournament room, and the tutorial played.
-    BRAccessToken token;
-    token.sessionID = "session-of-the-test";
-    token.expires = 4102444800000ull;
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    const CScopedSignIn signIn("session-of-the-test");
     const nlohmann::json rooms = nlohmann::json::array({{{"name", "Current_Tournament"}}});
     Bag()->m_pRoomDataList->RebuildCache(rooms.get<JSONArray>(), true);
     ASSERT_NE(Bag()->m_pRoomDataList->GetRoomByName("Current_Tournament"), nullptr);

@@ -32,6 +32,7 @@
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -176,10 +177,7 @@ TEST_F(MainMenuSideButtonsTest, TheSignedInCloudButtonShowsThePictureTheNameCutT
     profile->AddWins(4, "test", 0, false, false);
     profile->AddLosses(2, "test", 0, false);
     profile->AddWins(7, "test", 3, false, false);
-    BRAccessToken token;
-    token.sessionID = "session-of-the-test";
-    token.expires = 4102444800000ull;
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    const CScopedSignIn signIn("session-of-the-test");
     ASSERT_EQ(BRManager::GetManager()->GetSessionModule()->GetState(), BRSessionStateOpen);
 
     CMainMenuScreen* menu = Open();

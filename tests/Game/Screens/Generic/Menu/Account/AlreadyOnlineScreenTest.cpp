@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -53,14 +55,12 @@ protected:
         StartedGameTest::SetUp();
         hold = Start<COnlineHoldGame>();
         hold->m_eReachability = REACH_REACHABLE;
-        BRSession* session = BRSession::GetActiveSession();
-        BRResponseUser user;
-        user.brapiID = "player-1";
-        session->SetUserDetails(user);
-        BRAccessToken token;
-        token.sessionID = "our-session";
-        token.expires = 1;
-        session->StoreAccessToken(token);
+        signIn.emplace("our-session", "player-1", 1);
+    }
+    void TearDown() override
+    {
+        signIn.reset();
+        StartedGameTest::TearDown();
     }
     void SetCheckTimer(const nlohmann::json& alwaysOnline)
     {
@@ -88,6 +88,8 @@ protected:
     }
 
     COnlineHoldGame* hold = nullptr;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -274,10 +275,7 @@ TEST_F(ExistingAccountPopupTest, BackClosesItWhenNoChildScreenIsOpen)
 // leave a shade waiting for a report that never comes over a spinner that never stops.
 TEST_F(ExistingAccountPopupTest, YesWithTheSessionOpenAlreadyClosesItAndShadesNothing)
 {
-    BRAccessToken token;
-    token.sessionID = "session-of-the-test";
-    token.expires = 4102444800000ull;
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    const CScopedSignIn signIn("session-of-the-test");
     ASSERT_EQ(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen);
 
     CExistingAccountPopup* popup = OpenFound(&found);

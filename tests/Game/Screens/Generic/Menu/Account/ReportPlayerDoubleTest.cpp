@@ -3,6 +3,7 @@
 // player's report of the opponent in that match, so "We will investigate…" has something to
 // investigate.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
@@ -16,20 +17,21 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
 class ReportPlayerDoubleTest : public PurseDouble::CBankPurseDouble
 {
 protected:
-    static void PlayAs(const PurseDouble::SPursePlayer& player)
+    void TearDown() override
     {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player.brapiID;
-        session->SetUserDetails(user);
+        signIn.reset();
+        PurseDouble::CBankPurseDouble::TearDown();
     }
+    void PlayAs(const PurseDouble::SPursePlayer& player) { signIn.emplace(player.session, player.brapiID); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
     nlohmann::json Reports()
     {
         httplib::Client client("127.0.0.1", services.HttpPort());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -52,12 +54,12 @@ struct SMembersOnlineServices
         BREndpoints::SetSettings(endpoints);
         br_set_http_interface(&http);
         BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
+        signIn.emplace("session-me");
         CPlayerOnlineStatus::SetCheckSettings(true, 60.0f);
     }
     ~SMembersOnlineServices()
     {
+        signIn.reset();
         CPlayerOnlineStatus::ResetForTests();
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
@@ -88,6 +90,8 @@ struct SMembersOnlineServices
     }
 
     CScriptedHttp http;
+    // Signed in while these services live: cleared before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 
 class GuildMembersScreenTest : public GuildHubTest::GuildHubFixture

@@ -4,6 +4,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -148,6 +150,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         NLeaderboard::SSettings::ResetToDefaults();
         ranks.Unsubscribe(events);
         bag->m_pWeeklyAwards[EType::WORLD] = nullptr;
@@ -159,11 +162,7 @@ protected:
     }
 
     // The session holds a token: the player is signed in as "me".
-    static void OpenSession()
-    {
-        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
-    }
+    void OpenSession() { signIn.emplace("session-me"); }
 
     // The leaderboard settings are read, the server time is known and this week's board is on
     // record, started `elapsed` ms ago with the boards opening `delay` ms into the week.
@@ -231,6 +230,8 @@ protected:
     CWeeklyAwardsDataList ladderAwards;
     CEventCounter<NLeaderboard::CRanksReceivedEvent> ranks;
     CTestSocialNetwork network;
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

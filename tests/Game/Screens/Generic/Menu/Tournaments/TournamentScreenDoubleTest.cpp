@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -72,6 +74,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         bag->m_pTrackList = nullptr;
         bag->m_pRoomDataList = nullptr;
         BRManager::ResetForTests();
@@ -93,14 +96,9 @@ protected:
             return {};
         return {login["user"]["brapiID"].get<std::string>(), login["session"]["sessionID"].get<std::string>()};
     }
-    static void PlayAs(const SDoublePlayer& player)
-    {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player.id;
-        session->SetUserDetails(user);
-    }
+    void PlayAs(const SDoublePlayer& player) { signIn.emplace(player.session, player.id); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
     // Answers on the network and frames of the screen tree until the condition holds (at most 20 s).
     template <class F> bool Until(F done)
     {

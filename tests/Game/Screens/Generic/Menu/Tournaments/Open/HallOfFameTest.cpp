@@ -22,6 +22,7 @@
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -192,8 +193,7 @@ TEST_F(HallOfFameScreenTest, OpeningAndClosingDiscardTheLeaderboardsOutstandingR
     } offline;
     BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
                                         {});
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
-        BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
+    const CScopedSignIn signIn("session-me");
     BRModuleLeaderboard* boards = BRManager::GetManager()->GetModules()->Leaderboard();
     ASSERT_NE(boards, nullptr);
     int answers = 0;

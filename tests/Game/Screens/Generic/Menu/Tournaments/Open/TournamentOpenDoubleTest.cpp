@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,7 @@
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -91,6 +93,7 @@ protected:
     }
     void TearDown() override
     {
+        signIn.reset();
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         http.reset();
@@ -110,14 +113,9 @@ protected:
             return {};
         return {login["user"]["brapiID"].get<std::string>(), login["session"]["sessionID"].get<std::string>()};
     }
-    static void PlayAs(const SOpenPlayer& player)
-    {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
-        session->StoreAccessToken(BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
-        BRResponseUser user;
-        user.brapiID = player.id;
-        session->SetUserDetails(user);
-    }
+    void PlayAs(const SOpenPlayer& player) { signIn.emplace(player.session, player.id); }
+    // The player signed in: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
     void Grant(const SOpenPlayer& player, int64_t amount)
     {
         const nlohmann::json grant = {{"holder", player.id},
