@@ -100,10 +100,6 @@ private:
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CBasePositionableObject* m_pBottomBar = nullptr;
     std::map<std::string, CBasePositionableObject*> m_Highlights;
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
-    CBasePositionableObject* m_pStripInset = nullptr;
     State m_eState = eLB_Overall;
     int32_t m_iBoardType = 5;
     std::unique_ptr<NGuild::CFetchGuildListTask> m_pTask;

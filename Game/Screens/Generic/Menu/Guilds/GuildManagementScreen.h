@@ -112,10 +112,6 @@ private:
     // Where the bottom bar stands across the screen.
     float BottomBarX() const;
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
-    CBasePositionableObject* m_pStripInset = nullptr;
     CExplodedPoppingObject* m_pPoppingGroup = nullptr;
     CUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;

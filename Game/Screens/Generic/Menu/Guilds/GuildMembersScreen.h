@@ -61,9 +61,6 @@ private:
     // The member named after the first underscore of a row button, when its row is in view.
     const NGuild::SMemberInfo* RowMember(CBaseButton* button) const;
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;
     CExplodedPoppingObject* m_pRowsGroup = nullptr;
     CUIList* m_pList = nullptr;

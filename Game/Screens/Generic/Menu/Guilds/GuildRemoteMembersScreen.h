@@ -66,9 +66,6 @@ private:
     void ShowErrorPopup(const std::string& message, NGuild::EError::Enum error, const std::string& buttonName);
     void SendLoaded();
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
     std::shared_ptr<TaskBase> m_pFetch;
     NGuild::EError::Enum m_eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;

@@ -58,17 +58,14 @@ public:
     CCompoundSprite* GetRewardsPanel() const { return m_pRewardsPanel; }
     CValueDisplay* GetWeekTimer() const { return m_pWeekTimer; }
     // The hub's content box and strip this page lays itself out in.
-    CBasePositionableObject* GetFirstPanel() const { return m_pFirstPanel; }
-    CBasePositionableObject* GetSecondPanel() const { return m_pSecondPanel; }
+    CBasePositionableObject* GetFirstPanel() const { return m_pPlayerBox; }
+    CBasePositionableObject* GetSecondPanel() const { return m_pStripInset; }
 
 private:
     std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pMainGroup}; }
     void BuildPrizeColumn(const NGuild::SWarChestTier& tier, CPoppingObject* column, float top);
     void ShowArrows();
 
-    CBasePositionableObject* m_pFirstPanel = nullptr;
-    CBasePositionableObject* m_pSecondPanel = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
     CBaseButton* m_pPendingButton = nullptr;
     CExplodedPoppingObject* m_pMainGroup = nullptr;
     CProgressBar* m_pKeysBar = nullptr;
@@ -89,5 +86,4 @@ private:
     CTickerTextObject* m_pHeroesTicker = nullptr;
     CPoppingObject* m_pLeftArrow = nullptr;
     CPoppingObject* m_pRightArrow = nullptr;
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
 };
