@@ -215,6 +215,11 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
     keys->SetX(scoreCell->m_vBaseSize.x / 2.0f);
     scoreCell->AddChild(keys);
     columns->SetWH(middleSize);
+    // The name's cell is what the row leaves it: a longer name shrinks to it (and is cut when still
+    // too long) rather than running on under the keys and the view button.
+    const float nameScale = name->GetScale().x;
+    UIHelpers::FitTextToRoom(name, guild.sGuildName, nameCell->GetW(), nameScale, nameScale * 0.5f);
+    name->SetX(-name->GetW() / 2.0f);
 
     CSpriteChangeButton* view = GuildScreenParts::SheetButton(
         p, this, StringHelper::Format("View_%s", guild.sGuildID.c_str()), "clans_rect_button_red",
