@@ -62,10 +62,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
     }
 
     // 5. - 6.
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", "mortar_small_reticule.json", true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    m_pReticule = MakeReticule("mortar_small_reticule.json");
     m_PointA = CVec2(-100.0f, -100.0f);
     m_PointB = CVec2(-100.0f, -100.0f);
 }

@@ -66,10 +66,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
     m_TextCentre = (bounds.minX + bounds.maxX) * 0.5f;
 
     // 5.
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", "mortar_small_reticule.json", true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    m_pReticule = MakeReticule("mortar_small_reticule.json");
 
     // 6. The red warning over the opponent's half, beside the player's.
     CBaseScreen* root = this;

@@ -46,10 +46,7 @@ void CManualTargetScreen::Init(IScreenData* data)
 
     // 3.
     m_pReticuleFile = ReticuleFileFor(*m_pTower);
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", m_pReticuleFile, true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    m_pReticule = MakeReticule(m_pReticuleFile);
 }
 
 void CManualTargetScreen::Uninit()

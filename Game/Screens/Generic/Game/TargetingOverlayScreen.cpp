@@ -1,7 +1,9 @@
 #include "Game/Screens/Generic/Game/TargetingOverlayScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
@@ -83,4 +85,11 @@ void CTargetingOverlayScreen::DrawDim()
     dim.SetColour(0, 0, 0, 38, COLOURED_CORNER_ALL);
     dim.UpdateTransform(false);
     dim.Draw(true);
+}
+
+CCompoundSprite* CTargetingOverlayScreen::MakeReticule(const char* layoutFile) const
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    SCompoundSprite* layout = textures != nullptr ? textures->LoadCompound("Assets/JSON/", layoutFile, true) : nullptr;
+    return new CCompoundSprite(CVec2(), layout, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
+class CCompoundSprite;
 class CEventManager;
 
 // An in-match picker laid over the side's map: it takes the side's input, blocks the screens
@@ -40,6 +41,9 @@ protected:
     // Of the towers, the one nearest the point strictly within the radius (on equal distances the
     // earlier one); null when there is none.
     static CBaseTower* NearestTower(const std::vector<CBaseTower*>& towers, CVec2 point, float radius);
+    // A reticule drawn from the layout file in "Assets/JSON/" (empty when it cannot be loaded); the
+    // caller owns it.
+    CCompoundSprite* MakeReticule(const char* layoutFile) const;
     // The view dimmed to 15% black.
     static void DrawDim();
 
