@@ -11,6 +11,15 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PopupLayouts.h"
 
+const std::string CListBrowserScreen::kCategoryTable[8] = {"NULL",
+                                                           "category_live",
+                                                           "category_trending",
+                                                           "category_popular",
+                                                           "category_followed",
+                                                           "category_myreplays",
+                                                           "category_COUNT",
+                                                           "category_usersearch"};
+
 CListBrowserScreen::CListBrowserScreen(const std::string& name, CGameSystemPointers* pointers)
     : CQuibsBaseScreen(name, pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
 {

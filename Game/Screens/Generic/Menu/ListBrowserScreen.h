@@ -42,6 +42,9 @@ protected:
     // A list that fits is not dragged; one that does not scrolls within the range.
     void SetListDraggable(bool draggable, CVec2 rangeFrom, CVec2 rangeTo);
 
+    // The category buttons' names by category number (live to my replays, then the user search).
+    static const std::string kCategoryTable[8];
+
     static bool IsAllSpace(const std::string& text);
     static CTextObject* MakeLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                                   SPRITE_ALIGNMENT ax, CBasePositionableObject* parent);

@@ -74,15 +74,6 @@ constexpr const char* kLayoutFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kCellHeight = 113.0f;
 constexpr int kColumns = 2;
 
-const std::string kCategoryTable[] = {"NULL",
-                                      "category_live",
-                                      "category_trending",
-                                      "category_popular",
-                                      "category_followed",
-                                      "category_myreplays",
-                                      "category_COUNT",
-                                      "category_usersearch"};
-
 // The English wording of the numbered texts, for languages that do not number them.
 const char* EnglishText(uint32_t number)
 {

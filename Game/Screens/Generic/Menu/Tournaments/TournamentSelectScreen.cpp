@@ -75,15 +75,6 @@ constexpr float kBrowserSlideDelay = 0.3f;
 const uint32_t c_uSearchResultLimit = Tournament::Settings::uItemSearchCount;
 const uint32_t c_uAdditionalSearchResultLimit = Tournament::Settings::uItemAdditionalSearchCount;
 
-const std::string kBrowserCategoryTable[] = {"NULL",
-                                             "category_live",
-                                             "category_trending",
-                                             "category_popular",
-                                             "category_followed",
-                                             "category_myreplays",
-                                             "category_COUNT",
-                                             "category_usersearch"};
-
 // English wording of the numbered texts, for languages that do not number them.
 const char* BrowserEnglishText(uint32_t number)
 {
@@ -138,7 +129,7 @@ float BrowserLabelWidth(CTextObject* label)
 CTournamentSelectScreen::CTournamentSelectScreen(CGameSystemPointers* pointers)
     : CListBrowserScreen("TournamentSelectScreen", pointers)
 {
-    LoadCategory(kCategoryNames, kBrowserCategoryTable, 8, eIndexingMode_Enumeration);
+    LoadCategory(kCategoryNames, kCategoryTable, 8, eIndexingMode_Enumeration);
 }
 
 CTournamentSelectScreen::~CTournamentSelectScreen()
