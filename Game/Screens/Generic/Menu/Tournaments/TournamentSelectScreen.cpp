@@ -330,20 +330,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
             CTextObject* label =
                 MakeLabel(small, Text(texts[category - 1]), CVec2(x, 0.0f), 0.9f, SPRITE_ALIGNMENT_LEFT, row);
             const float width = BrowserLabelWidth(label);
-            CSprite* radio = nullptr;
-            SetupSprite(&radio, row, CVec2(x - 7.0f, 0.0f), kBrowserSheet, "radio_button", SPRITE_ALIGNMENT_CENTRE,
-                        SPRITE_ALIGNMENT_CENTRE);
-            CSprite* fill = nullptr;
-            SetupSprite(&fill, radio, CVec2(), kBrowserSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
-                        SPRITE_ALIGNMENT_CENTRE);
-            fill->m_bVisible = false;
-            m_CategoryFills[category] = fill;
-            auto* button = new CColouredButton(m_pInput, FlagToString(kCategoryNames, category),
-                                               CVec2(x - 10.0f + (width + 10.0f) / 2.0f, 6.0f),
-                                               CVec2(width + 10.0f, 26.0f), false);
-            button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-            row->AddChild(button);
-            m_Buttons.Add(button, this);
+            m_CategoryFills[category] = AddCategoryChoice(row, FlagToString(kCategoryNames, category), x, 0.0f, width);
             x += width + 20.0f + 14.0f;
         }
         row->SetXY(5.0f - (x - 34.0f) / 2.0f, 45.0f);
