@@ -1,9 +1,12 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
+#include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSession.h"
 
 CTournamentContainerScreen::CTournamentContainerScreen(const std::string& name, CGameSystemPointers* pointers)
@@ -98,4 +101,15 @@ void CTournamentContainerScreen::OnTransitionOut()
     // 5. Gone.
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
+}
+
+CQuibsBaseScreen* CTournamentContainerScreen::MakeScreen(const std::string& name)
+{
+    return GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+}
+
+void CTournamentContainerScreen::DropNonPage(CQuibsBaseScreen* created, const std::string& name, const char* kind)
+{
+    delete created;
+    LOG_ERROR("No %s by name %s", kind, name.c_str());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -45,9 +46,69 @@ protected:
     // Called once the return screen (other than the main menu) was opened.
     virtual void ReturnScreenOpened() {}
 
+    // --- The pages: one queued to load, one shown, one still hiding ---
+    // A page of the kind by name, made for the display's paradigm; null (logged) when the name
+    // makes no page of that kind.
+    template <class TPage> TPage* MakePage(const std::string& name, const char* kind);
+    // Queues the page in place of one queued before, and starts hiding the shown one; a page still
+    // hiding from an earlier swap is unloaded at once.
+    template <class TPage>
+    void QueuePage(TPage* page, bool animatedHide, TPage*& queued, TPage*& current, TPage*& hiding);
+    // Loads the queued page with its data (then dropped) as the shown one.
+    template <class TPage> void LoadQueuedPage(TPage*& queued, std::unique_ptr<IScreenData>& data, TPage*& current);
+    // Unloads the hiding page once it is hidden.
+    template <class TPage> void UnloadHiddenPage(TPage*& hiding);
+
     // The end of the slide out: opens the return screen and unloads the container.
     void OnTransitionOut();
     CBaseScreen* MenuScreen() const;
 
     std::string m_sReturnScreen;
+
+private:
+    CQuibsBaseScreen* MakeScreen(const std::string& name);
+    // Deletes what the name made, which is no page of the kind.
+    static void DropNonPage(CQuibsBaseScreen* created, const std::string& name, const char* kind);
 };
+
+template <class TPage> TPage* CTournamentContainerScreen::MakePage(const std::string& name, const char* kind)
+{
+    CQuibsBaseScreen* created = MakeScreen(name);
+    auto* page = dynamic_cast<TPage*>(created);
+    if (page == nullptr)
+        DropNonPage(created, name, kind);
+    return page;
+}
+
+template <class TPage>
+void CTournamentContainerScreen::QueuePage(TPage* page, bool animatedHide, TPage*& queued, TPage*& current,
+                                           TPage*& hiding)
+{
+    delete queued;
+    queued = page;
+    if (current == nullptr)
+        return;
+    current->HideSubScreen(animatedHide);
+    if (hiding != nullptr)
+        Unload(hiding);
+    hiding = current;
+    current = nullptr;
+}
+
+template <class TPage>
+void CTournamentContainerScreen::LoadQueuedPage(TPage*& queued, std::unique_ptr<IScreenData>& data, TPage*& current)
+{
+    TPage* page = queued;
+    queued = nullptr;
+    Load(page, data.get(), 5.0f, 0);
+    current = page;
+    data.reset();
+}
+
+template <class TPage> void CTournamentContainerScreen::UnloadHiddenPage(TPage*& hiding)
+{
+    if (hiding == nullptr || !hiding->SubScreenHidden())
+        return;
+    Unload(hiding);
+    hiding = nullptr;
+}

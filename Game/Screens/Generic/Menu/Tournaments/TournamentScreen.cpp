@@ -317,26 +317,14 @@ void CTournamentScreen::Show()
 void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
     std::unique_ptr<IScreenData> owned(data);
-    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    auto* page = dynamic_cast<CTournamentSubScreen*>(created);
+    auto* page = MakePage<CTournamentSubScreen>(name, "tournament page");
     if (page == nullptr)
-    {
-        delete created;
-        LOG_ERROR("No tournament page by name %s", name.c_str());
         return;
-    }
     // A second call before the load replaces the queued page.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = page;
     const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
     const bool forward = subData == nullptr || subData->forward;
     m_pQueuedSubScreenData = std::move(owned);
-    if (m_pCurrentSubScreen != nullptr)
-    {
-        m_pCurrentSubScreen->HideSubScreen(forward);
-        m_pOutgoingSubScreen = m_pCurrentSubScreen;
-        m_pCurrentSubScreen = nullptr;
-    }
+    QueuePage(page, forward, m_pQueuedSubScreen, m_pCurrentSubScreen, m_pOutgoingSubScreen);
 }
 
 void CTournamentScreen::LoadPendingSubScreen()
@@ -345,11 +333,7 @@ void CTournamentScreen::LoadPendingSubScreen()
         return;
     if (!m_pQueuedSubScreenData)
         m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
-    CTournamentSubScreen* page = m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
-    Load(page, m_pQueuedSubScreenData.get(), 5.0f, 0);
-    m_pCurrentSubScreen = page;
-    m_pQueuedSubScreenData.reset();
+    LoadQueuedPage(m_pQueuedSubScreen, m_pQueuedSubScreenData, m_pCurrentSubScreen);
 }
 
 void CTournamentScreen::SwitchToAppropriateSubScreen()
@@ -486,11 +470,7 @@ void CTournamentScreen::Process(const SGameTime& time)
             }
         }
         // (d) The outgoing page once it has slid away.
-        if (m_pOutgoingSubScreen != nullptr && m_pOutgoingSubScreen->SubScreenHidden())
-        {
-            Unload(m_pOutgoingSubScreen);
-            m_pOutgoingSubScreen = nullptr;
-        }
+        UnloadHiddenPage(m_pOutgoingSubScreen);
         // (e) A queued page.
         if (m_pQueuedSubScreen != nullptr)
         {

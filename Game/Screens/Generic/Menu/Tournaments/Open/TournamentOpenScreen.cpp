@@ -338,28 +338,13 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
 void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
     std::unique_ptr<IScreenData> owned(data);
-    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    auto* page = dynamic_cast<CTournamentOpenSubScreen_Base*>(created);
+    auto* page = MakePage<CTournamentOpenSubScreen_Base>(name, "open tournament page");
     if (page == nullptr)
-    {
-        delete created;
-        LOG_ERROR("No open tournament page by name %s", name.c_str());
         return;
-    }
-    delete m_pPendingPage;
-    m_pPendingPage = page;
     const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
     const bool animated = pageData == nullptr || pageData->hideAnimated;
     m_pPendingData = std::move(owned);
-    if (m_pCurrentPage != nullptr)
-    {
-        m_pCurrentPage->HideSubScreen(animated);
-        // A page still hiding from an earlier swap goes at once.
-        if (m_pHidingPage != nullptr)
-            Unload(m_pHidingPage);
-        m_pHidingPage = m_pCurrentPage;
-        m_pCurrentPage = nullptr;
-    }
+    QueuePage(page, animated, m_pPendingPage, m_pCurrentPage, m_pHidingPage);
 }
 
 void CTournamentOpenScreen::LoadPendingSubScreen()
@@ -368,11 +353,7 @@ void CTournamentOpenScreen::LoadPendingSubScreen()
         return;
     if (!m_pPendingData)
         m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
-    CTournamentOpenSubScreen_Base* page = m_pPendingPage;
-    m_pPendingPage = nullptr;
-    Load(page, m_pPendingData.get(), 5.0f, 0);
-    m_pCurrentPage = page;
-    m_pPendingData.reset();
+    LoadQueuedPage(m_pPendingPage, m_pPendingData, m_pCurrentPage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,11 +393,7 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
         WaitForOpenState(dt);
         if (m_pLoadingPanel != nullptr)
             m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
-        if (m_pHidingPage != nullptr && m_pHidingPage->SubScreenHidden())
-        {
-            Unload(m_pHidingPage);
-            m_pHidingPage = nullptr;
-        }
+        UnloadHiddenPage(m_pHidingPage);
         if (m_pPendingPage != nullptr)
         {
             LoadPendingSubScreen();
