@@ -2,8 +2,13 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 #include "Game/Screens/Screens.h"
@@ -112,4 +117,28 @@ void CTournamentContainerScreen::DropNonPage(CQuibsBaseScreen* created, const st
 {
     delete created;
     LOG_ERROR("No %s by name %s", kind, name.c_str());
+}
+
+void CTournamentContainerScreen::AddButtonSlides(CTransitionHelper& tweens, int showGroup, int hideGroup,
+                                                 CFlashingButton* button, float offX)
+{
+    constexpr float kSeconds = 0.2f;
+    constexpr TRANSITION_TYPE kLinear = static_cast<TRANSITION_TYPE>(0);
+    tweens.AddPositionChange(showGroup, button, kSeconds, 0.0f, CVec2(offX, 0.0f), CVec2(0.0f, 0.0f), kLinear, false);
+    tweens.AddPositionableSetVisible(showGroup, button, 0.0f);
+    tweens.AddButtonEnable(showGroup, button, kSeconds);
+    tweens.AddPositionChange(hideGroup, button, kSeconds, 0.0f, CVec2(0.0f, 0.0f), CVec2(offX, 0.0f), kLinear, false);
+    tweens.AddButtonDisable(hideGroup, button, 0.0f);
+    tweens.AddPositionableSetInvisible(hideGroup, button, kSeconds);
+}
+
+void CTournamentContainerScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    SGameTime now;
+    now.dTotalTime = CApp::m_gameTime.dTotalTime;
+    Process(now);
+    StartIntro();
 }

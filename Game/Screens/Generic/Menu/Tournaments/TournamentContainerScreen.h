@@ -7,6 +7,8 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseScreen;
+class CFlashingButton;
+class CTransitionHelper;
 class CGameSystemPointers;
 class IScreenData;
 
@@ -17,6 +19,8 @@ class CTournamentContainerScreen : public CQuibsBaseScreen, public CMainMenuSubS
 {
 public:
     bool HandleBackButton() override;
+    // The base screen's show, the title hidden and a first frame processed, then the intro.
+    void Show() override;
 
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
     void CloseToMenu() override;
@@ -58,6 +62,13 @@ protected:
     template <class TPage> void LoadQueuedPage(TPage*& queued, std::unique_ptr<IScreenData>& data, TPage*& current);
     // Unloads the hiding page once it is hidden.
     template <class TPage> void UnloadHiddenPage(TPage*& hiding);
+
+    // A side button's slides, 0.2 s and linear: in the show group from `offX` to its place, shown at
+    // once and enabled once in; in the hide group back out, disabled at once and hidden once out.
+    static void AddButtonSlides(CTransitionHelper& tweens, int showGroup, int hideGroup, CFlashingButton* button,
+                                float offX);
+    // Starts the container's slide in.
+    virtual void StartIntro() = 0;
 
     // The end of the slide out: opens the return screen and unloads the container.
     void OnTransitionOut();

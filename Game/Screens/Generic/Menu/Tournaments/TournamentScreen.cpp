@@ -282,32 +282,12 @@ void CTournamentScreen::BuildLayout()
     tweens.AddButtonDisable(m_iSlideOutGroup, m_pForwardButton, 0.0f);
     tweens.AddPositionChange(m_iSlideOutGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
                              CVec2(0.0f, 0.0f), CVec2(0.0f, -H / 2.0f), kContainerElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(W, 0.0f),
-                             CVec2(0.0f, 0.0f), kContainerLinear, false);
-    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
-    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(W, 0.0f), kContainerLinear, false);
-    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(-W, 0.0f),
-                             CVec2(0.0f, 0.0f), kContainerLinear, false);
-    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
-    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(-W, 0.0f), kContainerLinear, false);
-    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds);
+    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
+    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
 }
 
-void CTournamentScreen::Show()
+void CTournamentScreen::StartIntro()
 {
-    CQuibsBaseScreen::Show();
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
-    SGameTime now;
-    now.dTotalTime = CApp::m_gameTime.dTotalTime;
-    Process(now);
     m_pTransitionHelper->Start(m_iSlideInGroup, 1.0f, false);
 }
 

@@ -270,14 +270,8 @@ void CTournamentOpenScreen::BuildLayout()
     CTransitionHelper& tweens = *m_pSequencer;
     tweens.AddPositionChange(m_iIntroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay,
                              CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kOpenElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(W, 0.0f),
-                             CVec2(0.0f, 0.0f), kOpenLinear, false);
-    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
-    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds);
-    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(-W, 0.0f),
-                             CVec2(0.0f, 0.0f), kOpenLinear, false);
-    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
-    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds);
+    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
+    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
     tweens.AddPositionChange(m_iOutroGroup, m_pBackButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
                              CVec2(-W, 0.0f), kOpenLinear, false);
     tweens.AddPositionChange(m_iOutroGroup, m_pForwardButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
@@ -285,24 +279,10 @@ void CTournamentOpenScreen::BuildLayout()
     tweens.AddButtonDisable(m_iOutroGroup, m_pForwardButton, 0.0f);
     tweens.AddPositionChange(m_iOutroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
                              CVec2(0.0f, -H / 2.0f), kOpenElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(W, 0.0f), kOpenLinear, false);
-    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds);
-    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(-W, 0.0f), kOpenLinear, false);
-    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds);
 }
 
-void CTournamentOpenScreen::Show()
+void CTournamentOpenScreen::StartIntro()
 {
-    CQuibsBaseScreen::Show();
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
-    SGameTime now;
-    now.dTotalTime = CApp::m_gameTime.dTotalTime;
-    Process(now);
     m_pSequencer->Start(m_iIntroGroup, 1.0f, false);
 }
 
