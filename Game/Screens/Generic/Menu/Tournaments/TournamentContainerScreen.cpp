@@ -142,3 +142,12 @@ void CTournamentContainerScreen::Show()
     Process(now);
     StartIntro();
 }
+
+void CTournamentContainerScreen::TakeGroupIds(CTransitionHelper& tweens, std::initializer_list<int*> groups)
+{
+    int& counter = tweens.m_iGroupCounter;
+    if (counter < 0)
+        return;
+    for (int* group : groups)
+        *group = ++counter;
+}

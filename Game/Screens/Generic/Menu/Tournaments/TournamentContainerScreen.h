@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,9 @@ protected:
     // Unloads the hiding page once it is hidden.
     template <class TPage> void UnloadHiddenPage(TPage*& hiding);
 
+    // Consecutive group ids from the helper's counter, one a field in the order given (none while
+    // the counter is negative).
+    static void TakeGroupIds(CTransitionHelper& tweens, std::initializer_list<int*> groups);
     // A side button's slides, 0.2 s and linear: in the show group from `offX` to its place, shown at
     // once and enabled once in; in the hide group back out, disabled at once and hidden once out.
     static void AddButtonSlides(CTransitionHelper& tweens, int showGroup, int hideGroup, CFlashingButton* button,

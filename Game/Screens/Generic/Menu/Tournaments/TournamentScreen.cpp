@@ -66,17 +66,8 @@ CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen", events);
-    // Six consecutive group ids: slide-in, slide-out, forward show and hide, back show and hide.
-    int& counter = m_pTransitionHelper->m_iGroupCounter;
-    if (counter >= 0)
-    {
-        m_iSlideInGroup = ++counter;
-        m_iSlideOutGroup = ++counter;
-        m_iForwardShowGroup = ++counter;
-        m_iForwardHideGroup = ++counter;
-        m_iBackShowGroup = ++counter;
-        m_iBackHideGroup = ++counter;
-    }
+    TakeGroupIds(*m_pTransitionHelper, {&m_iSlideInGroup, &m_iSlideOutGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
+                                        &m_iBackShowGroup, &m_iBackHideGroup});
     if (events != nullptr)
         CObserver<ScreenResizedEvent>::Subscribe(events);
 }

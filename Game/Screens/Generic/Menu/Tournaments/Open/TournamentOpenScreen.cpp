@@ -103,17 +103,8 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "TournamentOpenScreen", events);
-    // Six consecutive ids: intro, outro, forward show and hide, back show and hide.
-    int& counter = m_pSequencer->m_iGroupCounter;
-    if (counter >= 0)
-    {
-        m_iIntroGroup = ++counter;
-        m_iOutroGroup = ++counter;
-        m_iForwardShowGroup = ++counter;
-        m_iForwardHideGroup = ++counter;
-        m_iBackShowGroup = ++counter;
-        m_iBackHideGroup = ++counter;
-    }
+    TakeGroupIds(*m_pSequencer, {&m_iIntroGroup, &m_iOutroGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
+                                 &m_iBackShowGroup, &m_iBackHideGroup});
     if (events != nullptr)
     {
         CObserver<ScreenResizedEvent>::Subscribe(events);
