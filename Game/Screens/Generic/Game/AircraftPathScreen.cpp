@@ -23,7 +23,6 @@ CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers* pointers)
 
 CAircraftPathScreen::~CAircraftPathScreen()
 {
-    delete m_pReticule;
     delete m_pPrompt;
 }
 
@@ -62,7 +61,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
     }
 
     // 5. - 6.
-    m_pReticule = MakeReticule("mortar_small_reticule.json");
+    CreateReticule("mortar_small_reticule.json");
     m_PointA = CVec2(-100.0f, -100.0f);
     m_PointB = CVec2(-100.0f, -100.0f);
 }
@@ -70,8 +69,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
 void CAircraftPathScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    delete m_pReticule;
-    m_pReticule = nullptr;
+    m_pReticule.reset();
     delete m_pPrompt;
     m_pPrompt = nullptr;
 }

@@ -43,7 +43,6 @@ CInGameTowerSelectionScreen::CInGameTowerSelectionScreen(CGameSystemPointers* po
 
 CInGameTowerSelectionScreen::~CInGameTowerSelectionScreen()
 {
-    delete m_pReticule;
     delete m_pOpponentHalf;
 }
 
@@ -66,7 +65,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
     m_TextCentre = (bounds.minX + bounds.maxX) * 0.5f;
 
     // 5.
-    m_pReticule = MakeReticule("mortar_small_reticule.json");
+    CreateReticule("mortar_small_reticule.json");
 
     // 6. The red warning over the opponent's half, beside the player's.
     CBaseScreen* root = this;
@@ -88,8 +87,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
 void CInGameTowerSelectionScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    delete m_pReticule;
-    m_pReticule = nullptr;
+    m_pReticule.reset();
     delete m_pOpponentHalf;
     m_pOpponentHalf = nullptr;
 }

@@ -35,8 +35,7 @@ private:
     void Close();
 
     bool m_bTouched = false;
-    CCompoundSprite* m_pReticule = nullptr; // owned
-    CBaseTower* m_pTower = nullptr;         // not owned
+    CBaseTower* m_pTower = nullptr; // not owned
     CVec2 m_ReticulePosition;
     const char* m_pReticuleFile = nullptr;
 };

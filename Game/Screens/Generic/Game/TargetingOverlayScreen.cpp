@@ -13,6 +13,8 @@ CTargetingOverlayScreen::CTargetingOverlayScreen(const std::string& name, CGameS
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
+CTargetingOverlayScreen::~CTargetingOverlayScreen() = default;
+
 void CTargetingOverlayScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
@@ -87,9 +89,9 @@ void CTargetingOverlayScreen::DrawDim()
     dim.Draw(true);
 }
 
-CCompoundSprite* CTargetingOverlayScreen::MakeReticule(const char* layoutFile) const
+void CTargetingOverlayScreen::CreateReticule(const char* layoutFile)
 {
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* layout = textures != nullptr ? textures->LoadCompound("Assets/JSON/", layoutFile, true) : nullptr;
-    return new CCompoundSprite(CVec2(), layout, nullptr);
+    m_pReticule = std::make_unique<CCompoundSprite>(CVec2(), layout, nullptr);
 }
