@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <list>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -43,16 +44,16 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/BackgroundNotifications.h"
+#include "Game/Application/LiveEvents/BackgroundNotifications.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/DataHash.h"
-#include "Game/GameContentLoader.h"
+#include "Game/Application/Startup/DataHash.h"
+#include "Game/Application/Startup/GameContentLoader.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
-#include "Game/LocalPurchaseQuestion.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
+#include "Game/Application/Purchases/LocalPurchaseQuestion.h"
 #include "Game/Objects/Account/LoginHelper.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
@@ -64,7 +65,7 @@
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace
 {
@@ -153,7 +154,23 @@ void CKesh5Game::ReportLoadFailure(const std::string& what)
 
 bool CKesh5Game::LoadContent()
 {
-    return CGameContentLoader(*this).Run();
+    return CGameContentLoader(m_Context, {.bag = m_pGamePointers,
+                                          .assetBag = m_pAssetBag,
+                                          .adManager = m_pAdManager,
+                                          .adHandler = m_pAdHandler,
+                                          .massUserLookup = m_pMassUserLookup,
+                                          .giftingManager = m_pGiftingManager,
+                                          .profileTowerNames = m_pProfileTowerNames,
+                                          .transitionHelper = m_pTransitionHelper,
+                                          .localPurchaseQuestion = m_pLocalPurchaseQuestion,
+                                          .specialEvents = m_pSpecialEvents,
+                                          .timerGraph = m_pTimerGraph,
+                                          .firstScreen = m_sFirstScreen,
+                                          .firstScreenData = m_pFirstScreenData,
+                                          .analytics = *m_pGameAnalytics,
+                                          .onlineLink = *m_pOnlineLink,
+                                          .storeDelegate = *this})
+        .Run();
 }
 
 void CKesh5Game::ProcessLoginHelper()
@@ -176,7 +193,7 @@ void CKesh5Game::LoadLiveProfile()
     profile->InvalidateProfile();
     // Queued: the application's own observers subscribe later in content loading.
     if (m_pEventManager)
-        m_pEventManager->QueueEvent(new CInitialProfileLoadEvent());
+        m_pEventManager->QueueEvent(std::make_unique<CInitialProfileLoadEvent>());
 }
 
 void CKesh5Game::SubscribeObservers(CEventManager* events)
@@ -351,7 +368,7 @@ bool CKesh5Game::RestartMenu()
     STransitionScreenData data;
     data.m_pNextScreen = GetScreenForParadigm("MainMenuScreen", paradigm, m_pGamePointers.get());
     data.m_pNextScreenData = new SMainMenuScreenData();
-    m_pScreenManager->Load(transition, &data, -20.0f, {});
+    m_pScreenManager->LoadWithData(transition, data, -20.0f, {});
     return true;
 }
 

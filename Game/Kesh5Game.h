@@ -25,24 +25,25 @@
 #include "Game/Events/InviteToPrivateGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QueueNotificationEvent.h"
-#include "Game/ClanChatRelay.h"
-#include "Game/EnergyRecharge.h"
-#include "Game/GameAnalytics.h"
+#include "Game/Application/Online/ClanChatRelay.h"
+#include "Game/Application/LiveEvents/EnergyRecharge.h"
+#include "Game/Analytics/GameAnalytics.h"
 #include "Game/GameContext.h"
-#include "Game/GameServerSettings.h"
-#include "Game/HeldAnalytics.h"
-#include "Game/LoginReactions.h"
-#include "Game/MatchMessages.h"
-#include "Game/MatchNetworkSwap.h"
-#include "Game/NewsPanels.h"
-#include "Game/NotificationBanners.h"
+#include "Game/GameHooks.h"
+#include "Game/Application/Startup/GameServerSettings.h"
+#include "Game/Analytics/HeldAnalytics.h"
+#include "Game/Application/Online/LoginReactions.h"
+#include "Game/Match/MatchMessages.h"
+#include "Game/Match/MatchNetworkSwap.h"
+#include "Game/Application/LiveEvents/NewsPanels.h"
+#include "Game/Application/LiveEvents/NotificationBanners.h"
 #include "Game/Objects/Chat/ChatMessage.h"
-#include "Game/OnlineServicesLink.h"
-#include "Game/OnlinePresence.h"
-#include "Game/PurchaseGrants.h"
-#include "Game/PurchaseQueue.h"
-#include "Game/QueuedProductInfo.h"
-#include "Game/WatchLinks.h"
+#include "Game/Application/Online/OnlineServicesLink.h"
+#include "Game/Application/Online/OnlinePresence.h"
+#include "Game/Application/Purchases/PurchaseGrants.h"
+#include "Game/Application/Purchases/PurchaseQueue.h"
+#include "Game/Application/Purchases/QueuedProductInfo.h"
+#include "Game/Application/Online/WatchLinks.h"
 
 class BRMassUserLookup;
 struct BRError;
@@ -90,7 +91,8 @@ class CKesh5Game : public CApp,
                    public CObserver<CInviteToPrivateGameEvent>,
                    public CObserver<CGameNetworkEvent<eNET_GameNetTick>>,
                    public CObserver<CTransitionHelperEvent_TransitionEnded>,
-                   public CObserver<CQueueNotificationEvent>
+                   public CObserver<CQueueNotificationEvent>,
+                   public IGameHooks
 {
 public:
     using QueuedProductInfo = ::QueuedProductInfo;
@@ -107,57 +109,10 @@ public:
     // (the player is told once, and the application then holds no engine or game services).
     bool LoadContent() override;
     // The steps of content loading, in the order they run.
-    enum class EContentStep
-    {
-        Banner,
-        MainThread,
-        LegacyFeatures,
-        DataHash,
-        AssetArchive,
-        PartialHash,
-        EngineServices,
-        TapStream,
-        Sprites,
-        GameObjects,
-        GamePointers,
-        LaterPointers,
-        Skins,
-        TrackList,
-        TransitionHelper,
-        CannedChat,
-        EventsPanel,
-        QueuedPurchases,
-        PlayerProfile,
-        LocalSettings,
-        Analytics,
-        GameLoadEvent,
-        Fonts,
-        SaturationShader,
-        Store,
-        AdHandler,
-        AssetBag,
-        TimerGraph,
-        FirstScreen,
-        SpecialEvents,
-        Observers,
-        ServicePlatform,
-        OnlineServices,
-        CloudFilesAndCatalogue,
-        SocialNetwork,
-        Steam,
-        PrivateGameInterfaces,
-        Session,
-        ServerSettings,
-        MarkOnlineInterval,
-        BundleError,
-        ServerTime,
-        DeviceInfo,
-        DiscordId,
-    };
+    using EContentStep = ::EContentStep;
     void SetupSprites() override;
     // Creates the matchmaking manager (once real-time networking is started).
     void InitMatchmaking();
-    void OnCreateSocialSessionFinished(int /*result*/) {}
 
     // --- Data hash ---
     // The salted digest of the asset archive, and the one stored beside it.
@@ -360,10 +315,10 @@ public:
     bool IsSKUBlockingScreenOpen() const { return m_pServerSettings->IsSKUBlockingScreenOpen(); }
     // Starts real-time networking and matchmaking, once.
     void InitRealtimeMultiplayer(bool useMultiProtocol, bool useLegacyNetworking,
-                                 const CApp::SRealtimeNetworkSettings& settings);
+                                 const CApp::SRealtimeNetworkSettings& settings) override;
     // Opens a fresh main menu through the transition screen; false while a main menu is still
     // starting up, or when the screens are not available (logged).
-    virtual bool RestartMenu();
+    bool RestartMenu() override;
     // Rebuilds the news panels and tells their observers. Without the server time the panels
     // cannot be placed in time: the rebuild then waits for the first frame that knows it
     // (CNewsPanels).
@@ -386,7 +341,7 @@ public:
     // keeps it): the splash, unless a developer's launch option names another before the start.
     void SetFirstScreen(const std::string& name, std::unique_ptr<IScreenData> data);
     // Subscribes every observer base to the manager (null: unsubscribes them).
-    void SubscribeObservers(CEventManager* events);
+    void SubscribeObservers(CEventManager* events) override;
     const std::vector<QueuedProductInfo>& GetQueuedPurchases() const { return m_pPurchaseQueue->Records(); }
 
     // The build number the settings screen shows.
@@ -425,46 +380,33 @@ protected:
     void HandleEvent(CQueueNotificationEvent* event) override;
 
 protected:
-    // The application's parts; they reach its services, its hooks and one another through it.
-    friend class CGameBagBuilder;
-    friend class CGameContentLoader;
-    friend class CGameServerSettings;
-    friend class CLoginReactions;
-    friend class COnlinePresence;
-    friend class COnlineServicesLink;
-    friend class CPurchaseGrants;
-    friend class CPurchaseQueue;
+    // The application's parts, as the tests' games look at them.
     COnlinePresence& Presence() { return *m_pPresence; }
     CLoginReactions& LoginReactions() { return *m_pLoginReactions; }
     CClanChatRelay& ClanChat() { return *m_pClanChat; }
     CPurchaseQueue& PurchaseQueue() { return *m_pPurchaseQueue; }
     CGameServerSettings& ServerSettings() { return *m_pServerSettings; }
 
-    // The online id of the signed-in player; empty when nobody is signed in.
-    std::string GetSignedInUserId() const;
-    // Whether the online session is open with a signed-in player.
-    bool IsSignedIn() const;
-    // Records the outcome of a store transaction.
-    void AddCompletedPurchase(const std::string& productId, bool success, const std::string& text)
-    {
-        CPurchaseQueue::AddCompletedPurchase(productId, success, text);
-    }
+    // --- What the parts ask of the application (IGameHooks) ---
+    std::string GetSignedInUserId() const override;
+    bool IsSignedIn() const override;
+    // Hand the presence requests to the online services' user module.
+    void SendOnlineCheck(const BRMessageUserOnlineCheck& message) override;
+    void SendMarkOnline(const BRMessageUserOnline& message) override;
+    // Told as each step of content loading begins.
+    void ContentStepStarted(EContentStep /*step*/) override {}
+    // Reports a failed start once and leaves the application without services.
+    void ReportLoadFailure(const std::string& what) override;
+    std::unique_ptr<CEventManager> TakeEventManager() override { return TakeEventManagerOwnership(); }
+    // Loads the live profile from the player's file, applies it and announces the load.
+    void LoadLiveProfile() override;
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);
-    // Told as each step of content loading begins.
-    virtual void ContentStepStarted(EContentStep /*step*/) {}
-    // Loads the live profile from the player's file, applies it and announces the load.
-    void LoadLiveProfile();
     // Retries a leaderboard submission that failed, when the network and the server's time are
     // there, and tells analytics.
     void RetryLeaderboardSubmission();
-    // Hand the presence requests to the online services' user module.
-    virtual void SendOnlineCheck(const BRMessageUserOnlineCheck& message);
-    virtual void SendMarkOnline(const BRMessageUserOnline& message);
 
-    // Reports a failed start once and leaves the application without services.
-    void ReportLoadFailure(const std::string& what);
     // Undoes content loading, newest first; safe when loading never ran or stopped early.
     void TearDownGame();
     // Before the game goes: the profile's last upload and the offline mark, waited for up to
@@ -474,20 +416,33 @@ protected:
 
     std::unique_ptr<CGameSystemPointers> m_pGamePointers;
     // What the parts that take it share; it reads the fields below when used, so it comes first.
-    CGameContext m_Context{*this, *this, m_pGamePointers, m_pAdHandler, m_pServerSettings};
+    CGameContext m_Context{*this,
+                           *this,
+                           *this,
+                           {.bag = m_pGamePointers,
+                            .adHandler = m_pAdHandler,
+                            .giftingManager = m_pGiftingManager,
+                            .serverSettings = m_pServerSettings,
+                            .presence = m_pPresence,
+                            .loginReactions = m_pLoginReactions,
+                            .purchaseQueue = m_pPurchaseQueue,
+                            .purchaseGrants = m_pPurchaseGrants,
+                            .clanChat = m_pClanChat,
+                            .heldAnalytics = m_pHeldAnalytics,
+                            .newsPanels = m_pNewsPanels}};
     // The online mark of the signed-in account.
-    std::unique_ptr<COnlinePresence> m_pPresence = std::make_unique<COnlinePresence>(*this);
+    std::unique_ptr<COnlinePresence> m_pPresence = std::make_unique<COnlinePresence>(m_Context);
     std::shared_ptr<CAssetBag> m_pAssetBag;
     // The paid purchases waiting to be granted, and what granting gives.
-    std::unique_ptr<CPurchaseQueue> m_pPurchaseQueue = std::make_unique<CPurchaseQueue>(*this);
-    std::unique_ptr<CPurchaseGrants> m_pPurchaseGrants = std::make_unique<CPurchaseGrants>(*this);
+    std::unique_ptr<CPurchaseQueue> m_pPurchaseQueue = std::make_unique<CPurchaseQueue>(m_Context);
+    std::unique_ptr<CPurchaseGrants> m_pPurchaseGrants = std::make_unique<CPurchaseGrants>(m_Context);
     // What a login and the balances after it change.
-    std::unique_ptr<CLoginReactions> m_pLoginReactions = std::make_unique<CLoginReactions>(*this);
+    std::unique_ptr<CLoginReactions> m_pLoginReactions = std::make_unique<CLoginReactions>(m_Context);
     // The news panels and their wait for the server time.
     std::unique_ptr<CNewsPanels> m_pNewsPanels = std::make_unique<CNewsPanels>(m_Context);
     bool m_bRealtimeNetworkPending = true;
     // The server settings, their passes and their polling.
-    std::unique_ptr<CGameServerSettings> m_pServerSettings = std::make_unique<CGameServerSettings>(*this);
+    std::unique_ptr<CGameServerSettings> m_pServerSettings = std::make_unique<CGameServerSettings>(m_Context);
     // The match networking services that StoreNetworkPointers keeps.
     std::unique_ptr<CMatchNetworkSwap> m_pNetworkSwap = std::make_unique<CMatchNetworkSwap>(*this);
     std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
@@ -507,7 +462,7 @@ protected:
     // The links that open a recorded match.
     std::unique_ptr<CWatchLinks> m_pWatchLinks = std::make_unique<CWatchLinks>(m_Context);
     // The online service layer's start and end.
-    std::unique_ptr<COnlineServicesLink> m_pOnlineLink = std::make_unique<COnlineServicesLink>(*this);
+    std::unique_ptr<COnlineServicesLink> m_pOnlineLink = std::make_unique<COnlineServicesLink>(m_Context, *this);
     // The analytics destination and the records of a start.
     std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(m_Context);
 

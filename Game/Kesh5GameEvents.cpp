@@ -61,7 +61,7 @@ void CKesh5Game::ScreenResized()
 {
     CApp::ScreenResized();
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new ScreenResizedEvent());
+        m_pEventManager->SendEvent(std::make_unique<ScreenResizedEvent>());
 }
 
 void CKesh5Game::HandleEvent(CTransitionHelperEvent_TransitionEnded* event)

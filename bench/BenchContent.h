@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/QuibFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 // What the game has read before any match starts, read as the game reads it, so that the
 // benchmarks' steps measure a match and not the reading of files.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Towers/BaseTower.h"

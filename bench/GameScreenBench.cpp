@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/DebugLines.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -145,10 +145,9 @@ void CEditorScreen::BuildToolBar()
                                            CVec2(step - 4.0f, kEditorBarHeight - 4.0f), false);
         button->SetColour(60, 60, 80, 255, COLOURED_CORNER_ALL);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        auto* text = new CTextObject(CVec2(), font, label);
+        auto* text = button->AddChild(std::make_unique<CTextObject>(CVec2(), font, label));
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetScale(kEditorTextScale, kEditorTextScale);
-        button->AddChild(text);
         button->SetParent(&m_Root);
         return button;
     };

@@ -1,6 +1,7 @@
 #include "Game/Advertising/AdHandler.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -12,21 +13,21 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Advertising/RewardedAdPopup.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/DownloadedSprite.h"
+#include "Game/Objects/UserInterface/DownloadedSprite.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace
 {
@@ -147,7 +148,7 @@ bool C_AdHandler::OpenSignInPopup(const std::string& origin)
     prompt.title = CSignInPopup::kDefaultTitle;
     prompt.message = CSignInPopup::kDefaultMessage;
     prompt.origin = origin;
-    screens->Load(popup, &prompt, -10.0f, 0);
+    screens->LoadWithData(popup, prompt, -10.0f, 0);
     return true;
 }
 
@@ -168,7 +169,7 @@ bool C_AdHandler::ShowPushNotesPrompt()
                                      "Allow notifications?\nWe will tell you when your energy is full again and "
                                      "when it is time for your next tournament match.");
     question.buttonNameSuffix = "Notifications";
-    screens->Load(popup, &question, -10.0f, 0);
+    screens->LoadWithData(popup, question, -10.0f, 0);
     if (CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile)
         ++profile->PushNotePromptCount;
     return true;
@@ -206,7 +207,7 @@ bool C_AdHandler::ShowCrossPromoPopup()
         GetScreenForParadigm("CrossPromoPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (popup == nullptr)
         return false;
-    screens->Load(popup, &data, -10.0f, 0);
+    screens->LoadWithData(popup, data, -10.0f, 0);
     return true;
 }
 
@@ -248,7 +249,7 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         delete data;
         return;
     }
-    events->SendEvent(new COpenMenuPopupEvent("StarterPackPopup", -10, data, true, false));
+    events->SendEvent(std::make_unique<COpenMenuPopupEvent>("StarterPackPopup", -10, data, true, false));
 }
 
 bool C_AdHandler::ShowStarterPackPrompt()
@@ -330,7 +331,7 @@ bool C_AdHandler::ShowEventInfoPrompt()
                 continue;
             // The card marks the event seen when it shows.
             m_EventInfoAsked.insert(event->id);
-            bus->SendEvent(new COpenMenuPopupEvent("EventInfoPopup", -10, data.release(), true, false));
+            bus->SendEvent(std::make_unique<COpenMenuPopupEvent>("EventInfoPopup", -10, data.release(), true, false));
             return true;
         }
     }
@@ -380,5 +381,5 @@ void C_AdHandler::OpenWelcomePopup()
     data.text = m_sWelcomeMessage;
     m_pWelcomeSprite->SetXY(0.0f, static_cast<float>(m_iWelcomeY));
     data.extraNode = m_pWelcomeSprite.release();
-    screens->Load(popup, &data, -10.0f, 0);
+    screens->LoadWithData(popup, data, -10.0f, 0);
 }

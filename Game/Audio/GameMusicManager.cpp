@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Audio/MusicManager.h"
 #include "Framework/NewFramework/Debug/DebugXml.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 C_GameMusicManager* C_GameMusicManager::s_pInstance = nullptr;

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 const std::array<const char*, SFX_COUNT> sSFX_Names = {"POPS",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -516,9 +517,9 @@ void CBankData::BankBalancesResponse(const BRError* error, const BRResponseBankB
     m_bReceived = true;
     if (m_pEventManager)
     {
-        auto* available = new CBankDataAvailable();
+        auto available = std::make_unique<CBankDataAvailable>();
         available->m_sUserId = user;
-        CEventManager::SendEvent(m_pEventManager, available);
+        CEventManager::SendEvent(m_pEventManager, std::move(available));
     }
     // The bank answered: a paused upload may go now.
     m_retryAtMS = 0;
@@ -546,8 +547,8 @@ void CBankData::GlobalBankBalancesResponse(const BRError* error, const BRRespons
     m_bReceived = true;
     if (m_pEventManager)
     {
-        auto* available = new CBankDataAvailable();
+        auto available = std::make_unique<CBankDataAvailable>();
         available->m_bGlobal = true;
-        CEventManager::SendEvent(m_pEventManager, available);
+        CEventManager::SendEvent(m_pEventManager, std::move(available));
     }
 }

@@ -16,7 +16,7 @@ public:
     {
     }
 
-    CBaseTower* m_pTower; // not owned
+    CBaseTower* m_pTower;
     uint64_t m_PowerType;
     int32_t m_TargetSide;
 };

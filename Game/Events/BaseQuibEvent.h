@@ -10,5 +10,5 @@ class CBaseQuibEvent : public IEvent
 public:
     explicit CBaseQuibEvent(CQuib* quib) : m_pQuib(quib) {}
 
-    CQuib* m_pQuib; // not owned
+    CQuib* m_pQuib;
 };

@@ -10,5 +10,5 @@ class CBaseTowerEvent : public IEvent
 public:
     explicit CBaseTowerEvent(CBaseTower* tower) : m_pTower(tower) {}
 
-    CBaseTower* m_pTower; // not owned
+    CBaseTower* m_pTower;
 };

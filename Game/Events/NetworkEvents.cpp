@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Events/NetworkEventSink.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 
 namespace
 {

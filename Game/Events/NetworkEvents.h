@@ -614,7 +614,7 @@ public:
     explicit CGameNetworkEvent(const SNetworkEventData* payload) : m_pPayload(payload) {}
 
     uint32_t m_Kind = tKind;
-    const SNetworkEventData* m_pPayload; // not owned
+    const SNetworkEventData* m_pPayload;
 };
 
 // One event as it left through SendNetworkEvent, for tests that read what a side reports.

@@ -1,6 +1,7 @@
 #include "Game/Events/NetworkMessageTranslator.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -108,7 +109,8 @@ using tDeliverer = void (*)(CEventManager*, const SNetworkEventData*);
 
 template <uint32_t tKind> void TranslatorDeliverKind(CEventManager* events, const SNetworkEventData* payload)
 {
-    CEventManager::SendEvent(events, new CGameNetworkEvent<static_cast<eNetworkEventType>(tKind)>(payload));
+    CEventManager::SendEvent(events,
+                             std::make_unique<CGameNetworkEvent<static_cast<eNetworkEventType>(tKind)>>(payload));
 }
 
 template <size_t... tIndex> constexpr auto MakeDeliverers(std::index_sequence<tIndex...>)
@@ -193,7 +195,7 @@ template <eNetworkEventType tKind, class TPayload = SNetworkEventData>
 void TranslatorDeliverMade(CEventManager* events, TPayload& payload)
 {
     payload.type = tKind;
-    CEventManager::SendEvent(events, new CGameNetworkEvent<tKind>(&payload));
+    CEventManager::SendEvent(events, std::make_unique<CGameNetworkEvent<tKind>>(&payload));
 }
 
 // A "PD" message: flag set speaks of the receiver's own player, clear of the opponent.
@@ -207,9 +209,9 @@ void TranslatorDeliverPlayerDefeated(CEventManager* events, const CPlayerDefeate
     if (message.m_bFlag)
     {
         // The loss came from the network, so the game screen does not report it back.
-        auto* lost = new CLostGameEvent(defeated ? CLostGameEvent::OutOfLives : CLostGameEvent::Quit);
+        auto lost = std::make_unique<CLostGameEvent>(defeated ? CLostGameEvent::OutOfLives : CLostGameEvent::Quit);
         lost->m_bFromNetwork = true;
-        CEventManager::SendEvent(events, lost);
+        CEventManager::SendEvent(events, std::move(lost));
         return;
     }
     if (defeated)
@@ -357,7 +359,7 @@ bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& mess
     SGameNetTick received;
     if (received.tick.Deserialize(message, tick))
     {
-        CEventManager::SendEvent(events, new CGameNetworkEvent<eNET_GameNetTick>(&received));
+        CEventManager::SendEvent(events, std::make_unique<CGameNetworkEvent<eNET_GameNetTick>>(&received));
         return true;
     }
 
@@ -425,9 +427,9 @@ bool NetworkMessageTranslator(CEventManager* events, const CNetworkMessage& mess
     // "RPLYD": a player's message forwarded to a spectator.
     if (const MsgHelper::tDeserialized<LegacyNet::CReplayedMessage> replayed(message); replayed.m_bDeserialized)
     {
-        CEventManager::SendEvent(events, new CReplayedNetworkMessage(replayed.m_Message.m_InnerMessage,
-                                                                     replayed.m_Message.m_fTime,
-                                                                     replayed.m_Message.m_uPlayerIndex));
+        CEventManager::SendEvent(events, std::make_unique<CReplayedNetworkMessage>(replayed.m_Message.m_InnerMessage,
+                                                                                   replayed.m_Message.m_fTime,
+                                                                                   replayed.m_Message.m_uPlayerIndex));
         return true;
     }
 

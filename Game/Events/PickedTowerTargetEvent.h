@@ -12,6 +12,6 @@ class CPickedTowerTargetEvent : public IEvent
 public:
     CPickedTowerTargetEvent(CBaseTower* tower, const CWeaponTask* task) : m_pTower(tower), m_pTask(task) {}
 
-    CBaseTower* m_pTower = nullptr;       // not owned
-    const CWeaponTask* m_pTask = nullptr; // not owned
+    CBaseTower* m_pTower = nullptr;
+    const CWeaponTask* m_pTask = nullptr;
 };

@@ -48,16 +48,13 @@ public:
 class CQueueGamePopup : public IEvent
 {
 public:
-    explicit CQueueGamePopup(CPopupEvent* popup) : m_pPopup(popup) {}
-    ~CQueueGamePopup() override { delete m_pPopup; }
-    CQueueGamePopup(const CQueueGamePopup&) = delete;
-    CQueueGamePopup& operator=(const CQueueGamePopup&) = delete;
+    explicit CQueueGamePopup(std::unique_ptr<CPopupEvent> popup) : m_pPopup(std::move(popup)) {}
 
     // Hands the popup over; the event keeps nothing after.
-    CPopupEvent* TakePopup() { return std::exchange(m_pPopup, nullptr); }
+    std::unique_ptr<CPopupEvent> TakePopup() { return std::move(m_pPopup); }
 
 private:
-    CPopupEvent* m_pPopup; // owned until taken
+    std::unique_ptr<CPopupEvent> m_pPopup; // until taken
 };
 
 // A tip to show during a match: the tip bit, the pointer positions it points at and what it calls

@@ -11,6 +11,6 @@ public:
     {
     }
 
-    CQuib* m_pFirstChild;      // null when it released none; not owned
+    CQuib* m_pFirstChild;      // null when it released none
     bool m_bDestroyedEntirely; // no children were released
 };

@@ -8,5 +8,5 @@ class CQuibUpgradedEvent : public CBaseQuibEvent
 public:
     CQuibUpgradedEvent(CQuib* oldQuib, CQuib* newQuib) : CBaseQuibEvent(oldQuib), m_pNewQuib(newQuib) {}
 
-    CQuib* m_pNewQuib; // not owned
+    CQuib* m_pNewQuib;
 };

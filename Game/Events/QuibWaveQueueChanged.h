@@ -17,6 +17,6 @@ public:
     {
     }
 
-    CRoundManager* m_pRoundManager;                          // not owned
+    CRoundManager* m_pRoundManager;
     const std::vector<std::unique_ptr<CQuibWave>>* m_pQueue; // the send queue, valid during delivery
 };

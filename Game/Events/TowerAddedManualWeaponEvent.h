@@ -11,6 +11,6 @@ class CTowerAddedManualWeaponEvent : public IEvent
 public:
     CTowerAddedManualWeaponEvent(CBaseTower* tower, CWeapon* weapon) : m_pTower(tower), m_pWeapon(weapon) {}
 
-    CBaseTower* m_pTower = nullptr; // not owned
-    CWeapon* m_pWeapon = nullptr;   // not owned
+    CBaseTower* m_pTower = nullptr;
+    CWeapon* m_pWeapon = nullptr;
 };

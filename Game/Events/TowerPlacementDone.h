@@ -14,7 +14,7 @@ public:
     {
     }
 
-    CBaseTower* m_pTower; // not owned
+    CBaseTower* m_pTower;
     bool m_bPlaced;
     bool m_bKeepPlacing;
 };

@@ -12,6 +12,6 @@ class CTowerRemovedManualWeaponEvent : public IEvent
 public:
     CTowerRemovedManualWeaponEvent(CBaseTower* tower, CWeapon* weapon) : m_pTower(tower), m_pWeapon(weapon) {}
 
-    CBaseTower* m_pTower = nullptr; // not owned
-    CWeapon* m_pWeapon = nullptr;   // not owned; alive only during delivery
+    CBaseTower* m_pTower = nullptr;
+    CWeapon* m_pWeapon = nullptr; // alive only during delivery
 };

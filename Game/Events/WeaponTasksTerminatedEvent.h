@@ -14,5 +14,5 @@ class CWeaponTasksTerminatedEvent : public IEvent
 public:
     explicit CWeaponTasksTerminatedEvent(const std::vector<CWeaponTask*>* tasks) : m_pTasks(tasks) {}
 
-    const std::vector<CWeaponTask*>* m_pTasks = nullptr; // not owned
+    const std::vector<CWeaponTask*>* m_pTasks = nullptr;
 };

@@ -75,8 +75,8 @@ public:
     const std::shared_ptr<tFactoryData>& GetFactoryData() const { return m_pFactoryData; }
 
     JSON_PropertyReader m_Reader;
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    CTextureManager* m_pTextureManager = nullptr;         // not owned
+    CGameSystemPointers* m_pGameSystemPointers = nullptr;
+    CTextureManager* m_pTextureManager = nullptr;
     CJSONWrapper m_JSON;
     std::shared_ptr<tFactoryData> m_pFactoryData;
     std::string m_Path; // the definition folder, ending in a slash

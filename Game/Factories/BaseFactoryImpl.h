@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Game/Factories/BaseFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 template <typename InfoType, typename ProductType>
 CBaseFactory<InfoType, ProductType>::CBaseFactory(std::shared_ptr<tFactoryData> data)

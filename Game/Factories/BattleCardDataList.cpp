@@ -11,10 +11,10 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 template class CBaseDataList<SBattleCardInfo>;
 

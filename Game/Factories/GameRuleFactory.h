@@ -36,7 +36,7 @@ public:
     // A new rules object of the record; null (logged) for none.
     CGameRules* Instantiate(SGameRulesInfo* info) override;
 
-    SGameRulesInfo* m_pBaseInfo = nullptr; // not owned: points into the cache
+    SGameRulesInfo* m_pBaseInfo = nullptr; // points into the cache
     bool m_bCopyBaseInfo = true;
 
 private:

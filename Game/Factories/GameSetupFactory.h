@@ -54,7 +54,7 @@ public:
     // A new copy of the record, owned by the caller; null (logged) for none.
     SGameSetup* Instantiate(SGameSetup* info) override;
 
-    SGameSetup* m_pBaseInfo = nullptr; // not owned: points into the cache
+    SGameSetup* m_pBaseInfo = nullptr; // points into the cache
     bool m_bCopyBaseInfo = true;
 
 private:

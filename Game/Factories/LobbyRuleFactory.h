@@ -59,6 +59,6 @@ public:
     // Null, logged, for no record.
     CLobbyRules* Instantiate(SLobbyRulesInfo* info) override;
 
-    SLobbyRulesInfo* m_pCurrentInfo = nullptr; // not owned: points into the cache
+    SLobbyRulesInfo* m_pCurrentInfo = nullptr; // points into the cache
     bool m_bCopyOnCreate = true;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <iterator>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -14,7 +15,7 @@
 #include "Game/Events/PowerPlayedEvent.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -467,12 +468,12 @@ void CPowerFactory::FirePowerTasks(ePowerType power, CVec2 position, int firingS
     // Announced for the opponent.
     if (sendPlayedEvent)
         CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager,
-                                 new CPowerPlayedEvent(tower, power, seed, targetSide));
+                                 std::make_unique<CPowerPlayedEvent>(tower, power, seed, targetSide));
 
     // Shown on the in-game screen, whose bus is the local side's.
     CGameSystemPointers* screen = match->GetSidePointers(match->GetLocalSideIndex());
     CEventManager* screenEvents = screen != nullptr ? screen->m_pEventManager : m_pGameSystemPointers->m_pEventManager;
-    CEventManager::SendEvent(screenEvents, new CPowerDisplayEvent(power, targetSide, firingSide));
+    CEventManager::SendEvent(screenEvents, std::make_unique<CPowerDisplayEvent>(power, targetSide, firingSide));
 
     // Kept while its weapon's tasks run.
     m_FiredPowers.push_back(std::move(instance));

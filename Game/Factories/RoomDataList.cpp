@@ -20,9 +20,9 @@
 #include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 template class CBaseDataList<RoomInfo>;
 

@@ -102,5 +102,5 @@ private:
     std::map<std::string, JSONObject> m_ServerRules;
     std::string m_ServerRulesDigest;
     CFlagStringConvertor m_GameModeNames;
-    const JSONObject* m_pServerSettings = nullptr; // not owned
+    const JSONObject* m_pServerSettings = nullptr;
 };

@@ -63,8 +63,8 @@ struct STowerInfo
     std::vector<std::string> aircraftList;
     std::vector<uint32_t> targetModes;
     bool confirmLevel4FirstUpgrade = false;
-    std::vector<SSpriteInfo*> upgradeIcons[2];   // not owned
-    std::vector<SSpriteInfo*> upgradeAvatars[2]; // not owned
+    std::vector<SSpriteInfo*> upgradeIcons[2];
+    std::vector<SSpriteInfo*> upgradeAvatars[2];
     // [side][path-0 level][path-1 level]; null where not loaded.
     std::unique_ptr<CCompoundSprite> upgradeSprites[kTowerSides][kTowerSpriteLevels][kTowerSpriteLevels];
     std::string defaultSpriteNames[kTowerSides];
@@ -214,7 +214,7 @@ private:
     // the main thread, used only by the cache thread in between.
     std::unique_ptr<SCacheBuild> m_pCacheBuild;
     std::map<CCompoundSprite*, SProjectileSpriteInfo> m_SkinRestoreTable;
-    SProjectileSkinInfo* m_pCurrentSkin = nullptr; // not owned
+    SProjectileSkinInfo* m_pCurrentSkin = nullptr;
 };
 
 // The tournament set-up check over the towers 1 << 1 to 1 << 22.

@@ -14,7 +14,7 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/ScaledReads.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/Objects/Towers/BaseTower.h"

@@ -258,7 +258,7 @@ public:
 
     // Under each new sprite name, the sprite it replaced.
     tSpriteMap m_SwappedSprites;
-    SProjectileSkinInfo* m_pActiveSkin = nullptr; // not owned; none yet
+    SProjectileSkinInfo* m_pActiveSkin = nullptr; // none yet
 
 private:
     // The records GetWeaponInfo found, by tower and weapon type: a firing looks its definition up

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ScaledReads.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Weapons/WeaponTasks/AddChildSprite.h"
 #include "Game/Objects/Weapons/WeaponTasks/ChangeTerrainTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/EffectTask.h"

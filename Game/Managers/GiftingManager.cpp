@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_IncompatibleTypeException.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Settings/GiftingSettings.h"

@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 namespace
 {

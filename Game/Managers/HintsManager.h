@@ -33,7 +33,7 @@ public:
 private:
     CHintsManager() = default;
 
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    CGameSystemPointers* m_pGameSystemPointers = nullptr;
     std::map<uint32_t, std::string> m_Hints;
     std::vector<std::string> m_TipTexts;
     std::vector<std::string> m_TipTitles;

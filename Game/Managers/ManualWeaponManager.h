@@ -28,7 +28,7 @@ public:
     {
         uint32_t towerId = 0;
         uint32_t slotIndex = 0;
-        CWeapon* weapon = nullptr; // not owned
+        CWeapon* weapon = nullptr;
     };
     using tEntries = std::vector<SEntry>;
 

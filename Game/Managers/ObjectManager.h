@@ -64,7 +64,7 @@ public:
 
     const std::vector<tPtr>& GetObjects() const { return m_Objects; }
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // the side's bag; not owned
+    CGameSystemPointers* m_pGamePointers = nullptr; // the side's bag
 
 protected:
     std::vector<tPtr> m_Objects;

@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Maps/Paths/DepthFirstPathFinder.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraphHelper.h"

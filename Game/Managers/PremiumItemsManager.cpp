@@ -16,8 +16,8 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace StoreTags
 {

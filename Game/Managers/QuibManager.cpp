@@ -8,6 +8,7 @@
 #include <limits>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <type_traits>
 
@@ -25,7 +26,7 @@
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Factories/QuibFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/RoundManager.h"
@@ -340,7 +341,7 @@ void CQuibManager::ScaleBlimp(CQuib* quib, bool sent)
 void CQuibManager::AddQuibSpawnModifier(const SQuibSpawnModifier& modifier)
 {
     m_SpawnModifiers.push_back(modifier);
-    SendEvent(new CQuibSpawnModifiersChanged());
+    SendEvent(std::make_unique<CQuibSpawnModifiersChanged>());
 }
 
 void CQuibManager::ApplyQuibAdjustments(SWaveInfo& wave) const
@@ -465,7 +466,7 @@ void CQuibManager::Process(const SGameTime& time)
         modifiersChanged = true;
     }
     if (modifiersChanged)
-        SendEvent(new CQuibSpawnModifiersChanged());
+        SendEvent(std::make_unique<CQuibSpawnModifiersChanged>());
 
     // Quibs that left in the last step go now.
     EmptyTrash();
@@ -733,9 +734,9 @@ int CQuibManager::GetCurrentRound() const
     return m_pGamePointers->m_pRoundManager->GetCurrentRound();
 }
 
-void CQuibManager::SendEvent(IEvent* event) const
+void CQuibManager::SendEvent(std::unique_ptr<IEvent> event) const
 {
-    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
+    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void CQuibManager::TellPopped(CQuibPoppedEvent& event) const

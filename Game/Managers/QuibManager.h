@@ -229,7 +229,7 @@ private:
     // Scales a blimp's health for its round and moves its damage levels with it.
     void ScaleBlimp(CQuib* quib, bool sent);
     int GetCurrentRound() const;
-    void SendEvent(IEvent* event) const;
+    void SendEvent(std::unique_ptr<IEvent> event) const;
     // The same for an event made in place: the step's frequent events are not allocated.
     void SendEvent(IEvent&& event) const;
     void PlaySound(int id) const;

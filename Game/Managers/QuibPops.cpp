@@ -11,7 +11,7 @@
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Factories/QuibFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"

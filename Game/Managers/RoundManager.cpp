@@ -11,7 +11,7 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/RoundFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"

@@ -78,7 +78,7 @@ public:
     // A spawn modifier that ran out leaves the queued waves.
     void RemoveModifier(int id);
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     int m_CurrentRound = 0;
 
 private:

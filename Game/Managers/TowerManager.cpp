@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -18,7 +19,7 @@
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/TowerUpgradedEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Masks/MapMaskModifier.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -78,9 +79,9 @@ void CTowerManager::SetGameSystemPointers(CGameSystemPointers* pointers)
     m_pGamePointers = pointers;
 }
 
-void CTowerManager::SendEvent(IEvent* event)
+void CTowerManager::SendEvent(std::unique_ptr<IEvent> event)
 {
-    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, event);
+    CEventManager::SendEvent(m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void CTowerManager::Add(CBaseTower* tower)
@@ -96,7 +97,7 @@ void CTowerManager::Add(CBaseTower* tower)
     m_SpotterOrder.reserve(m_Objects.size());
     tower->Init();
     if (!tower->m_bHidden)
-        SendEvent(new CTowerSpawnedEvent(tower));
+        SendEvent(std::make_unique<CTowerSpawnedEvent>(tower));
 }
 
 uint32_t CTowerManager::IssueTowerId()
@@ -191,16 +192,16 @@ void CTowerManager::Process(const SGameTime& time)
         tower->Process(time);
         if (tower->m_bMarkedForRemoval)
         {
-            SendEvent(new CTowerRemovedEvent(tower, tower->m_bSendRemovalToOpponent));
+            SendEvent(std::make_unique<CTowerRemovedEvent>(tower, tower->m_bSendRemovalToOpponent));
             if (dirty)
-                SendEvent(new CTowerModifierApplied(tower));
+                SendEvent(std::make_unique<CTowerModifierApplied>(tower));
             tower->DecRef();
             tower->OnRemove();
             m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (dirty)
-            SendEvent(new CTowerModifierApplied(tower));
+            SendEvent(std::make_unique<CTowerModifierApplied>(tower));
         ++i;
     }
 
@@ -662,7 +663,7 @@ bool CTowerManager::UpgradeTower(CBaseTower* tower, unsigned int path, bool addP
     // Announce it.
     if (notify)
     {
-        SendEvent(new CTowerUpgradedEvent(tower, path, sendToOpponent));
+        SendEvent(std::make_unique<CTowerUpgradedEvent>(tower, path, sendToOpponent));
         tower->RegisterSpecialAbilities();
         tower->FirePlacementSequence(true);
         for (CAircraft* aircraft : tower->m_Aircraft)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -160,14 +161,14 @@ public:
 private:
     // The steps of Input from the pointer position on; `record` is false for a received point.
     void ApplyManualTarget(const CVec2& point, bool record);
-    void SendEvent(IEvent* event);
+    void SendEvent(std::unique_ptr<IEvent> event);
     void PlaySound(int id);
     // Gives the tower, its child towers and its aircraft ids, where they have none yet.
     void AssignTowerIds(CBaseTower* tower);
 
     // Placed towers, in draw order. Not owned here: m_AllTowers is what the manager deletes.
     std::vector<CBaseTower*> m_Objects;
-    std::vector<CBaseTower*> m_TowersBeingPlaced;     // not owned
+    std::vector<CBaseTower*> m_TowersBeingPlaced;
     std::vector<CBaseTower*> m_TowersBeingAutoPlaced; // handed over by the tasks that made them
     std::vector<CBaseTower*> m_AllTowers;             // owned
     CTowerTargetingFilter m_TowerFilter;

@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Utilities/PrefetchForWrite.h"
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"

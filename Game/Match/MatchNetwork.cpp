@@ -33,14 +33,14 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Settings/AnalyticsSettings.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Game/Objects/Game/PlayerGameController.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
@@ -181,7 +181,7 @@ void CMatchNetwork::UpdateMatchMetadata()
     }
 
     // 3. The match record's part of the local player: the map first.
-    auto* update = new MatchmakingEvents::CUpdateMatchEvent();
+    auto update = std::make_unique<MatchmakingEvents::CUpdateMatchEvent>();
     update->m_sMap = m_Match.packet.mapName;
     update->m_sRoomIcon = m_Match.packet.roomIcon;
 
@@ -238,7 +238,7 @@ void CMatchNetwork::UpdateMatchMetadata()
     SendNetworkEvent(loadout, m_Match.GetNetworkQueue());
 
     // 9. Matchmaking updates the record from it.
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), update);
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), std::move(update));
     LOG_WARNING("GameScreen: match %s on %s declared to matchmaking", m_Match.packet.matchData.matchId.c_str(),
                 m_Match.packet.mapName.c_str());
 
@@ -283,7 +283,7 @@ void CMatchNetwork::OnDisconnect(int player)
         SAlertScreenData data(&m_Match.screen, title.empty() ? "CONNECTION LOST" : title,
                               message.empty() ? "The connection to the match was lost." : message);
         data.buttonNameSuffix = "_SpectatorConnectionLost";
-        hud->Load(alert, &data, -5.0f, {});
+        hud->LoadWithData(alert, data, -5.0f, {});
         return;
     }
 
@@ -322,9 +322,9 @@ void CMatchNetwork::OnDisconnect(int player)
     }
     if (m_Match.parts.popups->GetQueue().Contains(CPopupEvent::ePopup_Disconnect))
         return;
-    auto* event = new CDisconnectGameEvent;
+    auto event = std::make_unique<CDisconnectGameEvent>();
     event->m_iPlayer = player;
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), event);
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), std::move(event));
     auto queued = std::make_unique<CDisconnectGameEvent>();
     queued->m_iPlayer = player;
     m_Match.parts.popups->GetQueue().Push(std::move(queued));
@@ -363,7 +363,7 @@ void CMatchNetwork::ApplicationWillTerminate()
     // Closing the window in a match loses it as a disconnection.
     if (CLegacyNetworkQueue* queue = m_Match.GetNetworkQueue())
         queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), new CLostGameEvent(CLostGameEvent::Disconnected));
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), std::make_unique<CLostGameEvent>(CLostGameEvent::Disconnected));
 }
 
 CDisconnectScreen* CMatchNetwork::FindOpenDisconnectPopup()
@@ -421,15 +421,15 @@ void CMatchNetwork::HandleDied(int side)
     if (m_Match.IsSpectating())
     {
         CEventManager::SendEvent(m_Match.GetScreenEvents(),
-                                 new CStopSpectatingEvent(IMatchSides::OtherSide(side),
-                                                          m_Match.parts.suddenDeath->GetRoundLimitLives(0),
-                                                          m_Match.parts.suddenDeath->GetRoundLimitLives(1),
-                                                          CStopSpectatingEvent::eEnd_SideDied));
+                                 std::make_unique<CStopSpectatingEvent>(
+                                     IMatchSides::OtherSide(side), m_Match.parts.suddenDeath->GetRoundLimitLives(0),
+                                     m_Match.parts.suddenDeath->GetRoundLimitLives(1),
+                                     CStopSpectatingEvent::eEnd_SideDied));
         return;
     }
-    auto* won = new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost);
+    auto won = std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost);
     won->m_bFromRelay = m_Match.packet.networked;
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), won);
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), std::move(won));
 }
 
 void CMatchNetwork::HandleDisconnected(int side)
@@ -439,7 +439,7 @@ void CMatchNetwork::HandleDisconnected(int side)
         m_Match.parts.clock->Pause();
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
-        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CPlayerDisconnectedEvent(side));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(), std::make_unique<CPlayerDisconnectedEvent>(side));
         return;
     }
     OnDisconnect(1);
@@ -452,15 +452,16 @@ void CMatchNetwork::HandleDisconnectGone(int side)
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = false;
         m_Match.parts.clock->Resume();
-        CEventManager::SendEvent(
-            m_Match.GetScreenEvents(),
-            new CStopSpectatingEvent(IMatchSides::OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideGone));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                                 std::make_unique<CStopSpectatingEvent>(IMatchSides::OtherSide(side), 0, 0,
+                                                                        CStopSpectatingEvent::eEnd_SideGone));
         return;
     }
     if (m_Match.GetSideGame(0) == nullptr || m_Match.GetSideGame(0)->m_bGameEnded)
         return;
     m_Match.parts.clock->Resume();
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentDisconnected));
+    CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                             std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentDisconnected));
     if (CConnectionInfoTracker* tracker = m_Match.pointers->m_pConnectionInfoTracker)
         tracker->OpponentDisconnected("Win");
 }
@@ -469,16 +470,16 @@ void CMatchNetwork::HandleSurrendered(int side, const SOpponentSurrendered& payl
 {
     if (m_Match.IsSpectating())
     {
-        CEventManager::SendEvent(
-            m_Match.GetScreenEvents(),
-            new CStopSpectatingEvent(IMatchSides::OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideSurrendered));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                                 std::make_unique<CStopSpectatingEvent>(IMatchSides::OtherSide(side), 0, 0,
+                                                                        CStopSpectatingEvent::eEnd_SideSurrendered));
         return;
     }
     // The player hears why before the result shows.
-    m_Match.parts.popups->QueuePopup(new COpponentSurrenderedEvent(payload.reason));
-    auto* won = new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered);
+    m_Match.parts.popups->QueuePopup(std::make_unique<COpponentSurrenderedEvent>(payload.reason));
+    auto won = std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentSurrendered);
     won->m_bFromRelay = m_Match.packet.networked;
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), won);
+    CEventManager::SendEvent(m_Match.GetScreenEvents(), std::move(won));
 }
 
 void CMatchNetwork::HandleHostStartingARound(int /*side*/, const SHostStartingARound& payload)
@@ -557,9 +558,10 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
 
     // A changed income is shown on the side's cash display.
     if (tick.m_dIncome != profile->GetBaseIncome())
-        CEventManager::SendEvent(bag->m_pEventManager,
-                                 new CIncomeChangedEvent(static_cast<float>(tick.m_dIncome - profile->GetBaseIncome()),
-                                                         CIncomeChangedEvent::eKind_OpponentTickCorrection));
+        CEventManager::SendEvent(
+            bag->m_pEventManager,
+            std::make_unique<CIncomeChangedEvent>(static_cast<float>(tick.m_dIncome - profile->GetBaseIncome()),
+                                                  CIncomeChangedEvent::eKind_OpponentTickCorrection));
 
     // The side takes the opponent's figures.
     profile->SetMoney(tick.m_dMoney);
@@ -608,12 +610,12 @@ void CMatchNetwork::HandleDisconnectHostResume(int side, const SDisconnectHostRe
     {
         if (side == 0 || side == 1)
             m_PlayerConnected[static_cast<size_t>(side)] = true;
-        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CPlayerReconnectedEvent(side));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(), std::make_unique<CPlayerReconnectedEvent>(side));
         if (m_PlayerConnected[0] && m_PlayerConnected[1])
         {
             m_Match.parts.clock->ResumeCountdown() = static_cast<float>(std::max(1.0, time));
             CEventManager::SendEvent(m_Match.GetScreenEvents(),
-                                     new CShowCountdownEvent(&m_Match.parts.clock->ResumeCountdown()));
+                                     std::make_unique<CShowCountdownEvent>(&m_Match.parts.clock->ResumeCountdown()));
         }
         return;
     }

@@ -18,7 +18,7 @@ public:
 
     // The pot the win credited; 0 after a defeat.
     void SetPotCredited(int64_t pot) { m_PotCredited = pot; }
-    // Test seam: the purse reported to instead of the bank's (not owned).
+    // Test seam: the purse reported to instead of the bank's.
     void SetTestPurse(ILobbyPurse* purse) { m_pTestPurse = purse; }
     // Reports the result once; later calls do nothing.
     void Report(bool won, const std::string& matchId, int32_t purseGame, CMatchPurseReport::Correction correct);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
@@ -25,7 +26,7 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Powers/PowerSession.h"
@@ -141,7 +142,7 @@ void CMatchRewards::GivePowerXP(bool won, int reason, RoomInfo& room)
             trees.ValidateCurrentMultiplier();
             if (CEventManager* events = m_Match.GetScreenEvents();
                 trees.GetPowerXPMultipliers().empty() && events != nullptr)
-                events->QueueEvent(new PowerXpMultsAllConsumedEvent());
+                events->QueueEvent(std::make_unique<PowerXpMultsAllConsumedEvent>());
         }
         universal = static_cast<int64_t>(factor * static_cast<float>(universal));
         for (auto& [category, xp] : byCategory)
@@ -258,7 +259,8 @@ void CMatchRewards::TestAchievementProgress()
     std::vector<SAchievementInfo> unlocked;
     profile->TestAchievementProgress(m_Match.pointers->m_pAchievementInterface, &unlocked);
     for (const SAchievementInfo& achievement : unlocked)
-        m_Match.parts.popups->QueuePopup(new CAchievementUnlockedEvent(achievement.id, achievement.value));
+        m_Match.parts.popups->QueuePopup(
+            std::make_unique<CAchievementUnlockedEvent>(achievement.id, achievement.value));
 }
 
 void CMatchRewards::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter)

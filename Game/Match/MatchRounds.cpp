@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -31,8 +32,8 @@
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -270,7 +271,8 @@ void CMatchRounds::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
     const int round = event->m_Round;
     // A ghost match is won by outliving its target round.
     if (m_Match.ghostMatch && static_cast<int>(m_Match.challengeTargetRound) < round)
-        CEventManager::SendEvent(m_Match.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                                 std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
     C_GameSFXManager::Instance()->Play(C_GameSFXManager::GetSFXID("NEW_ROUND"));
 
     // Sudden death is armed by the round after the rules' sudden-death round.

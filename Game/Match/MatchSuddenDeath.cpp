@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -67,7 +68,7 @@ void CMatchSuddenDeath::Process()
         {
             char text[32];
             std::snprintf(text, sizeof(text), "%d", static_cast<int>(m_SuddenDeathLast));
-            CEventManager::SendEvent(events, new CSuddenDeathEvent(text));
+            CEventManager::SendEvent(events, std::make_unique<CSuddenDeathEvent>(text));
         }
         else if (m_SuddenDeathLast == 0.0 && !m_bRoundLimitSent && !m_Match.IsSpectating())
         {
@@ -93,7 +94,7 @@ void CMatchSuddenDeath::Process()
         const int opponent = m_RoundLimitLives[CGameScreen::OtherSide(m_Match.localSide)];
         if (local < opponent && local < startingHealth)
         {
-            CEventManager::SendEvent(events, new CLostGameEvent(kLostReasonRoundLimit));
+            CEventManager::SendEvent(events, std::make_unique<CLostGameEvent>(kLostReasonRoundLimit));
             m_bSuddenDeathLossSent = true;
             return;
         }
@@ -116,7 +117,7 @@ void CMatchSuddenDeath::Process()
             if (local != nullptr && profile != nullptr)
                 local->ApplyPlayerDamage(profile->m_Health - 1, "suddenDeath");
         }
-        CEventManager::SendEvent(events, new CSuddenDeathEvent("TIE!\nSUDDEN DEATH"));
+        CEventManager::SendEvent(events, std::make_unique<CSuddenDeathEvent>("TIE!\nSUDDEN DEATH"));
         m_RoundLimitLives = {-1, -1};
     }
 }

@@ -8,10 +8,10 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/CheckBoxWidget.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/CheckBoxWidget.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 CCheckBoxPopupBase::CCheckBoxPopupBase(const std::string& name, CGameSystemPointers* pointers)
     : CPopupScreenBase(name, pointers)
@@ -49,35 +49,32 @@ void CCheckBoxPopupBase::Show()
 void CCheckBoxPopupBase::BuildPanel()
 {
     // 1. The panel.
-    auto* panel = new CCompoundSprite(
+    auto* panel = m_pRoot->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(0.0f, 0.0f),
         m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Custom Club/", "advanced_settings_popup.json", true),
-        nullptr);
-    m_pRoot->AddChild(panel);
+        nullptr));
     const CVec2 panelHalf(panel->GetW() * 0.5f * panel->GetScale().x, panel->GetH() * 0.5f * panel->GetScale().y);
     // 2. The title.
     std::shared_ptr<CFont> grey = FindFont("vudadure_30_grey_stroke");
     if (grey == nullptr)
         grey = FindFont("vudadure_30_yellow_grey_stroke");
-    auto* title = new CTextObject(CVec2(0.0f, -85.0f), grey, "Advanced Settings");
+    auto* title = m_pRoot->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -85.0f), grey, "Advanced Settings"));
     title->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pRoot->AddChild(title);
     title->RefreshVertices();
     // 3. OK at the panel's right end, CANCEL at its left, 32 above its lower edge.
     std::shared_ptr<CFont> yellow = FindFont("vudadure_30_yellow_grey_stroke");
     auto button = [&](const char* name, const char* layout, const char* caption, bool right)
     {
-        auto* made = new CFlashingButton(
+        auto* made = panel->AddChild(std::make_unique<CFlashingButton>(
             m_pInput, name, CVec2(0.0f, 0.0f),
-            m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Lobby Screen/", layout, true), true, "TAP");
+            m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Lobby Screen/", layout, true), true, "TAP"));
         made->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         const float half = made->GetW() * 0.5f * made->GetScale().x;
         made->SetXY(std::round(right ? panelHalf.x - half + 20.0f : half - panelHalf.x - 20.0f),
                     std::round(panelHalf.y - 32.0f));
-        panel->AddChild(made);
-        auto* text = new CTextObject(CVec2(right ? -30.0f : 30.0f, 6.0f), yellow, caption);
+        auto* text =
+            made->AddChild(std::make_unique<CTextObject>(CVec2(right ? -30.0f : 30.0f, 6.0f), yellow, caption));
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        made->AddChild(text);
         text->RefreshVertices();
         UIHelpers::FitLabelInButton(text);
         return made;
@@ -85,13 +82,11 @@ void CCheckBoxPopupBase::BuildPanel()
     m_pOkButton = button("Okay", "ready_button_active.json", "OK", true);
     m_pCancelButton = button("Cancel", "quit_button_active.json", "CANCEL", false);
     // 4. The list of boxes, one column of rows 26 high.
-    auto* holder = new CBasePositionableObject();
+    auto* holder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     holder->SetXY(-100.0f, 10.0f);
-    m_pRoot->AddChild(holder);
-    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, -30.0f), panelHalf * 2.0f);
+    m_pList = holder->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, -30.0f), panelHalf * 2.0f));
     m_pList->m_vCellSize = CVec2(panelHalf.x * 2.0f, 26.0f);
     m_pList->m_iMaxColumns = 1;
-    holder->AddChild(m_pList);
 }
 
 void CCheckBoxPopupBase::AddCheckBox(const char* label, const char* key, bool checked)

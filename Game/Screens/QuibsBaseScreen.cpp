@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 CQuibsBaseScreen::CQuibsBaseScreen(const std::string& name, CGameSystemPointers* pointers)
     : CBaseScreen(name), m_pGamePointers(pointers)

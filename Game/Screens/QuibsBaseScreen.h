@@ -26,5 +26,5 @@ public:
     CGameSystemPointers* GetGamePointers() const { return m_pGamePointers; }
 
 protected:
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
 };

@@ -9,7 +9,7 @@ class IButtonDelegate;
 struct SGameTime;
 
 // The buttons a screen builds itself: each registered with the screen as its click listener,
-// driven by the screen's Input and found by name. The buttons live in the scene; not owned.
+// driven by the screen's Input and found by name. The buttons live in the scene.
 class CScreenButtons
 {
 public:

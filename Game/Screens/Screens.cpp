@@ -4,7 +4,7 @@
 #include <set>
 
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/WideLayout.h"
 

@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/IO/File.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 
 bool LocalSettings::DoesLocalSettingsFileExist(CBaseFileIO* fileIO)
 {

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <httplib.h>
@@ -24,6 +25,9 @@
 #include "Http/ReportService.h"
 #include "Http/TournamentChannels.h"
 #include "Http/TournamentIndex.h"
+
+// The services' own tournaments are listed and posted on under one name.
+static_assert(std::string_view(CTournamentIndex::kServicesCreator) == CPubSubService::kServiceSender);
 
 namespace
 {
@@ -120,19 +124,24 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
             });
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
-    m_pOpenSeasons->SetTournamentDocuments([index = m_pTournamentIndex.get()] { return index->Documents(); });
+    // The open's stage tournaments are listed in the index and run on their channels.
+    m_pOpenSeasons->SetTournamentIndex(
+        m_pTournamentIndex.get(),
+        [pubsub = m_pPubSub.get()](const std::string& channel, uint64_t type, const std::string& payload) {
+            return pubsub->PostAsService({channel, std::string(), type, payload});
+        });
     // The opens' hall of fame, as the game reads it from the public host on each cluster, with
-    // and without the static prefix of its channel. This double runs no stage play, so no open
-    // ever finishes here: the list starts empty (tests may put their own with the file host's
-    // controls).
+    // and without the static prefix of its channel. No open finishes its stage play here, so the
+    // list starts empty (tests may put their own with the file host's controls).
     for (const char* id : {"5a0d9d4e65dde725074a744e", "58774b70c23d1ccf488e28cd"})
     {
         for (const char* prefix : {"", "storage/static/"})
             server.Files().SetPublicFile(std::string(prefix) + "2/" + id + "/halloffame", R"({"entries":[]})");
     }
-    // Tournaments are found by the same search as matches.
+    // Tournaments are found by the same search as matches, the running opens' stage tournaments
+    // among them.
     m_pMatchIndex->AddIndex(CTournamentIndex::kIndex,
-                            [index = m_pTournamentIndex.get()] { return index->Documents(); });
+                            [opens = m_pOpenSeasons.get()] { return opens->ListedDocuments(); });
     // Players' reports of one another.
     m_pReports = std::make_unique<CReportService>(server.Users(), server.Database(), nowMs);
     m_pReports->Register(server);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
+#include "Http/TournamentIndex.h"
 
 namespace
 {
@@ -28,6 +30,16 @@ uint64_t ReadUnsigned(const nlohmann::json& object, const char* key, uint64_t fa
     return found != object.end() && found->is_number_unsigned() ? found->get<uint64_t>() : fallback;
 }
 
+// A count the index keeps, signed or not; 0 when it is missing or negative.
+uint64_t ReadCount(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return 0;
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() && found->get<int64_t>() > 0 ? found->get<uint64_t>()
+                                                                                            : 0;
+}
+
 std::string ReadString(const nlohmann::json& object, const char* key)
 {
     if (!object.is_object())
@@ -35,6 +47,30 @@ std::string ReadString(const nlohmann::json& object, const char* key)
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+nlohmann::json ReadObject(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return nlohmann::json();
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? *found : nlohmann::json();
+}
+
+// The game's tournament and matchmaking versions, which its searches ask of a tournament so that
+// only games that can play one another meet in it.
+constexpr char kStageTournamentVersion[] = "1.4";
+constexpr char kStageMatchmakingVersion[] = "7.23";
+// The rules every stage tournament of the double plays by.
+constexpr uint64_t kStageRoundLimit = 30;
+constexpr uint64_t kStageMapsPerGame = 3;
+constexpr uint64_t kStageInitialLives = 150;
+// The pack's tracks the stage tournaments are played on, one a map of a game.
+const char* const kStageMaps[] = {"Harbour", "Meadow", "Canyon"};
+// The channel messages the services post on a stage tournament's channel.
+constexpr uint64_t kCreateMessage = 1001;
+constexpr uint64_t kLeaveMessage = 1003;
+constexpr uint64_t kStartMessage = 1004;
+constexpr uint64_t kJoinByObjectMessage = 1051;
 } // namespace
 
 COpenSeasonService::COpenSeasonService(CUserStore& users, CServiceDatabase& database, CBankService& bank,
@@ -76,6 +112,7 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
             const uint64_t start = ReadUnsigned(event, "start", 0);
             const uint64_t end = ReadUnsigned(event, "end", 0);
             const nlohmann::json metadata = event.contains("metadata") ? event["metadata"] : nlohmann::json();
+            const nlohmann::json theme = ReadObject(metadata, "season_theme");
             const nlohmann::json list =
                 metadata.is_object() && metadata.contains("opens") ? metadata["opens"] : nlohmann::json();
             // The game's own rule of a valid season: the double never runs one the game ignores.
@@ -93,6 +130,19 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
                     break;
                 }
                 SOpen open;
+                open.seasonID = seasonID;
+                open.openID = openID;
+                open.position = seasonOpens.size();
+                open.themeName = ReadString(theme, "theme_name");
+                open.themeColour = ReadString(theme, "list_colour_0");
+                open.seasonName = ReadString(theme, "display_name");
+                open.hudImageIndex =
+                    static_cast<int64_t>(std::min<uint64_t>(ReadUnsigned(theme, "hud_image_index", 16), 1000));
+                for (const nlohmann::json& stage : stages)
+                {
+                    open.stageMaxPlayers.push_back(ReadUnsigned(stage, "maxPlayerCount", 0));
+                    open.stageStarts.push_back(ReadUnsigned(ReadObject(stage, "optional"), "startTime", 0));
+                }
                 open.seasonStart = start;
                 open.seasonEnd = end;
                 open.startTime = ReadUnsigned(item, "startTime", 0);
@@ -144,6 +194,64 @@ void COpenSeasonService::Load()
                          [](const SEntry& a, const SEntry& b) { return a.order < b.order; });
 }
 
+bool COpenSeasonService::Seat(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
+    if (m_pTournamentIndex == nullptr || !m_post)
+        return false;
+    RunStages();
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::lock_guard<std::mutex> seating(m_stagesMutex);
+    // The first heat by its place that has a seat and has not started.
+    const nlohmann::json* heat = nullptr;
+    const std::vector<nlohmann::json> documents = m_pTournamentIndex->Documents();
+    for (const nlohmann::json& document : documents)
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        const uint64_t startAt = ReadUnsigned(document, "startAt", 0);
+        if (ReadString(document, "creator") != CTournamentIndex::kServicesCreator ||
+            ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID ||
+            ReadUnsigned(open, "stage", 1) != 0 || document.value("completed", nlohmann::json(false)) == true ||
+            (startAt != 0 && startAt <= now) ||
+            ReadCount(document, "playerCount") >= ReadCount(document, "maxPlayerCount"))
+            continue;
+        if (heat == nullptr || ReadUnsigned(open, "index", 0) < ReadUnsigned(ReadObject(*heat, "open"), "index", 0))
+            heat = &document;
+    }
+    if (heat == nullptr)
+        return false;
+    const std::string id = ReadString(*heat, "id");
+    const std::string channel = std::string("tournament_") + id;
+    if (!m_post(channel, kJoinByObjectMessage, nlohmann::json{{"id", brapiID}}.dump()))
+        return false;
+    // A heat whose stage names no start starts once its seats are filled.
+    const nlohmann::json seated = m_pTournamentIndex->Document(id);
+    if (ReadCount(seated, "startAt") == 0 && ReadCount(seated, "playerCount") >= ReadCount(seated, "maxPlayerCount"))
+        m_post(channel, kStartMessage, "0");
+    return true;
+}
+
+void COpenSeasonService::Unseat(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
+    if (m_pTournamentIndex == nullptr || !m_post)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::lock_guard<std::mutex> seating(m_stagesMutex);
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        const nlohmann::json players = document.value("playerIds", nlohmann::json::array());
+        const uint64_t startAt = ReadUnsigned(document, "startAt", 0);
+        if (ReadString(document, "creator") != CTournamentIndex::kServicesCreator ||
+            ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID ||
+            (startAt != 0 && startAt <= now) || !players.is_array() ||
+            std::find(players.begin(), players.end(), nlohmann::json(brapiID)) == players.end())
+            continue;
+        const nlohmann::json position = {{"round", -1}, {"match", -1}, {"map", -1}, {"side", -1}};
+        m_post(std::string("tournament_") + ReadString(document, "id"), kLeaveMessage,
+               nlohmann::json{{"id", brapiID}, {"position", position.dump()}}.dump());
+    }
+}
+
 COpenSeasonService::SBand COpenSeasonService::CurrentBand(const SOpen& open, uint64_t now)
 {
     SBand current;
@@ -163,9 +271,198 @@ bool COpenSeasonService::ReadIds(const nlohmann::json& request, std::string& sea
            seasonID.find('|') == std::string::npos && openID.find('|') == std::string::npos;
 }
 
-void COpenSeasonService::SetTournamentDocuments(std::function<std::vector<nlohmann::json>()> documents)
+void COpenSeasonService::SetTournamentIndex(CTournamentIndex* index, tServicePoster poster)
 {
-    m_tournamentDocuments = std::move(documents);
+    m_pTournamentIndex = index;
+    m_post = std::move(poster);
+}
+
+bool COpenSeasonService::IsRunning(const SOpen& open, uint64_t now)
+{
+    return open.seasonStart < now && now < open.seasonEnd && open.startTime <= now && now < open.endTime;
+}
+
+std::vector<COpenSeasonService::SStagePlan> COpenSeasonService::PlanStages(const std::vector<uint64_t>& maxPlayers)
+{
+    std::vector<SStagePlan> plan(maxPlayers.size());
+    for (size_t k = 0; k < plan.size(); ++k)
+    {
+        // Each tournament sends its winner on: as many as the next stage seats, one in the last
+        // (or where the next stage names no smaller field).
+        const uint64_t next = k + 1 < plan.size() ? maxPlayers[k + 1] : 0;
+        plan[k].tournaments =
+            std::clamp<uint64_t>(next != 0 && next <= maxPlayers[k] ? next : 1, 1, kMaxStageTournaments);
+        // Seats come in fours, as every tournament's rules take them.
+        const uint64_t share = (maxPlayers[k] + plan[k].tournaments - 1) / plan[k].tournaments;
+        plan[k].seats = std::max<uint64_t>(4, (share + 3) / 4 * 4);
+    }
+    for (size_t k = 0; k + 1 < plan.size(); ++k)
+        plan[k].groupSize =
+            std::max<uint64_t>(1, (plan[k].tournaments + plan[k + 1].tournaments - 1) / plan[k + 1].tournaments);
+    return plan;
+}
+
+bool COpenSeasonService::ListStagesOf(const SOpen& open, uint64_t now)
+{
+    const std::vector<SStagePlan> plan = PlanStages(open.stageMaxPlayers);
+    const std::string openName = "BR OPEN " + std::to_string(open.position + 1);
+    std::vector<std::string> following; // the ids of the stage after the one being listed
+    for (size_t k = plan.size(); k-- > 0;)
+    {
+        std::vector<std::string> ids;
+        for (uint64_t i = 0; i < plan[k].tournaments; ++i)
+        {
+            const std::string next = following.empty()
+                                         ? std::string()
+                                         : following[std::min<uint64_t>(i / plan[k].groupSize, following.size() - 1)];
+            const nlohmann::json info = {{"version", 4},
+                                         {"openId", open.openID},
+                                         {"seasonId", open.seasonID},
+                                         {"nextTournament", next},
+                                         {"stage", k},
+                                         {"index", i},
+                                         {"groupSize", plan[k].groupSize},
+                                         {"seasonThemeName", open.themeName},
+                                         {"seasonThemeRGB", open.themeColour},
+                                         {"seasonDisplayName", open.seasonName},
+                                         {"openDisplayName", openName},
+                                         {"openStagePoints", {{"mapWin", 1}, {"mapLoss", 0}}},
+                                         {"hudImageIndex", open.hudImageIndex}};
+            const nlohmann::json summary = {{"version", 14},
+                                            {"tournamentVersion", kStageTournamentVersion},
+                                            {"matchmakingVersion", kStageMatchmakingVersion},
+                                            {"creatorName", open.seasonName},
+                                            {"createdAt", now},
+                                            {"startAt", open.stageStarts[k]},
+                                            {"expiresIn", open.endTime},
+                                            {"gameMode", "Assault"},
+                                            {"ruleSet", ""},
+                                            {"restrictedTowerMask", 0},
+                                            {"initialLives", kStageInitialLives},
+                                            {"roundLimit", kStageRoundLimit},
+                                            {"mapsPerGame", kStageMapsPerGame},
+                                            {"playerCount", 0},
+                                            {"maxPlayerCount", plan[k].seats},
+                                            {"isPublic", true},
+                                            {"isClubOnly", false},
+                                            {"cancelled", false},
+                                            {"completed", false},
+                                            {"isFull", false},
+                                            {"isOpen", true},
+                                            {"open", info},
+                                            {"arePowersEnabled", true},
+                                            {"boostsOnly", false},
+                                            {"powerGlobalCooldown", true},
+                                            {"fourthTower", true}};
+            const std::string id = m_pTournamentIndex->ListAsServices(summary);
+            if (id.empty())
+            {
+                std::fprintf(stderr, "kesh5-services: could not list the stage tournaments of Season %s Open %s\n",
+                             open.seasonID.c_str(), open.openID.c_str());
+                return false;
+            }
+            // The channel's record, as a tournament's create carries it: the open's rules and place.
+            const nlohmann::json record = {{"version", 2},
+                                           {"id", id},
+                                           {"creator", CTournamentIndex::kServicesCreator},
+                                           {"creatorName", open.seasonName},
+                                           {"creatorGuildSymbol", ""},
+                                           {"createdAt", now},
+                                           {"rules",
+                                            {{"version", 9},
+                                             {"creatorIsPlayer", false},
+                                             {"maxPlayers", plan[k].seats},
+                                             {"gameMode", "Assault"},
+                                             {"ruleSet", ""},
+                                             {"mapsPerGame", kStageMapsPerGame},
+                                             {"initialLives", kStageInitialLives},
+                                             {"roundLimit", kStageRoundLimit},
+                                             {"restrictedTowerMask", 0},
+                                             {"maps", kStageMaps},
+                                             {"isClubOnly", false},
+                                             {"matchWindow", 300000},
+                                             {"matchDelay", 60000},
+                                             {"matchGrace", 60000},
+                                             {"waitForRelayResult", 120000},
+                                             {"timeToStartPublic", 0},
+                                             {"expiry", open.endTime},
+                                             {"minPlayers", 0},
+                                             {"arePowersEnabled", true},
+                                             {"boostsOnly", false},
+                                             {"powerGlobalCooldown", true},
+                                             {"fourthTower", true}}},
+                                           {"state",
+                                            {{"isPublic", true},
+                                             {"startAt", open.stageStarts[k]},
+                                             {"expiresIn", open.endTime},
+                                             {"completed", false},
+                                             {"state", "WaitingForStartTime"}}},
+                                           {"players", nlohmann::json::array()},
+                                           {"bracket", {{"rounds", nlohmann::json::array()}}},
+                                           {"open", info}};
+            if (m_post && !m_post(std::string("tournament_") + id, kCreateMessage,
+                                  record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+                std::fprintf(stderr, "kesh5-services: could not open the channel of stage tournament %s\n", id.c_str());
+            ids.push_back(id);
+        }
+        following = std::move(ids);
+    }
+    return true;
+}
+
+void COpenSeasonService::RunStages()
+{
+    if (m_pTournamentIndex == nullptr)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::vector<SOpen> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [key, open] : m_opens)
+            if (IsRunning(open, now))
+                running.push_back(open);
+    }
+    // One listing at a time, so that two searches never list an open twice.
+    std::lock_guard<std::mutex> listing(m_stagesMutex);
+    std::erase_if(running,
+                  [&](const SOpen& open) { return m_listedOpens.contains(OpenKey(open.seasonID, open.openID)); });
+    if (running.empty())
+        return;
+    // Those listed before a restart are in the index already.
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
+    {
+        const nlohmann::json open = ReadObject(document, "open");
+        if (ReadString(document, "creator") == CTournamentIndex::kServicesCreator)
+            m_listedOpens.insert(OpenKey(ReadString(open, "seasonId"), ReadString(open, "openId")));
+    }
+    for (const SOpen& open : running)
+    {
+        const std::string key = OpenKey(open.seasonID, open.openID);
+        if (!m_listedOpens.contains(key) && ListStagesOf(open, now))
+            m_listedOpens.insert(key);
+    }
+}
+
+std::vector<nlohmann::json> COpenSeasonService::ListedDocuments()
+{
+    if (m_pTournamentIndex == nullptr)
+        return {};
+    RunStages();
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    std::vector<nlohmann::json> documents = m_pTournamentIndex->Documents();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(documents,
+                  [&](const nlohmann::json& document)
+                  {
+                      const nlohmann::json info = ReadObject(document, "open");
+                      const std::string seasonID = ReadString(info, "seasonId");
+                      const std::string openID = ReadString(info, "openId");
+                      if (seasonID.empty() && openID.empty())
+                          return false;
+                      const auto open = m_opens.find(OpenKey(seasonID, openID));
+                      return open == m_opens.end() || !IsRunning(open->second, now);
+                  });
+    return documents;
 }
 
 nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& document, uint64_t now)
@@ -181,18 +478,18 @@ nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& documen
             {"nextTournament", ReadString(open, "nextTournament")},
             {"startAt", startAt},
             {"tournamentState", state},
-            {"playerCount", ReadUnsigned(document, "playerCount", 0)}};
+            {"playerCount", ReadCount(document, "playerCount")}};
 }
 
 nlohmann::json COpenSeasonService::StagesOf(const std::string& seasonID, const std::string& openID, uint64_t stageCount,
                                             uint64_t now) const
 {
-    if (!m_tournamentDocuments)
+    if (m_pTournamentIndex == nullptr)
         return nlohmann::json::array();
     // Each stage's tournaments by their index in it; the document order breaks ties.
     std::vector<std::vector<std::pair<uint64_t, nlohmann::json>>> stages(stageCount);
     bool any = false;
-    for (const nlohmann::json& document : m_tournamentDocuments())
+    for (const nlohmann::json& document : m_pTournamentIndex->Documents())
     {
         const nlohmann::json open =
             document.is_object() && document.contains("open") ? document["open"] : nlohmann::json();
@@ -226,6 +523,7 @@ SUserReply COpenSeasonService::View(const nlohmann::json& request)
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    RunStages();
     const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string key = OpenKey(seasonID, openID);
@@ -266,6 +564,15 @@ SUserReply COpenSeasonService::Join(const nlohmann::json& request, const std::st
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    SUserReply reply = Enter(seasonID, openID, brapiID);
+    if (reply.errorType.empty() && !Seat(seasonID, openID, brapiID))
+        std::fprintf(stderr, "kesh5-services: no tournament of Season %s Open %s had a seat for %s\n", seasonID.c_str(),
+                     openID.c_str(), brapiID.c_str());
+    return reply;
+}
+
+SUserReply COpenSeasonService::Enter(const std::string& seasonID, const std::string& openID, const std::string& brapiID)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
 
     // 1. A scheduled open that is running now, with a band in force.
@@ -313,17 +620,21 @@ SUserReply COpenSeasonService::Leave(const nlohmann::json& request, const std::s
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string key = OpenKey(seasonID, openID);
-    std::vector<SEntry>& entries = m_entries[key];
-    const auto own =
-        std::find_if(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; });
-    if (own == entries.end())
-        return ServiceReply::Ok({{"success", false}, {"currentState", "none"}});
-    CServiceWrite write;
-    write.Erase(kEntryKind, key + "|" + brapiID);
-    if (!m_database.Commit(write))
-        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored", "Try again shortly");
-    entries.erase(own);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string key = OpenKey(seasonID, openID);
+        std::vector<SEntry>& entries = m_entries[key];
+        const auto own =
+            std::find_if(entries.begin(), entries.end(), [&](const SEntry& entry) { return entry.userID == brapiID; });
+        if (own == entries.end())
+            return ServiceReply::Ok({{"success", false}, {"currentState", "none"}});
+        CServiceWrite write;
+        write.Erase(kEntryKind, key + "|" + brapiID);
+        if (!m_database.Commit(write))
+            return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The change could not be stored",
+                                        "Try again shortly");
+        entries.erase(own);
+    }
+    Unseat(seasonID, openID, brapiID);
     return ServiceReply::Ok({{"success", true}, {"currentState", "left"}});
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 class CApiServer;
 class CBankService;
 class CServiceDatabase;
+class CTournamentIndex;
 
 // The seasonal opens: who has entered which open, and what they paid. The schedule is the one the
 // game reads, the published settings' special events of type "keshb_brseason" (a season's "id",
@@ -22,15 +24,31 @@ class CServiceDatabase;
 // "percent", "cost"); a season whose end is not after its start, or with an open without an id
 // or stages, is left out, as the game leaves it out.
 //
+// The stage tournaments: while an open is running (its season strictly inside its window, the
+// open from its start up to its end, by the double's clock), the services list its stages'
+// tournaments in the tournament index, once, as their own ("creator" kServiceSender), each
+// searchable as any summary is and wearing the season's theme in its "open": stage k holds as
+// many tournaments as the next stage takes players (one in the last stage), each seating its
+// share of the stage's "maxPlayerCount"; "groupSize" is how many of them send their winner to one
+// tournament of the next stage, which "nextTournament" names (seats come in fours, as every
+// tournament's do); "startAt" is the stage's scheduled start (0 while none is set). Each one's
+// channel is opened with the services' create, whose record names the open. They are kept in the
+// database with the index and the channels, so a restart finds them and lists no second set.
+// Outside the open's window its tournaments are not listed.
+//
+// Seating: an entrant who joins is seated (the services' join by object on the channel) in the
+// first tournament of the first stage that has a seat and has not started; its inbox hears of
+// it. A tournament of a stage without a scheduled start starts once its seats are filled. An
+// entrant who leaves the open before its tournament starts gives the seat back.
+//
 // "/tournament/season/open/view" {"seasonID","openID"} answers {"open":{"loaded":true,"stages":[],
 // "players":[{"userID","isNew","score","metadata"}],"maximumPlayers"}} for a scheduled open
 // ("loaded" false for any other): the players in the order they entered, "score" that order from 0,
 // "metadata" a JSON text of "status" ("joined") and "displayName". "stages" holds one list per
 // scheduled stage of the tournaments listed in the tournament index under this open (their
 // "open" names the season, the open, the stage and the index in it), each with every key the game
-// requires: "id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount". The
-// double runs no stage tournaments of its own, so while none is listed "stages" stays empty and
-// the game takes the stage times from its schedule. Any signed request may view.
+// requires: "id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount".
+// Any signed request may view.
 //
 // "/tournament/season/open/join" {"seasonID","openID","rank","maxPercentPlayers"} enters the
 // session's account into an open that is running (season strictly inside its window, the open
@@ -59,8 +77,26 @@ public:
     void SetSeasons(const nlohmann::json& specialEvents);
     // Takes the entries from the database.
     void Load();
-    // Where the view finds the open's stage tournaments: the tournament index's documents.
-    void SetTournamentDocuments(std::function<std::vector<nlohmann::json>()> documents);
+    // The index the open's stage tournaments are listed in, and how the services post on a
+    // channel (false when the post failed); set once, before serving.
+    using tServicePoster = std::function<bool(const std::string& channel, uint64_t type, const std::string& payload)>;
+    void SetTournamentIndex(CTournamentIndex* index, tServicePoster poster);
+    // Lists the stage tournaments of every open running now that has none listed yet.
+    void RunStages();
+    // The index's documents as a search finds them: the stage tournaments of the opens running
+    // now listed first (RunStages), those of an open not running left out.
+    std::vector<nlohmann::json> ListedDocuments();
+    // How an open's stages are laid out from their "maxPlayerCount"s: the tournaments of each
+    // stage, the players each seats, and how many of them feed one tournament of the next.
+    struct SStagePlan
+    {
+        uint64_t tournaments = 1;
+        uint64_t seats = 2;
+        uint64_t groupSize = 1;
+    };
+    static std::vector<SStagePlan> PlanStages(const std::vector<uint64_t>& maxPlayers);
+    // The most tournaments one stage holds.
+    static constexpr uint64_t kMaxStageTournaments = 64;
     // One stage tournament of the view, from its index document: every key present, a missing or
     // mistyped one at its empty value, the state worked out from "completed" and "startAt".
     static nlohmann::json StageTournament(const nlohmann::json& document, uint64_t now);
@@ -79,6 +115,16 @@ private:
     };
     struct SOpen
     {
+        std::string seasonID;
+        std::string openID;
+        uint64_t position = 0; // in its season's list of opens
+        // The season's theme as the stage tournaments carry it.
+        std::string themeName;
+        std::string themeColour;
+        std::string seasonName;
+        int64_t hudImageIndex = 16;
+        std::vector<uint64_t> stageMaxPlayers;
+        std::vector<uint64_t> stageStarts;
         uint64_t seasonStart = 0;
         uint64_t seasonEnd = 0;
         uint64_t startTime = 0;
@@ -94,6 +140,16 @@ private:
         int64_t order = 0; // the entry's place in the order of joining, kept across leaves
     };
 
+    static bool IsRunning(const SOpen& open, uint64_t now);
+    // The summaries of the open's stage tournaments, last stage first (so each names the next).
+    bool ListStagesOf(const SOpen& open, uint64_t now);
+    // Records the entry and takes its price (the join's steps under the lock).
+    SUserReply Enter(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
+    // Seats the entrant in the first heat with a seat, starting it when that fills it and its
+    // stage has no scheduled start; false when none has a seat.
+    bool Seat(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
+    // Gives the entrant's seat back, while its heat has not started.
+    void Unseat(const std::string& seasonID, const std::string& openID, const std::string& brapiID);
     // The band in force at the time: all zero (no percent) when none is.
     static SBand CurrentBand(const SOpen& open, uint64_t now);
     // Reads the season and open ids; false when either is missing or malformed.
@@ -109,8 +165,11 @@ private:
     CServiceDatabase& m_database;
     CBankService& m_bank;
     std::function<int64_t()> m_nowMs;
-    std::function<std::vector<nlohmann::json>()> m_tournamentDocuments; // set once, before serving
-    std::mutex m_mutex;                                                 // guards the two maps; taken before the bank's
-    std::map<std::string, SOpen> m_opens;                               // by "<season>|<open>"
-    std::map<std::string, std::vector<SEntry>> m_entries;               // by "<season>|<open>", in the order of joining
+    CTournamentIndex* m_pTournamentIndex = nullptr; // set once, before serving
+    tServicePoster m_post;                          // set once, before serving
+    std::mutex m_stagesMutex;                       // one listing or seating of stage tournaments at a time
+    std::set<std::string> m_listedOpens;  // "<season>|<open>" whose stage tournaments are listed; under the above
+    std::mutex m_mutex;                   // guards the two maps; taken before the bank's
+    std::map<std::string, SOpen> m_opens; // by "<season>|<open>"
+    std::map<std::string, std::vector<SEntry>> m_entries; // by "<season>|<open>", in the order of joining
 };

@@ -122,6 +122,8 @@ std::string CTournamentChannels::Admit(const SPost& post)
     switch (post.type)
     {
     case kJoin:
+        if (!tournament.openID.empty())
+            return "A player enters an open's tournament only through the open";
         if (post.payload != post.sender)
             return "A player joins only as itself";
         if (fromPlayer)
@@ -172,7 +174,10 @@ void CTournamentChannels::ApplyCreateLocked(STournament& tournament, const SPost
     const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
     const nlohmann::json rules = body.is_object() ? body.value("rules", nlohmann::json()) : nlohmann::json();
     const nlohmann::json state = body.is_object() ? body.value("state", nlohmann::json()) : nlohmann::json();
+    const nlohmann::json open = body.is_object() ? body.value("open", nlohmann::json()) : nlohmann::json();
     tournament.created = true;
+    tournament.openID = Member(open, "openId", std::string());
+    tournament.seasonID = Member(open, "seasonId", std::string());
     tournament.creator = post.sender;
     tournament.creatorIsPlayer = Member(rules, "creatorIsPlayer", false);
     tournament.maxPlayers = std::clamp<int32_t>(Member<int32_t>(rules, "maxPlayers", 0), 0, 1024);
@@ -207,6 +212,18 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         }
         replies.push_back(InboxNote(post.sender, id));
         break;
+    case kJoinByObject:
+    {
+        const std::string player = Member(nlohmann::json::parse(post.payload, nullptr, false), "id", std::string());
+        if (!player.empty() && !IsPlayer(tournament, player) && IsBeforeStart(tournament, post.createdAt) &&
+            static_cast<int64_t>(tournament.players.size()) < tournament.maxPlayers)
+        {
+            tournament.players.push_back(player);
+            changed = true;
+            replies.push_back(InboxNote(player, id, &tournament));
+        }
+        break;
+    }
     case kLeave:
     {
         // Only a leave before the start gives the seat back; later it forfeits the player's maps.
@@ -461,8 +478,11 @@ void CTournamentChannels::PublishLocked(const std::string& id, const STournament
 }
 
 CTournamentChannels::SServicePost CTournamentChannels::InboxNote(const std::string& player,
-                                                                 const std::string& tournamentId) const
+                                                                 const std::string& tournamentId,
+                                                                 const STournament* tournament) const
 {
-    const nlohmann::json note = {{"tournamentID", tournamentId}, {"openID", ""}, {"seasonID", ""}};
+    const nlohmann::json note = {{"tournamentID", tournamentId},
+                                 {"openID", tournament != nullptr ? tournament->openID : std::string()},
+                                 {"seasonID", tournament != nullptr ? tournament->seasonID : std::string()}};
     return {kInboxChannel, player, kInboxType, note.dump()};
 }

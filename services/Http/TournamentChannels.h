@@ -18,20 +18,22 @@ class CUserStore;
 // "tournament_<id>": who may post there, what the index learns from it, and what the services
 // post in reply. A channel takes messages only once its tournament is listed, and then:
 //   - the create (1001) once, from the creator the index names;
-//   - a join (1002) from the joining player, before the start, while there are seats;
+//   - a join (1002) from the joining player, before the start, while there are seats, never on a
+//     tournament of an open (its create names one in "open"), whose players the services seat;
 //   - the creator's own steps (start 1004, state 1005, start time 1007, cancel 1098);
-//   - the services' own (join by object 1051, complete 1099, relay results 1107 and 1108), and
+//   - the services' own (join by object 1051, which seats the player its "id" names before the
+//     start while there are seats, complete 1099, relay results 1107 and 1108), and
 //     a double forfeit's notice and decision (1201, 1301) from the services or the creator;
 //   - everything else (leave, ready, presence, map states and results) from its players, a leave
 //     also from the creator, who kicks so; a map's matching (1102) only while no player has
 //     posted that map in game (1103) since the start or since a decision reset it.
 // The index's "playerIds", "playerNames", "playerCount", "isFull", "startAt", "completed" and
 // "cancelled" follow what the channel took. The player's "tournament_inbox" hears of a create, a
-// join and a leave (type 1999). When the relay decides a match that a player posted as a map of
-// the tournament, the services post the verdict (1107); the verdicts observed on the channel,
-// the services' own read back at start among them, and the leaves after the start complete the
-// tournament (1099) once they decide the final, whether by play or by a bye. Any thread; the
-// caller posts what Observe and MatchDecided answer.
+// join (naming the open and season of an open's tournament) and a leave (type 1999). When the relay decides a match
+// that a player posted as a map of the tournament, the services post the verdict (1107); the verdicts observed on the
+// channel, the services' own read back at start among them, and the leaves after the start complete the tournament
+// (1099) once they decide the final, whether by play or by a bye. Any thread; the caller posts what Observe and
+// MatchDecided answer.
 class CTournamentChannels
 {
 public:
@@ -94,6 +96,9 @@ private:
         bool created = false;
         std::string creator;
         bool creatorIsPlayer = false;
+        // The open and season an open's tournament belongs to; empty for a player's own.
+        std::string openID;
+        std::string seasonID;
         int32_t maxPlayers = 0;
         int32_t mapsPerGame = 1;
         uint64_t startAt = 0;
@@ -122,7 +127,8 @@ private:
     bool CompleteIfFinalDecidedLocked(STournament& tournament) const;
     // The index keys that follow the players and the end.
     void PublishLocked(const std::string& id, const STournament& tournament);
-    SServicePost InboxNote(const std::string& player, const std::string& tournamentId) const;
+    SServicePost InboxNote(const std::string& player, const std::string& tournamentId,
+                           const STournament* tournament = nullptr) const;
 
     CTournamentIndex& m_index;
     CUserStore& m_users;

@@ -162,7 +162,8 @@ bool CTournamentIndex::FreeRoomLocked(const std::string& caller)
     const size_t wanted = (own == m_byCreator.end() ? 0 : own->second.size()) + 1;
     const std::set<std::pair<uint64_t, std::string>>* largest = nullptr;
     for (const auto& [creator, listed] : m_byCreator)
-        if (!creator.empty() && creator != caller && (!largest || listed.size() > largest->size()))
+        if (!creator.empty() && creator != caller && creator != kServicesCreator &&
+            (!largest || listed.size() > largest->size()))
             largest = &listed;
     if (!largest || largest->size() <= wanted)
         return false;
@@ -233,6 +234,13 @@ std::vector<nlohmann::json> CTournamentIndex::Documents()
     return documents;
 }
 
+nlohmann::json CTournamentIndex::Document(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_documents.find(id);
+    return found == m_documents.end() ? nlohmann::json() : found->second;
+}
+
 std::string CTournamentIndex::CreatorOf(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -301,6 +309,17 @@ SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::st
     document["completed"] = false;
     document["cancelled"] = false;
     return StoreLocked(document);
+}
+
+std::string CTournamentIndex::ListAsServices(const nlohmann::json& summary)
+{
+    if (!summary.is_object())
+        return std::string();
+    nlohmann::json document = summary;
+    document["creator"] = kServicesCreator;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const SUserReply reply = StoreLocked(document);
+    return reply.errorType.empty() ? reply.data["document"].value("id", std::string()) : std::string();
 }
 
 SUserReply CTournamentIndex::StoreLocked(const nlohmann::json& payload)

@@ -15,16 +15,18 @@
 class CApiServer;
 class CServiceDatabase;
 
-// The search index "tournaments": one public summary per player-made tournament, created by
+// The search index "tournaments": one public summary per tournament, created by
 // "/utility/es/create" and changed key by key by "/utility/es/update". The double names each new
 // document. Only its creator makes a document (its "creator" is the caller) and sets its keys;
-// each signed-in player likes one once (and may take it back) and counts a view once; no player lists one under an open
-// (an "open" with an "openId" or "seasonId"), whose stage tournaments are the services' own. Documents are kept in the
-// service database, a bounded number per creator and in all. With test controls, GET
-// "/_double/es/tournaments/<id>" answers a document as stored and POST "/_double/es/tournaments"
-// lists one as the services would. Ids are drawn at random, so that no one can post on the channel
-// of a tournament before its creator has listed it. The keys that follow the tournament's channel
-// (players, counts, completion) are the services' own, kept by SetServiceKeys. Any thread.
+// each signed-in player likes one once (and may take it back) and counts a view once; no player
+// lists one under an open (an "open" with an "openId" or "seasonId"): an open's stage tournaments
+// are the services' own, listed by ListAsServices under kServicesCreator. Documents are kept in
+// the service database, a bounded number per creator and in all (the services' own never give
+// room up). With test controls, GET "/_double/es/tournaments/<id>" answers a document as stored
+// and POST "/_double/es/tournaments" lists one as the services would. Ids are drawn at random, so
+// that no one can post on the channel of a tournament before its creator has listed it. The keys
+// that follow the tournament's channel (players, counts, completion) are the services' own, kept
+// by SetServiceKeys. Any thread.
 class CTournamentIndex
 {
 public:
@@ -38,6 +40,8 @@ public:
     static constexpr size_t kMaxDocuments = 20000;
     // The longest creator's name a summary carries, in characters: an account's name.
     static constexpr size_t kMaxCreatorName = CUserStore::kMaxNameLength;
+    // The creator of the services' own tournaments: the services' sender, which no account is.
+    static constexpr const char* kServicesCreator = "SYSTEM";
 
     CTournamentIndex(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
@@ -48,8 +52,13 @@ public:
 
     SUserReply Create(const nlohmann::json& request, const std::string& caller);
     SUserReply Update(const nlohmann::json& request, const std::string& caller);
+    // Lists a summary as the services' own, named and kept as any is; its id, empty when it could
+    // not be stored.
+    std::string ListAsServices(const nlohmann::json& summary);
     // A copy of every document, for the search.
     std::vector<nlohmann::json> Documents();
+    // A copy of the document; null when there is no such document.
+    nlohmann::json Document(const std::string& id);
     // The creator a document names; empty when there is no such document.
     std::string CreatorOf(const std::string& id);
     // Sets keys of a stored document as the services keep them; false when there is no such

@@ -12,7 +12,7 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"

@@ -35,7 +35,7 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Platform/OpenGL/GLTextureLoader.h"
 #include "Framework/NewFramework/Platform/OpenGL/OSXRenderLayer.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -51,6 +52,7 @@ constexpr float kTournamentsClickOffMiddle = 100.0f;
 // 3 points more.
 constexpr int kJoinRow = 1;
 constexpr int kCreateRow = 2;
+constexpr int kViewRow = 3;
 constexpr float kHubRowOffMiddle = 25.0f;
 constexpr float kHubFirstRowAboveMiddle = 5.0f;
 constexpr float kHubArtScale = 0.9f;
@@ -539,4 +541,60 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
     }
     EXPECT_EQ(starts, 1u) << "the host started the played map again";
     EXPECT_EQ(joins, 1u) << "the guest joined a second match for the played map";
+}
+
+// The season's open as the pack publishes it: eight players who are not at a window enter it, which
+// fills its first heat, and the double starts the heat; Ann's VIEW TOURNAMENTS then lists the heat
+// in the season's theme, its gold edge where the list's backdrop shows none.
+TEST_F(Tournament, TheViewListShowsAStartedHeatOfTheSeasonsOpenInItsTheme)
+{
+    ASSERT_TRUE(StartWorld());
+    CPlayerMachine& ann = m_pPlayers->ann;
+    for (int i = 0; i < 8; ++i)
+    {
+        const SHandPlayer entrant = MakeHandPlayer("Entrant " + std::to_string(i + 1), "7660000" + std::to_string(i));
+        ASSERT_FALSE(entrant.id.empty());
+        const nlohmann::json grant = {{"holder", entrant.id},
+                                      {"wallet", "BR_OPEN"},
+                                      {"currency", "Tokens"},
+                                      {"amount", 5},
+                                      {"reason", "test reward"}};
+        httplib::Client control("127.0.0.1", m_Services.HttpPort());
+        const auto granted = control.Post("/_double/bank/grant", grant.dump(), "application/json");
+        ASSERT_TRUE(granted && granted->status == 200) << "the double granted no tokens";
+        const auto [status, reply] =
+            Post("/tournament/season/open/join",
+                 {{"seasonID", "OpenSeason1"}, {"openID", "Open1"}, {"rank", 64}, {"maxPercentPlayers", 100}},
+                 entrant.session);
+        ASSERT_EQ(status, 200) << reply.dump();
+        ASSERT_TRUE(reply.value("success", false)) << reply.dump();
+    }
+    const auto started = std::chrono::system_clock::now();
+    ASSERT_TRUE(m_pRoads->LeaveTheTutorial(ann));
+    ASSERT_TRUE(m_pRoads->SignIn(ann));
+    // The list takes tournaments started before the current minute.
+    const auto minute = [](std::chrono::system_clock::time_point at)
+    { return std::chrono::duration_cast<std::chrono::minutes>(at.time_since_epoch()).count(); };
+    ASSERT_TRUE(m_pPlayers->Step("the heat started before this minute", kLongestStep,
+                                 [&](std::string& why)
+                                 {
+                                     why = "the minute the heat started in is not over";
+                                     return minute(std::chrono::system_clock::now()) > minute(started);
+                                 }));
+    ASSERT_TRUE(OpenFromHub(ann, kViewRow, "VIEW TOURNAMENTS opens the browser", "(TournamentSelectScreen)"));
+    const SRGB edge{0xe0, 0xb8, 0x4a};
+    ASSERT_TRUE(m_pPlayers->Step("the heat's card in its theme", kLongestStep,
+                                 [&](std::string& why)
+                                 {
+                                     why = "no card of the theme's gold under the browser's header";
+                                     const SWindowMapping* mapping = ann.Mapping();
+                                     SImage frame;
+                                     if (mapping == nullptr || !ann.Display().Capture(frame))
+                                         return false;
+                                     return CentreOfColour(frame, mapping->X(0.0f), mapping->Y(125.0f),
+                                                           mapping->X(kDesignWidth), mapping->Y(kDesignHeight - 60.0f),
+                                                           edge, mapping->Pixels(100.0f))
+                                         .has_value();
+                                 }));
+    m_pPlayers->Scenario().Screenshot("view-list-open-heat");
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
 

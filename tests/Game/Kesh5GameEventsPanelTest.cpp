@@ -11,8 +11,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 

@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Screens/QuibsBaseScreen.h"

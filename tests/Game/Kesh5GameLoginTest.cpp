@@ -2,6 +2,7 @@
 // analytics id, settings branch, gifts and wallets follow; bank balances are announced or paid.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "Game/Events/BankDataAvailable.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/RefreshDebugMenu.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/LoginCallback.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/Online/LoginCallback.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/AnalyticsRecorder.h"
@@ -88,7 +89,8 @@ TEST_F(Kesh5GameLoginTest, ACompletedLoginGivesThePlayerTheirIdSettingsGiftsAndW
     CLoginGame* login = StartWithAnalytics();
     CGameSystemPointers* bag = login->GetGamePointers();
     BRSKUSettings::GetInstance()->SetBuildIDs({"1.0", "Default"});
-    login->m_pEventManager->SendEvent(new CFrameworkAnalyticsEvent(new REZodedudadData("early"), false, true));
+    login->m_pEventManager->SendEvent(
+        std::make_unique<CFrameworkAnalyticsEvent>(new REZodedudadData("early"), false, true));
     ASSERT_EQ(login->GetHeldAnalyticsCount(), 1u);
     login->m_bPlayerWalletsLoaded = true;
 
@@ -120,7 +122,7 @@ TEST_F(Kesh5GameLoginTest, ANewAccountIsReportedAsAMergeEvenWithAnalyticsSwitche
     CLoginGame* login = StartWithAnalytics();
     SignIn("player-2", "short-2");
     REZodedudad::Instance()->m_bEnabled = false;
-    login->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateOpenNewUser, BRError()));
+    login->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpenNewUser, BRError()));
 
     ASSERT_EQ(SentNames(), (std::vector<std::string>{"accountmerged"}));
     EXPECT_EQ(analytics.events[0].pairs.at("persisting_userId"), "player-2");
@@ -132,12 +134,13 @@ TEST_F(Kesh5GameLoginTest, AFailedLoginStillCountsAsLoggedInButGivesNoPlayerData
 {
     CLoginGame* login = StartWithAnalytics();
     login->m_bPlayerWalletsLoaded = true;
-    login->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    login->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateClosedLoginFailed, BRError()));
     EXPECT_TRUE(analytics.users.empty());
     EXPECT_TRUE(login->m_bPlayerWalletsLoaded);
     EXPECT_EQ(login->GetGamePointers()->m_pPlayerProfile->PubSubStamps.count("inbox"), 0u);
     // Later analytics records are sent at once.
-    login->m_pEventManager->SendEvent(new CFrameworkAnalyticsEvent(new REZodedudadData("late"), false, true));
+    login->m_pEventManager->SendEvent(
+        std::make_unique<CFrameworkAnalyticsEvent>(new REZodedudadData("late"), false, true));
     EXPECT_EQ(login->GetHeldAnalyticsCount(), 0u);
 }
 
@@ -148,15 +151,15 @@ TEST_F(Kesh5GameLoginTest, ThePlayersBalancesAnnounceTheGameStateAgain)
     CEventRecorder<CRefreshDebugMenu> refreshes(*login->m_pEventManager);
     CEventRecorder<CEvent_ScreenChange> states(*login->m_pEventManager);
 
-    auto* unknown = new CBankDataAvailable();
+    auto unknown = std::make_unique<CBankDataAvailable>();
     unknown->m_sUserId = "someone-else";
-    login->m_pEventManager->SendEvent(unknown);
+    login->m_pEventManager->SendEvent(std::move(unknown));
     EXPECT_TRUE(refreshes.seen.empty());
     EXPECT_FALSE(login->m_bPlayerWalletsLoaded);
 
-    auto* mine = new CBankDataAvailable();
+    auto mine = std::make_unique<CBankDataAvailable>();
     mine->m_sUserId = "player-3";
-    login->m_pEventManager->SendEvent(mine);
+    login->m_pEventManager->SendEvent(std::move(mine));
     EXPECT_EQ(refreshes.seen.size(), 1u);
     EXPECT_TRUE(login->m_bPlayerWalletsLoaded);
     ASSERT_EQ(states.seen.size(), 1u);
@@ -173,9 +176,9 @@ TEST_F(Kesh5GameLoginTest, TheDevicesOfferMedallionsArePaidOutOnce)
     CEventRecorder<CAdRewardEvent> rewards(*login->m_pEventManager);
     const auto balancesArrive = [&](const std::string& user)
     {
-        auto* event = new CBankDataAvailable();
+        auto event = std::make_unique<CBankDataAvailable>();
         event->m_sUserId = user;
-        login->m_pEventManager->SendEvent(event);
+        login->m_pEventManager->SendEvent(std::move(event));
         login->m_pEventManager->ProcessQueue();
     };
 

@@ -2,6 +2,7 @@
 // their slide-out ends.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -87,7 +88,7 @@ TEST_F(Kesh5GameNotificationsTest, ABannerAskedForByEventJoinsTheBackOfTheQueue)
     CBasePositionableObject* queued = Content();
     CBasePositionableObject* asked = Content();
     game->QueueNotification({.duration = 0.8f, .content = queued}, false);
-    game->m_pEventManager->SendEvent(new CQueueNotificationEvent(0.8f, asked));
+    game->m_pEventManager->SendEvent(std::make_unique<CQueueNotificationEvent>(0.8f, asked));
     EXPECT_EQ(game->GetQueuedNotificationCount(), 2u);
     EXPECT_EQ(NextShown(), queued);
     EXPECT_EQ(NextShown(), asked);

@@ -2,6 +2,7 @@
 // after failures.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/MarkOnlineCompleteEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -147,9 +148,9 @@ TEST_F(Kesh5GamePresenceTest, AScreenChangeKeepsTheGameStateAndMarksOnlyWhenSign
 {
     CPresenceGame* presence = StartPresence();
     presence->m_bUpdateGameStateOnChange = true;
-    auto* change = new CEvent_ScreenChange();
+    auto change = std::make_unique<CEvent_ScreenChange>();
     change->m_sScreen = "RoomSelectScreen";
-    presence->m_pEventManager->SendEvent(change);
+    presence->m_pEventManager->SendEvent(std::move(change));
     EXPECT_EQ(presence->m_sOnlineStatus, "RoomSelectScreen");
     // Nobody is signed in: nothing is marked.
     EXPECT_TRUE(presence->marks.empty());

@@ -2,6 +2,7 @@
 // others still apply; the content settings wait for the screens that show them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -395,11 +396,11 @@ TEST_F(Kesh5GameServerSettingsTest, DownloadedSettingsAreAppliedWhenTheyArriveAn
     game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Downloaded"}}})}}}});
 
     // The first settings name no changed field; later ones do.
-    game->m_pEventManager->SendEvent(new BRSKUSettingsAvailableEvent());
+    game->m_pEventManager->SendEvent(std::make_unique<BRSKUSettingsAvailableEvent>());
     EXPECT_EQ(processedRecorder.seen.size(), 2u);
     EXPECT_TRUE(fieldRecorder.seen.empty());
     game->SetServerSettingsDocument({{"settings", {{"Rooms", json::array({{{"name", "Changed"}}})}}}});
-    game->m_pEventManager->SendEvent(new BRSKUSettingsUpdatedEvent());
+    game->m_pEventManager->SendEvent(std::make_unique<BRSKUSettingsUpdatedEvent>());
     ASSERT_EQ(fieldRecorder.seen.size(), 1u);
     EXPECT_EQ(fieldRecorder.seen[0].m_sField, "Rooms");
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -35,8 +36,8 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/UpgradeFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/PathManager.h"
@@ -813,7 +814,8 @@ CGameSystemPointers* CMatchHarness::GetSidePointers(int side) const
 void CMatchHarness::ReceiveQuibLeaks(int side, const SOpponentQuibLeaks& report)
 {
     if (CGameSystemPointers* pointers = GetSidePointers(side))
-        CEventManager::SendEvent(pointers->m_pEventManager, new CGameNetworkEvent<eNET_OpponentQuibLeaks>(&report));
+        CEventManager::SendEvent(pointers->m_pEventManager,
+                                 std::make_unique<CGameNetworkEvent<eNET_OpponentQuibLeaks>>(&report));
 }
 
 uint64_t CMatchHarness::GetEscapedRBE(int index) const

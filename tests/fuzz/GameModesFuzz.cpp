@@ -18,7 +18,7 @@
 #include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "tests/Support/DefinitionFactories.h"

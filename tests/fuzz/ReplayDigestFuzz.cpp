@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,29 @@ protected:
         return outcome.response.open;
     }
 
+    // What a plain search of the tournament index finds for the query, at most 100.
+    nlohmann::json Search(const SDoublePlayer& player, const std::string& query)
+    {
+        auto [status, reply] = Call("/utility/es/search",
+                                    {{"index", "tournaments"},
+                                     {"hint", "test"},
+                                     {"query", query},
+                                     {"limit", 100},
+                                     {"offset", 0},
+                                     {"options", nlohmann::json::object()}},
+                                    player.session);
+        EXPECT_EQ(status, 200) << reply.dump();
+        return reply.is_object() && reply.contains("results") ? reply["results"] : nlohmann::json::array();
+    }
+
+    static std::set<std::string> IdsOf(const nlohmann::json& results)
+    {
+        std::set<std::string> ids;
+        for (const nlohmann::json& result : results)
+            ids.insert(result.value("id", std::string()));
+        return ids;
+    }
+
     // The reasons of the player's ledger entries of open tokens, oldest first.
     std::vector<std::string> TokenLedger(const SDoublePlayer& player)
     {
@@ -166,7 +191,10 @@ TEST_F(OpenSeasonServiceTest, AJoinPaysTheBandInForceOnceAndTheViewListsThePlaye
     const BRResponseTournamentSeasonOpen open = View("S1", "O1");
     EXPECT_TRUE(open.loaded);
     EXPECT_EQ(open.maximumPlayers, 4u) << "the first stage's room";
-    EXPECT_TRUE(open.stages.empty()) << "no stage tournament runs yet";
+    // Its stages' tournaments: two heats of two, whose winners meet in the final.
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_EQ(open.stages[0].tournaments.size(), 2u);
+    EXPECT_EQ(open.stages[1].tournaments.size(), 1u);
     ASSERT_EQ(open.players.size(), 1u);
     EXPECT_EQ(open.players[0].userID, ann.brapiID);
     EXPECT_EQ(open.players[0].displayName, "Ann");
@@ -268,20 +296,33 @@ TEST_F(OpenSeasonServiceTest, TheViewListsTheOpensStageTournamentsWithEveryKeyTh
         const nlohmann::json reply = listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
         return reply.is_object() ? reply["document"].value("id", std::string()) : std::string();
     };
-    EXPECT_TRUE(View("S1", "O2").stages.empty()) << "nothing listed yet";
-    // Stage 0's second tournament is listed first; it has ended and names the final.
+    // The double's own: two tournaments of four in the first stage, whose winners meet in the final.
+    const BRResponseTournamentSeasonOpen own = View("S1", "O2");
+    ASSERT_EQ(own.stages.size(), 2u);
+    ASSERT_EQ(own.stages[0].tournaments.size(), 2u);
+    ASSERT_EQ(own.stages[1].tournaments.size(), 1u);
+    const std::string final = own.stages[1].tournaments[0].id;
+    for (const BRResponseTournamentSeasonOpenStageTournament& heat : own.stages[0].tournaments)
+    {
+        EXPECT_EQ(heat.nextTournament, final);
+        EXPECT_EQ(heat.tournamentState, "WaitingForStartTime") << "the schedule sets no start";
+        EXPECT_EQ(heat.playerCount, 0u);
+    }
+    EXPECT_EQ(own.stages[1].tournaments[0].nextTournament, "");
+    // Further ones, in the places after the double's own. Stage 0's twelfth is listed first; it
+    // has ended and names the final.
     const std::string second = list(
-        "O2", 0, 1,
+        "O2", 0, 11,
         {{"completed", true},
          {"playerCount", 8},
          {"startAt", now - kHourMs},
-         {"open", {{"seasonId", "S1"}, {"openId", "O2"}, {"stage", 0}, {"index", 1}, {"nextTournament", "final"}}}});
-    // Stage 0's first, started and running, without a player count or a next tournament.
-    const std::string first = list("O2", 0, 0, {{"completed", false}, {"startAt", now - kHourMs}});
+         {"open", {{"seasonId", "S1"}, {"openId", "O2"}, {"stage", 0}, {"index", 11}, {"nextTournament", "final"}}}});
+    // Stage 0's eleventh, started and running, without a player count or a next tournament.
+    const std::string first = list("O2", 0, 10, {{"completed", false}, {"startAt", now - kHourMs}});
     // Stage 1's, not started, with no keys but its place.
-    const std::string last = list("O2", 1, 0, nlohmann::json::object());
+    const std::string last = list("O2", 1, 10, nlohmann::json::object());
     // Not of this open, or past its two stages: left out.
-    list("O1", 0, 0, {{"completed", false}});
+    list("O1", 0, 10, {{"completed", false}});
     list("O2", 2, 0, {{"completed", false}});
     list("O2", -1, 0, {{"completed", false}});
 
@@ -296,34 +337,37 @@ TEST_F(OpenSeasonServiceTest, TheViewListsTheOpensStageTournamentsWithEveryKeyTh
             for (const char* key : {"id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount"})
                 EXPECT_TRUE(tournament.contains(key)) << key << " in " << tournament.dump();
 
-    // And the game reads them all.
+    // And the game reads them all, by their index in the stage.
     PlayAs(ann);
     const BRResponseTournamentSeasonOpen open = View("S1", "O2");
     ASSERT_EQ(open.stages.size(), 2u);
-    ASSERT_EQ(open.stages[0].tournaments.size(), 2u);
-    ASSERT_EQ(open.stages[1].tournaments.size(), 1u);
-    const BRResponseTournamentSeasonOpenStageTournament& running = open.stages[0].tournaments[0];
+    ASSERT_EQ(open.stages[0].tournaments.size(), 4u);
+    ASSERT_EQ(open.stages[1].tournaments.size(), 2u);
+    EXPECT_EQ(open.stages[0].tournaments[0].id, own.stages[0].tournaments[0].id);
+    EXPECT_EQ(open.stages[0].tournaments[1].id, own.stages[0].tournaments[1].id);
+    const BRResponseTournamentSeasonOpenStageTournament& running = open.stages[0].tournaments[2];
     EXPECT_EQ(running.id, first) << "by their index in the stage";
     EXPECT_FALSE(running.completed);
     EXPECT_EQ(running.nextTournament, "");
     EXPECT_EQ(running.playerCount, 0u);
     EXPECT_EQ(running.tournamentState, "Active");
-    const BRResponseTournamentSeasonOpenStageTournament& ended = open.stages[0].tournaments[1];
+    const BRResponseTournamentSeasonOpenStageTournament& ended = open.stages[0].tournaments[3];
     EXPECT_EQ(ended.id, second);
     EXPECT_TRUE(ended.completed);
     EXPECT_EQ(ended.nextTournament, "final");
     EXPECT_EQ(ended.playerCount, 8u);
     EXPECT_EQ(ended.startAt, static_cast<uint64_t>(now - kHourMs));
     EXPECT_EQ(ended.tournamentState, "Complete");
-    const BRResponseTournamentSeasonOpenStageTournament& waiting = open.stages[1].tournaments[0];
+    EXPECT_EQ(open.stages[1].tournaments[0].id, final);
+    const BRResponseTournamentSeasonOpenStageTournament& waiting = open.stages[1].tournaments[1];
     EXPECT_EQ(waiting.id, last);
     EXPECT_EQ(waiting.startAt, 0u);
     EXPECT_EQ(waiting.tournamentState, "WaitingForStartTime");
-    // Another open's view has only its own.
+    // Another open's view has only its own: the double's two and one heat, and the one listed.
     const BRResponseTournamentSeasonOpen other = View("S1", "O1");
     ASSERT_EQ(other.stages.size(), 2u);
-    EXPECT_EQ(other.stages[0].tournaments.size(), 1u);
-    EXPECT_TRUE(other.stages[1].tournaments.empty());
+    EXPECT_EQ(other.stages[0].tournaments.size(), 3u);
+    EXPECT_EQ(other.stages[1].tournaments.size(), 1u);
 }
 
 TEST_F(OpenSeasonServiceTest, LeavingTakesThePlayerOutAndEntriesOutliveARestart)
@@ -396,4 +440,169 @@ TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
     ASSERT_FALSE(joined.error.has_value()) << joined.error->m_sReason;
     EXPECT_TRUE(joined.response.success);
     EXPECT_EQ(Tokens(ann), 0);
+}
+
+TEST_F(OpenSeasonServiceTest, AnOpensStageTournamentsAreListedOnlyWhileItRuns)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const int64_t now = NowMs();
+    EXPECT_TRUE(Search(ann, "open.openId:Later").empty()) << "listed before the open starts";
+    EXPECT_TRUE(View("S1", "Later").stages.empty());
+
+    // Two hours on by the double's clock the open runs: two heats of four and the final.
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", now + 2 * kHourMs}}));
+    const nlohmann::json running = Search(ann, "open.openId:Later");
+    EXPECT_EQ(running.size(), 3u);
+    const std::set<std::string> ids = IdsOf(running);
+
+    // Past its end (and its season's) none is listed, nor in the view's stages.
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", now + 2 * 24 * kHourMs}}));
+    EXPECT_TRUE(Search(ann, "open.openId:Later").empty()) << "listed after the open ended";
+    EXPECT_TRUE(Search(ann, "isOpen:true").empty()) << "no open runs now";
+
+    // Back inside its window the same ones are listed again, no second set.
+    ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", now + 2 * kHourMs}}));
+    EXPECT_EQ(IdsOf(Search(ann, "open.openId:Later")), ids);
+}
+
+TEST_F(OpenSeasonServiceTest, TheStageTournamentsAreListedOnceAndOutliveARestart)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const std::set<std::string> before = IdsOf(Search(ann, "open.openId:O2"));
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(IdsOf(Search(ann, "open.openId:O2")), before) << "a second search lists no more";
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
+    SBREndpointSettings settings;
+    settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(settings);
+    EXPECT_EQ(IdsOf(Search(ann, "open.openId:O2")), before) << "the restarted double lists the same ones";
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_EQ(open.stages[0].tournaments.size(), 2u);
+    EXPECT_EQ(open.stages[1].tournaments.size(), 1u);
+}
+
+TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSearchInTheirSeasonsTheme)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const nlohmann::json found = Search(ann, "isOpen:true");
+    // Sixty-four players in eight heats of eight, whose winners play two semi-finals of four, whose
+    // winners meet in the final.
+    ASSERT_EQ(found.size(), 11u);
+    std::map<std::string, nlohmann::json> byId;
+    std::map<std::pair<int, int>, std::string> byPlace;
+    for (const nlohmann::json& summary : found)
+    {
+        byId[summary["id"].get<std::string>()] = summary;
+        const nlohmann::json& open = summary["open"];
+        byPlace[{open["stage"].get<int>(), open["index"].get<int>()}] = summary["id"].get<std::string>();
+    }
+    // Seats come in fours, so the final keeps two for byes.
+    const int seats[] = {8, 4, 4};
+    const int groups[] = {4, 2, 1};
+    const int counts[] = {8, 2, 1};
+    for (int stage = 0; stage < 3; ++stage)
+        for (int index = 0; index < counts[stage]; ++index)
+        {
+            SCOPED_TRACE("stage " + std::to_string(stage) + " index " + std::to_string(index));
+            ASSERT_TRUE(byPlace.contains({stage, index}));
+            const nlohmann::json& summary = byId[byPlace[{stage, index}]];
+            EXPECT_EQ(summary["creator"], "SYSTEM");
+            EXPECT_EQ(summary["isOpen"], true);
+            EXPECT_EQ(summary["isPublic"], true);
+            EXPECT_EQ(summary["maxPlayerCount"], seats[stage]);
+            EXPECT_EQ(summary["playerCount"], 0);
+            EXPECT_EQ(summary["version"], 14);
+            const nlohmann::json& open = summary["open"];
+            EXPECT_EQ(open["openId"], "Open1");
+            EXPECT_EQ(open["seasonId"], "OpenSeason1");
+            EXPECT_EQ(open["groupSize"], groups[stage]);
+            EXPECT_EQ(open["seasonThemeName"], "1") << "the card's theme sheet is br_open_ui_1";
+            EXPECT_EQ(open["seasonDisplayName"], "Open Season One");
+            EXPECT_EQ(open["version"], 4);
+            const std::string next = stage < 2 ? byPlace[{stage + 1, index / groups[stage]}] : std::string();
+            EXPECT_EQ(open["nextTournament"], next);
+        }
+    // The game's search of ordinary tournaments leaves them out, as it asks.
+    EXPECT_TRUE(Search(ann, "isOpen:true AND (open.openId:\"\")").empty());
+    // The view of the open lists the same ones, stage by stage.
+    const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
+    ASSERT_EQ(open.stages.size(), 3u);
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        ASSERT_EQ(open.stages[stage].tournaments.size(), static_cast<size_t>(counts[stage]));
+        for (int index = 0; index < counts[stage]; ++index)
+            EXPECT_EQ(open.stages[stage].tournaments[index].id, (byPlace[{stage, index}]));
+    }
+}
+
+TEST_F(OpenSeasonServiceTest, EntrantsAreSeatedInTheFirstHeatWithASeatWhichStartsOnceFull)
+{
+    // O2's first stage: two heats of four, in the index by their place.
+    std::vector<SDoublePlayer> players;
+    for (int i = 0; i < 5; ++i)
+    {
+        players.push_back(MakePlayer("E" + std::to_string(i)));
+        GrantTokens(players.back(), 3);
+    }
+    const auto heat = [&](int index)
+    {
+        for (const nlohmann::json& summary : Search(players[0], "open.openId:O2 AND open.stage:0"))
+            if (summary["open"]["index"] == index)
+                return summary;
+        return nlohmann::json();
+    };
+    const std::string first = heat(0).value("id", std::string());
+    const std::string second = heat(1).value("id", std::string());
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+
+    // No player seats itself: a join on the heat's channel is the services' to make.
+    const auto [joinStatus, joinReply] = Call("/pubsub/global/send",
+                                              {{"channels", {"tournament_" + first}},
+                                               {"messageData", {{"payload", players[4].brapiID}}},
+                                               {"expiresIn", 604800000},
+                                               {"type", 1002},
+                                               {"isPublic", true}},
+                                              players[4].session);
+    EXPECT_NE(joinStatus, 200);
+    EXPECT_EQ(joinReply.value("type", std::string()), "ERR_PUBSUB_PERMISSION_DENIED");
+
+    ASSERT_TRUE(Join(players[0], "O2").response.success);
+    nlohmann::json seated = heat(0);
+    EXPECT_EQ(seated["playerCount"], 1);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({players[0].brapiID}));
+    EXPECT_EQ(seated["startAt"], 0) << "a heat with seats left waits";
+    // The entrant's inbox names its heat, its open and its season.
+    const auto [inboxStatus, inbox] =
+        Call("/pubsub/user/read", {{"channel", "tournament_inbox"}, {"lastUpdated", 0}}, players[0].session);
+    ASSERT_EQ(inboxStatus, 200);
+    ASSERT_EQ(inbox["channel"]["messages"].size(), 1u);
+    const nlohmann::json note =
+        nlohmann::json::parse(inbox["channel"]["messages"][0]["messageData"]["payload"].get<std::string>());
+    EXPECT_EQ(note, (nlohmann::json{{"tournamentID", first}, {"openID", "O2"}, {"seasonID", "S1"}}));
+
+    // Three more fill the first heat, which starts; the fifth goes to the second.
+    for (int i = 1; i < 5; ++i)
+        ASSERT_TRUE(Join(players[i], "O2").response.success) << i;
+    seated = heat(0);
+    EXPECT_EQ(seated["playerCount"], 4);
+    EXPECT_EQ(seated["isFull"], true);
+    EXPECT_GT(seated["startAt"].get<uint64_t>(), 0u) << "a full heat of a stage without a start time starts";
+    EXPECT_EQ(heat(1)["playerIds"], nlohmann::json::array({players[4].brapiID}));
+
+    // Leaving the open before the heat starts gives its seat back; a started heat keeps its players.
+    PlayAs(players[4]);
+    SServiceOutcome<BRResponseTournamentSeasonOpenLeave> left;
+    Tournament()->Leave({"S1", "O2"}, Into(left));
+    ASSERT_TRUE(Await(left));
+    EXPECT_TRUE(left.response.success);
+    EXPECT_EQ(heat(1)["playerCount"], 0);
+    EXPECT_EQ(heat(0)["playerCount"], 4);
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_EQ(open.stages[0].tournaments[0].playerCount, 4u);
+    EXPECT_EQ(open.stages[0].tournaments[0].tournamentState, "Active");
 }

@@ -31,7 +31,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/Spectate/ReplayWriter.h"
+#include "Game/Objects/Replays/ReplayWriter.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
-#include "Game/Objects/Spectate/ReplayPrinter.h"
+#include "Game/Objects/Replays/ReplayPrinter.h"
 
 namespace
 {

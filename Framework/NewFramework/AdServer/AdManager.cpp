@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/AdServer/AdEndedEvent.h"
@@ -330,7 +331,7 @@ void C_AdManager::AdEnded(C_AdInterface* provider, bool completed)
     const auto type = static_cast<eAdWatchType>(provider->GetAdType());
     TellListeners([completed, type](IAdListener* listener) { listener->AdEnded(completed, type); });
     if (m_pEventManager)
-        m_pEventManager->QueueEvent(new CAdEndedEvent(completed, provider->GetAdType()));
+        m_pEventManager->QueueEvent(std::make_unique<CAdEndedEvent>(completed, provider->GetAdType()));
 }
 
 void C_AdManager::AdRewardsCompleteCallback(C_AdInterface* provider, unsigned amount)
@@ -340,10 +341,10 @@ void C_AdManager::AdRewardsCompleteCallback(C_AdInterface* provider, unsigned am
     TellListeners([&zone, amount](IAdListener* listener) { listener->AdsRewardComplete(zone, amount); });
     if (m_pEventManager)
     {
-        auto* reward = new CAdRewardEvent();
+        auto reward = std::make_unique<CAdRewardEvent>();
         reward->m_sZone = zone;
         reward->m_sCurrency = provider->GetRewardKey();
         reward->m_uAmount = amount;
-        m_pEventManager->QueueEvent(reward);
+        m_pEventManager->QueueEvent(std::move(reward));
     }
 }

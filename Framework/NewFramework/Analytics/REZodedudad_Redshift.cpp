@@ -201,7 +201,7 @@ void REZodedudad_Redshift::ProcessQueue()
 {
     if (m_bHolding || !m_pEvents)
         return;
-    m_pEvents->QueueEvent(new CProcessAnalyticsQueueEvent());
+    m_pEvents->QueueEvent(std::make_unique<CProcessAnalyticsQueueEvent>());
 }
 
 void REZodedudad_Redshift::_LockAndPushEventOntoQueue(SRedshiftData& data)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
@@ -321,7 +322,7 @@ void CApp::ConnectivityChanged(eREACH_Availability availability)
 {
     m_eReachability = availability;
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CEvent_ReachabilityChanged_iOSOnly(availability));
+        m_pEventManager->SendEvent(std::make_unique<CEvent_ReachabilityChanged_iOSOnly>(availability));
 }
 
 eREACH_Availability CApp::GetGoogleReachable()

@@ -5,9 +5,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/ScreenDataReceiver.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
@@ -108,6 +110,26 @@ public:
 
     // Adds the screen as a child at the depth, initialising it when new; this screen owns it.
     void Load(CBaseScreen* screen, IScreenData* data, float depth, const Bitmask<unsigned int, eScreenFlags>& flags);
+    // Adds the screen as Load does, for an opener that knows the data's kind: a screen that takes
+    // that kind (CScreenDataReceiver<TData>) gets the record typed, checked here once. A screen
+    // that takes another kind is logged and gets the record untyped, as Load gives it. The opener
+    // keeps the record; the screen copies what it keeps during Init.
+    template <typename TData>
+    void LoadWithData(CBaseScreen* screen, TData& data, float depth, const Bitmask<unsigned int, eScreenFlags>& flags)
+    {
+        static_assert(!std::is_same_v<std::remove_const_t<TData>, IScreenData>,
+                      "LoadWithData is for an opener that knows the data's kind; Load takes it untyped");
+        static_assert(!std::is_const_v<TData>, "the screen may keep parts of the record it is handed");
+        auto* receiver = dynamic_cast<CScreenDataReceiver<TData>*>(screen);
+        if (screen != nullptr && receiver == nullptr)
+            LogScreenDataRefusal("Screen " + screen->GetName() + " does not take data of kind " +
+                                 ScreenDataKindName(typeid(TData)) + "; it gets the record untyped");
+        if (receiver != nullptr)
+            receiver->m_pHanded = &data;
+        Load(screen, &data, depth, flags);
+        if (receiver != nullptr)
+            receiver->m_pHanded = nullptr;
+    }
     // Asks the screen and its whole subtree to close; they are removed later.
     void Unload(CBaseScreen* screen);
     void UnloadAllExcept(CBaseScreen* keep);

@@ -21,12 +21,8 @@ CEventManager::~CEventManager()
     }
     // The manager owns every event handed to it; undelivered ones go with it.
     std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
-    for (std::deque<IEvent*>& queue : m_queues)
-    {
-        for (IEvent* event : queue)
-            delete event;
+    for (std::deque<std::unique_ptr<IEvent>>& queue : m_queues)
         queue.clear();
-    }
 }
 
 void CEventManager::Subscribe(IObserver* observer, const std::type_info& type)
@@ -91,12 +87,11 @@ void CEventManager::IgnoreKeys(const IObserver* observer, const std::type_info& 
     list->heardStale = true;
 }
 
-void CEventManager::SendEvent(CEventManager* manager, IEvent* event)
+void CEventManager::SendEvent(CEventManager* manager, std::unique_ptr<IEvent> event)
 {
+    // With no manager the event goes out of scope here, unheard.
     if (manager)
-        manager->SendEvent(event);
-    else
-        delete event;
+        manager->SendEvent(std::move(event));
 }
 
 void CEventManager::SendEvent(CEventManager* manager, IEvent& event)
@@ -105,11 +100,14 @@ void CEventManager::SendEvent(CEventManager* manager, IEvent& event)
         manager->SendEvent(event);
 }
 
-void CEventManager::SendEvent(IEvent* event)
+void CEventManager::SendEvent(std::unique_ptr<IEvent> event)
 {
     if (!event)
         return;
-    _SendEvent(event, false);
+    ++m_iDeliveryDepth;
+    Deliver(*event);
+    event.reset();
+    --m_iDeliveryDepth;
     ApplyPendingSubscriptions();
 }
 
@@ -130,10 +128,12 @@ void CEventManager::ApplyPendingSubscriptions()
     AddPendingObservers();
 }
 
-void CEventManager::QueueEvent(IEvent* event)
+void CEventManager::QueueEvent(std::unique_ptr<IEvent> event)
 {
+    if (!event)
+        return;
     std::lock_guard<std::recursive_mutex> lock(m_queueMutex);
-    m_queues[m_uCurrentQueue].push_back(event);
+    m_queues[m_uCurrentQueue].push_back(std::move(event));
 }
 
 void CEventManager::ProcessQueue()
@@ -144,39 +144,30 @@ void CEventManager::ProcessQueue()
     const uint16_t index = m_uCurrentQueue;
     m_uCurrentQueue = static_cast<uint16_t>(1 - m_uCurrentQueue);
 
-    std::vector<IEvent*> kept;
-    std::deque<IEvent*>& queue = m_queues[index];
+    std::vector<std::unique_ptr<IEvent>> kept;
+    std::deque<std::unique_ptr<IEvent>>& queue = m_queues[index];
     while (!queue.empty())
     {
-        IEvent* event = queue.front();
-        if (event && !_SendEvent(event, true))
-            kept.push_back(event);
+        // Out of the queue before it is heard, so that nothing a handler does can reach it twice.
+        std::unique_ptr<IEvent> event = std::move(queue.front());
         queue.pop_front();
+        ++m_iDeliveryDepth;
+        const bool seen = Deliver(*event);
+        if (!seen && event->PersistsIfQueuedAndNotSeen())
+            kept.push_back(std::move(event));
+        event.reset();
+        --m_iDeliveryDepth;
     }
 
-    std::deque<IEvent*>& next = m_queues[m_uCurrentQueue];
-    next.insert(next.end(), kept.begin(), kept.end());
+    std::deque<std::unique_ptr<IEvent>>& next = m_queues[m_uCurrentQueue];
+    for (std::unique_ptr<IEvent>& event : kept)
+        next.push_back(std::move(event));
 
     if (m_iDeliveryDepth == 0)
     {
         RemovePendingObservers();
         AddPendingObservers();
     }
-}
-
-bool CEventManager::_SendEvent(IEvent* event, bool fromQueue)
-{
-    ++m_iDeliveryDepth;
-    const bool seen = Deliver(*event);
-
-    bool consumed = true;
-    if (fromQueue && !seen && event->PersistsIfQueuedAndNotSeen())
-        consumed = false;
-    else
-        delete event;
-
-    --m_iDeliveryDepth;
-    return consumed;
 }
 
 bool CEventManager::Deliver(IEvent& event)

@@ -5,19 +5,21 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Events/EventType.h"
 
-class IEvent;
 class IObserver;
 
 // The typed event bus. Observers subscribe to one exact event type each; events are delivered at
 // once (SendEvent) or at the next pass over the queue (QueueEvent, ProcessQueue once a frame).
-// Everything but QueueEvent belongs to the main thread.
+// Everything but QueueEvent belongs to the main thread. An event handed over in a std::unique_ptr
+// is the manager's, deleted once it has been delivered; one lent by reference stays the sender's.
 class CEventManager
 {
 public:
@@ -38,16 +40,17 @@ public:
     void IgnoreKeys(const IObserver* observer, const std::type_info& type, uint32_t keys);
 
     // Delivers at once to the observers of the event's exact type, then deletes it; null is ignored.
-    void SendEvent(IEvent* event);
+    void SendEvent(std::unique_ptr<IEvent> event);
     // Sends through the manager when there is one; with none the event is deleted unheard.
-    static void SendEvent(CEventManager* manager, IEvent* event);
+    static void SendEvent(CEventManager* manager, std::unique_ptr<IEvent> event);
     // Delivers at once like SendEvent, but the caller keeps the event: for a sender that reuses
     // one event every step rather than allocate it.
     void SendEvent(IEvent& event);
     // The same through the manager when there is one; with none nobody hears it.
     static void SendEvent(CEventManager* manager, IEvent& event);
-    // Appends to the queue for the next pass; the one operation any thread may call.
-    void QueueEvent(IEvent* event);
+    // Appends to the queue for the next pass, which deletes the event once delivered (a persistent
+    // one nobody saw stays queued); null is ignored. The one operation any thread may call.
+    void QueueEvent(std::unique_ptr<IEvent> event);
     // Delivers the events queued before this pass began.
     void ProcessQueue();
 
@@ -117,8 +120,6 @@ private:
         bool heardStale = true;
     };
 
-    // Returns true when the event was consumed (deleted), false when a persistent queued event is kept.
-    bool _SendEvent(IEvent* event, bool fromQueue);
     // Hands the event to its observers in order until one handles it; true when any saw it.
     bool Deliver(IEvent& event);
     // After the outermost delivery, the subscription changes made during it.
@@ -150,6 +151,6 @@ private:
     std::vector<IObserver*> m_pendingRemovals;
     int32_t m_iDeliveryDepth = 0;
     std::recursive_mutex m_queueMutex; // guards m_queues and m_uCurrentQueue
-    std::deque<IEvent*> m_queues[2];
+    std::deque<std::unique_ptr<IEvent>> m_queues[2];
     uint16_t m_uCurrentQueue = 0;
 };

@@ -1,8 +1,10 @@
 #include "Game/Objects/Account/LoadPlayerProfile.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 void LoadPlayerProfile::Start()
@@ -13,5 +15,5 @@ void LoadPlayerProfile::Start()
     profile->Load(m_pPointers->m_pFileIO, true);
     profile->Apply();
     profile->InvalidateProfile();
-    CEventManager::SendEvent(m_pPointers->m_pEventManager, new CInitialProfileLoadEvent());
+    CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<CInitialProfileLoadEvent>());
 }

@@ -15,5 +15,5 @@ public:
     bool Update() override { return true; }
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
 };

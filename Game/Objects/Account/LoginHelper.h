@@ -47,6 +47,6 @@ public:
 
 private:
     SPostLoginData m_Data;
-    CEventManager* m_pEventManager; // not owned
+    CEventManager* m_pEventManager;
     std::list<Action> m_Actions;
 };

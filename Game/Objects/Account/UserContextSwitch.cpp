@@ -1,6 +1,6 @@
 #include "Game/Objects/Account/UserContextSwitch.h"
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Account/LoadPlayerProfile.h"
 #include "Game/Objects/Account/WaitForDownload.h"
 #include "Game/Objects/Account/WaitForSignIn.h"

@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 

@@ -21,6 +21,6 @@ public:
     void HandleEvent(ProfileDownloadCompleted* event, bool& handled) override;
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
     bool m_bFinished = false;
 };

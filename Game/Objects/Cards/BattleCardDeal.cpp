@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -21,10 +22,10 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/CannedChatMessageEvent.h"
 #include "Game/Factories/CannedChatDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 
 namespace
 {
@@ -351,7 +352,7 @@ void CCannedChatChoices::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
                 static_cast<uint32_t>(std::strtoul(name.c_str() + name.find('_') + 1, nullptr, 10));
             const auto packIndex = static_cast<uint32_t>(std::max<int64_t>(GetPackIndex(), 0));
             CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
-                                     new CCannedChatMessageEvent(packIndex, messageIndex));
+                                     std::make_unique<CCannedChatMessageEvent>(packIndex, messageIndex));
             if (CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
                 profile != nullptr && profile->CannedChatEmoteUse < kChatMaxEmoteUse)
                 ++profile->CannedChatEmoteUse;

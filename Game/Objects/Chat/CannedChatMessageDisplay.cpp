@@ -15,8 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Objects/Chat/CannedChatArt.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 
 namespace
 {

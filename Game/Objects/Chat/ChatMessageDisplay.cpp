@@ -99,18 +99,15 @@ void CChatMessageDisplay::Build(const CChatMessage& message, CTextureManager* te
     m_vSize = SizeOf(type);
 
     // 3. The border and the background.
-    m_pBorder = new CColouredQuad(CVec2(), m_vSize + CVec2(2.0f, 2.0f));
+    m_pBorder = AddChild(std::make_unique<CColouredQuad>(CVec2(), m_vSize + CVec2(2.0f, 2.0f)));
     m_pBorder->SetColour(CRGBA(0, 0, 0, 255), COLOURED_CORNER_ALL);
-    AddChild(m_pBorder);
-    m_pBackground = new CColouredQuad(CVec2(), m_vSize);
+    m_pBackground = AddChild(std::make_unique<CColouredQuad>(CVec2(), m_vSize));
     if (valid)
         m_pBackground->SetColour(ColourOf(type, own), COLOURED_CORNER_ALL);
-    AddChild(m_pBackground);
 
     // 4. The header line.
-    m_pHeader = new CBasePositionableObject();
+    m_pHeader = AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeader->SetWH(kHeaderSize);
-    AddChild(m_pHeader);
     const float half = kHeaderSize.x / 2.0f * m_pHeader->GetScale().x;
 
     // 5. The name; 6. the rank icon after it.
@@ -130,9 +127,8 @@ void CChatMessageDisplay::Build(const CChatMessage& message, CTextureManager* te
             icon.empty() || textures == nullptr ? nullptr : textures->GetSpriteInfoPtr("clans_sheet", icon);
         if (info != nullptr)
         {
-            auto* sprite = new CSprite(CVec2(), info, false);
+            auto* sprite = m_pName->AddChild(std::make_unique<CSprite>(CVec2(), info, false));
             sprite->SetXY(sprite->GetW() / 2.0f + nameBlock, 0.0f);
-            m_pName->AddChild(sprite);
             nameBlock += sprite->GetW() + 5.0f;
             m_sRankIcon = icon;
         }
@@ -151,10 +147,8 @@ void CChatMessageDisplay::Build(const CChatMessage& message, CTextureManager* te
     }
 
     // 9. The roots.
-    m_pInlineRoot = new CBasePositionableObject();
-    m_pHeader->AddChild(m_pInlineRoot);
-    m_pContentRoot = new CBasePositionableObject();
-    AddChild(m_pContentRoot);
+    m_pInlineRoot = m_pHeader->AddChild(std::make_unique<CBasePositionableObject>());
+    m_pContentRoot = AddChild(std::make_unique<CBasePositionableObject>());
     SetWH(m_vSize);
 }
 

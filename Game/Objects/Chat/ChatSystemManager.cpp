@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -196,12 +197,12 @@ bool CChatSystemManager::SendChatMessage(std::string& id, CChatMessage message)
 
 void CChatSystemManager::BecameAvailable() const
 {
-    CEventManager::SendEvent(m_pEventManager, new CChatSystemBecameAvailable());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CChatSystemBecameAvailable>());
 }
 
 void CChatSystemManager::BecameUnavailable() const
 {
-    CEventManager::SendEvent(m_pEventManager, new CChatSystemBecameUnavailable());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CChatSystemBecameUnavailable>());
 }
 
 void CChatSystemManager::SetClientForTests(std::unique_ptr<BRChat::CChatClient> client)

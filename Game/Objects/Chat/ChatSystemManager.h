@@ -62,7 +62,7 @@ public:
     // Drops the client; the stored messages stay until the next Reload. The profanity
     // configuration stays too: screens and the chat screen keep masking with it.
     virtual void Unload();
-    // A given configuration replaces the manager's own default one (null is ignored); not owned.
+    // A given configuration replaces the manager's own default one (null is ignored).
     void SetProfanityFilterConfig(CProfanityFilterConfig* config);
     // The clan's members by user id: received messages take name and rank from here, and a
     // sender who is not listed is dropped. Until a list is given, messages keep their bodies'.

@@ -19,7 +19,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
@@ -210,14 +210,14 @@ void CCommandQueueGameController::HandleEvent(CQuibEscapedEvent* event, bool& /*
                 m_pDelegate->HandleDied(m_Side);
             CGameSystemPointers* side = m_pGame->GetGameSystemPointers();
             CEventManager::SendEvent(side != nullptr ? side->m_pEventManager : nullptr,
-                                     new CLostGameEvent(CLostGameEvent::OutOfLives));
+                                     std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
         }
     }
 
     // Its lives as the opponent's client would report them.
     SOpponentSyncRetrieved lives;
     lives.lives = profile->m_Health;
-    CEventManager::SendEvent(m_pEventManager, new CGameNetworkEvent<eNET_OpponentSyncRetrieved>(&lives));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CGameNetworkEvent<eNET_OpponentSyncRetrieved>>(&lives));
 }
 
 void CCommandQueueGameController::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)

@@ -220,7 +220,7 @@ private:
     static constexpr size_t kMostHeldDamageRecords = 256;
     void SendDamageRecord(const SHeldDamageRecord& record) const;
 
-    CGameSystemPointers* m_pGamePointers; // the side's bag; not owned
+    CGameSystemPointers* m_pGamePointers; // the side's bag
     SGameScreenPacket m_ScreenPacket;
     eSimulationType m_SimulationType;
     bool m_bRoundOver = true;
@@ -230,12 +230,12 @@ private:
     std::unique_ptr<CGameRules> m_pRules;
     std::unique_ptr<SGameSetup> m_pSetup;
     std::unique_ptr<CGameProfile> m_pGameProfile; // the side's, lent to its bag
-    SPlayerPacket* m_pPlayerPacket;               // not owned
+    SPlayerPacket* m_pPlayerPacket;
     std::vector<std::unique_ptr<CCompoundSprite>> m_EffectSprites;
     std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_ParticleEmitters;
     // Shared by the emitters, which hold plain pointers to them: made once, kept for the side's life.
     std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFadeModifier;
-    SSpriteInfo* m_pSparkleFrame = nullptr; // not owned
+    SSpriteInfo* m_pSparkleFrame = nullptr;
     std::unique_ptr<PARTICLES::CSnowModifier> m_pSnowModifier;
     std::vector<PARTICLES::CParticleEmitter*> m_RainEmitters; // listed in m_ParticleEmitters too; never dropped
     std::vector<tRegionBoundaries> m_RegionBoundaries;        // per path, in path order

@@ -28,6 +28,6 @@ public:
     CGame* GetGame() const { return m_pGame; }
 
 protected:
-    CGame* m_pGame = nullptr;   // the driven side; not owned
+    CGame* m_pGame = nullptr;   // the driven side
     float m_IncomeTimer = 0.0f; // fixed-step time since the side's last income payment
 };

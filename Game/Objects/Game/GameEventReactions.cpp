@@ -7,7 +7,7 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"

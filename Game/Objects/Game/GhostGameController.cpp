@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/GhostGameController.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -8,7 +9,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -116,7 +117,7 @@ void CGhostGameController::HandleEvent(CQuibEscapedEvent* event, bool& /*handled
             m_pDelegate->HandleDied(m_Side);
         CGameSystemPointers* pointers = m_pGame->GetGameSystemPointers();
         CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr,
-                                 new CLostGameEvent(CLostGameEvent::OutOfLives));
+                                 std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
     }
     // 3. Whoever shows the ghost's lives hears them on the replaying bus.
     SOpponentSyncRetrieved lives;

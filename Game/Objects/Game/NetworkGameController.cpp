@@ -1,6 +1,7 @@
 #include "Game/Objects/Game/NetworkGameController.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -147,7 +148,7 @@ void CNetworkGameController::FixedProcess(const SGameTime& time)
     m_NetworkIncomeTimer -= interval;
     profile->AddMoney(profile->CalculateIncome(), MS_IncomeTick);
     CGameSystemPointers* side = m_pGame->GetGameSystemPointers();
-    CEventManager::SendEvent(side != nullptr ? side->m_pEventManager : nullptr, new CCashBonusGiven());
+    CEventManager::SendEvent(side != nullptr ? side->m_pEventManager : nullptr, std::make_unique<CCashBonusGiven>());
 }
 
 void CNetworkGameController::RegisterGlobalObservers(CEventManager* manager)
@@ -840,9 +841,11 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_OpponentCardsCha
     if (!locked.empty())
         locked.resize(cards.size(), false);
     if (m_Side == 0)
-        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent0(std::move(cards), locked));
+        CEventManager::SendEvent(side->m_pEventManager,
+                                 std::make_unique<CCardHandChangedEvent0>(std::move(cards), locked));
     else if (m_Side == 1)
-        CEventManager::SendEvent(side->m_pEventManager, new CCardHandChangedEvent1(std::move(cards), locked));
+        CEventManager::SendEvent(side->m_pEventManager,
+                                 std::make_unique<CCardHandChangedEvent1>(std::move(cards), locked));
 }
 
 void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessage>* event, bool& /*handled*/)
@@ -851,7 +854,8 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_CannedChatMessag
     CGameSystemPointers* side = m_pGame != nullptr ? m_pGame->GetGameSystemPointers() : nullptr;
     if (payload == nullptr || side == nullptr)
         return;
-    CEventManager::SendEvent(side->m_pEventManager, new CCannedChatMessageEvent(payload->pack, payload->message));
+    CEventManager::SendEvent(side->m_pEventManager,
+                             std::make_unique<CCannedChatMessageEvent>(payload->pack, payload->message));
 }
 
 void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_SpectatorStats>* event, bool& /*handled*/)
@@ -859,6 +863,7 @@ void CNetworkGameController::HandleEvent(CGameNetworkEvent<eNET_SpectatorStats>*
     const auto* payload = PayloadOf<SSpectatorStats>(event);
     if (payload == nullptr)
         return;
-    CEventManager::SendEvent(m_pEventManager, new CLiveStatsChangedEvent(static_cast<int32_t>(payload->views),
-                                                                         static_cast<int32_t>(payload->likes)));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<CLiveStatsChangedEvent>(static_cast<int32_t>(payload->views),
+                                                                      static_cast<int32_t>(payload->likes)));
 }

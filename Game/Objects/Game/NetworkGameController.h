@@ -148,8 +148,8 @@ protected:
     void UsePowerTrackerOfCategory(uint32_t category);
 
     int m_Side = 1;
-    CEventManager* m_pEventManager = nullptr;     // not owned
-    INetworkEventDelegate* m_pDelegate = nullptr; // not owned
+    CEventManager* m_pEventManager = nullptr;
+    INetworkEventDelegate* m_pDelegate = nullptr;
     double m_NetworkIncomeTimer = 0.0;
 
 private:

@@ -1,12 +1,14 @@
 #include "Game/Objects/Game/PlayerGameController.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/CardHandUnlockedEvent.h"
 #include "Game/Events/CashBonusGiven.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -74,7 +76,7 @@ void CPlayerGameController::FixedProcess(const SGameTime& time)
     {
         m_IncomeTimer -= interval;
         profile->AddMoney(profile->CalculateIncome(), MS_IncomeTick);
-        CEventManager::SendEvent(events, new CCashBonusGiven());
+        CEventManager::SendEvent(events, std::make_unique<CCashBonusGiven>());
     }
 
     // Locked hand slots whose time has come; one event for all of them.
@@ -88,5 +90,5 @@ void CPlayerGameController::FixedProcess(const SGameTime& time)
         }
     }
     if (unlocked)
-        CEventManager::SendEvent(events, new CardHandUnlockedEvent());
+        CEventManager::SendEvent(events, std::make_unique<CardHandUnlockedEvent>());
 }

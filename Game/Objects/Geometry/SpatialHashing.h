@@ -20,7 +20,7 @@ enum eSpatialMovement : int32_t
 class IPartitioningTrackedObject : public CBasePositionableObject
 {
 public:
-    SQuadNode* m_pPartitionNode = nullptr; // not owned
+    SQuadNode* m_pPartitionNode = nullptr;
 };
 
 // Told when a tracked object is deleted or leaves its cell.
@@ -38,7 +38,7 @@ struct SQuadNode
     // The four quarters; none in a leaf.
     std::array<std::unique_ptr<SQuadNode>, 4> children;
     SQuadNode* parent = nullptr;
-    std::vector<IPartitioningTrackedObject*> objects; // not owned
+    std::vector<IPartitioningTrackedObject*> objects;
     CVec2 minCorner;
     CVec2 maxCorner;
     // 0 smaller x and y, 1 larger x, 2 larger y, 3 both larger; 4 for the root.

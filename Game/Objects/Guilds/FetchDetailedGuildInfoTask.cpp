@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 

@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -46,9 +46,9 @@ BRModuleGuild* GuildModule()
 }
 
 // A failure event of the operation's type with its default payload.
-template <class Event> Event* GuildFailureEvent(uint32_t id)
+template <class Event> std::unique_ptr<Event> GuildFailureEvent(uint32_t id)
 {
-    auto* event = new Event(false, EError::ERR_GUILD_NO_ERROR, "NO ERROR");
+    auto event = std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "NO ERROR");
     event->uiRequestID = id;
     return event;
 }
@@ -143,11 +143,11 @@ public:
     {
         return [events = m_events, id = m_id, make, needsReplySuccess](const BRError* error, Reply reply)
         {
-            Event* event = make(reply);
+            std::unique_ptr<Event> event = make(reply);
             ApplyGuildReply(*event, error, id);
             if constexpr (requires { reply.success; })
                 event->bSuccess = event->bSuccess && (!needsReplySuccess || reply.success);
-            CEventManager::SendEvent(events, event);
+            CEventManager::SendEvent(events, std::move(event));
         };
     }
 
@@ -190,8 +190,7 @@ void GuildFileAnswered(const std::shared_ptr<SGuildFileFetch>& fetch, CEventMana
     auto fail = [&](EError::Enum code, const std::string& text)
     {
         fetch->bFailed = true;
-        auto* event = GuildFailureEvent<CFetchGuildsResultEvent>(fetch->uiRequestID);
-        SendGuildError(events, event, code, text, true);
+        SendGuildError(events, GuildFailureEvent<CFetchGuildsResultEvent>(fetch->uiRequestID), code, text, true);
     };
     // The download failed. Without a service error there is still no clan: a failure whose code
     // read as "no error" would pass for an empty answer, so it is a bad response.
@@ -227,10 +226,10 @@ void GuildFileAnswered(const std::shared_ptr<SGuildFileFetch>& fetch, CEventMana
     if (++fetch->uiRead < fetch->uiCount)
         return;
     // Judged by its code and list: a file fetch never reports success itself.
-    auto* event = new CFetchGuildsResultEvent(false, EError::ERR_GUILD_NO_ERROR, "ERROR NOT AVAILABLE",
-                                              std::move(fetch->vGuilds));
+    auto event = std::make_unique<CFetchGuildsResultEvent>(false, EError::ERR_GUILD_NO_ERROR, "ERROR NOT AVAILABLE",
+                                                           std::move(fetch->vGuilds));
     event->uiRequestID = fetch->uiRequestID;
-    CEventManager::SendEvent(events, event);
+    CEventManager::SendEvent(events, std::move(event));
 }
 
 uint32_t FetchGuildFiles(CEventManager* events, CBaseFileIO* files, const std::vector<std::string>& guildIDs,
@@ -293,21 +292,19 @@ bool CheckValidState(eREACH_Availability reachability, bool needsSession, EError
     return CheckGoogleReachable(reachability, code, text) && (!needsSession || CheckZelkSession(code, text));
 }
 
-bool CheckValidStateAndSendError(CEventManager* events, CGuildEvent* event, eREACH_Availability reachability,
-                                 bool needsSession)
+bool CheckValidStateAndSendError(CEventManager* events, std::unique_ptr<CGuildEvent> event,
+                                 eREACH_Availability reachability, bool needsSession)
 {
     EError::Enum code = EError::ERR_GUILD_NO_ERROR;
     std::string text;
     if (CheckValidState(reachability, needsSession, code, text))
-    {
-        delete event;
         return true;
-    }
-    SendGuildError(events, event, code, text, false);
+    SendGuildError(events, std::move(event), code, text, false);
     return false;
 }
 
-void SendGuildError(CEventManager* events, CGuildEvent* event, EError::Enum code, const std::string& text, bool assert)
+void SendGuildError(CEventManager* events, std::unique_ptr<CGuildEvent> event, EError::Enum code,
+                    const std::string& text, bool assert)
 {
     if (!event)
         return;
@@ -319,7 +316,7 @@ void SendGuildError(CEventManager* events, CGuildEvent* event, EError::Enum code
         BR_ASSERT(false, line.c_str());
     else
         LOG_ERROR("%s", line.c_str());
-    CEventManager::SendEvent(events, event);
+    CEventManager::SendEvent(events, std::move(event));
 }
 
 // --- Search text ---
@@ -442,8 +439,10 @@ uint32_t CreateGuild(CEventManager* events, eREACH_Availability reachability, co
     message.maximumMembers = SSettings::uiMaxMembers;
     message.tagline = guild.sMetadata.ToJSON();
     module->Create(message, request.template Answer<BRResponseGuildCreate>(
-                                [](const BRResponseGuildCreate& reply)
-                                { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild)); }));
+                                [](const BRResponseGuildCreate& reply) {
+                                    return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                   SGuildInfo(reply.guild));
+                                }));
     return request.ID();
 }
 
@@ -465,8 +464,10 @@ uint32_t UpdateGuild(CEventManager* events, eREACH_Availability reachability, co
     message.maximumMembers = SSettings::uiMaxMembers;
     message.tagline = guild.sMetadata.ToJSON();
     module->Update(message, request.template Answer<BRResponseGuildUpdate>(
-                                [](const BRResponseGuildUpdate& reply)
-                                { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply.guild)); }));
+                                [](const BRResponseGuildUpdate& reply) {
+                                    return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                   SGuildInfo(reply.guild));
+                                }));
     return request.ID();
 }
 
@@ -489,8 +490,8 @@ uint32_t FindGuilds(CEventManager* events, eREACH_Availability reachability, int
                                     // The page count in single precision, as the screens have always had it.
                                     const auto pages = static_cast<uint64_t>(std::ceil(
                                         static_cast<float>(reply.total) / static_cast<float>(kGuildSearchPageSize)));
-                                    return new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds),
-                                                     pages, page);
+                                    return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                   GuildsOfReply(reply.guilds), pages, page);
                                 }));
     return request.ID();
 }
@@ -515,10 +516,11 @@ uint32_t FetchGuilds(CEventManager* events, eREACH_Availability reachability, CB
         return request.ID();
     BRMessageGuildGetIdMulti message;
     message.guildIDs = guildIDs;
-    module->MultipleGet(message,
-                        request.template Answer<BRResponseGuildGetIdMulti>(
-                            [](const BRResponseGuildGetIdMulti& reply)
-                            { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", GuildsOfReply(reply.guilds)); }));
+    module->MultipleGet(message, request.template Answer<BRResponseGuildGetIdMulti>(
+                                     [](const BRResponseGuildGetIdMulti& reply) {
+                                         return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                        GuildsOfReply(reply.guilds));
+                                     }));
     return request.ID();
 }
 
@@ -582,8 +584,8 @@ uint32_t CheckGuildName(CEventManager* events, eREACH_Availability reachability,
     message.name = name;
     module->ValidateName(message, request.template Answer<BRResponseGuildValidName>(
                                       [name](const BRResponseGuildValidName& reply) {
-                                          return new Event(false, EError::ERR_GUILD_NO_ERROR, "", name,
-                                                           reply.isAvailable, reply.isProfane);
+                                          return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "", name,
+                                                                         reply.isAvailable, reply.isProfane);
                                       }));
     return request.ID();
 }
@@ -600,8 +602,8 @@ uint32_t JoinGuild(CEventManager* events, eREACH_Availability reachability, cons
     message.guildID = guildID;
     module->Join(message, request.template Answer<BRResponseGuildMembersJoin>(
                               [](const BRResponseGuildMembersJoin& reply) {
-                                  return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                   GuildLevelOfReply(reply.joinStatus));
+                                  return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                 GuildLevelOfReply(reply.joinStatus));
                               }));
     return request.ID();
 }
@@ -619,10 +621,11 @@ uint32_t LeaveGuild(CEventManager* events, eREACH_Availability reachability, con
     message.guildID = guildID;
     message.brapiID = SignedInUserID();
     message.allowDisband = allowDisband;
-    module->RemoveMember(message, request.template Answer<BRResponseGuildMembersRemove>(
-                                      [](const BRResponseGuildMembersRemove& reply)
-                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
-                                      true));
+    module->RemoveMember(message,
+                         request.template Answer<BRResponseGuildMembersRemove>(
+                             [](const BRResponseGuildMembersRemove& reply)
+                             { return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
+                             true));
     return request.ID();
 }
 
@@ -646,8 +649,8 @@ uint32_t FetchMembers(CEventManager* events, eREACH_Availability reachability, c
                                              std::map<std::string, SMemberInfo> members;
                                              for (const auto& [key, record] : reply.members)
                                                  members[key] = SMemberInfo(record);
-                                             return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                              std::move(members));
+                                             return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                            std::move(members));
                                          }));
         return request.ID();
     }
@@ -661,7 +664,8 @@ uint32_t FetchMembers(CEventManager* events, eREACH_Availability reachability, c
                                          std::map<std::string, SMemberInfo> members;
                                          for (const BRResponseGuildMemberInfo& record : reply.members)
                                              members[record.brapiID] = SMemberInfo(record);
-                                         return new Event(false, EError::ERR_GUILD_NO_ERROR, "", std::move(members));
+                                         return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                        std::move(members));
                                      }));
     return request.ID();
 }
@@ -680,10 +684,11 @@ uint32_t RemoveMember(CEventManager* events, eREACH_Availability reachability, c
     message.guildID = guildID;
     message.brapiID = memberID;
     message.allowDisband = false;
-    module->RemoveMember(message, request.template Answer<BRResponseGuildMembersRemove>(
-                                      [](const BRResponseGuildMembersRemove& reply)
-                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
-                                      true));
+    module->RemoveMember(message,
+                         request.template Answer<BRResponseGuildMembersRemove>(
+                             [](const BRResponseGuildMembersRemove& reply)
+                             { return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "", reply.brapiID); },
+                             true));
     return request.ID();
 }
 
@@ -701,10 +706,11 @@ uint32_t AcceptMember(CEventManager* events, eREACH_Availability reachability, c
     message.guildID = guildID;
     message.brapiID = memberID;
     message.accept = accept;
-    module->AcceptMember(message, request.template Answer<BRResponseGuildMembersAccept>(
-                                      [memberID](const BRResponseGuildMembersAccept&)
-                                      { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", memberID); },
-                                      true));
+    module->AcceptMember(message,
+                         request.template Answer<BRResponseGuildMembersAccept>(
+                             [memberID](const BRResponseGuildMembersAccept&)
+                             { return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "", memberID); },
+                             true));
     return request.ID();
 }
 
@@ -723,9 +729,11 @@ uint32_t AcceptMemberMulti(CEventManager* events, eREACH_Availability reachabili
     message.brapiIDs = memberIDs;
     message.accept = accept;
     module->AcceptMemberMulti(message, request.template Answer<BRResponseGuildMembersAcceptMulti>(
-                                           [](const BRResponseGuildMembersAcceptMulti& reply) {
-                                               return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                                reply.acceptedMembers, reply.rejectedMembers);
+                                           [](const BRResponseGuildMembersAcceptMulti& reply)
+                                           {
+                                               return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                              reply.acceptedMembers,
+                                                                              reply.rejectedMembers);
                                            }));
     return request.ID();
 }
@@ -746,9 +754,11 @@ uint32_t AddPermissions(CEventManager* events, eREACH_Availability reachability,
     message.brapiID = memberID;
     message.permissions = static_cast<uint64_t>(level);
     module->AddPermissions(message, request.template Answer<BRResponseGuildMembersPermissions>(
-                                        [memberID](const BRResponseGuildMembersPermissions& reply) {
-                                            return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                             GuildLevelOfReply(reply.newPermission), memberID);
+                                        [memberID](const BRResponseGuildMembersPermissions& reply)
+                                        {
+                                            return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                           GuildLevelOfReply(reply.newPermission),
+                                                                           memberID);
                                         },
                                         true));
     return request.ID();
@@ -770,9 +780,11 @@ uint32_t RemovePermissions(CEventManager* events, eREACH_Availability reachabili
     message.brapiID = memberID;
     message.permissions = static_cast<uint64_t>(level);
     module->RemovePermissions(message, request.template Answer<BRResponseGuildMembersPermissions>(
-                                           [memberID](const BRResponseGuildMembersPermissions& reply) {
-                                               return new Event(false, EError::ERR_GUILD_NO_ERROR, "",
-                                                                GuildLevelOfReply(reply.newPermission), memberID);
+                                           [memberID](const BRResponseGuildMembersPermissions& reply)
+                                           {
+                                               return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                              GuildLevelOfReply(reply.newPermission),
+                                                                              memberID);
                                            },
                                            true));
     return request.ID();
@@ -792,9 +804,10 @@ uint32_t UpdateOwner(CEventManager* events, eREACH_Availability reachability, co
     message.guildID = guildID;
     message.newOwnerID = newOwnerID;
     message.oldOwnerPermissions = oldOwnerLevel < 0 ? 0 : static_cast<uint64_t>(oldOwnerLevel);
-    module->UpdateOwner(message, request.template Answer<BRResponseGuildInfo>(
-                                     [](const BRResponseGuildInfo& reply)
-                                     { return new Event(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply)); }));
+    module->UpdateOwner(
+        message, request.template Answer<BRResponseGuildInfo>(
+                     [](const BRResponseGuildInfo& reply)
+                     { return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "", SGuildInfo(reply)); }));
     return request.ID();
 }
 
@@ -809,9 +822,11 @@ uint32_t GetMemberGuild(CEventManager* events, eREACH_Availability reachability,
     BRMessageGuildGetMember message;
     message.brapiID = userID;
     module->GetMemberGuild(message, request.template Answer<BRResponseGuildGetMember>(
-                                        [](const BRResponseGuildGetMember& reply) {
-                                            return new Event(false, EError::ERR_GUILD_NO_ERROR, "", reply.isGuildMember,
-                                                             SGuildInfo(reply.guild));
+                                        [](const BRResponseGuildGetMember& reply)
+                                        {
+                                            return std::make_unique<Event>(false, EError::ERR_GUILD_NO_ERROR, "",
+                                                                           reply.isGuildMember,
+                                                                           SGuildInfo(reply.guild));
                                         }));
     return request.ID();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,12 @@ uint32_t FetchGuildsByFile(CEventManager* events, CBaseFileIO* files, const std:
 bool CheckGoogleReachable(eREACH_Availability reachability, EError::Enum& code, std::string& text);
 bool CheckZelkSession(EError::Enum& code, std::string& text);
 bool CheckValidState(eREACH_Availability reachability, bool needsSession, EError::Enum& code, std::string& text);
-// Sends the prepared event as the failure when the state is not valid (and deletes it when it is).
-bool CheckValidStateAndSendError(CEventManager* events, CGuildEvent* event, eREACH_Availability reachability,
-                                 bool needsSession);
+// Sends the prepared event as the failure when the state is not valid (and drops it when it is).
+bool CheckValidStateAndSendError(CEventManager* events, std::unique_ptr<CGuildEvent> event,
+                                 eREACH_Availability reachability, bool needsSession);
 // Marks the event failed with the code and text, logs (or asserts) the text and sends it.
-void SendGuildError(CEventManager* events, CGuildEvent* event, EError::Enum code, const std::string& text, bool assert);
+void SendGuildError(CEventManager* events, std::unique_ptr<CGuildEvent> event, EError::Enum code,
+                    const std::string& text, bool assert);
 
 // The member of that user id in the clan's member map, or null.
 SMemberInfo* GetMemberInfo(const std::string& memberID, SGuildInfo& guild);

@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"

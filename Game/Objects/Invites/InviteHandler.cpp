@@ -17,14 +17,14 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Invites/PrivateGameInviteReceivedData.h"
-#include "Game/Objects/UI/AlertScreenData.h"
-#include "Game/Objects/UI/LinkAccountPopupData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/ScreenOpener.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
+#include "Game/Objects/UserInterface/LinkAccountPopupData.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 
 namespace
 {
@@ -290,15 +290,16 @@ void CInviteHandler::AcceptInviteRequest(bool showAsNotification)
     card->matchID = m_Invite.matchID;
     card->roomIndex = roomIndex;
     card->notificationBar = false;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new COpenMenuPopupEvent("PrivateGameInviteReceivedScreen", -10, card, false, true));
+    CEventManager::SendEvent(
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+        std::make_unique<COpenMenuPopupEvent>("PrivateGameInviteReceivedScreen", -10, card, false, true));
 }
 
 void CInviteHandler::DeclineInviteRequest()
 {
     m_bBlocking = false;
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new MatchmakingEvents::CPrivateInviteDeclinedEvent(m_Invite));
+                             std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(m_Invite));
 }
 
 void CInviteHandler::OpenAlert(const std::string& title, const std::string& message)

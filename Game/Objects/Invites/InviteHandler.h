@@ -80,7 +80,7 @@ private:
     void OpenAlert(const std::string& title, const std::string& message);
     const std::string& InviterName() const { return m_Invite.inviterStats.Name; }
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     CPrivateMatchInvite m_Invite;
     std::string m_sSteamProviderKey;
     bool m_bBlocking = false;

@@ -1,10 +1,12 @@
 #include "Game/Objects/Invites/InvitesListener.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Invites/InviteHandler.h"
 #include "Game/Objects/Invites/PrivateMatchBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
@@ -58,7 +60,7 @@ void Listener::ReadyForInvites()
         return;
     // 2. Matchmaking answers with the first pending invitation whose inviter is known.
     CEventManager::SendEvent(m_pInvitePointers->m_pEventManager,
-                             new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
+                             std::make_unique<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>());
 }
 
 void Listener::CheckForInvites(const std::string& requesterTag)

@@ -70,7 +70,7 @@ protected:
     virtual std::unique_ptr<CInviteHandler> MakeInviteHandler(CGameSystemPointers* pointers);
 
 private:
-    CGameSystemPointers* m_pInvitePointers = nullptr; // not owned
+    CGameSystemPointers* m_pInvitePointers = nullptr;
     std::unique_ptr<CInviteHandler> m_pInviteHandler;
 };
 } // namespace Invites

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace Invites

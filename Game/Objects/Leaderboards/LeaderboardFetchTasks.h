@@ -135,7 +135,7 @@ protected:
     CGameSystemPointers* m_pPointers;
     SLeaderboardInfo& m_Board;
     EError::Enum& m_eError;
-    BRFriendList* m_pFriends;                         // not owned
+    BRFriendList* m_pFriends;
     std::map<std::string, std::string> m_FriendNames; // by account id
     std::shared_ptr<CFetchTopScoresTask*> m_pSelf;    // the ranks answer finds the task through it
     bool m_bRanksRequested = false;

@@ -1,5 +1,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -12,7 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 
@@ -40,7 +42,8 @@ void RanksGetRanksResponseCallback(CGameSystemPointers* pointers, const std::vec
         const std::string text = "Code: " + std::to_string(static_cast<int>(error->m_type)) +
                                  "\nType: " + error->m_sTypeText + "\nReason: " + error->m_sReason +
                                  "\nFix: " + error->m_sFix;
-        SendLeaderboardError(pointers, new CRanksReceivedEvent(event), EError::SERVICE_ERROR, text, false);
+        SendLeaderboardError(pointers, std::make_unique<CRanksReceivedEvent>(event), EError::SERVICE_ERROR, text,
+                             false);
         return;
     }
     // 3. Each row takes its record.
@@ -62,7 +65,7 @@ void RanksGetRanksResponseCallback(CGameSystemPointers* pointers, const std::vec
     }
     // 4. Announced.
     if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, new CRanksReceivedEvent(event));
+        CEventManager::SendEvent(pointers->m_pEventManager, std::make_unique<CRanksReceivedEvent>(event));
 }
 } // namespace
 
@@ -119,8 +122,8 @@ bool CheckValidState(CGameSystemPointers* pointers, bool requireSession, int& co
            (!requireSession || CheckZelkSession(code, text)) && CheckValidLeaderboardInfo(pointers, code, text);
 }
 
-void SendLeaderboardError(CGameSystemPointers* pointers, CLeaderboardEvent* event, int code, const std::string& text,
-                          bool assert)
+void SendLeaderboardError(CGameSystemPointers* pointers, std::unique_ptr<CLeaderboardEvent> event, int code,
+                          const std::string& text, bool assert)
 {
     if (!event)
         return;
@@ -131,10 +134,7 @@ void SendLeaderboardError(CGameSystemPointers* pointers, CLeaderboardEvent* even
         BR_ASSERT(false, line.c_str());
     else
         LOG_ERROR("%s", line.c_str());
-    if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, event);
-    else
-        delete event;
+    CEventManager::SendEvent(pointers != nullptr ? pointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void GetRanks(CGameSystemPointers* pointers, const SLeaderboardInfo& info)
@@ -153,7 +153,7 @@ void GetRanks(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>
     {
         if (board.type == EType::FRIENDS)
         {
-            SendLeaderboardError(pointers, new CRanksReceivedEvent(templateEvent), EError::INVALID_STATE,
+            SendLeaderboardError(pointers, std::make_unique<CRanksReceivedEvent>(templateEvent), EError::INVALID_STATE,
                                  "!ILLEGAL! FRIEND LEADERBOARD TYPE NOT SUPPORTED", true);
             return;
         }
@@ -161,7 +161,7 @@ void GetRanks(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>
         std::string text;
         if (!CheckValidState(pointers, board.session == CURRENT, code, text))
         {
-            SendLeaderboardError(pointers, new CRanksReceivedEvent(templateEvent), code, text, false);
+            SendLeaderboardError(pointers, std::make_unique<CRanksReceivedEvent>(templateEvent), code, text, false);
             return;
         }
         BRMessageLeaderboardRanks query;
@@ -177,7 +177,7 @@ void GetRanks(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>
     BRModules* modules = manager ? manager->GetModules() : nullptr;
     if (!modules || !modules->Leaderboard())
     {
-        SendLeaderboardError(pointers, new CRanksReceivedEvent(templateEvent), EError::NOT_SIGNED_IN,
+        SendLeaderboardError(pointers, std::make_unique<CRanksReceivedEvent>(templateEvent), EError::NOT_SIGNED_IN,
                              "ZELK SESSION = FALSE", false);
         return;
     }

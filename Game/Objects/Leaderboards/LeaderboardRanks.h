@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ bool CheckValidLeaderboardInfo(CGameSystemPointers* pointers, int& code, std::st
 bool CheckValidState(CGameSystemPointers* pointers, bool requireSession, int& code, std::string& text);
 
 // Marks the event failed with the code, reports the text and sends it; nothing for no event.
-void SendLeaderboardError(CGameSystemPointers* pointers, CLeaderboardEvent* event, int code, const std::string& text,
-                          bool assert);
+void SendLeaderboardError(CGameSystemPointers* pointers, std::unique_ptr<CLeaderboardEvent> event, int code,
+                          const std::string& text, bool assert);
 
 // Asks for the rows' ranks on every board in one request, answered by a CRanksReceivedEvent. A
 // friends board, or a board that fails its checks, sends one error event and no request.

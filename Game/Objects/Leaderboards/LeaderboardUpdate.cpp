@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -17,7 +18,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -48,7 +49,8 @@ bool UpdateStillInFlight()
 void SendRecord(CGameSystemPointers* pointers, CCurrentLeaderboardIDEvent record)
 {
     if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, new CCurrentLeaderboardIDEvent(std::move(record)));
+        CEventManager::SendEvent(pointers->m_pEventManager,
+                                 std::make_unique<CCurrentLeaderboardIDEvent>(std::move(record)));
 }
 
 void SendError(CGameSystemPointers* pointers, int code, const char* text)

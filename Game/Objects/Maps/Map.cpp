@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"

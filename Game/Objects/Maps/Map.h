@@ -112,7 +112,7 @@ private:
     std::string m_Music = "main.mp3";
     std::vector<int32_t> m_NaturalSpawnNodes;
     int32_t m_SendPathNode = -1;
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
     std::unique_ptr<CPropManager> m_pProps;
     std::unique_ptr<CMapMask> m_pMask;
     RectStruct m_Bounds;

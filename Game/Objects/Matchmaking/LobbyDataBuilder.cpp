@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"

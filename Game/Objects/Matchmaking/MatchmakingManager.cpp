@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -24,7 +25,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Replays/MatchMetadata.h"
 
 CMatchmakingManager::CMatchmakingManager() : CMatchmakingManager(nullptr, nullptr, nullptr, nullptr, nullptr) {}
 
@@ -109,9 +110,9 @@ void CMatchmakingManager::Process(const SGameTime& time)
 
     // 2. Foreground: the successor, or a step.
     MatchmakingState::eState next = MatchmakingState::eNone;
-    CMatchmakingState* nextState = nullptr;
+    std::unique_ptr<CMatchmakingState> nextState;
     if (m_pState->GetNextState(next, nextState))
-        ChangeState(next, nextState);
+        ChangeState(next, std::move(nextState));
     else if (!m_pState->IsStopped())
         m_pState->Process(time);
 
@@ -120,12 +121,12 @@ void CMatchmakingManager::Process(const SGameTime& time)
     {
         if (next == MatchmakingState::eJoinMatch && nextState)
         {
-            ChangeState(next, nextState);
+            ChangeState(next, std::move(nextState));
             ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
         }
         else
         {
-            ChangeBackgroundState(next, nextState);
+            ChangeBackgroundState(next, std::move(nextState));
         }
     }
     else if (m_pBackgroundState && !m_pBackgroundState->IsStopped())
@@ -138,10 +139,8 @@ bool CMatchmakingManager::IsBusy() const
            m_eCurrentState == MatchmakingState::eCleanupMatch;
 }
 
-void CMatchmakingManager::ChangeState(MatchmakingState::eState next, CMatchmakingState* state)
+void CMatchmakingManager::ChangeState(MatchmakingState::eState next, std::unique_ptr<CMatchmakingState> incoming)
 {
-    std::unique_ptr<CMatchmakingState> incoming(state);
-
     // 1. Only idle and the internet test are made here.
     if (!incoming && next != MatchmakingState::eIdle && next != MatchmakingState::eTestInternetAccess &&
         next != MatchmakingState::eInvitePlayer)
@@ -227,10 +226,9 @@ void CMatchmakingManager::ChangeState(MatchmakingState::eState next, CMatchmakin
     }
 }
 
-void CMatchmakingManager::ChangeBackgroundState(MatchmakingState::eState next, CMatchmakingState* state)
+void CMatchmakingManager::ChangeBackgroundState(MatchmakingState::eState next,
+                                                std::unique_ptr<CMatchmakingState> incoming)
 {
-    std::unique_ptr<CMatchmakingState> incoming(state);
-
     // 1. By target; the machine always keeps a valid state.
     switch (next)
     {
@@ -272,10 +270,10 @@ void CMatchmakingManager::LookForQuickMatch(const CMatchmakingBlueprint& bluepri
     if (IsBusy())
         return;
     m_Blueprint = blueprint;
-    auto* lookUp = new CLookUpRegionState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
+    auto lookUp = std::make_unique<CLookUpRegionState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper);
     ChangeState(MatchmakingState::eTimedWait,
-                new CTimedWaitState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
-                                    MatchmakingState::eLookUpRegion, lookUp, m_pProfile));
+                std::make_unique<CTimedWaitState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                                  MatchmakingState::eLookUpRegion, std::move(lookUp), m_pProfile));
 }
 
 void CMatchmakingManager::CreatePrivateMatch(const CMatchmakingBlueprint& blueprint)
@@ -283,8 +281,9 @@ void CMatchmakingManager::CreatePrivateMatch(const CMatchmakingBlueprint& bluepr
     if (IsBusy())
         return;
     m_Blueprint = blueprint;
-    ChangeState(MatchmakingState::eCreateMatch,
-                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, m_pProfile));
+    ChangeState(
+        MatchmakingState::eCreateMatch,
+        std::make_unique<CCreateMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, m_pProfile));
 }
 
 void CMatchmakingManager::JoinPrivateMatch(const std::string& matchId, const CMatchmakingBlueprint& blueprint)
@@ -293,8 +292,9 @@ void CMatchmakingManager::JoinPrivateMatch(const std::string& matchId, const CMa
         return;
     m_Blueprint = blueprint;
     // Joined by its code: no invitation comes with it.
-    ChangeState(MatchmakingState::eJoinMatch, new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint,
-                                                                  m_pDisconnectHelper, matchId, CPrivateMatchInvite()));
+    ChangeState(MatchmakingState::eJoinMatch,
+                std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                                  matchId, CPrivateMatchInvite()));
 }
 
 void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint& blueprint)
@@ -303,7 +303,7 @@ void CMatchmakingManager::CreateTournamentMatch(const CMatchmakingBlueprint& blu
         return;
     m_Blueprint = blueprint;
     ChangeState(MatchmakingState::eCreateMatch,
-                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
+                std::make_unique<CCreateMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
 }
 
 void CMatchmakingManager::JoinTournamentMatch(const std::string& matchId, const CMatchmakingBlueprint& blueprint)
@@ -311,8 +311,9 @@ void CMatchmakingManager::JoinTournamentMatch(const std::string& matchId, const 
     if (IsBusy())
         return;
     m_Blueprint = blueprint;
-    ChangeState(MatchmakingState::eJoinMatch,
-                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+    ChangeState(
+        MatchmakingState::eJoinMatch,
+        std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
 }
 
 void CMatchmakingManager::RematchCreate()
@@ -324,7 +325,7 @@ void CMatchmakingManager::RematchCreate()
     }
     m_Blueprint.rematch = true;
     ChangeState(MatchmakingState::eCreateMatch,
-                new CCreateMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
+                std::make_unique<CCreateMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper));
 }
 
 void CMatchmakingManager::RematchJoin(const std::string& matchId)
@@ -335,8 +336,9 @@ void CMatchmakingManager::RematchJoin(const std::string& matchId)
         return;
     }
     m_Blueprint.rematch = true;
-    ChangeState(MatchmakingState::eJoinMatch,
-                new CJoinMatchState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
+    ChangeState(
+        MatchmakingState::eJoinMatch,
+        std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, matchId));
 }
 
 void CMatchmakingManager::Spectate(const std::string& matchId, const std::string& relayAddress, unsigned relayPort,
@@ -346,7 +348,8 @@ void CMatchmakingManager::Spectate(const std::string& matchId, const std::string
     const CMatchData match(matchId, matchId, "SPECTATOR", false, relayAddress, relayPort, relayProtocol, -1, -1,
                            std::string());
     ChangeState(MatchmakingState::eConnectToRelay,
-                new CConnectToRelayState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, match, 0));
+                std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                                       match, 0));
 }
 
 void CMatchmakingManager::InviteToPrivateMatch(const CMatchmakingBlueprint& blueprint,
@@ -359,8 +362,8 @@ void CMatchmakingManager::InviteToPrivateMatch(const CMatchmakingBlueprint& blue
                                                         LegacyNet::GetMatchmakingVersionString(), 0);
     invite->providerIDs = playerIds;
     ChangeBackgroundState(MatchmakingState::eInvitePlayer,
-                          new CInvitePlayerState(m_pBackgroundModule.get(), m_pEventManager, &m_Blueprint,
-                                                 m_pDisconnectHelper, match, m_pNetworkQueue, invite));
+                          std::make_unique<CInvitePlayerState>(m_pBackgroundModule.get(), m_pEventManager, &m_Blueprint,
+                                                               m_pDisconnectHelper, match, m_pNetworkQueue, invite));
 }
 
 void CMatchmakingManager::CheckForPrivateInvites(std::function<void(std::string)> onInvite,
@@ -378,16 +381,16 @@ void CMatchmakingManager::CheckForPrivateInvites(std::function<void(std::string)
         if (m_eBackgroundState == MatchmakingState::eCheckForInvites)
             return;
         ChangeBackgroundState(MatchmakingState::eCheckForInvites,
-                              new CCheckForInvitesState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
-                                                        m_pProfile, requestStats));
+                              std::make_unique<CCheckForInvitesState>(m_pModule, m_pEventManager, &m_Blueprint,
+                                                                      m_pDisconnectHelper, m_pProfile, requestStats));
         return;
     }
     if (m_eCurrentState == MatchmakingState::eCheckForInvites)
         return;
     m_Blueprint = blueprint;
     ChangeState(MatchmakingState::eCheckForInvites,
-                new CCheckForInvitesState(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper, m_pProfile,
-                                          requestStats));
+                std::make_unique<CCheckForInvitesState>(m_pModule, m_pEventManager, &m_Blueprint, m_pDisconnectHelper,
+                                                        m_pProfile, requestStats));
     ChangeBackgroundState(MatchmakingState::eIdle, nullptr);
 }
 

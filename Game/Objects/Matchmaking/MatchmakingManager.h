@@ -110,8 +110,8 @@ public:
 
 protected:
     // Installs the next foreground state (made here for idle and the internet test when null).
-    void ChangeState(MatchmakingState::eState next, CMatchmakingState* state);
-    void ChangeBackgroundState(MatchmakingState::eState next, CMatchmakingState* state);
+    void ChangeState(MatchmakingState::eState next, std::unique_ptr<CMatchmakingState> state);
+    void ChangeBackgroundState(MatchmakingState::eState next, std::unique_ptr<CMatchmakingState> state);
     void SendCounterUpdate(const std::string& matchId, const std::string& key, const std::string& operation);
     // The invitation poll of either machine, the background one first.
     CCheckForInvitesState* GetInvitePoll() const;

@@ -10,8 +10,8 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/MatchmakingJSON.h"
 

@@ -18,7 +18,7 @@ public:
     }
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
 };
 
 class BrokenUploadConflictCallback
@@ -29,5 +29,5 @@ public:
                     std::function<void(int)> resolver) const;
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
 };

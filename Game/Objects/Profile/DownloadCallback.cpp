@@ -1,9 +1,11 @@
 #include "Game/Objects/Profile/DownloadCallback.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Game/Events/ProfileDownloadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 void DownloadCallback::operator()(bool success, const std::string& folder, const std::string& file,
                                   const BRError* error) const
@@ -11,5 +13,5 @@ void DownloadCallback::operator()(bool success, const std::string& folder, const
     CEventManager* events = m_pPointers ? m_pPointers->m_pEventManager : nullptr;
     if (!events)
         return;
-    events->QueueEvent(new ProfileDownloadCompleted(folder, file, success, error ? *error : BRError()));
+    events->QueueEvent(std::make_unique<ProfileDownloadCompleted>(folder, file, success, error ? *error : BRError()));
 }

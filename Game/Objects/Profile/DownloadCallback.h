@@ -14,5 +14,5 @@ public:
     void operator()(bool success, const std::string& folder, const std::string& file, const BRError* error) const;
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
 };

@@ -8,12 +8,12 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Game/Events/ProfileDownloadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/DownloadCallback.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
-#include "Game/Objects/UI/AlertScreenData.h"
-#include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 
 namespace

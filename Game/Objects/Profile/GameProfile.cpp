@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -13,7 +14,7 @@
 #include "Game/Factories/GameSetupFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Utilities/LehmerRandom.h"
@@ -238,7 +239,7 @@ void CGameProfile::AddMoneyMult(unsigned int sources, float multiplier)
             m_MoneyMultipliers[1u << bit].push_back(multiplier);
     }
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new CChangedMoneyMultEvent());
+                             std::make_unique<CChangedMoneyMultEvent>());
 }
 
 void CGameProfile::RemoveMoneyMult(unsigned int sources, float multiplier)
@@ -256,7 +257,7 @@ void CGameProfile::RemoveMoneyMult(unsigned int sources, float multiplier)
             found->second.erase(entry);
     }
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new CChangedMoneyMultEvent());
+                             std::make_unique<CChangedMoneyMultEvent>());
 }
 
 uint32_t CGameProfile::GetInventoryTowerCount(uint64_t type) const

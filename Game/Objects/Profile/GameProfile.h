@@ -178,8 +178,8 @@ public:
     void SeedShuffle(uint32_t matchSeed, uint32_t side);
 
     // --- State ---
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
-    double m_TimePlayed = 0.0;                      // seconds of match time
+    CGameSystemPointers* m_pGamePointers = nullptr;
+    double m_TimePlayed = 0.0; // seconds of match time
     float m_SimulationSpeedFactor = 1.0f;
     float m_ReportedDelay = 100.0f;
     bool m_bClockRunning = true;
@@ -208,7 +208,7 @@ public:
     bool m_bGameOver = false;
     std::map<uint64_t, PowerUseTracker> m_PowerTrackers;
     float m_GlobalPowerCooldown = 0.0f;
-    std::vector<CBaseTower*> m_QuibRoundReducers; // not owned
+    std::vector<CBaseTower*> m_QuibRoundReducers;
     std::map<uint32_t, double> m_IncomeChangeUseTimes;
     std::vector<const SBattleCardInfo*> m_Deck;
     std::vector<const SBattleCardInfo*> m_DiscardPile;

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/IO/FileIOResult.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"

@@ -521,7 +521,7 @@ public:
     static constexpr const char* c_sDeviceSpecificFile = "DeviceSpecificSave";
 
     // --- Bookkeeping, identity and versions ---
-    CGameSystemPointers* m_pGamePointers = nullptr; // GameSystemPointers, not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     std::array<int32_t, 3> OriginalVersion{0, 0, 0};
     std::string LastWelcomeSeen = "1.0";
     int32_t LastGameVersion = 0;

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Events/ClubPurchased.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/BattleGearData.h"
 #include "Game/Objects/Profile/DailySpinSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -141,7 +141,7 @@ void CPlayerProfileV1::SetClubRoomMembership(bool member)
     UpdateCardUnlockProgress();
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CClubPurchased());
+        events->SendEvent(std::make_unique<CClubPurchased>());
 }
 
 bool CPlayerProfileV1::HasFreeClubMemberEntry() const

@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/Badges/BadgeSort.h"
 #include "Game/Objects/Profile/Badges/BadgeType.h"

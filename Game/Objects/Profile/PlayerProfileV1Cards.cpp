@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "Game/Events/CardUnlocked.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileCounters.h"
 #include "Game/Objects/Towers/TowerUpgradeCosts.h"
@@ -228,7 +229,7 @@ void CPlayerProfileV1::UnlockCard(const std::string& id)
     // Announced also when it was unlocked already.
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CCardUnlocked(id));
+        events->SendEvent(std::make_unique<CCardUnlocked>(id));
 }
 
 void CPlayerProfileV1::SetNewCard(const std::string& id, bool isNew)

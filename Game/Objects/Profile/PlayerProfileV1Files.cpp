@@ -2,6 +2,7 @@
 // with the fall-back to the previous file. The player's progress must survive any failure of a
 // single step and a crash at any point: a file is only ever replaced by a whole, verified one,
 // and a file that cannot be read is moved aside, never overwritten.
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -18,8 +19,8 @@
 #include "Game/Events/LocalSaveErrorEvent.h"
 #include "Game/Events/LocalSaveEvent.h"
 #include "Game/Events/SaveUploadEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Profile/UploadConflictAutoResolverCallback.h"
@@ -35,9 +36,9 @@ constexpr long long kBrokenUploadMinimumSize = 9;
 // is its own.
 constexpr uint64_t kAccessAnyProfile = 0x2000;
 
-void ProfileSendEvent(CGameSystemPointers* pointers, IEvent* event)
+void ProfileSendEvent(CGameSystemPointers* pointers, std::unique_ptr<IEvent> event)
 {
-    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, event);
+    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void ProfileSendAnalytics(const REZodedudadData& data, AnalyticsEventGroups::Group group)
@@ -122,7 +123,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
 
     // Without the tower names the unlocks cannot be written: nothing is written and the
     // save is kept for later rather than writing a file that lacks them.
-    ProfileSendEvent(m_pGamePointers, new CLocalSaveEvent());
+    ProfileSendEvent(m_pGamePointers, std::make_unique<CLocalSaveEvent>());
     nlohmann::ordered_json root;
     if (!BuildJSON(root))
     {
@@ -169,7 +170,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     if (!verified)
     {
         // Write failure: the profile file and the previous file are untouched.
-        ProfileSendEvent(m_pGamePointers, new CLocalSaveErrorEvent());
+        ProfileSendEvent(m_pGamePointers, std::make_unique<CLocalSaveErrorEvent>());
         std::string onDisk;
         const long long fileSize = store->Read(tempName, onDisk) ? static_cast<long long>(onDisk.size()) : -1;
         // The report names the failure; the profile's contents stay on the device.
@@ -228,7 +229,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     if (!rotated)
     {
         SavePending = true;
-        ProfileSendEvent(m_pGamePointers, new CLocalSaveErrorEvent());
+        ProfileSendEvent(m_pGamePointers, std::make_unique<CLocalSaveErrorEvent>());
         BR_ASSERT(false, "Write verified, failed to perform round robin");
         UploadMethod = eUpload_Timed;
         WriteDeviceSpecificFiles(fileIO, *store);
@@ -260,7 +261,7 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
     if (uploadStarted)
     {
         LastUploadTime = GetClock().GetMonotonicSeconds();
-        ProfileSendEvent(m_pGamePointers, new CSaveUploadEvent());
+        ProfileSendEvent(m_pGamePointers, std::make_unique<CSaveUploadEvent>());
     }
 
     WriteDeviceSpecificFiles(fileIO, *store);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
 
 bool PlayerStatsCache::HasStatsForId(const std::string& id) const

@@ -49,5 +49,5 @@ public:
     float cooldownMax = 0.0f;
     int64_t uses = 0;
     int64_t maxUses = 0;
-    std::vector<std::pair<CBaseTower*, float>> cooldownReducers; // towers not owned
+    std::vector<std::pair<CBaseTower*, float>> cooldownReducers;
 };

@@ -16,5 +16,5 @@ public:
     unsigned long long StringToFlag(const std::string& name) const override;
 
 private:
-    CTowerFactory* m_pTowers; // not owned
+    CTowerFactory* m_pTowers;
 };

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 
 namespace NPlayerStats
@@ -79,9 +79,9 @@ void SendPlayerStatsRequest(CGameSystemPointers* pointers, std::string id, std::
     // Nothing to ask for.
     if (id.empty())
     {
-        CEventManager::SendEvent(
-            pointers ? pointers->m_pEventManager : nullptr,
-            new CPlayerStatsReceivedEvent(false, "BRAPIID IS EMPTY STRING", SPlayerStats(""), std::move(source)));
+        CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr,
+                                 std::make_unique<CPlayerStatsReceivedEvent>(false, "BRAPIID IS EMPTY STRING",
+                                                                             SPlayerStats(""), std::move(source)));
         return;
     }
 
@@ -142,7 +142,8 @@ void PlayerStatsPacketReceived(CGameSystemPointers* pointers, std::string id, st
     if (!success)
         LOG_ERROR("PublicProfile: Error returning public profile: %s (%s), BRID: '%s', source: '%s'", path.c_str(),
                   message.c_str(), id.c_str(), source.c_str());
-    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr,
-                             new CPlayerStatsReceivedEvent(success, message, std::move(stats), std::move(source)));
+    CEventManager::SendEvent(
+        pointers ? pointers->m_pEventManager : nullptr,
+        std::make_unique<CPlayerStatsReceivedEvent>(success, message, std::move(stats), std::move(source)));
 }
 } // namespace NPlayerStats

@@ -1,6 +1,7 @@
 #include "Game/Objects/Profile/UploadConflictAutoResolverCallback.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Game/Events/AcceptedServerSaveEvent.h"
 #include "Game/Events/AcceptedServerSaveEventAndRestartedMenu.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
@@ -107,7 +108,7 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
     CEventManager* events = m_pPointers->m_pEventManager;
     if (!m_bRestartMenu)
     {
-        CEventManager::SendEvent(events, new CAcceptedServerSaveEvent());
+        CEventManager::SendEvent(events, std::make_unique<CAcceptedServerSaveEvent>());
         return;
     }
     auto* game = dynamic_cast<CKesh5Game*>(m_pPointers->m_pApp);
@@ -116,5 +117,5 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
     data.AddPair("type", "UploadConflictAutoResolverCallback_menuDiDRestart")
         .AddPair("data", restarted ? "true" : "false");
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
-    CEventManager::SendEvent(events, new CAcceptedServerSaveEventAndRestartedMenu());
+    CEventManager::SendEvent(events, std::make_unique<CAcceptedServerSaveEventAndRestartedMenu>());
 }

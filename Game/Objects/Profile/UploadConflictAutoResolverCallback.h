@@ -22,6 +22,6 @@ public:
                     std::function<void(int)> resolver) const;
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
-    bool m_bRestartMenu;              // ask the application to restart the main menu afterwards
+    CGameSystemPointers* m_pPointers;
+    bool m_bRestartMenu; // ask the application to restart the main menu afterwards
 };

@@ -1,10 +1,11 @@
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/ProfileUploadConflicted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 void UploadConflictCallback::operator()(const std::string& folder, const std::string& /*localCopy*/,
                                         const std::string& serverCopy, std::function<void(int)> resolver) const
@@ -12,5 +13,5 @@ void UploadConflictCallback::operator()(const std::string& folder, const std::st
     CEventManager* events = m_pPointers ? m_pPointers->m_pEventManager : nullptr;
     if (!events)
         return;
-    events->QueueEvent(new ProfileUploadConflicted(folder, serverCopy, std::move(resolver)));
+    events->QueueEvent(std::make_unique<ProfileUploadConflicted>(folder, serverCopy, std::move(resolver)));
 }

@@ -16,5 +16,5 @@ public:
                     std::function<void(int)> resolver) const;
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
 };

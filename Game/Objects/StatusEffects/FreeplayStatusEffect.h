@@ -26,7 +26,7 @@ public:
     void Draw() override;
 
 private:
-    CTextureManager* m_pTextures; // not owned; copies share it
+    CTextureManager* m_pTextures; // copies share it
     // Nothing builds an overlay yet; the effect draws it when one is there.
     std::unique_ptr<CCompoundSprite> m_pOverlay;
 };

@@ -33,7 +33,7 @@ public:
     bool IsCorrosive() const { return m_TickInterval >= 0.0f && m_TickInterval <= 0.75f; }
 
     CSprite m_GlueSprite{CVec2(0.0f, 0.0f), nullptr, false};
-    CTextureManager* m_pTextures; // not owned
+    CTextureManager* m_pTextures;
     bool m_bRegrowthLook = false;
     float m_TickInterval; // negative: no damage
     float m_DamageTimer;

@@ -28,7 +28,7 @@ public:
     void RemoveIceShards();
 
     CSprite m_IceSprite{CVec2(0.0f, 0.0f), nullptr, false};
-    CTextureManager* m_pTextures; // not owned
+    CTextureManager* m_pTextures;
     bool m_bRegrowthLook = false;
     bool m_bHadPiercingImmunity = false; // the quib was immune before the ice came
 

@@ -28,7 +28,7 @@ public:
     void Draw() override;
     using CCompoundSprite::Draw;
 
-    CTextureManager* m_pTextures; // not owned; null means no flame
+    CTextureManager* m_pTextures; // null means no flame
     float m_TickInterval;         // below zero, no ticks
     float m_Elapsed = 0.0f;
 };

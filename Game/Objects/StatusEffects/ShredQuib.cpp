@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Events/QuibLeftStoreEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"

@@ -99,7 +99,7 @@ public:
         __builtin_prefetch(reinterpret_cast<const char*>(&m_bBurn) + 16);
     }
 
-    CQuib* m_pQuib = nullptr; // set by the quib that takes the effect; not owned
+    CQuib* m_pQuib = nullptr; // set by the quib that takes the effect
     bool m_bStopsMotion = false;
     float m_Duration = 2.0f;
     float m_TimeLeft = 2.0f;
@@ -120,6 +120,6 @@ protected:
     CStatusEffect(int depth, SBurnMark) : m_Depth(depth), m_RemainingDepth(depth), m_bBurn(true) {}
 
 private:
-    CBaseTower* m_pUserTower = nullptr; // not owned; holds a reference
+    CBaseTower* m_pUserTower = nullptr; // holds a reference
     bool m_bBurn = false;
 };

@@ -21,7 +21,7 @@ public:
     void Draw() override;
 
     CCompoundSprite m_Overlay{CVec2(0.0f, 0.0f), nullptr, nullptr};
-    CTextureManager* m_pTextures; // not owned
+    CTextureManager* m_pTextures;
 
 protected:
     CStunStatusEffect(uint64_t type, float speedFactor, CTextureManager* textures, float duration, int depth,

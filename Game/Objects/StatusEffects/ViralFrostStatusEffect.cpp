@@ -1,7 +1,7 @@
 #include "Game/Objects/StatusEffects/ViralFrostStatusEffect.h"
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"

@@ -44,7 +44,7 @@ public:
     CWeapon* GetWeapon() const { return m_pWeapon.get(); }
 
     uint32_t m_Type;
-    CWeaponFactory* m_pWeaponFactory; // not owned; kept for copies
+    CWeaponFactory* m_pWeaponFactory; // kept for copies
     uint32_t m_FireMode;
     uint32_t m_ApplyDelay; // applications still to pass before firing on apply
     bool m_bPoppedAtApply = false;

@@ -11,9 +11,9 @@
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/BankData.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentES.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace Tournament::Helpers
 {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,15 +111,17 @@ bool Tournament_PubSub::ReadTournamentInbox(CEventManager* events, uint64_t offs
             // 3. A failure keeps the offset asked for.
             if (error != nullptr)
             {
-                CEventManager::SendEvent(events, new IsInTournamentEvent(false, error, "", "", "", offset));
+                CEventManager::SendEvent(events,
+                                         std::make_unique<IsInTournamentEvent>(false, error, "", "", "", offset));
                 return;
             }
             std::string tournamentID;
             std::string openID;
             std::string seasonID;
             Inbox::ReadIds(response.channel.messages, tournamentID, openID, seasonID);
-            CEventManager::SendEvent(events, new IsInTournamentEvent(true, nullptr, tournamentID, openID, seasonID,
-                                                                     response.channel.latestMessageCreatedAt));
+            CEventManager::SendEvent(
+                events, std::make_unique<IsInTournamentEvent>(true, nullptr, tournamentID, openID, seasonID,
+                                                              response.channel.latestMessageCreatedAt));
         },
         [](BRModulePubSub& pubsub, BRMessagePubsubUserRead& r, BRModulePubSub::Callback<BRResponsePubsubUserRead> c)
         { pubsub.Read(r, std::move(c)); });
@@ -176,15 +179,16 @@ bool Tournament_PubSub::ReadOpenProgression(CEventManager* events, const std::st
             // 3. A failure keeps the offset asked for and lists nothing.
             if (error != nullptr)
             {
-                CEventManager::SendEvent(
-                    events, new OpenProgressionUpdateEvent(false, error, seasonID, openID, userID, {}, offset));
+                CEventManager::SendEvent(events, std::make_unique<OpenProgressionUpdateEvent>(
+                                                     false, error, seasonID, openID, userID,
+                                                     std::vector<OpenProgressionUpdateEvent::tProgression>(), offset));
                 return;
             }
             // 2. The moves read, the last listed first.
-            CEventManager::SendEvent(events,
-                                     new OpenProgressionUpdateEvent(true, nullptr, seasonID, openID, userID,
-                                                                    Inbox::ReadProgressions(response.channel.messages),
-                                                                    response.channel.latestMessageCreatedAt));
+            CEventManager::SendEvent(
+                events, std::make_unique<OpenProgressionUpdateEvent>(true, nullptr, seasonID, openID, userID,
+                                                                     Inbox::ReadProgressions(response.channel.messages),
+                                                                     response.channel.latestMessageCreatedAt));
         },
         [](BRModulePubSub& pubsub, BRMessagePubsubUserRead& r, BRModulePubSub::Callback<BRResponsePubsubUserRead> c)
         { pubsub.ReadGlobal(r, std::move(c)); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -12,7 +13,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"
@@ -194,7 +195,7 @@ void CTournamentOpenManager::HandleViewResult(const SViewOpenResult& result)
         m_openState = result.open;
         m_openStateLoaded = true;
         if (events)
-            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 0));
+            events->QueueEvent(std::make_unique<Tournament::COpenManagerUpdatedEvent>(this, 0));
         return;
     }
     // 3. A failure empties what was known; the next poll asks again.
@@ -202,13 +203,13 @@ void CTournamentOpenManager::HandleViewResult(const SViewOpenResult& result)
     {
         LOG_ERROR("Error getting data for open %s: %s", m_openState.openId.c_str(), result.errorText.c_str());
         if (events)
-            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 1));
+            events->QueueEvent(std::make_unique<Tournament::COpenManagerUpdatedEvent>(this, 1));
     }
     else
     {
         LOG_ERROR("Unknown error getting data for open %s", m_openState.openId.c_str());
         if (events)
-            events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 2));
+            events->QueueEvent(std::make_unique<Tournament::COpenManagerUpdatedEvent>(this, 2));
     }
     m_openStateLoaded = false;
     m_openState = result.open;
@@ -278,7 +279,7 @@ void CTournamentOpenManager::HandleEvent(Tournament::OpenProgressionUpdateEvent*
     // 3. Only news is told.
     CEventManager* events = EventManager();
     if (grew && events)
-        events->QueueEvent(new Tournament::COpenManagerUpdatedEvent(this, 0));
+        events->QueueEvent(std::make_unique<Tournament::COpenManagerUpdatedEvent>(this, 0));
 }
 
 void CTournamentOpenManager::HandleEvent(CSeasonsDataUpdatedEvent* /*event*/, bool& /*handled*/)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -28,12 +29,9 @@ BRModuleTournament* Module()
     return modules != nullptr ? modules->Tournament() : nullptr;
 }
 
-void Post(CEventManager* events, IEvent* event)
+void Post(CEventManager* events, std::unique_ptr<IEvent> event)
 {
-    if (events != nullptr)
-        events->SendEvent(event);
-    else
-        delete event;
+    CEventManager::SendEvent(events, std::move(event));
 }
 
 int32_t StatusOf(const std::string& status)
@@ -60,12 +58,12 @@ void JoinOpen(CEventManager* events, SOpenData open, uint64_t rank, uint64_t max
     BRModuleTournament* module = Module();
     if (module == nullptr)
     {
-        Post(events, new JoinOpenResultEvent(requestTag, false, nullptr));
+        Post(events, std::make_unique<JoinOpenResultEvent>(requestTag, false, nullptr));
         return;
     }
     BRMessageTournamentSeasonOpenJoin message{open.seasonId, open.openId, rank, maxPercentPlayers};
     module->Join(message, [events, requestTag](const BRError* error, BRResponseTournamentSeasonOpenJoin response)
-                 { Post(events, new JoinOpenResultEvent(requestTag, response.success, error)); });
+                 { Post(events, std::make_unique<JoinOpenResultEvent>(requestTag, response.success, error)); });
 }
 
 void LeaveOpen(CEventManager* events, SOpenData open)
@@ -73,12 +71,13 @@ void LeaveOpen(CEventManager* events, SOpenData open)
     BRModuleTournament* module = Module();
     if (module == nullptr)
     {
-        Post(events, new LeaveOpenResultEvent(false, std::string(), nullptr));
+        Post(events, std::make_unique<LeaveOpenResultEvent>(false, std::string(), nullptr));
         return;
     }
     BRMessageTournamentSeasonOpenLeave message{open.seasonId, open.openId};
-    module->Leave(message, [events](const BRError* error, BRResponseTournamentSeasonOpenLeave response)
-                  { Post(events, new LeaveOpenResultEvent(response.success, response.currentState, error)); });
+    module->Leave(
+        message, [events](const BRError* error, BRResponseTournamentSeasonOpenLeave response)
+        { Post(events, std::make_unique<LeaveOpenResultEvent>(response.success, response.currentState, error)); });
 }
 
 void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId)
@@ -89,7 +88,7 @@ void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId
         SOpenData open;
         open.openId = openId;
         open.seasonId = seasonId;
-        Post(events, new ViewOpenResultEvent(false, nullptr, std::move(open)));
+        Post(events, std::make_unique<ViewOpenResultEvent>(false, nullptr, std::move(open)));
         return;
     }
     BRMessageTournamentSeasonOpenView message{seasonId, openId};
@@ -105,7 +104,7 @@ void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId
                      {
                          const std::string details = DescribeOpenError(*error);
                          LOG_ERROR("Error (%d): %s", error->IsValid() ? 1 : 0, details.c_str());
-                         Post(events, new ViewOpenResultEvent(false, error, std::move(open)));
+                         Post(events, std::make_unique<ViewOpenResultEvent>(false, error, std::move(open)));
                          return;
                      }
                      // 5. Answered, but not loaded.
@@ -113,7 +112,7 @@ void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId
                      if (!answer.loaded)
                      {
                          LOG_ERROR("No error, but result not valid %d", answer.loaded ? 1 : 0);
-                         Post(events, new ViewOpenResultEvent(false, nullptr, std::move(open)));
+                         Post(events, std::make_unique<ViewOpenResultEvent>(false, nullptr, std::move(open)));
                          return;
                      }
                      // 4. The open as answered.
@@ -141,7 +140,7 @@ void GetOpenInfo(CEventManager* events, std::string openId, std::string seasonId
                              details.state = ETournamentState::Parse(tournament.tournamentState);
                          }
                      }
-                     Post(events, new ViewOpenResultEvent(true, nullptr, std::move(open)));
+                     Post(events, std::make_unique<ViewOpenResultEvent>(true, nullptr, std::move(open)));
                  });
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -38,9 +39,9 @@ template <typename E, typename Fill = void (*)(E&)>
 void PostEvent(
     CEventManager* events, bool success, EError::Enum error, STournamentData record, Fill fill = [](E&) {})
 {
-    auto* event = new E(success, error, std::move(record));
+    auto event = std::make_unique<E>(success, error, std::move(record));
     fill(*event);
-    CEventManager::SendEvent(events, event);
+    CEventManager::SendEvent(events, std::move(event));
 }
 
 // An event that names the player.

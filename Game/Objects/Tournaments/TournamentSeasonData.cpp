@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -11,8 +12,8 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace TournamentSeason
 {
@@ -236,7 +237,7 @@ void CTournamentSeasonData::UpdateFromSKU()
     }
     // 4. Always announced.
     if (m_pGamePointers && m_pGamePointers->m_pEventManager)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CSeasonsDataUpdatedEvent());
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<CSeasonsDataUpdatedEvent>());
 }
 
 std::string CTournamentSeasonData::GetCurrentOpenId() const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -23,7 +24,7 @@
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
@@ -37,7 +38,7 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/MainMenuState.h"
+#include "Game/Objects/UserInterface/MainMenuState.h"
 
 namespace Tournament
 {
@@ -415,7 +416,7 @@ void CService::ProcessPushNotifications(STournamentContext& ctx)
             if (notification.launched || notification.launchedInactive)
             {
                 if (CEventManager* events = Events())
-                    events->SendEvent(new GoToTournamentEvent(ctx.publicData));
+                    events->SendEvent(std::make_unique<GoToTournamentEvent>(ctx.publicData));
             }
             ctx.refresh = tournamentId == ctx.record.id;
         }

@@ -24,7 +24,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/QueueNotificationEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
@@ -35,12 +35,12 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Objects/UI/ConfirmationScreenData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/ConfirmationScreenData.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 
 namespace Tournament
 {
@@ -191,7 +191,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         if (position.side == 1 && pending.handOffStep >= HANDOFF_REQUESTED && Events() != nullptr)
         {
             TournamentLogging::Log({record, user, position}, "Sending 'finished match' event");
-            Events()->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            Events()->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         }
         reset(true);
     }
@@ -206,7 +206,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
     else
     {
         if (pending.handOffStep >= HANDOFF_TOLD && events != nullptr)
-            events->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+            events->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
         pending.matchID.clear();
         pending.handOffStep = HANDOFF_NONE;
     }
@@ -231,11 +231,11 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
         if (pending.handOffStep >= HANDOFF_REQUESTED)
         {
             TournamentLogging::Log(log, "Sending 'finished match' event");
-            events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         }
     }
     else if (pending.handOffStep == HANDOFF_REQUESTED)
-        events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+        events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
 
     // 8. Timing.
     const uint64_t now = MatchServerNow();
@@ -374,7 +374,7 @@ void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketP
         NotifyPlayerOfMatch(matchup->players[static_cast<size_t>(1 - position.side)]);
     }
     // 4. The main menu hears of it in any case.
-    auto* event = new PendingMatchupEvent();
+    auto event = std::make_unique<PendingMatchupEvent>();
     event->tournament = ctx.record;
     event->position = position;
     event->early = early;
@@ -390,9 +390,7 @@ void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketP
             event->opponentName = found->second.Name;
     }
     if (CEventManager* events = Events())
-        events->SendEvent(event);
-    else
-        delete event;
+        events->SendEvent(std::move(event));
 }
 
 void CService::NotifyPlayerOfMatch(const std::string& opponentId)
@@ -417,19 +415,18 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     // 2. The tournament icon at the left.
     SSpriteInfo* iconFrame =
         textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "tournament_icon") : nullptr;
-    auto* icon = new CSprite(CVec2(-132.5f, 7.0f), iconFrame, false);
+    auto* icon = root->AddChild(std::make_unique<CSprite>(CVec2(-132.5f, 7.0f), iconFrame, false));
     icon->SetScale(0.5f, 0.5f);
-    root->AddChild(icon);
     const float iconWidth = icon->GetW(); // at its scale
     // 3. The text beside it, wrapped to the room left; past three lines both panels grow.
     CFontManager* fonts = m_pGamePointers->m_pFontManager;
     std::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont("vudadure_20_black_stroke") : nullptr;
     if (font)
     {
-        auto* label = new CTextObject(CVec2(iconWidth - 145.0f + 17.5f, 0.0f), font, text);
+        auto* label =
+            root->AddChild(std::make_unique<CTextObject>(CVec2(iconWidth - 145.0f + 17.5f, 0.0f), font, text));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         label->SetWrap(size.x - (iconWidth + 27.5f), true);
-        root->AddChild(label);
         label->RefreshVertices();
         const int lines = label->GetNumLines();
         if (lines > 3)
@@ -443,7 +440,7 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     }
     // The holder slides down to the top edge: the banner hangs below it, not across it.
     root->SetY(root->GetH() * 0.5f);
-    events->SendEvent(new CQueueNotificationEvent(10.0f, root));
+    events->SendEvent(std::make_unique<CQueueNotificationEvent>(10.0f, root));
 }
 
 // --- Match events ---
@@ -484,7 +481,7 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
     if (SSpriteInfo* icon =
             textures != nullptr ? textures->GetSpriteInfoPtr("main_menu", "private_battle_icon") : nullptr)
         data->headerSprite = new CSprite(CVec2(), icon, false);
-    Events()->SendEvent(new COpenMenuPopupEvent("ConfirmationScreen", -10, data, true, false));
+    Events()->SendEvent(std::make_unique<COpenMenuPopupEvent>("ConfirmationScreen", -10, data, true, false));
 }
 
 void CService::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/)
@@ -498,7 +495,7 @@ void CService::AbandonMatch()
     if (m_pMatchContext->pending.handOffStep >= HANDOFF_REQUESTED)
     {
         if (CEventManager* events = Events())
-            events->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
             m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/DebugOutlineCircle.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Events/TowerMovedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -440,7 +441,7 @@ void CAircraft::DropCarriedTower(bool announce)
     }
     if (announce)
         CEventManager::SendEvent(pointers != nullptr ? pointers->m_pEventManager : nullptr,
-                                 new CTowerMovedEvent(tower, true));
+                                 std::make_unique<CTowerMovedEvent>(tower, true));
 }
 
 CVec2 CAircraft::UpdateRedeploy(float dt)

@@ -108,7 +108,7 @@ public:
     bool m_bUsesTargetPath = false;
     uint32_t m_CurveIndex = 0;
     std::vector<CCubicBezier> m_AttackCurves;
-    CQuib* m_pAttackTarget = nullptr;             // not owned
+    CQuib* m_pAttackTarget = nullptr;
     std::vector<uint32_t> m_AvailableFlightModes; // "AvailableFlightModes"
     int32_t m_DefaultFlightPath = 0;              // "DefaultFlightPath"
     CVec2 m_RejoinPoint;

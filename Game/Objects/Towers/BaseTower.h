@@ -175,7 +175,7 @@ public:
     std::vector<uint32_t> m_AvailableTargetModes;
     CModifierStack m_ModifierStack;
     std::vector<std::unique_ptr<CWeaponSlot>> m_WeaponSlots;
-    std::vector<CAircraft*> m_Aircraft; // not owned
+    std::vector<CAircraft*> m_Aircraft;
 
     // --- The tower manager's and map's state ---
     uint32_t m_TotalSpend = 0;
@@ -190,8 +190,8 @@ public:
     bool m_bSellable = true;
     // A power's invisible host: not drawn, not selectable, its spawn not announced.
     bool m_bHidden = false;
-    CBaseTower* m_pParentTower = nullptr;   // not owned
-    std::vector<CBaseTower*> m_ChildTowers; // not owned
+    CBaseTower* m_pParentTower = nullptr;
+    std::vector<CBaseTower*> m_ChildTowers;
     CRGBA m_RangeIndicatorColour{255, 255, 255, 128};
     CVec2 m_ManualTargetPosition;
     bool m_bTargetPositionDirty = false;
@@ -282,7 +282,7 @@ private:
 
     int32_t m_RefCount = 1;
 
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    CGameSystemPointers* m_pGameSystemPointers = nullptr;
     std::unique_ptr<CCompoundSprite> m_pSprite;
     std::vector<std::unique_ptr<CCompoundSprite>> m_ChildSprites; // children of the node
 };

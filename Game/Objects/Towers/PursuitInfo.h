@@ -33,6 +33,6 @@ struct SPursuitInfo : public CObserver<CQuibEscapedEvent>,
     void HandleEvent(CQuibUpgradedEvent* event, bool& handled) override;
     void HandleEvent(CQuibMisdirectedEvent* event, bool& handled) override;
 
-    CQuib* target = nullptr;       // not owned
-    CAircraft* aircraft = nullptr; // not owned; the aircraft holding this record, while active
+    CQuib* target = nullptr;
+    CAircraft* aircraft = nullptr; // the aircraft holding this record, while active
 };

@@ -47,7 +47,7 @@ public:
 private:
     void DeleteTransitions();
 
-    CTransitions* m_pTransitions = nullptr; // the game's shared table; not owned
+    CTransitions* m_pTransitions = nullptr; // the game's shared table
     std::vector<int32_t> m_tweenIds;
     float m_fCycleTime = 2.0f;   // seconds
     float m_fEndHold = 0.5f;     // seconds

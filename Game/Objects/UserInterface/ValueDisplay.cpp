@@ -18,8 +18,8 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 
 namespace
 {
@@ -207,12 +207,9 @@ CValueDisplay::CValueDisplay(long long value, std::shared_ptr<CFont> font, CGame
       m_bAllowNegative(allowNegative)
 {
     AddChild(m_pRoot.get());
-    m_pBackground = new CBasePositionableObject();
-    m_pCentre = new CBasePositionableObject();
-    m_pForeground = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackground);
-    m_pRoot->AddChild(m_pCentre);
-    m_pRoot->AddChild(m_pForeground);
+    m_pBackground = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
+    m_pCentre = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
+    m_pForeground = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
 
     if (!m_pFont && m_pPointers && m_pPointers->m_pFontManager)
         m_pFont = m_pPointers->m_pFontManager->GetFont(kDefaultFont);
@@ -220,8 +217,7 @@ CValueDisplay::CValueDisplay(long long value, std::shared_ptr<CFont> font, CGame
         std::find(std::begin(kRaisedFonts), std::end(kRaisedFonts), m_pFont->GetName()) != std::end(kRaisedFonts))
         m_fTextY = kRaisedTextY;
 
-    m_pText = new CTextObject(m_pFont, "");
-    m_pCentre->AddChild(m_pText);
+    m_pText = m_pCentre->AddChild(std::make_unique<CTextObject>(m_pFont, ""));
 
     SetType(type, m_pPointers);
 }
@@ -311,8 +307,7 @@ void CValueDisplay::ApplyIcon(CGameSystemPointers* pointers, const std::string& 
     }
     else
     {
-        m_pIcon = new CSprite(position, info, false);
-        m_pCentre->AddChild(m_pIcon);
+        m_pIcon = m_pCentre->AddChild(std::make_unique<CSprite>(position, info, false));
         m_pIcon->SetAlignmentXY(m_bCentredIcon ? SPRITE_ALIGNMENT_CENTRE : SPRITE_ALIGNMENT_LEFT,
                                 SPRITE_ALIGNMENT_CENTRE);
         m_pIcon->SetScale(scale);
@@ -380,9 +375,8 @@ void CValueDisplay::AddForegroundSprite(SSpriteInfo* cell, CVec2 position)
 
 void CValueDisplay::AddSprite(CBasePositionableObject* layer, SSpriteInfo* cell, CVec2 position)
 {
-    auto* sprite = new CSprite(position, cell, false);
+    auto* sprite = layer->AddChild(std::make_unique<CSprite>(position, cell, false));
     sprite->SetAlignmentX(SPRITE_ALIGNMENT_CENTRE);
-    layer->AddChild(sprite);
 }
 
 // --- Value and counting ---

@@ -145,7 +145,7 @@ private:
     CSprite* m_pIcon = nullptr;     // in the tree; null for types without an icon
     CTextObject* m_pText = nullptr; // in the tree
     std::shared_ptr<CFont> m_pFont;
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
     long long m_llCurrentValue;
     long long m_llStartValue;
     long long m_llTargetValue;

@@ -52,11 +52,11 @@ public:
     const std::vector<SWaveModifier>& GetModifiers() const { return m_Modifiers; }
 
 private:
-    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr;
     SWaveInfo m_Info;
     unsigned m_Id = 0;
     float m_Interval = 0.0f;
     float m_Timer = 0.0f;
-    const SBattleCardInfo* m_pCard = nullptr; // not owned
+    const SBattleCardInfo* m_pCard = nullptr;
     std::vector<SWaveModifier> m_Modifiers;
 };

@@ -4,7 +4,7 @@
 
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 

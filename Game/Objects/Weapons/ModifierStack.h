@@ -136,7 +136,7 @@ private:
     static std::atomic<uint32_t> s_NextId;
 
     std::shared_ptr<tLevels> m_pLevels; // shared with copies until one of them changes
-    CBaseTower* m_pUserTower = nullptr; // not owned
+    CBaseTower* m_pUserTower = nullptr;
 };
 
 template <class F> void CModifierStack::ForEachActive(F&& f) const

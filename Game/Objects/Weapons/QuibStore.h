@@ -46,7 +46,7 @@ public:
     void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
     void HandleEvent(CQuibLeftStoreEvent* event, bool& handled) override;
 
-    std::vector<CQuib*> m_StoredQuibs; // not owned, in the order they were taken
+    std::vector<CQuib*> m_StoredQuibs; // in the order they were taken
     uint32_t m_QuibStoreCap = kDefaultCap;
 
 protected:

@@ -14,7 +14,7 @@
 #include "Game/Events/GiveMoneyEvent.h"
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"
@@ -480,7 +480,7 @@ void CWeapon::RegisterSpecialAbility()
     if (!m_bManuallyFired || m_bAbilityRegistered)
         return;
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
-    CEventManager::SendEvent(events, new CTowerAddedManualWeaponEvent(m_pUserTower, this));
+    CEventManager::SendEvent(events, std::make_unique<CTowerAddedManualWeaponEvent>(m_pUserTower, this));
     m_bAbilityRegistered = true;
 }
 
@@ -596,7 +596,7 @@ void CWeapon::GivePlayerBankedMoney()
     if (m_BankedMoney == 0)
         return;
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
-    CEventManager::SendEvent(events, new CGiveMoneyEvent(m_BankedMoney));
+    CEventManager::SendEvent(events, std::make_unique<CGiveMoneyEvent>(m_BankedMoney));
     m_BankedMoney = 0;
 }
 

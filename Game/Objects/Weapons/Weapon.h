@@ -40,17 +40,17 @@ struct SWeaponState
         eState_Idle = 2,
     };
 
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    CVec2 m_Offset;                                       // drawing offset from the tower, from the tower definition
-    int32_t m_State = eState_Idle;                        // eState
-    uint32_t m_Type = 0;                                  // "Type": also the root of the weapon's task locations
-    float m_Timer = 0.0f;                                 // time in the current state
-    int32_t m_TaskLimit = -1;                             // "TaskLimit": most live tasks at once; negative, no limit
-    CEnabledSubtaskFilter m_SubtaskFilter;                // top-level tasks switched off by index
-    CQuib* m_pTarget = nullptr;                           // chosen by the tower every step; not owned
-    CVec2 m_Direction{0.0f, -1.0f};                       // the last aim
-    float m_TargetingArc = 0.0f;                          // half the definition's arc, radians
-    bool m_bFiresFromTarget = false;                      // tasks start at the target (weapons of status effects)
+    CGameSystemPointers* m_pGameSystemPointers = nullptr;
+    CVec2 m_Offset;                        // drawing offset from the tower, from the tower definition
+    int32_t m_State = eState_Idle;         // eState
+    uint32_t m_Type = 0;                   // "Type": also the root of the weapon's task locations
+    float m_Timer = 0.0f;                  // time in the current state
+    int32_t m_TaskLimit = -1;              // "TaskLimit": most live tasks at once; negative, no limit
+    CEnabledSubtaskFilter m_SubtaskFilter; // top-level tasks switched off by index
+    CQuib* m_pTarget = nullptr;            // chosen by the tower every step
+    CVec2 m_Direction{0.0f, -1.0f};        // the last aim
+    float m_TargetingArc = 0.0f;           // half the definition's arc, radians
+    bool m_bFiresFromTarget = false;       // tasks start at the target (weapons of status effects)
     // Task patches applied on each upgrade path; part of the task cache's key.
     uint32_t m_TaskUpgradeCounts[2] = {0, 0};
     bool m_bHasCamoOverride = false;
@@ -94,7 +94,7 @@ struct SWeaponState
     bool m_bCanSpotFromOtherTowers = false;
     bool m_bReloadOnRoundStart = false;
     uint32_t m_DisabledOnTargetModes = 0;
-    SWeaponInfo* m_pWeaponInfo = nullptr; // the definition it was built from; not owned
+    SWeaponInfo* m_pWeaponInfo = nullptr; // the definition it was built from
 };
 
 // One weapon of a tower. Each fixed step its tower picks its target and calls Process, which runs
@@ -224,8 +224,8 @@ private:
     // Start position and aim of this shot's tasks.
     void ComputeLaunch(CVec2& position, CVec2& aim);
 
-    CBaseTower* m_pUserTower = nullptr; // not owned
+    CBaseTower* m_pUserTower = nullptr;
     bool m_bSubscribed = false;
-    CLiveTaskList m_Tasks; // not owned, oldest first
+    CLiveTaskList m_Tasks; // oldest first
     std::unique_ptr<CCompoundSprite> m_pSprite;
 };

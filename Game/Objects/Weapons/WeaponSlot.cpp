@@ -1,8 +1,10 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/TowerRemovedManualWeaponEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
 CWeaponSlot::~CWeaponSlot()
@@ -34,7 +36,8 @@ void CWeaponSlot::RemoveWeapon()
         CBaseTower* tower = m_pWeapon->GetUserTower();
         CGameSystemPointers* pointers = tower != nullptr ? tower->GetGameSystemPointers() : nullptr;
         if (pointers != nullptr && pointers->m_pEventManager != nullptr)
-            pointers->m_pEventManager->SendEvent(new CTowerRemovedManualWeaponEvent(tower, m_pWeapon.get()));
+            pointers->m_pEventManager->SendEvent(
+                std::make_unique<CTowerRemovedManualWeaponEvent>(tower, m_pWeapon.get()));
     }
     m_pWeapon.reset();
 }

@@ -51,7 +51,7 @@ struct SNode
 
     SLocation location;
     tWeaponTaskPtr task;
-    SNode* parent = nullptr; // not owned
+    SNode* parent = nullptr;
     std::vector<std::unique_ptr<SNode>> children;
 };
 } // namespace WeaponTaskHierarchy

@@ -13,12 +13,12 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
@@ -78,7 +78,7 @@ void CAbilitiesSelectionScreen_Phone::Init(IScreenData* data)
     CObserver<CTowerPurchaseAgentEvent>::Subscribe(events);
     CObserver<CRoundEndedEvent>::Subscribe(events);
     CObserver<CLostGameEvent>::Subscribe(events);
-    if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
+    if (const auto* bar = ReceivedData(data))
         m_pOwnerScreen = bar->ownerScreen;
     LoadAbilityIconNames(m_AbilityIcons);
     LoadAgentIconData(m_AgentIcons);

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Game/AbilitiesSelectionScreen.h"
 
 class CTransitions;
+struct SAbilitiesSelectionData;
 
 // The phone's agents and abilities panel: it slides up from below the screen with the agents row
 // above the abilities row, closes with its button or a tap outside it (which still reaches the
@@ -19,7 +20,8 @@ class CTransitions;
 class CAbilitiesSelectionScreen_Phone : public CAbilitiesSelectionScreen,
                                         public CObserver<CRoundEndedEvent>,
                                         public CObserver<CLostGameEvent>,
-                                        public CObserver<CTowerPurchaseAgentEvent>
+                                        public CObserver<CTowerPurchaseAgentEvent>,
+                                        public CScreenDataReceiver<SAbilitiesSelectionData>
 {
 public:
     static constexpr int kVisibleItems = 7;

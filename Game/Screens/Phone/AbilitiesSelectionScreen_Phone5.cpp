@@ -8,9 +8,9 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 
 std::array<float, 2> CAbilitiesSelectionScreen_Phone5::s_fPrevScroll{};
 
@@ -55,7 +55,7 @@ void CAbilitiesSelectionScreen_Phone5::Init(IScreenData* data)
     for (const char* font : {kSideAgentsIconFont, kSideAgentsTileFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
-    if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
+    if (const auto* bar = ReceivedData(data))
         m_pOwnerScreen = bar->ownerScreen;
     m_pAgentBox = Sprite("tower_thumbs_box");
     m_pAgentBoxRed = Sprite("tower_thumbs_box_red");

@@ -11,6 +11,8 @@
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Screens/Generic/Game/AbilitiesSelectionScreen.h"
 
+struct SAbilitiesSelectionData;
+
 // The wide phone's agents and abilities side panel at the right edge: an agents column and an
 // abilities column of five tiles each, rebuilt when towers and abilities come and go.
 class CAbilitiesSelectionScreen_Phone5 : public CAbilitiesSelectionScreen,
@@ -18,7 +20,8 @@ class CAbilitiesSelectionScreen_Phone5 : public CAbilitiesSelectionScreen,
                                          public CObserver<CTowerRemovedEvent>,
                                          public CObserver<CTowerRemovedManualWeaponEvent>,
                                          public CObserver<CTowerSpawnedEvent>,
-                                         public CObserver<CTowerPurchaseAgentEvent>
+                                         public CObserver<CTowerPurchaseAgentEvent>,
+                                         public CScreenDataReceiver<SAbilitiesSelectionData>
 {
 public:
     static constexpr int kVisibleItems = 5;

@@ -1,6 +1,7 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -14,16 +15,16 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/GameRulesInfo.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/WideLayout.h"
 #include "Game/Screens/Screens.h"
 
@@ -254,7 +255,7 @@ void CGameHudScreen_Phone::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         {
             LoadTowerSelectionScreen();
             CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                                     new STutorialEvent(kTutorialTowerListOpened, true));
+                                     std::make_unique<STutorialEvent>(kTutorialTowerListOpened, true));
         }
         if (CBaseScreen* upgrade = GetScreen("TowerUpgradeScreen"))
             Unload(upgrade);

@@ -7,8 +7,8 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Phone/IncomeBoostScreen_Widescreen.h"
 

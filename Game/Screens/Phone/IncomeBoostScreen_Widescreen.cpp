@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
 
 CIncomeBoostScreen_Widescreen::CIncomeBoostScreen_Widescreen(CGameSystemPointers* pointers)
     : CIncomeBoostScreen(pointers)
@@ -65,7 +65,7 @@ void CIncomeBoostScreen_Widescreen::InitLayout()
     m_pFloatingTextAnchor->SetParent(m_pPanel);
 
     // 11. An empty item after the buttons.
-    m_pScroller->AddItem(new CBaseScrollerItem());
+    m_pScroller->AddItem(std::make_unique<CBaseScrollerItem>());
     SettleScroller();
 }
 

@@ -9,11 +9,11 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/GameRulesInfo.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/QuibButtonScrollerItem.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Phone/SidePanelGeometry.h"
 
@@ -123,7 +123,7 @@ CDynamicScroller* CQuibSpawningScreen_SidePanel::CreateScroller()
 
     // 5. Never fewer rows than a page.
     while (scroller->GetItemCount() < numbers.rowsInView)
-        scroller->AddItem(new CQuibButtonScrollerItem());
+        scroller->AddItem(std::make_unique<CQuibButtonScrollerItem>());
 
     // 6. The page arrows above and below the list.
     const CVec2 at = scroller->GetXY();

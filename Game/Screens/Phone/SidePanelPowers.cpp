@@ -3,10 +3,10 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 
 void CSidePanelPowers::Build(CInput* input, CGameSystemPointers* own, CGameSystemPointers* other,
                              CBasePositionableObject& parent, const std::vector<CVec2>& slots)

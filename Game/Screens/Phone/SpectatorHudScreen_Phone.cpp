@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
 #include "Game/Screens/Screens.h"
 
 void CSpectatorHudScreen_Phone::BuildCenterPanel()

@@ -51,7 +51,7 @@ protected:
     // The power buttons in the three slots of the layout's table for the side.
     void BuildPowerButtons(const std::vector<CVec2>& slots);
     // The HUD the panel stands over, and its art's image index and championship flag.
-    CGameHudScreen* m_pHud = nullptr; // not owned
+    CGameHudScreen* m_pHud = nullptr;
 
 private:
     CDynamicScroller* BuildRow(bool towerRow);

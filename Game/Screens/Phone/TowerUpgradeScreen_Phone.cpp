@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -15,15 +16,15 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/TutorialEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/HudSprites.h"
-#include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
+#include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
@@ -173,7 +174,7 @@ void CTowerUpgradeScreen_Phone::Show()
     // The screens beneath stay drawn: the menu covers only the strip.
     CQuibsBaseScreen::Show();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(28, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(28, true));
     if (m_pHud != nullptr)
         m_pHud->PushUpAbilityList(true);
 }
@@ -181,7 +182,7 @@ void CTowerUpgradeScreen_Phone::Show()
 void CTowerUpgradeScreen_Phone::SendShowRulesButton(bool show)
 {
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new CShowRulesButton(show));
+    CEventManager::SendEvent(events, std::make_unique<CShowRulesButton>(show));
 }
 
 void CTowerUpgradeScreen_Phone::Process(const SGameTime& time)

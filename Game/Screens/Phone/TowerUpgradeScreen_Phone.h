@@ -4,7 +4,7 @@
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/Objects/UI/TowerUpgradeButtons.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 class CGameHudScreen;
@@ -67,7 +67,7 @@ protected:
 private:
     void SendShowRulesButton(bool show);
 
-    CGameHudScreen* m_pHud = nullptr; // not owned
+    CGameHudScreen* m_pHud = nullptr;
     // Scene children of the panel, deleted with its children.
     CScissorObject* m_pClip = nullptr;
     CSprite* m_pBackground = nullptr;

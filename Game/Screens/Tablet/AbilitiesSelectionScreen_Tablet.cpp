@@ -23,7 +23,7 @@
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -31,8 +31,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilitySelectionButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilitySelectionButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -89,7 +89,7 @@ void CAbilitiesSelectionScreen_Tablet::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
 
     // 2. The owner and both tables.
-    if (const auto* bar = dynamic_cast<const SAbilitiesSelectionData*>(data))
+    if (const auto* bar = ReceivedData(data))
         m_pOwnerScreen = bar->ownerScreen;
     LoadAbilityIconNames(m_AbilityIcons);
     LoadAgentIconData(m_AgentIcons);

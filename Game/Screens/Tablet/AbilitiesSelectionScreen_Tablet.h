@@ -4,9 +4,12 @@
 
 #include "Game/Screens/Generic/Game/AbilitiesSelectionScreen.h"
 
+struct SAbilitiesSelectionData;
+
 // The tablet's deployment bar along the bottom edge: the agents row at its middle, the abilities
 // row above it; the abilities row is rebuilt every frame and pages past fifteen kinds.
-class CAbilitiesSelectionScreen_Tablet : public CAbilitiesSelectionScreen
+class CAbilitiesSelectionScreen_Tablet : public CAbilitiesSelectionScreen,
+                                         public CScreenDataReceiver<SAbilitiesSelectionData>
 {
 public:
     static constexpr unsigned c_uAgentScrollerVisibleItems = 9;

@@ -14,12 +14,12 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/QuibButtonScrollerItem.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -118,7 +118,7 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
 
     // 7. Never fewer than four columns.
     while (scroller->GetItemCount() <= kVisibleColumns - 1)
-        scroller->AddItem(new CQuibButtonScrollerItem());
+        scroller->AddItem(std::make_unique<CQuibButtonScrollerItem>());
 
     // 8. The page arrows either side of the columns.
     const CVec2 at = scroller->GetXY();

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Game/Objects/UI/HudSprites.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
 #include "Game/Screens/Screens.h"
 
 CSpectatorHudScreen_Tablet::CSpectatorHudScreen_Tablet(CGameSystemPointers* pointers) : CSpectatorHudScreen(pointers) {}

@@ -6,9 +6,9 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 

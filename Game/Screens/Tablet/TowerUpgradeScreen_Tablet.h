@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons_Tablet.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 
 // The tablet's tower menu: a strip along the bottom edge, the upgrade paths at its right end with

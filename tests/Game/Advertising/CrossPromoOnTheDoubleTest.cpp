@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/PopupScreenBase.h"

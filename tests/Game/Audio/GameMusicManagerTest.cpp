@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Audio/FakeAudio.h"
 

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Audio/FakeAudio.h"
 #include "tests/Support/CaptureLog.h"

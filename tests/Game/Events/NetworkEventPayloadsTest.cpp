@@ -19,7 +19,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/EventRecorder.h"
 

@@ -1,6 +1,7 @@
 // The spectating feature's shared events and relay messages.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -35,8 +36,8 @@ TEST(SpectatorMessages, LikeAndUnlikeAreTheirTagsAloneWithConsecutiveIds)
 TEST(SpectatorEvents, AClanChatRequestWaitsForItsObserverAndASpeedChangeDoesNot)
 {
     CEventManager events;
-    events.QueueEvent(new COpenClanChatEvent());
-    events.QueueEvent(new CChangeSimulationSpeedEvent(2.0f));
+    events.QueueEvent(std::make_unique<COpenClanChatEvent>());
+    events.QueueEvent(std::make_unique<CChangeSimulationSpeedEvent>(2.0f));
     events.ProcessQueue();
     events.ProcessQueue();
     SHeard<COpenClanChatEvent> chat;
@@ -47,7 +48,7 @@ TEST(SpectatorEvents, AClanChatRequestWaitsForItsObserverAndASpeedChangeDoesNot)
     EXPECT_EQ(chat.seen.size(), 1u);
     EXPECT_TRUE(speed.seen.empty()) << "a speed change nobody saw is gone";
 
-    events.QueueEvent(new CChangeSimulationSpeedEvent(0.0f));
+    events.QueueEvent(std::make_unique<CChangeSimulationSpeedEvent>(0.0f));
     events.ProcessQueue();
     ASSERT_EQ(speed.seen.size(), 1u);
     EXPECT_EQ(speed.seen[0].m_fSpeed, 0.0f);

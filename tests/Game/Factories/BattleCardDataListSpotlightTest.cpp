@@ -9,8 +9,8 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
 
 using json = nlohmann::json;

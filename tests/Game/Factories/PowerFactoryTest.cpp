@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/PowerDisplayEvent.h"
 #include "Game/Events/PowerPlayedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"

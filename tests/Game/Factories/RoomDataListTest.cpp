@@ -7,7 +7,7 @@
 
 #include "Framework/NewFramework/Utilities/Checksums.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONCanonicalWriter.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
 
 using json = nlohmann::json;

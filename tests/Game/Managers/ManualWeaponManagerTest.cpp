@@ -1,6 +1,7 @@
 #include "Game/Managers/ManualWeaponManager.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Events/TowerRemovedManualWeaponEvent.h"
@@ -30,7 +31,7 @@ protected:
     }
     void Announce(CBaseTower* tower, CWeapon* weapon)
     {
-        world.events.SendEvent(new CTowerAddedManualWeaponEvent(tower, weapon));
+        world.events.SendEvent(std::make_unique<CTowerAddedManualWeaponEvent>(tower, weapon));
     }
 
     CTowerTestWorld world;
@@ -93,11 +94,11 @@ TEST_F(ManualWeaponManagerTest, ATypeWhoseLastWeaponLeftIsSkippedByBothQueries)
     CBaseTower* tower = world.PlaceTower(CVec2(), {gone, kept});
     Announce(tower, gone);
     Announce(tower, kept);
-    world.events.SendEvent(new CTowerRemovedManualWeaponEvent(tower, gone));
+    world.events.SendEvent(std::make_unique<CTowerRemovedManualWeaponEvent>(tower, gone));
     ASSERT_EQ(manager.GetWeaponsByType().count(2), 1u) << "an emptied type stays listed";
     EXPECT_FALSE(manager.HasWeaponAbilityAvailable(gone));
     EXPECT_TRUE(manager.HasWeaponAbilityAvailable(kept));
-    world.events.SendEvent(new CTowerRemovedManualWeaponEvent(tower, kept));
+    world.events.SendEvent(std::make_unique<CTowerRemovedManualWeaponEvent>(tower, kept));
     EXPECT_FALSE(manager.HasAbilitiesAvailable());
     manager.Clear();
     EXPECT_TRUE(manager.GetWeaponsByType().empty());

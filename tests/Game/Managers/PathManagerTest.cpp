@@ -1,6 +1,7 @@
 #include "Game/Managers/PathManager.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Game/Events/RoundEndedEvent.h"
@@ -144,7 +145,7 @@ TEST(PathManager, RoundEventsAndSpawnsDriveThePattern)
     world.paths.AddPathModifier(new CPatternedPathModifier({{0}, {1, 0}}));
 
     // Setting the round to 2 puts the pattern's entry for round 3 in force: positions 1, 0, 1 …
-    world.events.SendEvent(new CRoundSetEvent(2));
+    world.events.SendEvent(std::make_unique<CRoundSetEvent>(2));
     EXPECT_EQ(world.paths.GetCurrentSpawnNode(), 1);
     world.rounds.m_CurrentRound = 3;
     world.paths.OnQuibSpawned();
@@ -153,7 +154,7 @@ TEST(PathManager, RoundEventsAndSpawnsDriveThePattern)
     EXPECT_EQ(world.paths.GetCurrentSpawnNode(), 1);
 
     // The end of round 3 brings entry 0: one position, which quib spawns do not move on.
-    world.events.SendEvent(new CRoundEndedEvent(3));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(3));
     EXPECT_EQ(world.paths.GetCurrentSpawnNode(), 0);
     world.rounds.m_CurrentRound = 4;
     world.paths.OnQuibSpawned();

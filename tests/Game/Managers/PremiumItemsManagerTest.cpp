@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "BuildInfo.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestPrograms.h"

@@ -32,7 +32,7 @@
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Factories/QuibFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Geometry/CollisionFunctions.h"

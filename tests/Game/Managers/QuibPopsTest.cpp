@@ -1,5 +1,9 @@
 #include "Game/Managers/QuibPops.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Game/Managers/QuibChildPool.h"
 #include "tests/Game/Managers/QuibManagerTestSupport.h"
 
@@ -119,6 +123,43 @@ TEST_F(QuibPopsTest, ThePoolKeepsOnlyTheKindsChildrenAreMadeOfAndAsManyAsAStepMa
     manager.SafeClear();
     EXPECT_EQ(Pool().GetKeptCount(), 2u);
     Pool().Clear();
+    EXPECT_EQ(Pool().GetKeptCount(), 0u);
+}
+
+// A pop of a quib whose children are of more kinds than the pool finds by a hash of their records
+// makes each child of a kept quib of its own kind.
+TEST_F(QuibPopsTest, EachKindOfManyMakesItsChildrenOfItsOwnKeptQuibs)
+{
+    constexpr int kKinds = 40;
+    std::vector<std::string> names;
+    for (int i = 0; i < kKinds; ++i)
+    {
+        names.push_back("Kind" + std::to_string(i) + ".quib");
+        Write(names.back(), Definition("Red", 1, 1.0f, {}));
+    }
+    Write("Zebra.quib", Definition("Zebra", 100, 10.0f, names));
+    const auto popZebra = [this](float distance)
+    {
+        CQuib* zebra = OnPath("Zebra.quib", distance);
+        zebra->ApplyDamage(10.0f, 1, false);
+        Step();
+        std::vector<CQuib*> children(manager.GetQuibs().begin(), manager.GetQuibs().end());
+        return children;
+    };
+    const std::vector<CQuib*> first = popZebra(500.0f);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kKinds));
+    std::map<const SQuibInfo*, CQuib*> firstByKind;
+    for (CQuib* child : first)
+        firstByKind[child->m_pInfo] = child;
+    ASSERT_EQ(firstByKind.size(), static_cast<size_t>(kKinds));
+    PopAndLetGo(first);
+    Step();
+    EXPECT_EQ(Pool().GetKeptCount(), static_cast<size_t>(kKinds));
+
+    const std::vector<CQuib*> second = popZebra(300.0f);
+    ASSERT_EQ(second.size(), static_cast<size_t>(kKinds));
+    for (CQuib* child : second)
+        EXPECT_EQ(firstByKind[child->m_pInfo], child) << "a child of " << child->GetId();
     EXPECT_EQ(Pool().GetKeptCount(), 0u);
 }
 

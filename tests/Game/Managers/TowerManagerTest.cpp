@@ -13,7 +13,7 @@
 #include "Game/Events/TowerModifierApplied.h"
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Support/CaptureLog.h"

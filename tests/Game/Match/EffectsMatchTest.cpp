@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "tests/Match/MatchHarness.h"

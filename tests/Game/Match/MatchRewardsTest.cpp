@@ -3,6 +3,8 @@
 
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
 
+#include <memory>
+
 namespace
 {
 // The rules' reward values for the reward cases.
@@ -75,7 +77,7 @@ TEST_F(GameScreenEnd, TheRewardsFollowTheRulesTheResultAndItsReason)
         const uint64_t privateBefore = world.profile.PrivatePlayed;
 
         if (row.won)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, row.reason));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, row.reason));
         else
             SendLost(row.reason);
 
@@ -115,7 +117,7 @@ TEST_F(GameScreenEnd, TheStreakMultiplierStopsAtTheStreakMaximum)
         SRewardRules values;
         values.streakMax = 3;
         ApplyRewardRules(*world.bag.m_pGameRules, values);
-        CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         EXPECT_EQ(screen->GetMedallionsEarned(), medallions);
     }
 }
@@ -143,7 +145,7 @@ TEST_F(GameScreenEnd, AFirstWinEarnsKeysByTheClanPriceAndARematchNone)
         values.streakMod = 1.0f;
         values.noLivesLost = 0;
         ApplyRewardRules(*world.bag.m_pGameRules, values);
-        CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         EXPECT_EQ(screen->GetMedallionsEarned(), row.medallions) << row.name;
         EXPECT_EQ(screen->GetKeysEarned(), row.keys) << row.name;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <thread>
@@ -25,13 +26,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/RadioButtons.h"
-#include "Game/Objects/UI/StatefulButton.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/RadioButtons.h"
+#include "Game/Objects/UserInterface/StatefulButton.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
+#include "Game/Screens/Generic/Menu/Replays/SpectateWaitScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
@@ -703,8 +704,9 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         m_game.m_pScreenManager->GetScreenListRecursive(before);
         // The request owns its data, as the game's requests do.
         CEventManager::SendEvent(m_game.GetGamePointers()->m_pEventManager,
-                                 new COpenMenuPopupEvent(row.name, static_cast<int32_t>(row.depth),
-                                                         row.data ? row.data(*m_pMenu) : nullptr, true, true));
+                                 std::make_unique<COpenMenuPopupEvent>(row.name, static_cast<int32_t>(row.depth),
+                                                                       row.data ? row.data(*m_pMenu) : nullptr, true,
+                                                                       true));
         // The menu opens the front of its queue when it next runs; a few screens go by another
         // name than the registry's, so the new screen is the one that was not there before.
         CBaseScreen* opened = nullptr;

@@ -27,7 +27,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
@@ -46,7 +46,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/Replay.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
@@ -54,7 +54,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -67,7 +67,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
@@ -827,7 +827,7 @@ void AnotherDeviceSavedSince(CMainMenuScreen& menu)
         return;
     const nlohmann::json save = {{"filename", "Profile.save"}, {"data", encoded}, {"options", {{"isPublic", false}}}};
     PostFromAnotherGame(s_httpPort, "/storage/save", save, session->GetAccessToken().sessionID);
-    CEventManager::SendEvent(pointers->m_pEventManager, new CRequestSaveEvent());
+    CEventManager::SendEvent(pointers->m_pEventManager, std::make_unique<CRequestSaveEvent>());
 }
 
 // A player who has played the tutorial match, as its end leaves one: the menu's play buttons then

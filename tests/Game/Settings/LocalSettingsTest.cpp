@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Utilities/Checksums.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"

@@ -4,6 +4,7 @@
 // BACK and Escape lead back to the menu, where they show again.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -114,8 +115,8 @@ TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBar
     ASSERT_NE(overlay, nullptr);
     // As the play-mode and room screens ask for them when they show.
     CEventManager* events = Menu()->GetGamePointers()->m_pEventManager;
-    events->SendEvent(new CShowEarnMedallionsEvent());
-    events->SendEvent(new CShowEarnEnergyEvent());
+    events->SendEvent(std::make_unique<CShowEarnMedallionsEvent>());
+    events->SendEvent(std::make_unique<CShowEarnEnergyEvent>());
     for (int counter : {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, CPlayerStatsOverlayScreen::COUNTER_ENERGY})
     {
         CSpriteChangeButton* earn = overlay->GetEarnButton(counter);
@@ -155,8 +156,8 @@ TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBar
         << "the message could not be closed";
 
     // Hidden again, they are not drawn.
-    events->SendEvent(new CHideEarnMedallionsEvent());
-    events->SendEvent(new CHideEarnEnergyEvent());
+    events->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+    events->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
     RunUntil(
         [overlay]
         {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/CollectResourceAnimation.h"
-#include "Game/Objects/UI/CollectResourceContainer.h"
-#include "Game/Objects/UI/PrizeWheel.h"
+#include "Game/Objects/UserInterface/CollectResourceAnimation.h"
+#include "Game/Objects/UserInterface/CollectResourceContainer.h"
+#include "Game/Objects/UserInterface/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/PopupScreenBase.h"

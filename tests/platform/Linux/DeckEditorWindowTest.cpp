@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,14 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -41,7 +42,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -152,7 +153,8 @@ protected:
             Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
         ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
             << "the menu never went idle";
-        Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+        Game()->GetGamePointers()->m_pEventManager->SendEvent(
+            std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
         ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
             << "the deck editor never settled";
     }
@@ -308,7 +310,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
     ASSERT_TRUE(bag->m_pBattleCardDataList->RebuildCacheIncludingFolderData(
         JSONArray{won}, "Assets/JSON/BattleCardDefinitions/", bag, false));
     ASSERT_NE(bag->m_pBattleCardDataList->GetInfo("wonByWins", false), nullptr);
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
     ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
         << "the deck editor never settled";
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "platform/Linux/AppDelegate.h"
 #include "platform/Linux/AppEntry.h"
 #include "tests/Game/TestGame.h"

@@ -15,7 +15,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
@@ -25,10 +25,10 @@
 #include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
 #include "Framework/NewFramework/Graphics/Particles/Particle.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
-#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Objects/UserInterface/TowerButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
@@ -41,7 +41,7 @@
 #include "tests/platform/Linux/LobbyStepFit.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 #include "tests/platform/Linux/PanelBoxes.h"
-#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
 
 using namespace match_window;
 

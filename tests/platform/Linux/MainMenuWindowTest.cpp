@@ -4,8 +4,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace

@@ -16,15 +16,15 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
-#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Support/DrawnFrame.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -191,7 +191,8 @@ TEST_F(MatchEndingWindowTest, AWatchedMatchLeftEndsOnTheReplayBrowser)
     // A second of the replay is watched before the spectator leaves.
     RunForGameSeconds(1.0, 600);
 
-    CEventManager::SendEvent(Game()->GetGamePointers()->m_pEventManager,
-                             new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
+    CEventManager::SendEvent(
+        Game()->GetGamePointers()->m_pEventManager,
+        std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
     ExpectEndsOn("ReplaySelectScreen", "match_end_replay_browser");
 }

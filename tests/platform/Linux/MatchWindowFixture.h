@@ -30,7 +30,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Events/LostGameEvent.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,14 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
@@ -33,12 +34,12 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
@@ -610,7 +611,7 @@ TEST_F(PlayModeWindowTest, BuyingTheClubBringsTheRoomListBackWithTheMembersRoomO
     ASSERT_EQ(CentreRoomCard(*rooms, "Arena_Club"), nullptr) << "a members' room is shown to a non-member";
 
     // The club offer, as the menu opens it for a room that needs the club.
-    bag->m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+    bag->m_pEventManager->SendEvent(std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
     auto offerShown = [this]
     {
         auto* offer = Find<CPopupScreenBase>("ClubJoinPopup");

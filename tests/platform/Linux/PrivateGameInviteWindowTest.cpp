@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/Data/BankData.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"

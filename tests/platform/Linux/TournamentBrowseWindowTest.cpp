@@ -1,9 +1,12 @@
 // In the real window: the tournament browser in join mode, opened from the main menu, shows its
-// header and a first page of tournament cards, a club card with its rules' icon.
+// header and a first page of tournament cards, a club card with its rules' icon; and over the
+// services double with the shipped settings, the browser's view list shows a running heat of the
+// season's open in the season's theme.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,19 +16,23 @@
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
+#include "tests/platform/Linux/ServicesWindowFixture.h"
 #include "tests/platform/Linux/TournamentWindowFixture.h"
+#include "tests/services/SignedPost.h"
 
 namespace
 {
@@ -33,6 +40,55 @@ using tournament_window::CTournamentWindowFixture;
 
 class TournamentBrowseWindowTest : public CTournamentWindowFixture
 {
+};
+
+// The double as ./run starts it, publishing the shipped settings, with eight other players who
+// entered the season's open through its own routes.
+class TournamentBrowseOnTheDoubleWindowTest : public match_window::CServicesWindowFixture
+{
+protected:
+    std::vector<std::string> ServicesArguments() const override { return ShippedSettingsArguments(); }
+
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
+                                        const std::string& session = std::string())
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, KESH5_SIGNING_KEY,
+                                  "browse-" + std::to_string(++m_nonce), session, KESH5_APP_ID, KESH5_SKU_ID);
+    }
+
+    // A new account that enters the open at its price, paid from tokens its rewards gave it.
+    void EnterTheOpen(const std::string& name)
+    {
+        const std::string id = std::to_string(8810000 + ++m_players);
+        const nlohmann::json identity = {{"identifier", id}, {"confirmation", "browse-" + id}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        ASSERT_EQ(Post("/user/create/steam", create).first, 200);
+        const auto [status, login] = Post("/user/login/steam", identity);
+        ASSERT_EQ(status, 200);
+        const std::string player = login["user"]["brapiID"].get<std::string>();
+        ASSERT_NO_FATAL_FAILURE(GrantOnTheDouble(player, "BR_OPEN", "Tokens", 5));
+        const auto [joined, reply] =
+            Post("/tournament/season/open/join",
+                 {{"seasonID", "OpenSeason1"}, {"openID", "Open1"}, {"rank", 64}, {"maxPercentPlayers", 100}},
+                 login["session"]["sessionID"].get<std::string>());
+        ASSERT_EQ(joined, 200) << reply.dump();
+        ASSERT_EQ(reply.value("success", false), true) << reply.dump();
+    }
+
+    // Lets the screen settle for that long on the game's clock, then presents a frame and saves it
+    // under the name (call through ASSERT_NO_FATAL_FAILURE).
+    void Shoot(const std::string& name, std::vector<unsigned char>& frame, double settleSeconds)
+    {
+        RunForGameSeconds(settleSeconds, static_cast<int>(settleSeconds * 600.0) + 1);
+        view.AskForFrame();
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        match_window::SaveScreenshot(frame, name);
+    }
+
+private:
+    int m_nonce = 0;
+    int m_players = 0;
 };
 } // namespace
 
@@ -245,4 +301,86 @@ TEST_F(TournamentBrowseWindowTest, AnOpensCardWearsItsSeasonsTheme)
             << "\"" << line->GetText() << "\" runs past the open's card";
     }
     EXPECT_GT(light, 0.3) << "the plain card beside it lost the lobby's paper";
+}
+
+// The open's first heat filled by its eight entrants starts, and the browser's view list (its Live
+// category, as the hub's VIEW button opens it) finds it by the game's own search: its card wears
+// the season's theme, named by the open and its place, and no card's text runs past it.
+TEST_F(TournamentBrowseOnTheDoubleWindowTest, TheViewListShowsAStartedHeatOfTheOpenInItsSeasonsTheme)
+{
+    for (int i = 0; i < 8; ++i)
+        ASSERT_NO_FATAL_FAILURE(EnterTheOpen("Entrant " + std::to_string(i + 1)));
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // The list takes tournaments started before the current minute: the heat started as the eighth
+    // entered, so the game's clock passes into the next minute first.
+    const uint64_t started = static_cast<uint64_t>(BRManager::GetTimeMS());
+    TestDeadline::StretchForTheRunningTest(2);
+    ASSERT_TRUE(
+        RunUntilAnswered([&] { return static_cast<uint64_t>(BRManager::GetTimeMS()) / 60000 > started / 60000; }, 90));
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    RunForGameSeconds(1.0, 600);
+    STournamentSelectScreenData data;
+    data.viewOnly = true;
+    data.returnScreen = "TournamentsMenuScreen";
+    CQuibsBaseScreen* created = GetScreenForParadigm("TournamentSelectScreen", UIParadigm_Tablet, pointers);
+    ASSERT_NE(created, nullptr);
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* screen = dynamic_cast<CTournamentSelectScreen*>(created);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntilAnswered([&] { return screen->GetState() == CTournamentSelectScreen::State_Ready; }, 60))
+        << "the list never came in";
+    ASSERT_EQ(screen->CountCards(), 1u) << "the started heat, alone";
+    auto* card = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems().front());
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->GetSummary(), nullptr);
+    EXPECT_EQ(card->GetSummary()->open.openId, "Open1");
+    EXPECT_EQ(card->GetSummary()->playerCount, 8);
+    EXPECT_EQ(card->GetThemeSheet(), "br_open_ui_1");
+    EXPECT_EQ(card->GetTitleText()->GetText(), "BR OPEN 1");
+    ASSERT_NE(card->GetInfoLine(0), nullptr);
+    EXPECT_EQ(card->GetInfoLine(0)->GetText(), "Group 1 - Heat 1");
+
+    // Drawn in the theme's dark paper, its lines inside it, none over another.
+    std::vector<unsigned char> frame;
+    double dark = 0.0;
+    for (int shot = 0; shot < 20 && dark <= 0.3; ++shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_open_on_the_double", frame, 0.5));
+        const CVec3 at = card->GetAbsoluteXYZ();
+        dark = match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f,
+                                       {{0x1d, 0x2b, 0x48}});
+    }
+    EXPECT_GT(dark, 0.3) << "the heat's card is not drawn in its theme";
+    // The list's backdrop is near that paper too: the theme's gold edge down the card's right side
+    // is what no backdrop shows.
+    const match_window::SDrawnBox box = match_window::DrawnBox(*card);
+    EXPECT_GT(match_window::ShareNear(frame, box.right - 5.0f, box.right, box.top + 15.0f, box.bottom - 15.0f,
+                                      {{0xe0, 0xb8, 0x4a}}),
+              0.3)
+        << "the heat's card lacks its theme's edge";
+    std::vector<match_window::SDrawnBox> lines;
+    // The card lies below the category row it hangs under.
+    auto* live = dynamic_cast<CBasePositionableObject*>(screen->GetButton("category_live"));
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->GetParent(), nullptr);
+    std::vector<const CTextObject*> categories;
+    match_window::CollectTexts(live->GetParent(), categories);
+    EXPECT_EQ(categories.size(), 5u);
+    for (const CTextObject* category : categories)
+        EXPECT_GE(box.top, match_window::DrawnBox(const_cast<CTextObject&>(*category)).bottom - 0.5f)
+            << "the card lies over \"" << category->GetText() << "\"";
+    for (size_t k = 0; k < 5; ++k)
+    {
+        CTextObject* line = card->GetInfoLine(k);
+        ASSERT_NE(line, nullptr);
+        if (!line->m_bVisible || line->GetText().empty())
+            continue;
+        const match_window::SDrawnBox drawn = match_window::DrawnBox(*line);
+        EXPECT_LE(drawn.right, box.right + 0.5f) << "\"" << line->GetText() << "\" runs past the card";
+        for (const match_window::SDrawnBox& other : lines)
+            EXPECT_TRUE(drawn.top >= other.bottom - 0.5f || drawn.bottom <= other.top + 0.5f)
+                << "\"" << line->GetText() << "\" lies over another line";
+        lines.push_back(drawn);
+    }
 }

@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -87,7 +87,7 @@ protected:
         Tournament::ScreenRequests().getData =
             [events, answer](CEventManager*, eREACH_Availability, Tournament::STournamentData)
         {
-            events->SendEvent(new Tournament::UpdateTournamentResultEvent(
+            events->SendEvent(std::make_unique<Tournament::UpdateTournamentResultEvent>(
                 true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, *answer));
             return true;
         };
@@ -95,7 +95,7 @@ protected:
         {
             SPlayerStats stats(id);
             stats.Name = id == "p2" ? "Bob" : id == "p3" ? "Cleo the Magnificent" : id == "p4" ? "Dan" : id;
-            events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+            events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         };
         screenData = std::make_unique<STournamentScreenData>(nullptr);
         screenData->publicData.id = record.id;

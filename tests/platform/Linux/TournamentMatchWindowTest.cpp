@@ -1,6 +1,7 @@
 // In the real window: a live tournament matchup asks the player to play in the main menu's
 // confirmation popup, and the tournament service's banner announces a coming match.
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -128,11 +129,11 @@ TEST_F(TournamentMatchWindowTest, ALiveMatchupAsksToPlayAndTheServiceBannerAnnou
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 
     // The live matchup: the confirmation popup with the tournament's texts.
-    auto* matchup = new Tournament::PendingMatchupEvent();
+    auto matchup = std::make_unique<Tournament::PendingMatchupEvent>();
     matchup->matchupPlayerIDs = {"me", "them"};
     matchup->slot = 1;
     matchup->opponentName = "Rival";
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(matchup);
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(std::move(matchup));
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
         << "the popup never opened";
 
@@ -152,7 +153,8 @@ TEST_F(TournamentMatchWindowTest, ABannerOfMoreThanThreeLinesGrowsItsPanelsAroun
     // An opponent whose name the service has, long enough to wrap the text past three lines.
     SPlayerStats opponent("long");
     opponent.Name = "Bartholomew Maximilian Wolfgang Fitzgerald-Montgomery the Third";
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CPlayerStatsReceivedEvent(true, "", opponent, ""));
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(
+        std::make_unique<CPlayerStatsReceivedEvent>(true, "", opponent, ""));
 
     const SBanner banner = ShowBanner("long", "tournament-match-long");
     ASSERT_NE(banner.text, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -47,15 +48,15 @@ protected:
         Tournament::ScreenRequests().getData =
             [events, record](CEventManager*, eREACH_Availability, Tournament::STournamentData)
         {
-            events->SendEvent(
-                new Tournament::UpdateTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
+            events->SendEvent(std::make_unique<Tournament::UpdateTournamentResultEvent>(
+                true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
             return true;
         };
         Tournament::ScreenRequests().requestStats = [events, nameOf](CGameSystemPointers*, const std::string& id)
         {
             SPlayerStats stats(id);
             stats.Name = nameOf(id);
-            events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+            events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         };
         m_data.publicData.id = record.id;
         m_data.publicData.creator = record.creator;

@@ -17,14 +17,14 @@
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
-#include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
@@ -284,8 +284,8 @@ TEST_F(TutorialWindowTest, TheTackShootersSpotKeepsClearOfTheRoundBanner)
     ASSERT_NE(local, nullptr);
     // The script's order up to the Tack Shooter's lesson: the first tower's steps end, then its.
     for (const int step : {0, 1, 2})
-        CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(step, false));
-    CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(14, true));
+        CEventManager::SendEvent(local->m_pEventManager, std::make_unique<STutorialEvent>(step, false));
+    CEventManager::SendEvent(local->m_pEventManager, std::make_unique<STutorialEvent>(14, true));
     ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(14); }, 120));
     std::unique_ptr<CDrawnFrame> drawn = std::make_unique<CDrawnFrame>();
     RunForGameSeconds(0.5, 300);
@@ -411,11 +411,11 @@ TEST_F(TutorialWindowTest, EachLaterSpotGoesOnceItsTowerStands)
     CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
     for (const int step : {0, 1, 2})
-        CEventManager::SendEvent(local->m_pEventManager, new STutorialEvent(step, false));
+        CEventManager::SendEvent(local->m_pEventManager, std::make_unique<STutorialEvent>(step, false));
     for (const SCase& lesson : cases)
     {
         SCOPED_TRACE(lesson.tower);
-        CEventManager::SendEvent(local->m_pEventManager, new CTipScreenClosedEvent(lesson.tip));
+        CEventManager::SendEvent(local->m_pEventManager, std::make_unique<CTipScreenClosedEvent>(lesson.tip));
         ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(lesson.step); }, 120));
         RunForGameSeconds(0.3, 200);
         ASSERT_TRUE(overlay->GetTowerPlacer()->m_bVisible);
@@ -712,7 +712,7 @@ TEST_F(TutorialWindowTest, AClickOnThePowerTheArrowPointsAtFiresEachBoostLesson)
     };
     for (const SLesson& lesson : lessons)
     {
-        local->m_pEventManager->SendEvent(new CTipScreenClosedEvent(lesson.tip));
+        local->m_pEventManager->SendEvent(std::make_unique<CTipScreenClosedEvent>(lesson.tip));
         ASSERT_TRUE(RunUntil([&] { return overlay->IsStepOn(lesson.step); }, 60)) << lesson.name;
         CPowerButton* button = hud->GetPowerButtonForCategory(lesson.category);
         ASSERT_NE(button, nullptr) << lesson.name;

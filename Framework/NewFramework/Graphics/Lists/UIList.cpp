@@ -93,6 +93,13 @@ void CUIList::AddBasePositionableItemAtIndex(CBasePositionableObject* node, unsi
     AddItemAtIndex(wrapper, index);
 }
 
+void CUIList::AddOwnedBasePositionableItemAtIndex(std::unique_ptr<CBasePositionableObject> node, unsigned index)
+{
+    auto wrapper = std::make_unique<CUIListItem>(CVec2(0.0f, 0.0f));
+    wrapper->AddChild(std::move(node));
+    AddItemAtIndex(std::move(wrapper), index);
+}
+
 CUIListItem* CUIList::GetItem(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_items.size()))

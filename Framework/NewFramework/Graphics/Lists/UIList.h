@@ -35,6 +35,12 @@ public:
     // Wraps the node in a new item of size (0, 0) and adds that.
     void AddBasePositionableItem(CBasePositionableObject* node);
     void AddBasePositionableItemAtIndex(CBasePositionableObject* node, unsigned index);
+    // The owning forms of the four above: the list's tree takes the item (or the wrapped node) over,
+    // as the owning AddChild does, and the answer is what was handed over, now borrowed.
+    template <class T> T* AddItem(std::unique_ptr<T> item);
+    template <class T> T* AddItemAtIndex(std::unique_ptr<T> item, unsigned index);
+    template <class T> T* AddBasePositionableItem(std::unique_ptr<T> node);
+    template <class T> T* AddBasePositionableItemAtIndex(std::unique_ptr<T> node, unsigned index);
     // Null when out of range.
     CUIListItem* GetItem(int index) const;
     const std::vector<CUIListItem*>& GetItems() const { return m_items; }
@@ -122,6 +128,8 @@ protected:
 private:
     // Inserts at the position (already clamped) and lays out.
     void InsertItem(CUIListItem* item, size_t position);
+    // The untyped half of the owning AddBasePositionableItemAtIndex: a new owned wrapper owns the node.
+    void AddOwnedBasePositionableItemAtIndex(std::unique_ptr<CBasePositionableObject> node, unsigned index);
     // Takes the item at the index out of the order, leaving its node alone.
     CUIListItem* TakeItem(size_t index);
     // Keeps every item's index equal to its position.
@@ -137,3 +145,28 @@ private:
     CVec2 m_vScissorOffset;
     CVec2 m_vScissorSize;
 };
+
+template <class T> T* CUIList::AddItem(std::unique_ptr<T> item)
+{
+    return AddItemAtIndex(std::move(item), static_cast<unsigned>(m_items.size()));
+}
+
+template <class T> T* CUIList::AddItemAtIndex(std::unique_ptr<T> item, unsigned index)
+{
+    T* added = AddChild(std::move(item));
+    CUIListItem* asItem = added;
+    AddItemAtIndex(asItem, index);
+    return added;
+}
+
+template <class T> T* CUIList::AddBasePositionableItem(std::unique_ptr<T> node)
+{
+    return AddBasePositionableItemAtIndex(std::move(node), static_cast<unsigned>(m_items.size()));
+}
+
+template <class T> T* CUIList::AddBasePositionableItemAtIndex(std::unique_ptr<T> node, unsigned index)
+{
+    T* added = node.get();
+    AddOwnedBasePositionableItemAtIndex(std::move(node), index);
+    return added;
+}

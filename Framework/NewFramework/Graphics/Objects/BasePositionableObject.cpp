@@ -20,14 +20,46 @@ CBasePositionableObject::CBasePositionableObject(const CBasePositionableObject& 
     parent.m_children.push_back(*this);
 }
 
+void CBasePositionableObject::ResetAsDetachedCopy(const CBasePositionableObject& other, CBasePositionableObject& parent)
+{
+    RemoveChildren();
+    UnlinkFromParentList();
+    m_bVisible = other.m_bVisible;
+    m_pParent = &parent;
+    m_vSize = other.m_vSize;
+    m_vHalfSize = other.m_vHalfSize;
+    m_vCustomAlignmentOffset = other.m_vCustomAlignmentOffset;
+    m_matrix = other.m_matrix;
+    m_bDirty = other.m_bDirty;
+    m_bDefaultDirtyState = other.m_bDefaultDirtyState || parent.m_bDefaultDirtyState;
+    m_eAlignmentX = other.m_eAlignmentX;
+    m_eAlignmentY = other.m_eAlignmentY;
+    m_uId = other.m_uId;
+    m_eBaseObjectType = other.m_eBaseObjectType;
+    m_vPosition = other.m_vPosition;
+    m_fZ = other.m_fZ;
+    m_fAngle = other.m_fAngle;
+    m_vScale = other.m_vScale;
+    parent.m_children.push_back(*this);
+}
+
 CBasePositionableObject::~CBasePositionableObject()
 {
-    for (CBasePositionableObject& child : m_children)
+    while (!m_children.empty())
     {
+        CBasePositionableObject& child = m_children.front();
+        m_children.pop_front();
         child.m_pParent = nullptr;
-        child.FlagDirty();
+        if (child.m_bOwnedByParent)
+        {
+            child.m_bOwnedByParent = false;
+            delete &child;
+        }
+        else
+        {
+            child.FlagDirty();
+        }
     }
-    m_children.clear();
     // The node's hook takes it out of its parent's list; a dying node flagged dirty would tell no one.
 }
 
@@ -92,6 +124,9 @@ void CBasePositionableObject::SetParent(CBasePositionableObject* parent)
         FlagDirty();
         UnlinkFromParentList();
     }
+    // Detached, the node belongs to whoever holds it; moved, it stays its tree's.
+    if (!parent)
+        m_bOwnedByParent = false;
     if (parent)
     {
         parent->AddChild(this);
@@ -119,6 +154,31 @@ void CBasePositionableObject::AddChild(CBasePositionableObject* child)
     m_children.push_back(*child);
 }
 
+bool CBasePositionableObject::AdoptChild(CBasePositionableObject* child)
+{
+    if (!child)
+        return false;
+    AddChild(child);
+    if (child->m_pParent != this)
+        return false;
+    child->m_bOwnedByParent = true;
+    return true;
+}
+
+bool CBasePositionableObject::ReleaseOwnedChild(CBasePositionableObject* child)
+{
+    if (!child)
+        return false;
+    // Handing out a node that something else deletes would delete it twice.
+    if (child->m_pParent != this || !child->m_bOwnedByParent)
+    {
+        BR_ASSERT(false, "Only an owned child can be taken from its parent");
+        return false;
+    }
+    RemoveChild(child);
+    return true;
+}
+
 bool CBasePositionableObject::IsInSubtreeOf(const CBasePositionableObject* node) const
 {
     for (const CBasePositionableObject* at = this; at; at = at->m_pParent)
@@ -134,6 +194,7 @@ void CBasePositionableObject::RemoveChild(CBasePositionableObject* node)
     if (!node)
         return;
     node->m_pParent = nullptr;
+    node->m_bOwnedByParent = false;
     node->FlagDirty();
     node->UnlinkFromParentList();
 }
@@ -143,6 +204,7 @@ void CBasePositionableObject::RemoveChildren()
     for (CBasePositionableObject& child : m_children)
     {
         child.m_pParent = nullptr;
+        child.m_bOwnedByParent = false;
         child.FlagDirty();
     }
     m_children.clear();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <boost/intrusive/list.hpp>
 
@@ -49,9 +50,10 @@ using ChildListHook = boost::intrusive::list_base_hook<boost::intrusive::tag<SCh
                                                        boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
 
 // The node of every visible tree: a position, angle, scale, size and alignment relative to its
-// parent, and an ordered list of children that it does not own. It keeps one matrix, the world
-// transform once updated, rebuilt only while the dirty flag is set. Coordinates are design points
-// with y downwards; angles are degrees, positive clockwise on screen. Main thread only.
+// parent, and an ordered list of children. A child handed over in a std::unique_ptr is owned by
+// the tree it is in; one attached by raw pointer is only linked, and its owner deletes it. It keeps one matrix, the
+// world transform once updated, rebuilt only while the dirty flag is set. Coordinates are design points with y
+// downwards; angles are degrees, positive clockwise on screen. Main thread only.
 class CBasePositionableObject : public ChildListHook
 {
 public:
@@ -61,7 +63,7 @@ public:
 
     // Detached, visible, dirty, at the origin with scale 1.
     CBasePositionableObject();
-    // The children become roots (not deleted); the node leaves its parent.
+    // Owned children are deleted with the node; the others become roots. The node leaves its parent.
     virtual ~CBasePositionableObject();
     CBasePositionableObject(const CBasePositionableObject&) = delete;
     CBasePositionableObject& operator=(const CBasePositionableObject&) = delete;
@@ -135,17 +137,27 @@ public:
     // Draw(true) on each child in list order; each child's visible flag decides.
     virtual void BaseDrawChildren();
 
-    // --- Attaching (none of these deletes anything) ---
+    // --- Attaching (none of these deletes anything but a refused owned child) ---
+    // Appends the child as AddChild does and takes it over: it is deleted by DeleteChildren with the
+    // rest of the subtree, or with this node if it is still here then. Answers the child, which the
+    // caller now only borrows; a refused child is deleted and the answer is null.
+    template <class T> T* AddChild(std::unique_ptr<T> child);
+    // Takes an owned child out and hands it back to the caller, ready for AddChild elsewhere. A node
+    // that is not an owned child of this node is refused with a logged assertion (null answers null).
+    template <class T> std::unique_ptr<T> TakeChild(T* child);
     // Moves the node under the parent, at the end of its children; null detaches it. The current
     // parent keeps the node where it is. A parent inside the node's own subtree is refused with a
-    // logged assertion, and the node stays where it was.
+    // logged assertion, and the node stays where it was. An owned node stays owned by its tree.
     void SetParent(CBasePositionableObject* parent);
-    // Appends the child, taking it from any parent it has (this one too: it moves to the end). This
-    // node itself or one of its ancestors is refused with a logged assertion.
+    // Links a node that has an owner: one made elsewhere, or one re-parented within its tree (an
+    // owned node stays owned). Appends the child, taking it from any parent it has (this one too: it
+    // moves to the end). This node itself or one of its ancestors is refused with a logged assertion.
     void AddChild(CBasePositionableObject* child);
-    // Takes the node out of whatever child list it is in.
+    // Takes the node out of whatever child list it is in; whoever holds it then owns it.
     void RemoveChild(CBasePositionableObject* node);
     void RemoveChildren();
+    // Whether the node's tree owns it (it came in through the owning AddChild and is still attached).
+    bool IsOwnedByParent() const { return m_bOwnedByParent; }
     CBasePositionableObject* GetParent() const { return m_pParent; }
     // Whether this node is the given node or lies somewhere below it.
     bool IsInSubtreeOf(const CBasePositionableObject* node) const;
@@ -201,9 +213,16 @@ protected:
     // The other node's place, size, alignment, matrix and flags, as dirty as the other, with no
     // children, last under parent; parent's always-dirty state is taken as SetParent takes it.
     CBasePositionableObject(const CBasePositionableObject& other, CBasePositionableObject& parent, SDetachedCopy);
+    // What that constructor gives, written into this node: its children let go as its destructor
+    // lets them go, and it moves from its parent's list to the end of parent's.
+    void ResetAsDetachedCopy(const CBasePositionableObject& other, CBasePositionableObject& parent);
 
     // Takes the node out of its parent's list without touching its parent pointer.
     void UnlinkFromParentList();
+    // The untyped halves of the owning AddChild and of TakeChild: whether the node was attached,
+    // and whether it was an owned child and is now detached.
+    bool AdoptChild(CBasePositionableObject* child);
+    bool ReleaseOwnedChild(CBasePositionableObject* child);
     // AddChild of a node just made under this node just made, before either was placed or changed:
     // neither has a parent or a default dirty state to pass on, and the child is dirty already.
     void AddNewChild(CBasePositionableObject& child)
@@ -217,13 +236,14 @@ protected:
     void PlaceAlignedBox(CVec2 size, CVec2& centreOffset, CVec2& edge) const;
 
     CBasePositionableObject* m_pParent = nullptr; // not owned
-    ChildList m_children;                         // in insertion order; not owned
+    ChildList m_children;                         // in insertion order; owned where they say so
     CVec2 m_vSize;                                // unscaled W, H
     CVec2 m_vHalfSize;                            // always W/2, H/2
     CVec2 m_vCustomAlignmentOffset;               // the box offset for alignment 5
     CMatrix m_matrix;                             // local while rebuilt, world afterwards
     bool m_bDirty = true;
     bool m_bDefaultDirtyState = false; // what the dirty flag becomes after each rebuild
+    bool m_bOwnedByParent = false;     // set by the owning AddChild, cleared when detached
     SPRITE_ALIGNMENT m_eAlignmentX = SPRITE_ALIGNMENT_CENTRE;
     SPRITE_ALIGNMENT m_eAlignmentY = SPRITE_ALIGNMENT_CENTRE;
     uint32_t m_uId = 0; // part id within a compound sprite
@@ -233,6 +253,20 @@ protected:
     float m_fAngle = 0.0f;
     CVec2 m_vScale{1.0f, 1.0f};
 };
+
+template <class T> T* CBasePositionableObject::AddChild(std::unique_ptr<T> child)
+{
+    if (!AdoptChild(child.get()))
+        return nullptr;
+    return child.release();
+}
+
+template <class T> std::unique_ptr<T> CBasePositionableObject::TakeChild(T* child)
+{
+    if (!ReleaseOwnedChild(child))
+        return nullptr;
+    return std::unique_ptr<T>(child);
+}
 
 template <class T> T* CBasePositionableObject::GetAncestorByType() const
 {

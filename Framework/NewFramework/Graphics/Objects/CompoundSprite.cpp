@@ -108,41 +108,16 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy
 
     if (inPlace)
     {
-        // The same clock a new copy starts with, in the block the old one had.
+        // The same clock a new copy starts with, and the parts the copies would be, written into
+        // the blocks they hold: the parts keep their vertex arrays and the clock its list of
+        // keyframe places.
         if (m_pAnimation)
-        {
-            CAnimationSystem* animation = m_pAnimation.release();
-            std::destroy_at(animation);
-            try
-            {
-                std::construct_at(animation, definition->pAnimation, this);
-            }
-            catch (...)
-            {
-                CAnimationSystem::operator delete(animation, sizeof(CAnimationSystem));
-                throw;
-            }
-            m_pAnimation.reset(animation);
-        }
+            m_pAnimation->ResetLike(*definition->pAnimation);
         SetTexture(definition->pTexture);
-        // Each part leaves the root and comes back last as its copy, so the parts end in actor
-        // order after whatever else the root holds, as new ones would.
+        // Each part leaves the root and comes back last, so the parts end in actor order after
+        // whatever else the root holds, as new ones would.
         for (size_t i = 0; i < m_parts.size(); ++i)
-        {
-            CSprite* part = m_parts[i];
-            std::destroy_at(part);
-            try
-            {
-                std::construct_at(part, *built.m_parts[i], *m_Root);
-            }
-            catch (...)
-            {
-                CSprite::operator delete(part, sizeof(CSprite));
-                m_parts.erase(m_parts.begin() + static_cast<std::ptrdiff_t>(i));
-                Clear();
-                throw;
-            }
-        }
+            m_parts[i]->ResetAsCopyOf(*built.m_parts[i], *m_Root);
     }
     else
     {

@@ -54,6 +54,9 @@ public:
     void AddItem(CBaseScrollerItem* item);
     // Inserts before the index; an index past the last item appends.
     void AddItemIndex(CBaseScrollerItem* item, unsigned index);
+    // The owning forms: the scroller takes the item over and answers it, now borrowed.
+    template <class T> T* AddItem(std::unique_ptr<T> item);
+    template <class T> T* AddItemIndex(std::unique_ptr<T> item, unsigned index);
     // The item at the index taken modulo the count (−1 is the last); null when empty.
     CBaseScrollerItem* GetItem(int index) const;
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
@@ -224,3 +227,16 @@ private:
     // Renumbers and places the items after the list changed.
     void ItemsChanged();
 };
+
+template <class T> T* CDynamicScroller::AddItem(std::unique_ptr<T> item)
+{
+    return AddItemIndex(std::move(item), static_cast<unsigned>(m_items.size()));
+}
+
+template <class T> T* CDynamicScroller::AddItemIndex(std::unique_ptr<T> item, unsigned index)
+{
+    T* added = AddChild(std::move(item));
+    CBaseScrollerItem* asItem = added;
+    AddItemIndex(asItem, index);
+    return added;
+}

@@ -82,6 +82,22 @@ protected:
             std::copy_n(other.m_pVertices.get(), m_uVertexCount, m_pVertices.get());
     }
 
+    // What that constructor gives, written into this object: the vertex array is kept when it
+    // holds as many vertices as the other's.
+    void ResetAsDetachedCopy(const CRenderableObject& other, CBasePositionableObject& parent)
+    {
+        this->CBasePositionableObject::ResetAsDetachedCopy(other, parent);
+        m_bStaleVertices = other.m_bStaleVertices;
+        m_vAlignmentOffset = other.m_vAlignmentOffset;
+        if (other.m_pVertices == nullptr)
+            m_pVertices.reset();
+        else if (m_pVertices == nullptr || m_uVertexCount != other.m_uVertexCount)
+            m_pVertices.reset(new TVertex[other.m_uVertexCount]);
+        m_uVertexCount = other.m_uVertexCount;
+        if (m_pVertices != nullptr)
+            std::copy_n(other.m_pVertices.get(), m_uVertexCount, m_pVertices.get());
+    }
+
     SRenderableBounds Bounds() const
     {
         return SRenderableBounds::Of(this->m_vPosition, m_vAlignmentOffset, this->m_vScale, this->m_vHalfSize);

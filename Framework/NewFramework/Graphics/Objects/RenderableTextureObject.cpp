@@ -14,6 +14,14 @@ CRenderableTextureObject::CRenderableTextureObject(const CRenderableTextureObjec
 {
 }
 
+void CRenderableTextureObject::ResetAsDetachedCopy(const CRenderableTextureObject& other,
+                                                   CBasePositionableObject& parent)
+{
+    CRenderableObject::ResetAsDetachedCopy(other, parent);
+    m_pTexture = other.m_pTexture;
+    m_uShaderId = other.m_uShaderId;
+}
+
 CRenderableTextureObject::~CRenderableTextureObject() = default;
 
 size_t CRenderableTextureObject::DefaultShaderId()

@@ -59,6 +59,8 @@ public:
 protected:
     // The other's node state, vertices, texture and shader, last under parent.
     CRenderableTextureObject(const CRenderableTextureObject& other, CBasePositionableObject& parent, SDetachedCopy tag);
+    // What that constructor gives, written into this object.
+    void ResetAsDetachedCopy(const CRenderableTextureObject& other, CBasePositionableObject& parent);
 
     CTexture* m_pTexture = nullptr; // not owned
     size_t m_uShaderId;

@@ -57,6 +57,19 @@ CSprite::CSprite(const CSprite& built, CBasePositionableObject& parent)
         BR_ASSERT(false, "Only a plain sprite without children is copied");
 }
 
+void CSprite::ResetAsCopyOf(const CSprite& built, CBasePositionableObject& parent)
+{
+    if (!built.GetChildren().empty() || built.m_iSpriteKind != kPlainSprite || m_iSpriteKind != kPlainSprite)
+        BR_ASSERT(false, "Only a plain sprite without children is copied");
+    CRenderableTextureObject::ResetAsDetachedCopy(built, parent);
+    m_vColourMultiplier = built.m_vColourMultiplier;
+    m_pSpriteInfo = built.m_pSpriteInfo;
+    m_iSpriteKind = built.m_iSpriteKind;
+    m_vSecondaryColourMultiplier = built.m_vSecondaryColourMultiplier;
+    m_vEffectiveColourMultiplier = built.m_vEffectiveColourMultiplier;
+    m_bStatic = built.m_bStatic;
+}
+
 // --- Frame ---
 
 void CSprite::SetTexture(const SSpriteInfo* info, bool force)

@@ -29,6 +29,10 @@ public:
     // flags) placed last under parent, as clean or dirty as the built one: what building it again
     // under a parent in the same state would give, without the work.
     CSprite(const CSprite& built, CBasePositionableObject& parent);
+    // Makes this plain sprite what that copy of built would be, in its own blocks: its vertex
+    // array stays when it holds as many vertices as built's, and its children are let go as its
+    // destructor lets them go. A compound's part reset as its prototype's, thousands a step.
+    void ResetAsCopyOf(const CSprite& built, CBasePositionableObject& parent);
 
     // --- Frame ---
     using CRenderableTextureObject::SetTexture;

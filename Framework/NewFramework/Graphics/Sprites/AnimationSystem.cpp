@@ -70,6 +70,22 @@ CAnimationSystem::CAnimationSystem(CAnimationSystem* source, CCompoundSprite* ow
     m_pOwner = owner;
 }
 
+void CAnimationSystem::ResetLike(const CAnimationSystem& source)
+{
+    m_fLength = source.m_fLength;
+    m_fTime = source.m_fTime;
+    m_fSpeed = source.m_fSpeed;
+    m_fLastUpdatedTime = source.m_fLastUpdatedTime;
+    if (m_pTracks != source.m_pTracks)
+        m_pTracks = source.m_pTracks;
+    m_keyframeCache.assign(source.m_keyframeCache.begin(), source.m_keyframeCache.end());
+    m_uPlayMode = source.m_uPlayMode;
+    m_fStopTime = source.m_fStopTime;
+    m_fSegmentStart = source.m_fSegmentStart;
+    m_fSegmentEnd = source.m_fSegmentEnd;
+    m_scratch = source.m_scratch;
+}
+
 CAnimationSystem::STracks& CAnimationSystem::OwnTracks()
 {
     if (m_pTracks.use_count() > 1)

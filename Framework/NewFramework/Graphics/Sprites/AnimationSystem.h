@@ -112,6 +112,9 @@ public:
     CAnimationSystem(const CAnimationSystem&) = default;
     CAnimationSystem& operator=(const CAnimationSystem&) = delete;
     ~CAnimationSystem() = default;
+    // Makes this clock what a copy of the source bound to its owner would be, in the lists it
+    // holds: a kept compound's clock started again.
+    void ResetLike(const CAnimationSystem& source);
 
     // --- Filling ---
     // On a duplicate id the longer list stays (the existing one on a tie); nothing is deleted.

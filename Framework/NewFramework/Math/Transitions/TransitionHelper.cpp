@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -717,7 +718,7 @@ void CTransitionHelper::Process(const SGameTime&)
         std::vector<STransitionGroup*> after;
         for (size_t j = i + 1; j < m_groups.size(); ++j)
             after.push_back(m_groups[j].get());
-        m_pEventManager->SendEvent(new CTransitionHelperEvent_TransitionEnded(this, id));
+        m_pEventManager->SendEvent(std::make_unique<CTransitionHelperEvent_TransitionEnded>(this, id));
         if (i < m_groups.size() && m_groups[i].get() == g)
             continue;
         i = ResumePosition(after) - 1;

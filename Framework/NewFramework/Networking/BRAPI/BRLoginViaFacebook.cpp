@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRLoginViaFacebook.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -69,6 +71,6 @@ void A_BRLoginViaFacebook::FacebookLoginCallback(int code)
 {
     REZodedudadData record("connectToFacebook");
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CFrameworkAnalyticsEvent(&record, false, false));
+        m_pEventManager->SendEvent(std::make_unique<CFrameworkAnalyticsEvent>(&record, false, false));
     NotifyObservers(code == 0 ? BRLOGINRESULT_SUCCESS : BRLOGINRESULT_FAILED);
 }

@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRLoginViaSteam.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/FrameworkAnalyticsEvent.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -84,7 +86,7 @@ void A_BRLoginViaSteam::PlayerAuthenticated()
     REZodedudadData record("connectToSteam");
     // The game sends it, or queues a copy while its analytics are not ready.
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CFrameworkAnalyticsEvent(&record, false, false));
+        m_pEventManager->SendEvent(std::make_unique<CFrameworkAnalyticsEvent>(&record, false, false));
     // The observers.
     NotifyObservers(BRLOGINRESULT_SUCCESS);
 }

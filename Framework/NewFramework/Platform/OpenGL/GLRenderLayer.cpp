@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -578,7 +579,7 @@ void GLRenderLayer::Perform(const SBufferDataOp& op)
 {
     glBufferData(GenericToAPI_BufferTarget(op.target), op.size, op.data, GenericToAPI_DataUsage(op.usage));
     if (op.events)
-        op.events->QueueEvent(new CVBODataEvent(op.id));
+        op.events->QueueEvent(std::make_unique<CVBODataEvent>(op.id));
 }
 
 void GLRenderLayer::Perform(const SVBOSetupOp& op)
@@ -590,8 +591,8 @@ void GLRenderLayer::Perform(const SVBOSetupOp& op)
     glBufferData(target, op.size, op.data, GenericToAPI_DataUsage(op.usage));
     if (op.events)
     {
-        op.events->QueueEvent(new CVBOCreatedEvent(op.id, op.target, buffer));
-        op.events->QueueEvent(new CVBODataEvent(op.id));
+        op.events->QueueEvent(std::make_unique<CVBOCreatedEvent>(op.id, op.target, buffer));
+        op.events->QueueEvent(std::make_unique<CVBODataEvent>(op.id));
     }
 }
 

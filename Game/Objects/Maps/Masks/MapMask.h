@@ -46,7 +46,7 @@ public:
     void SetOrigin(const CVec2& origin) { m_Origin = origin; }
     const CVec2& GetOrigin() const { return m_Origin; }
 
-    // --- Modifiers, not owned, in the order added ---
+    // --- Modifiers, in the order added ---
     void AddModifier(CMapMaskModifier* modifier);
     void RemoveModifier(CMapMaskModifier* modifier);
     const std::vector<CMapMaskModifier*>& GetModifiers() const { return m_Modifiers; }

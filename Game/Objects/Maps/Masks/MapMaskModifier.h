@@ -27,7 +27,7 @@ public:
     CVec2 m_Position;
     unsigned int m_Value;
     // Towers placed while relying on this area; the placement flow appends, the owner uses it.
-    std::vector<CBaseTower*> m_PlacedTowers; // not owned
+    std::vector<CBaseTower*> m_PlacedTowers;
 
 protected:
     // Whether any of the rectangle's four sides meets the circle's boundary.

@@ -26,5 +26,5 @@ private:
     // of nodes in a file cannot exhaust it.
     bool Search(int32_t start, int32_t end, std::vector<int32_t>& route) const;
 
-    CSparseGraph& m_Graph; // not owned
+    CSparseGraph& m_Graph;
 };

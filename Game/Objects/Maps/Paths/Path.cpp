@@ -591,16 +591,51 @@ float CPath::FoldSegmentLimit(float endDistance, float nodeEndDistance, float pa
     state = Move(distance, state);
 }
 
+bool CPath::MoveInSegmentNear(float distance, SMoveResult& state, const SMoveResult& near) const
+{
+    // The near result's segment, where it is one of the layout in force and of its route node.
+    if (near.segmentLayout == 0 || near.segmentLayout != m_SegmentLayout || m_RouteNodesStamp != m_Graph.GetEditStamp())
+        return false;
+    const int32_t routePosition = near.previousPoint.x;
+    const SRouteNode* node = GetRouteNode(routePosition);
+    if (node == nullptr || node->pointCount < 2)
+        return false;
+    const uint32_t first = m_FirstSegment[static_cast<size_t>(routePosition)];
+    const uint32_t last = first + static_cast<uint32_t>(node->pointCount - 2);
+    uint32_t index = near.segment;
+    if (index < first || index > last)
+        return false;
+
+    // Back while the distance is not after the segment's start, on while it is beyond its end.
+    // Where the distances never fall, the first point at or beyond a distance after a segment's
+    // start and not beyond its end is the segment's end point: the search from the start ends
+    // there too. A segment that move never answers holds an end and a limit that are not numbers,
+    // which stop the walk and fail the test.
+    while (index > first && !(m_Segments[index].startDistance < distance))
+        --index;
+    while (index < last && distance > m_Segments[index].endDistance)
+        ++index;
+    const SPathSegment& segment = m_Segments[index];
+    if (!(segment.startDistance < distance) || !(distance <= segment.limit))
+        return false;
+    FillMoveInSegment(state, segment, index, routePosition, static_cast<int32_t>(index - first) + 1, distance);
+    return true;
+}
+
 void CPath::MoveOnFromBelow(float distance, SMoveResult& state, const SMoveResult& below) const
 {
+    // The segment the distance lies in, near the earlier result's.
+    const bool fromStart = m_bDistancesRise && HasNoBracket(state) && state.segmentLayout == 0;
+    if (fromStart && MoveInSegmentNear(distance, state, below))
+        return;
+
     // The search from the start finds the first point at or beyond the distance. Where the
     // distances never fall, no point before one below the distance is that point, and a forward
     // search from there finds it too, with the point before it and its link; short of the end
     // there is such a point, and no wrap. A search from the earlier result's previous point, as
     // Move makes it for a mover standing there, is that forward search.
     const CVec2i previous = below.previousPoint;
-    const bool placed = m_bDistancesRise && HasNoBracket(state) && state.segmentLayout == 0 &&
-                        distance < m_PathLength && !HasNoBracket(below) && previous.y >= 0;
+    const bool placed = fromStart && distance < m_PathLength && !HasNoBracket(below) && previous.y >= 0;
     // DistanceAt of the previous point, read once, where the route has that point.
     const std::vector<float>* distances = placed && static_cast<size_t>(previous.x) < m_Distances.size()
                                               ? &m_Distances[static_cast<size_t>(previous.x)]

@@ -73,10 +73,12 @@ public:
         if (!AdvanceInSegment(distance, state))
             MoveOnByNode(distance, state);
     }
-    // MoveOn for a state without a bracket (a search from the start), searched forward from an
-    // earlier result whose previous point lies below the distance instead: while the route's
-    // distances never fall and the distance is short of the end, that search finds the start's
-    // bracket without the walk to it. MoveOn for every other move.
+    // MoveOn for a state without a bracket (a search from the start), answered from an earlier
+    // result instead while the route's distances never fall and the distance is short of the end:
+    // from the segments of the earlier result's route node, where the distance lies inside one of
+    // them (a popped quib's children about its place), else by a forward search from the earlier
+    // result when its previous point lies below the distance. Either finds the start's bracket
+    // without the walk to it. MoveOn for every other move.
     void MoveOnFromBelow(float distance, SMoveResult& state, const SMoveResult& below) const;
 
     // The bracket of a distance: previous and next point and the link pair. The caller sets the
@@ -120,6 +122,11 @@ private:
     // filled while the graph was as it is now: every other field of the state holds what that move
     // would write again. False, nothing written, for every other move.
     bool AdvanceInSegment(float distance, SMoveResult& state) const;
+    // MoveOnFromBelow's answer from the segments of the near result's route node, walked from the
+    // near result's own segment: written into the state and true where the distance lies after a
+    // segment's start and not beyond its limit; false, nothing written, otherwise. The caller has
+    // checked that the distances never fall.
+    bool MoveInSegmentNear(float distance, SMoveResult& state, const SMoveResult& near) const;
     // MoveOn for a state not advanced inside its segment.
     void MoveOnByNode(float distance, SMoveResult& state) const;
     // state = Move(distance, state), for the moves MoveOn does not settle itself.
@@ -194,7 +201,7 @@ private:
         return m_FirstSegment[static_cast<size_t>(routePosition)] + static_cast<uint32_t>(next - 1);
     }
 
-    const CSparseGraph& m_Graph; // not owned
+    const CSparseGraph& m_Graph;
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
     float m_PathLength = 0.0f;     // measured by Setup

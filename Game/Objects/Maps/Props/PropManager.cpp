@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 namespace
 {

@@ -82,7 +82,7 @@ private:
     // Moves the main animation to the start of the round's span and plays to its end.
     void PlayRoundStep(const tRoundAnimationTimeVec& steps, int round);
 
-    CGameSystemPointers* m_pSystemPointers = nullptr; // not owned
+    CGameSystemPointers* m_pSystemPointers = nullptr;
     std::unique_ptr<CCompoundSprite> m_pSprite;
     std::map<const CSprite*, unsigned int> m_PartLayerBits;
     tRoundAnimationTimeVec m_RoundSteps;

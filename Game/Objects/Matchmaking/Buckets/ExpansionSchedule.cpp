@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 
 namespace MatchmakingBuckets
 {

@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -220,8 +221,9 @@ bool CCheckForInvitesState::AcceptInvite(const CPrivateMatchInvite& invite)
     m_PendingInvites.clear();
 
     // 3. On to the match.
-    SetNextState(MatchmakingState::eJoinMatch, new CJoinMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                   m_pDisconnectHelper, accepted.matchID, accepted));
+    SetNextState(MatchmakingState::eJoinMatch,
+                 std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                   accepted.matchID, accepted));
     return true;
 }
 
@@ -242,7 +244,8 @@ void CCheckForInvitesState::HandleEvent(MatchmakingEvents::CNotifyInvitedPrivate
         auto held = m_Invites.find(matchID);
         if (held == m_Invites.end() || held->second.inviterStats.BRID != held->second.inviterIDs.BRID)
             continue;
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteReceivedEvent(held->second));
+        CEventManager::SendEvent(m_pEventManager,
+                                 std::make_unique<MatchmakingEvents::CPrivateInviteReceivedEvent>(held->second));
         return;
     }
 }

@@ -74,7 +74,7 @@ private:
     void RemoveInvite(std::string matchID, eRemoveOp op);
     static bool IsRemoved(const std::string& matchID);
 
-    CPlayerProfileV1* m_pProfile = nullptr; // not owned
+    CPlayerProfileV1* m_pProfile = nullptr;
     std::function<void(const std::string&)> m_RequestInviterStats;
     std::deque<std::string> m_PendingInvites;
     tInviteMap m_Invites;

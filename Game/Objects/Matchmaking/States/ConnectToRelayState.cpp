@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -166,8 +167,9 @@ void CConnectToRelayState::HandOver()
     if (m_bSpectator)
     {
         SetNextState(MatchmakingState::eSpectateWaiting,
-                     new CSpectateWaitingState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                               m_pNetworkQueue, CalculateMatchCRC(m_Match)));
+                     std::make_unique<CSpectateWaitingState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                             m_pDisconnectHelper, m_Match, m_pNetworkQueue,
+                                                             CalculateMatchCRC(m_Match)));
         return;
     }
 
@@ -195,16 +197,18 @@ void CConnectToRelayState::HandOver()
     if (rematch || privateMatch || tournament)
     {
         if (!rematch && m_pBlueprint->creator)
-            CEventManager::SendEvent(m_pEventManager,
-                                     new MatchmakingEvents::CPrivateMatchCreatedEvent(m_Match, m_pBlueprint));
+            CEventManager::SendEvent(
+                m_pEventManager, std::make_unique<MatchmakingEvents::CPrivateMatchCreatedEvent>(m_Match, m_pBlueprint));
         SetNextState(MatchmakingState::eInitialHandshake,
-                     new CInitialHandshakeState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                                m_pNetworkQueue, m_Invite, ticket));
+                     std::make_unique<CInitialHandshakeState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                              m_pDisconnectHelper, m_Match, m_pNetworkQueue, m_Invite,
+                                                              ticket));
         return;
     }
     SetNextState(MatchmakingState::eInitialHandshake,
-                 new CInitialHandshakeState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                            m_pNetworkQueue, m_Region, m_pSettings, m_pSchedule, m_Fallback, ticket));
+                 std::make_unique<CInitialHandshakeState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                          m_Match, m_pNetworkQueue, m_Region, m_pSettings, m_pSchedule,
+                                                          m_Fallback, ticket));
 }
 
 void CConnectToRelayState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bool& /*handled*/)
@@ -220,11 +224,13 @@ void CConnectToRelayState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* e
 
     // 3. The match's creator removes it; an invited player of a private match only leaves.
     if (!m_pBlueprint || !m_pBlueprint->privateMatch || m_pBlueprint->creator)
-        SetNextState(MatchmakingState::eCleanupMatch, new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                             m_pDisconnectHelper, m_Match.m_MatchID));
+        SetNextState(MatchmakingState::eCleanupMatch,
+                     std::make_unique<CCleanupMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                          m_Match.m_MatchID));
     else
-        SetNextState(MatchmakingState::eLeaveMatch,
-                     new CLeaveMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match));
+        SetNextState(
+            MatchmakingState::eLeaveMatch,
+            std::make_unique<CLeaveMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match));
 }
 
 std::string CConnectToRelayState::Debug_GetInfo() const

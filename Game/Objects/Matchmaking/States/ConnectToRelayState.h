@@ -71,7 +71,7 @@ private:
     void HandOver();
 
     CMatchData m_Match;
-    CLegacyNetworkQueue* m_pNetworkQueue = nullptr; // not owned
+    CLegacyNetworkQueue* m_pNetworkQueue = nullptr;
     uint64_t m_LocalPlayerID = 0;
     std::string m_Region;
     std::shared_ptr<MatchmakingBuckets::CExpansionSettings> m_pSettings;

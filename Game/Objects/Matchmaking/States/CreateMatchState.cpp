@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -13,7 +14,7 @@
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 #include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
-#include "Game/Objects/Spectate/MatchMetadata.h"
+#include "Game/Objects/Replays/MatchMetadata.h"
 
 namespace
 {
@@ -148,31 +149,32 @@ void CCreateMatchState::RequestCallback(const BRError* error, const BRMatch& mat
                     relay.address, relay.port, relay.protocol, -1, -1, std::string());
     data.m_TicketChecksum = match.ticketChecksum;
     m_CreatedMatchID = match.matchID;
-    CMatchmakingState* next = nullptr;
+    std::unique_ptr<CMatchmakingState> next;
     MatchmakingState::eState nextID = MatchmakingState::eConnectToRelay;
     if (m_pBlueprint->rematch)
     {
         nextID = MatchmakingState::eRematchSync;
-        next = new CRematchSyncState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                     match.playerLocalID);
+        next = std::make_unique<CRematchSyncState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
+                                                   match.playerLocalID);
     }
     else if (m_pBlueprint->privateMatch)
     {
-        next = new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                        match.playerLocalID);
+        next = std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                      data, match.playerLocalID);
     }
     else if (m_pBlueprint->tournament.HasId())
     {
         nextID = MatchmakingState::eUpdateTournament;
-        next = new CUpdateTournamentState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                          match.playerLocalID);
+        next = std::make_unique<CUpdateTournamentState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                        data, match.playerLocalID);
     }
     else
     {
-        next = new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                        match.playerLocalID, m_Region, m_pSettings, m_pSchedule, m_Fallback);
+        next =
+            std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
+                                                   match.playerLocalID, m_Region, m_pSettings, m_pSchedule, m_Fallback);
     }
-    SetNextState(nextID, next);
+    SetNextState(nextID, std::move(next));
 }
 
 void CCreateMatchState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/, bool& /*handled*/)
@@ -183,8 +185,9 @@ void CCreateMatchState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*ev
         return;
     }
     UnsubscribeObservers();
-    SetNextState(MatchmakingState::eCleanupMatch, new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                         m_pDisconnectHelper, m_CreatedMatchID));
+    SetNextState(MatchmakingState::eCleanupMatch,
+                 std::make_unique<CCleanupMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                      m_CreatedMatchID));
 }
 
 std::string CCreateMatchState::Debug_GetCurrentRegion() const

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -68,8 +69,9 @@ void CFindMatchState::Process(const SGameTime& time)
     {
         if (m_Fallback == MatchmakingState::eCreateMatch)
             SetNextState(MatchmakingState::eCreateMatch,
-                         new CCreateMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Region,
-                                               m_pSettings, m_pSchedule, MatchmakingState::eNone));
+                         std::make_unique<CCreateMatchState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                             m_pDisconnectHelper, m_Region, m_pSettings, m_pSchedule,
+                                                             MatchmakingState::eNone));
         else if (HasRemainingAttempts())
             ForceOutOfAttempts();
         return;
@@ -151,8 +153,8 @@ void CFindMatchState::RequestCallback(const BRError* error, const BRResponseMatc
     // 3. A match to join; 4. else the next stage.
     if (response.foundMatch && !response.matchID.empty())
         SetNextState(MatchmakingState::eJoinMatch,
-                     new CJoinMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
-                                         response.matchID, m_Region, m_pSettings, m_pSchedule));
+                     std::make_unique<CJoinMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                       response.matchID, m_Region, m_pSettings, m_pSchedule));
 }
 
 std::string CFindMatchState::Debug_GetInfo() const

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -10,7 +11,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SetCleanupTimerMessage.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Game/Objects/Matchmaking/States/LeaveMatchState.h"
@@ -190,8 +191,9 @@ void CInGameState::HandleEvent(MatchmakingEvents::CLobbyOpponentDisconnected* /*
     if (!m_pBlueprint || !m_pBlueprint->creator)
         return;
     SetNextState(MatchmakingState::eRemovePlayerFromMatch,
-                 new CRemovePlayerFromMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                                 m_pNetworkQueue, m_OpponentGlobalID));
+                 std::make_unique<CRemovePlayerFromMatchState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                               m_pDisconnectHelper, m_Match, m_pNetworkQueue,
+                                                               m_OpponentGlobalID));
 }
 
 void CInGameState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bool& handled)
@@ -205,11 +207,12 @@ void CInGameState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bo
     CMatchmakingState::UnsubscribeObservers();
     if (!m_pBlueprint || !m_pBlueprint->privateMatch || m_pBlueprint->creator)
         SetNextState(MatchmakingState::eCleanupMatch,
-                     new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
-                                            event->m_Match.m_MatchID));
+                     std::make_unique<CCleanupMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                          event->m_Match.m_MatchID));
     else
-        SetNextState(MatchmakingState::eLeaveMatch, new CLeaveMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                         m_pDisconnectHelper, event->m_Match));
+        SetNextState(MatchmakingState::eLeaveMatch,
+                     std::make_unique<CLeaveMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                        event->m_Match));
 }
 
 std::string CInGameState::Debug_GetInfo() const

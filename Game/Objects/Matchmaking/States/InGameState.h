@@ -61,7 +61,7 @@ public:
 
 private:
     CMatchData m_Match;
-    CLegacyNetworkQueue* m_pNetworkQueue = nullptr; // not owned
+    CLegacyNetworkQueue* m_pNetworkQueue = nullptr;
     std::string m_OpponentGlobalID;
     bool m_bCleanupTimerSent = false;
     bool m_bGenerateReplays = false;

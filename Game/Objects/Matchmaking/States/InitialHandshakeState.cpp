@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -160,8 +161,9 @@ void CInitialHandshakeState::Process(const SGameTime& time)
         m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
         if (m_pSettings && m_pSchedule && m_Fallback == MatchmakingState::eFindMatch)
             SetNextState(MatchmakingState::eFindMatch,
-                         new CFindMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Region,
-                                             m_pSettings, m_pSchedule, MatchmakingState::eNone));
+                         std::make_unique<CFindMatchState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                           m_pDisconnectHelper, m_Region, m_pSettings, m_pSchedule,
+                                                           MatchmakingState::eNone));
         else
             ForceOutOfAttempts();
         return;
@@ -239,7 +241,8 @@ void CInitialHandshakeState::RequestCallback(const BRError* error, const BRRespo
         if (standing(*invite))
             kept.push_back(invite);
         else
-            CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteDeclinedEvent(*invite));
+            CEventManager::SendEvent(m_pEventManager,
+                                     std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(*invite));
     }
     m_PendingInvites.swap(kept);
 }
@@ -281,8 +284,8 @@ void CInitialHandshakeState::HandleEvent(MatchmakingEvents::CCheckMatchReadyEven
     // 2., 3. Announced, and on to the match.
     SendMatchReadyEvent();
     SetNextState(MatchmakingState::eInGame,
-                 new CInGameState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                  m_pNetworkQueue, m_OpponentInfo.globalId, m_Invite));
+                 std::make_unique<CInGameState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
+                                                m_pNetworkQueue, m_OpponentInfo.globalId, m_Invite));
 }
 
 void CInitialHandshakeState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* event, bool& /*handled*/)
@@ -301,11 +304,13 @@ void CInitialHandshakeState::CleanupMatch()
 
     // 2. The creator removes the match; an invited player of a private match leaves it.
     if (!m_pBlueprint || !m_pBlueprint->privateMatch || m_pBlueprint->creator)
-        SetNextState(MatchmakingState::eCleanupMatch, new CCleanupMatchState(m_pModule, m_pEventManager, m_pBlueprint,
-                                                                             m_pDisconnectHelper, m_Match.m_MatchID));
+        SetNextState(MatchmakingState::eCleanupMatch,
+                     std::make_unique<CCleanupMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                          m_Match.m_MatchID));
     else
-        SetNextState(MatchmakingState::eLeaveMatch,
-                     new CLeaveMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match));
+        SetNextState(
+            MatchmakingState::eLeaveMatch,
+            std::make_unique<CLeaveMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match));
 }
 
 SSendingPlayerInfo CInitialHandshakeState::BuildPlayerInfo() const
@@ -369,8 +374,8 @@ void CInitialHandshakeState::SendMatchReadyEvent() const
     const std::string tournament =
         m_pBlueprint && m_pBlueprint->tournament.HasId() ? m_pBlueprint->tournament.id : std::string();
     CEventManager::SendEvent(m_pEventManager,
-                             new MatchmakingEvents::CMatchReadyEvent(m_Match.m_Map, m_Match, info.privateMatch,
-                                                                     tournament, std::move(opponent)));
+                             std::make_unique<MatchmakingEvents::CMatchReadyEvent>(
+                                 m_Match.m_Map, m_Match, info.privateMatch, tournament, std::move(opponent)));
 }
 
 std::string CInitialHandshakeState::Debug_GetInfo() const

@@ -95,8 +95,8 @@ public:
     size_t GetPendingInviteCount() const { return m_PendingInvites.size(); }
 
 private:
-    CLegacyNetworkQueue* m_pNetworkQueue = nullptr; // not owned
-    CPlayerProfileV1* m_pPlayerProfile = nullptr;   // not owned
+    CLegacyNetworkQueue* m_pNetworkQueue = nullptr;
+    CPlayerProfileV1* m_pPlayerProfile = nullptr;
     std::string m_Region;
     std::shared_ptr<MatchmakingBuckets::CExpansionSettings> m_pSettings;
     std::shared_ptr<MatchmakingBuckets::CExpansionSchedule> m_pSchedule;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -78,7 +79,7 @@ void CInvitePlayerState::RequestCallback(const BRError* error, const BRResponseM
         if (m_bSent)
             return;
         m_bSent = true;
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteSent(m_pInvite));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CPrivateInviteSent>(m_pInvite));
         SetNextState(MatchmakingState::eIdle, nullptr);
         break;
     case eConnectionFailure:

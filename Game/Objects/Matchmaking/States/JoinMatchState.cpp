@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -118,12 +119,12 @@ void CJoinMatchState::RequestCallback(const BRError* error, const BRMatch& match
         return;
     case eMatchFull:
         // The screens explain it; no generic error follows.
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CMatchFullEvent());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CMatchFullEvent>());
         Stop();
         ForceOutOfAttempts();
         return;
     case eMatchDoesNotExist:
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CMatchDoesNotExist());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CMatchDoesNotExist>());
         Stop();
         ForceOutOfAttempts();
         return;
@@ -171,15 +172,15 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
         const std::string local = LegacyNet::GetMatchmakingVersionString();
         if (version != local)
         {
-            CEventManager::SendEvent(m_pEventManager,
-                                     new MatchmakingEvents::CMatchmakingVersionMismatchEvent(local, version));
+            CEventManager::SendEvent(
+                m_pEventManager, std::make_unique<MatchmakingEvents::CMatchmakingVersionMismatchEvent>(local, version));
             Stop();
             ForceOutOfAttempts();
             return;
         }
         if (isPrivate != wantPrivate)
         {
-            CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CInvalidMatchEvent());
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CInvalidMatchEvent>());
             Stop();
             BR_ASSERT(false, wantPrivate ? "I think i'm joining a private match, but it is public"
                                          : "I think i'm joining a public match, but it is private");
@@ -220,19 +221,19 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
     // 7. The next state by the kind of match.
     if (m_pBlueprint && m_pBlueprint->rematch)
         SetNextState(MatchmakingState::eRematchSync,
-                     new CRematchSyncState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                           match.playerLocalID));
+                     std::make_unique<CRematchSyncState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                         data, match.playerLocalID));
     else if (wantPrivate)
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID, m_Invite));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID, m_Invite));
     else if (m_pBlueprint && m_pBlueprint->tournament.HasId())
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID));
     else
         SetNextState(MatchmakingState::eConnectToRelay,
-                     new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, data,
-                                              match.playerLocalID, m_Region, m_pSettings, m_pSchedule,
-                                              MatchmakingState::eNone));
+                     std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint,
+                                                            m_pDisconnectHelper, data, match.playerLocalID, m_Region,
+                                                            m_pSettings, m_pSchedule, MatchmakingState::eNone));
 }

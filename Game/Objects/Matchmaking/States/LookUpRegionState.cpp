@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -109,10 +110,12 @@ void CLookUpRegionState::ProceedToNextState(const std::string& region)
     }
     if (createFirst)
         SetNextState(MatchmakingState::eCreateMatch,
-                     new CCreateMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, region,
-                                           m_pSettings, m_pSchedule, MatchmakingState::eFindMatch));
+                     std::make_unique<CCreateMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                         region, m_pSettings, m_pSchedule,
+                                                         MatchmakingState::eFindMatch));
     else
         SetNextState(MatchmakingState::eFindMatch,
-                     new CFindMatchState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, region,
-                                         m_pSettings, m_pSchedule, MatchmakingState::eCreateMatch));
+                     std::make_unique<CFindMatchState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                       region, m_pSettings, m_pSchedule,
+                                                       MatchmakingState::eCreateMatch));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -30,7 +31,6 @@ CMatchmakingState::CMatchmakingState(std::string name, BRModuleMatchmaker* modul
 
 CMatchmakingState::~CMatchmakingState()
 {
-    delete m_pNextState;
     CObserver<MatchmakingEvents::CFinishedMatchEvent>::Unsubscribe(m_pSubscribedManager);
 }
 
@@ -59,8 +59,8 @@ void CMatchmakingState::Process(const SGameTime& time)
     DiscardRequests();
     LOG_ERROR("Matchmaking state %s is out of attempts", m_Name.c_str());
     m_bStopped = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CMatchmakingErrorEvent(m_Name));
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CMatchmakingErrorEvent>(m_Name));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
 }
 
 void CMatchmakingState::ApplyConfiguration(const nlohmann::json& configuration)
@@ -118,22 +118,19 @@ void CMatchmakingState::HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*ev
     SetNextState(MatchmakingState::eIdle, nullptr);
 }
 
-void CMatchmakingState::SetNextState(MatchmakingState::eState next, CMatchmakingState* state)
+void CMatchmakingState::SetNextState(MatchmakingState::eState next, std::unique_ptr<CMatchmakingState> state)
 {
-    if (m_pNextState != state)
-        delete m_pNextState;
     m_bNextStateRequested = true;
     m_NextStateID = next;
-    m_pNextState = state;
+    m_pNextState = std::move(state);
 }
 
-bool CMatchmakingState::GetNextState(MatchmakingState::eState& next, CMatchmakingState*& state)
+bool CMatchmakingState::GetNextState(MatchmakingState::eState& next, std::unique_ptr<CMatchmakingState>& state)
 {
     if (!m_bNextStateRequested)
         return false;
     next = m_NextStateID;
-    state = m_pNextState;
-    m_pNextState = nullptr;
+    state = std::move(m_pNextState);
     m_bNextStateRequested = false;
     return true;
 }

@@ -73,9 +73,9 @@ public:
     // --- Successor ---
     // Marks the successor (null for idle and the internet test, which the manager makes); the
     // state owns the object until the manager takes it. A later call replaces an earlier one.
-    void SetNextState(MatchmakingState::eState next, CMatchmakingState* state);
+    void SetNextState(MatchmakingState::eState next, std::unique_ptr<CMatchmakingState> state);
     // Whether a successor is marked; hands it over (to the manager) only then.
-    bool GetNextState(MatchmakingState::eState& next, CMatchmakingState*& state);
+    bool GetNextState(MatchmakingState::eState& next, std::unique_ptr<CMatchmakingState>& state);
     bool HasNextState() const { return m_bNextStateRequested; }
 
     // --- Attempts ---
@@ -124,7 +124,7 @@ protected:
     std::string m_Name;
     bool m_bNextStateRequested = false;
     MatchmakingState::eState m_NextStateID = MatchmakingState::eNone;
-    CMatchmakingState* m_pNextState = nullptr; // owned until handed over
+    std::unique_ptr<CMatchmakingState> m_pNextState; // until the manager takes it
     double m_TimeSinceLastAttempt = kDefaultAttemptInterval;
     uint32_t m_InitialAttempts = 0;
     uint32_t m_RemainingAttempts = 0;

@@ -1,5 +1,6 @@
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -58,7 +59,7 @@ void CRematchSyncState::Process(const SGameTime& time)
     if (!m_bReadySent)
     {
         m_bReadySent = true;
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CRematchReadyEvent(m_Match));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CRematchReadyEvent>(m_Match));
         return;
     }
 
@@ -68,12 +69,12 @@ void CRematchSyncState::Process(const SGameTime& time)
         return;
     m_bTimedOut = true;
     LOG_ERROR("Rematch of match %s was not confirmed within %.0f s", m_Match.m_MatchID.c_str(), m_Deadline);
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CFinishedMatchEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
 }
 
 void CRematchSyncState::HandleEvent(MatchmakingEvents::CRematchProceedEvent* /*event*/)
 {
     SetNextState(MatchmakingState::eConnectToRelay,
-                 new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                          m_LocalPlayerID));
+                 std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                        m_Match, m_LocalPlayerID));
 }

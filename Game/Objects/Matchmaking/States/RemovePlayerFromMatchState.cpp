@@ -1,5 +1,7 @@
 #include "Game/Objects/Matchmaking/States/RemovePlayerFromMatchState.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 
@@ -31,6 +33,6 @@ void CRemovePlayerFromMatchState::RequestCallback(const BRError* /*error*/,
 {
     // The host waits for a new guest whatever the answer.
     SetNextState(MatchmakingState::eInitialHandshake,
-                 new CInitialHandshakeState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                            m_pNetworkQueue, CPrivateMatchInvite(), nullptr));
+                 std::make_unique<CInitialHandshakeState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                          m_Match, m_pNetworkQueue, CPrivateMatchInvite(), nullptr));
 }

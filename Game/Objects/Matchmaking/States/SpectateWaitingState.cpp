@@ -1,6 +1,7 @@
 #include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -75,15 +76,16 @@ void CSpectateWaitingState::Process(const SGameTime& time)
         first.SetGameStartTimeOffset(start);
         second.SetGameStartTimeOffset(start);
         m_bResultPosted = true;
-        CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CSpectateReadyEvent(m_Match, m_pClients));
+        CEventManager::SendEvent(m_pEventManager,
+                                 std::make_unique<MatchmakingEvents::CSpectateReadyEvent>(m_Match, m_pClients));
         return;
     }
     // 4b. Or the join failed.
     if (m_bJoinFailed)
     {
         m_bResultPosted = true;
-        CEventManager::SendEvent(m_pEventManager,
-                                 new MatchmakingEvents::CSpectateFailedEvent(m_bMatchFinished, m_bMatchFull));
+        CEventManager::SendEvent(
+            m_pEventManager, std::make_unique<MatchmakingEvents::CSpectateFailedEvent>(m_bMatchFinished, m_bMatchFull));
     }
 }
 
@@ -112,8 +114,9 @@ void CSpectateWaitingState::HandleEvent(CGameNetworkEvent<eNET_SpectatorStats>* 
     const auto* stats = dynamic_cast<const SSpectatorStats*>(event->m_pPayload);
     if (!stats)
         return;
-    CEventManager::SendEvent(m_pEventManager, new CLiveStatsChangedEvent(static_cast<int32_t>(stats->views),
-                                                                         static_cast<int32_t>(stats->likes)));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<CLiveStatsChangedEvent>(static_cast<int32_t>(stats->views),
+                                                                      static_cast<int32_t>(stats->likes)));
 }
 
 void CSpectateWaitingState::HandleEvent(CReplayedNetworkMessage* event)

@@ -11,7 +11,7 @@
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 
 class CLegacyNetworkQueue;
 
@@ -82,7 +82,7 @@ public:
     bool IsResultPosted() const { return m_bResultPosted; }
 
 private:
-    CLegacyNetworkQueue* m_pNetworkQueue; // not owned
+    CLegacyNetworkQueue* m_pNetworkQueue;
     uint32_t m_MatchChecksum;
     bool m_bJoinAnswered = false;
     Replays::tSharedSpectateClients m_pClients;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +28,10 @@ float ReadWaitValue(const nlohmann::json& configuration, const char* key, float 
 
 CTimedWaitState::CTimedWaitState(BRModuleMatchmaker* module, CEventManager* events,
                                  const CMatchmakingBlueprint* blueprint, CDisconnectHelper* helper,
-                                 MatchmakingState::eState nextStateID, CMatchmakingState* nextState,
+                                 MatchmakingState::eState nextStateID, std::unique_ptr<CMatchmakingState> nextState,
                                  CPlayerProfileV1* profile)
     : CMatchmakingState("timed_wait_state", module, events, blueprint, helper), m_NextStateID(nextStateID),
-      m_pWrapped(nextState), m_pProfile(profile)
+      m_pWrapped(std::move(nextState)), m_pProfile(profile)
 {
     SetUnlimitedAttempts(true);
     SetAttemptInterval(std::numeric_limits<float>::max());
@@ -96,5 +97,5 @@ void CTimedWaitState::Process(const SGameTime& time)
         return;
     m_RemainingWait -= time.fDeltaTime;
     if (m_RemainingWait <= 0.0f)
-        SetNextState(m_NextStateID, m_pWrapped.release());
+        SetNextState(m_NextStateID, std::move(m_pWrapped));
 }

@@ -14,8 +14,8 @@ public:
     static constexpr uint32_t kDefaultMedallionThreshold = 10000;
 
     CTimedWaitState(BRModuleMatchmaker* module, CEventManager* events, const CMatchmakingBlueprint* blueprint,
-                    CDisconnectHelper* helper, MatchmakingState::eState nextStateID, CMatchmakingState* nextState,
-                    CPlayerProfileV1* profile);
+                    CDisconnectHelper* helper, MatchmakingState::eState nextStateID,
+                    std::unique_ptr<CMatchmakingState> nextState, CPlayerProfileV1* profile);
 
     void Process(const SGameTime& time) override;
     void Attempt() override {}

@@ -1,5 +1,7 @@
 #include "Game/Objects/Matchmaking/States/UpdateTournamentState.h"
 
+#include <memory>
+
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Tournaments/TournamentMapState.h"
@@ -45,6 +47,6 @@ void CUpdateTournamentState::HandleEvent(Tournament::MapStateResultEvent* event)
     if (!event->success || event->error != Tournament::EError::ERR_TOURNAMENT_NO_ERROR || HasNextState())
         return;
     SetNextState(MatchmakingState::eConnectToRelay,
-                 new CConnectToRelayState(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper, m_Match,
-                                          m_LocalPlayerID));
+                 std::make_unique<CConnectToRelayState>(m_pModule, m_pEventManager, m_pBlueprint, m_pDisconnectHelper,
+                                                        m_Match, m_LocalPlayerID));
 }

@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 
 namespace NBadges

@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Friends/FriendServiceFacebook.h"
 #include "Game/Objects/Profile/Friends/FriendServiceSteam.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -99,7 +99,7 @@ private:
     void MergeLookupResults();
     void ReportLinkError(const std::string& state, eBRLoginService service, const std::string& reason) const;
 
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
     std::map<eBRLoginService, FriendServiceInfo> m_services;
     std::map<std::string, BRFriendInfo> m_friends; // by prefixed platform id
 };

@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/Friends/FriendServiceFacebook.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 
@@ -29,8 +31,8 @@ void CFriendServiceFacebook::AuthenticateUser()
                       [events](int code)
                       {
                           if (events != nullptr)
-                              events->QueueEvent(
-                                  new CServiceAuthenticateUserResult(code != 0 ? 1 : 0, BRLOGIN_FACEBOOK));
+                              events->QueueEvent(std::make_unique<CServiceAuthenticateUserResult>(code != 0 ? 1 : 0,
+                                                                                                  BRLOGIN_FACEBOOK));
                       });
 }
 

@@ -22,6 +22,6 @@ public:
     BRFriendInfo GetFriendInfo(const std::string& id) const override;
 
 private:
-    CFacebookInterface* m_pNetwork = nullptr; // not owned
-    CEventManager* m_pEvents = nullptr;       // not owned
+    CFacebookInterface* m_pNetwork = nullptr;
+    CEventManager* m_pEvents = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "Game/Objects/Profile/Friends/FriendServiceSteam.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 
@@ -63,11 +65,11 @@ BRFriendInfo CFriendServiceSteam::GetFriendInfo(const std::string& id) const
 void CFriendServiceSteam::PlayerAuthenticated()
 {
     if (m_pEvents != nullptr)
-        m_pEvents->QueueEvent(new CServiceAuthenticateUserResult(0, BRLOGIN_STEAM));
+        m_pEvents->QueueEvent(std::make_unique<CServiceAuthenticateUserResult>(0, BRLOGIN_STEAM));
 }
 
 void CFriendServiceSteam::PlayerAuthenticationFailed(int /*code*/)
 {
     if (m_pEvents != nullptr)
-        m_pEvents->QueueEvent(new CServiceAuthenticateUserResult(1, BRLOGIN_STEAM));
+        m_pEvents->QueueEvent(std::make_unique<CServiceAuthenticateUserResult>(1, BRLOGIN_STEAM));
 }

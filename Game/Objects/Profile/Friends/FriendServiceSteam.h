@@ -31,6 +31,6 @@ public:
     void PlayerAuthenticationFailed(int code) override;
 
 private:
-    CSteamInterface* m_pSteam = nullptr; // not owned
-    CEventManager* m_pEvents = nullptr;  // not owned
+    CSteamInterface* m_pSteam = nullptr;
+    CEventManager* m_pEvents = nullptr;
 };

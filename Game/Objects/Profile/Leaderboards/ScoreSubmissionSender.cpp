@@ -1,5 +1,6 @@
 // The road of a score to the online leaderboards: the list form, the reply and the retries.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -14,7 +15,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
@@ -56,12 +57,9 @@ bool SubmissionIsReachable(CGameSystemPointers* pointers)
     return pointers && pointers->m_pApp && pointers->m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE;
 }
 
-void SubmissionAnnounce(CGameSystemPointers* pointers, CLeaderboardScoreSubmittedEvent* event)
+void SubmissionAnnounce(CGameSystemPointers* pointers, std::unique_ptr<CLeaderboardScoreSubmittedEvent> event)
 {
-    if (pointers && pointers->m_pEventManager)
-        CEventManager::SendEvent(pointers->m_pEventManager, event);
-    else
-        delete event;
+    CEventManager::SendEvent(pointers != nullptr ? pointers->m_pEventManager : nullptr, std::move(event));
 }
 
 // The week placeholder of the id becomes the week the weekly record names, when that record is
@@ -281,14 +279,15 @@ void SubmitScore(CGameSystemPointers* pointers, const std::vector<SLeaderboardIn
     if (!record.m_bSuccess)
     {
         SubmissionKeepFailed(submission);
-        SubmissionAnnounce(pointers, new CLeaderboardScoreSubmittedEvent(false, record.m_iError, record.m_sMessage));
+        SubmissionAnnounce(
+            pointers, std::make_unique<CLeaderboardScoreSubmittedEvent>(false, record.m_iError, record.m_sMessage));
         return;
     }
     if (record.m_bDelayed)
     {
         SubmissionKeepFailed(submission);
-        SubmissionAnnounce(pointers, new CLeaderboardScoreSubmittedEvent(false, EError::LEADERBOARD_UNAVAILABLE,
-                                                                         "LEADERBOARD_DELAYED"));
+        SubmissionAnnounce(pointers, std::make_unique<CLeaderboardScoreSubmittedEvent>(
+                                         false, EError::LEADERBOARD_UNAVAILABLE, "LEADERBOARD_DELAYED"));
         return;
     }
 
@@ -328,7 +327,7 @@ void SubmitScore(CGameSystemPointers* pointers, const std::vector<SLeaderboardIn
     // Without an account there is nobody to credit: the score is dropped.
     if (modules)
         SubmissionKeepFailed(submission);
-    SubmissionAnnounce(pointers, new CLeaderboardScoreSubmittedEvent(false, code, text));
+    SubmissionAnnounce(pointers, std::make_unique<CLeaderboardScoreSubmittedEvent>(false, code, text));
 }
 
 void ScoreSubmittedCallback(CGameSystemPointers* pointers, const SScoreSubmission& submission, const BRError* error,
@@ -349,7 +348,8 @@ void ScoreSubmittedCallback(CGameSystemPointers* pointers, const SScoreSubmissio
     if (error)
     {
         const std::string text = SubmissionErrorText(*error);
-        SubmissionAnnounce(pointers, new CLeaderboardScoreSubmittedEvent(false, EError::SERVICE_ERROR, text, response));
+        SubmissionAnnounce(
+            pointers, std::make_unique<CLeaderboardScoreSubmittedEvent>(false, EError::SERVICE_ERROR, text, response));
         SubmissionSendFailureAnalytics(pointers, submission, text);
         SubmissionCountFailure(submission);
         return;
@@ -369,8 +369,8 @@ void ScoreSubmittedCallback(CGameSystemPointers* pointers, const SScoreSubmissio
             UpdateCurrentID(pointers);
         profile->SetMedallionWinsWeekly(result->second.score, "");
     }
-    SubmissionAnnounce(pointers,
-                       new CLeaderboardScoreSubmittedEvent(true, EError::NONE, "ERROR NOT AVAILABLE", response));
+    SubmissionAnnounce(pointers, std::make_unique<CLeaderboardScoreSubmittedEvent>(true, EError::NONE,
+                                                                                   "ERROR NOT AVAILABLE", response));
     if (profile && pointers->m_pFileIO)
         profile->Save(pointers->m_pFileIO, nullptr);
 }

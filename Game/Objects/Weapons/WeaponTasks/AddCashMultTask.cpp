@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Weapons/WeaponTasks/EconomyTaskSupport.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"

@@ -1,13 +1,14 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyPlayerDamageTask.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/AddLifeVampireEffect.h"
 #include "Game/Events/FlashHealthBar.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"
@@ -74,8 +75,9 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
             const int32_t damagedSide = ownSide == 0 ? 1 : 0;
             if (side->m_pEventManager != nullptr)
             {
-                side->m_pEventManager->SendEvent(new CAddLifeVampireEffect(damagedSide, static_cast<int32_t>(damage)));
-                side->m_pEventManager->SendEvent(new CFlashHealthBar(damagedSide));
+                side->m_pEventManager->SendEvent(
+                    std::make_unique<CAddLifeVampireEffect>(damagedSide, static_cast<int32_t>(damage)));
+                side->m_pEventManager->SendEvent(std::make_unique<CFlashHealthBar>(damagedSide));
             }
             child = ConstructTaskAtIndex(kLivesTakenChild);
             if (auto* collectable = dynamic_cast<CCollectableTask*>(child.get()))

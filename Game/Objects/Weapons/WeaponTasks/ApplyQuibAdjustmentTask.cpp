@@ -1,7 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyQuibAdjustmentTask.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"

@@ -33,5 +33,5 @@ public:
     CGameSystemPointers* GetRaisedSide() const { return m_pRaisedSide; }
 
 private:
-    CGameSystemPointers* m_pRaisedSide = nullptr; // not owned
+    CGameSystemPointers* m_pRaisedSide = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"

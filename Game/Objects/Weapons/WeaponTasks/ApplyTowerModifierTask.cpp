@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -90,7 +91,7 @@ bool CApplyTowerModifierTask::IsAffected(const CBaseTower* tower) const
 void CApplyTowerModifierTask::SendModifierApplied(CBaseTower* tower)
 {
     CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr,
-                             new CTowerModifierApplied(tower));
+                             std::make_unique<CTowerModifierApplied>(tower));
 }
 
 bool CApplyTowerModifierTask::IsInRange(const CBaseTower* tower) const

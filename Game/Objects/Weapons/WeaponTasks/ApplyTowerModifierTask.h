@@ -79,7 +79,7 @@ public:
     float m_CurrentRadius = 0.0f;
     CVec2 m_FirePosition;
     bool m_bWasFunctionallyEnabled = true;
-    std::vector<CWeaponTask*> m_FiredSubtasks; // not owned: the weapon-task manager owns them
+    std::vector<CWeaponTask*> m_FiredSubtasks; // the weapon-task manager owns them
 
 private:
     // Whether the own tower, when there is one, is switched on for what it does.

@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/WeaponTaskManager.h"

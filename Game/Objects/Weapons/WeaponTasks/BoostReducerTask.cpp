@@ -1,6 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/BoostReducerTask.h"
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PowerUseTracker.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ThickLines.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"

@@ -102,7 +102,7 @@ private:
         void do_deallocate(void* block, size_t bytes, size_t alignment) override;
         bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-        CWeaponTaskPool* m_pPool; // not owned; null for the heap
+        CWeaponTaskPool* m_pPool; // null for the heap
     };
 
     // The next offset of the jitter, from -6 to 5, from the weapon's tower's sequence; 0 without one.

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Maps/Masks/AreaMapMaskModifier.h"

@@ -56,7 +56,7 @@ public:
     bool m_bIsArea = false;
 
 private:
-    CMap* m_pMap = nullptr; // not owned
+    CMap* m_pMap = nullptr;
     std::unique_ptr<CMapMaskModifier> m_pModifier;
     bool m_bOnMap = false;
     bool m_bSavedIsAvailable = false;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/CollectedCollectablesEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -130,7 +131,8 @@ void CCollectCollectableTask::Collect()
     // The opponent's client collects the same one by id.
     CEventManager* events = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CCollectedCollectablesEvent({m_pTarget->m_CollectableId}));
+        events->SendEvent(
+            std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{m_pTarget->m_CollectableId}));
 
     CWeapon* weapon = GetWeapon();
     CBaseTower* tower = weapon != nullptr ? weapon->GetUserTower() : nullptr;

@@ -43,6 +43,6 @@ private:
     // Touch slot 0 when following the pointer, else the user tower.
     CVec2 ReadDestination() const;
 
-    CCollectableTask* m_pTarget = nullptr; // not owned; cleared when it terminates
+    CCollectableTask* m_pTarget = nullptr; // cleared when it terminates
     CVec2 m_Destination;
 };

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -12,7 +13,7 @@
 #include "Game/Events/GiveLivesEvent.h"
 #include "Game/Events/GiveMoneyEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -234,9 +235,9 @@ void CCollectableTask::Collect()
     if (events != nullptr)
     {
         if (CalculateCollectableMoney() != 0)
-            events->SendEvent(new CGiveMoneyEvent(ClampedAmount::ToUnsigned(GetMoney())));
+            events->SendEvent(std::make_unique<CGiveMoneyEvent>(ClampedAmount::ToUnsigned(GetMoney())));
         if (m_Lives != 0)
-            events->SendEvent(new CGiveLivesEvent(m_bLimitHealth, CalculateLivesGiven()));
+            events->SendEvent(std::make_unique<CGiveLivesEvent>(m_bLimitHealth, CalculateLivesGiven()));
     }
 
     // The children.

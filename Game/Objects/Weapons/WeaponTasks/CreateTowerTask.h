@@ -37,5 +37,5 @@ public:
 private:
     bool HaveRoundsStarted() const;
 
-    CBaseTower* m_pCreatedTower = nullptr; // not owned: the tower manager owns it
+    CBaseTower* m_pCreatedTower = nullptr; // the tower manager owns it
 };

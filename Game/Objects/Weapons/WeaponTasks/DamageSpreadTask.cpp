@@ -6,7 +6,7 @@
 
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"

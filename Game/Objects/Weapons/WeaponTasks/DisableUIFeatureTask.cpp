@@ -1,11 +1,13 @@
 #include "Game/Objects/Weapons/WeaponTasks/DisableUIFeatureTask.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/DisableUIFeatureEvent.h"
 #include "Game/Events/EnableUIFeatureEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
@@ -29,7 +31,7 @@ void CDisableUIFeatureTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 
         return;
     m_bLocked = true;
     m_pGameSystemPointers->m_pEventManager->SendEvent(
-        new CDisableUIFeatureEvent(m_bDisableAbilities, m_bDisablePowers, m_bDisableSellingTowers));
+        std::make_unique<CDisableUIFeatureEvent>(m_bDisableAbilities, m_bDisablePowers, m_bDisableSellingTowers));
 }
 
 void CDisableUIFeatureTask::Process(const SGameTime& time)
@@ -65,5 +67,5 @@ void CDisableUIFeatureTask::RestoreUI()
     if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pEventManager == nullptr)
         return;
     m_pGameSystemPointers->m_pEventManager->SendEvent(
-        new CEnableUIFeatureEvent(m_bDisableAbilities, m_bDisablePowers, m_bDisableSellingTowers));
+        std::make_unique<CEnableUIFeatureEvent>(m_bDisableAbilities, m_bDisablePowers, m_bDisableSellingTowers));
 }

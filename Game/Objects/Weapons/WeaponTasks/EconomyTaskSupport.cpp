@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"

@@ -105,6 +105,6 @@ private:
 
     std::unique_ptr<CCompoundSprite> m_pEffectSprite;
     std::unique_ptr<CStateObject> m_pBlendNode; // the additive-blend parent, when asked for
-    CBaseTower* m_pAttachedTower = nullptr;     // not owned
-    CQuib* m_pTargetQuib = nullptr;             // not owned; forgotten when it pops or escapes
+    CBaseTower* m_pAttachedTower = nullptr;
+    CQuib* m_pTargetQuib = nullptr; // forgotten when it pops or escapes
 };

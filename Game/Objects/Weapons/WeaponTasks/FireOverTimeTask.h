@@ -31,7 +31,7 @@ public:
     float m_TickTimer = 0.0f;
     float m_ElapsedTime = 0.0f;
     CVec2 m_FirePoint;
-    CQuib* m_pTarget = nullptr; // not owned
-    uint32_t m_TargetMode = 0;  // the weapon's own target mode, taken at firing
-    float m_Range = 0.0f;       // the weapon's range in force, taken at firing
+    CQuib* m_pTarget = nullptr;
+    uint32_t m_TargetMode = 0; // the weapon's own target mode, taken at firing
+    float m_Range = 0.0f;      // the weapon's range in force, taken at firing
 };

@@ -46,12 +46,12 @@ public:
 
     int32_t m_FlightState = eFlight_Idle;
     bool m_bReport = false;
-    CBaseTower* m_pChosenTower = nullptr; // not owned; a counted reference while chosen
+    CBaseTower* m_pChosenTower = nullptr; // a counted reference while chosen
     CVec2 m_FlightDirection;
     bool m_bSold = false;
     CVec2 m_FlightStart;
     CVec2 m_TargetPosition;
-    CTransitions* m_pTransitions = nullptr; // not owned; set when the flight starts
+    CTransitions* m_pTransitions = nullptr; // set when the flight starts
     int m_TransitionId = 0;
 
 private:

@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/EconomyTaskSupport.h"

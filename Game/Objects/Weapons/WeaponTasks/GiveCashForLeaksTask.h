@@ -43,8 +43,8 @@ public:
 
     float m_MoneyGiven = 0.0f;
     float m_IncomeGiven = 0.0f;
-    CGameSystemPointers* m_pBeneficiarySide = nullptr; // set when fired; not owned
-    CGameSystemPointers* m_pLeakingSide = nullptr;     // set when fired; not owned
+    CGameSystemPointers* m_pBeneficiarySide = nullptr; // set when fired
+    CGameSystemPointers* m_pLeakingSide = nullptr;     // set when fired
     bool m_bLocalPlayerLeaks = false;
     uint32_t m_LeaksToReport = 0;
     uint32_t m_RBEToReport = 0;

@@ -1,10 +1,12 @@
 #include "Game/Objects/Weapons/WeaponTasks/GrantCashPerPopTask.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/HighlightCashGain.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -40,7 +42,7 @@ void CGrantCashPerPopTask::FireAt(CQuib* target, CVec2 position, CVec2 /*directi
     CObserver<CQuibPoppedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
     // The bounty shown at pops is a whole number.
     ChangeBounty(TruncateToInt32(m_Amount));
-    CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager, new CHighlightCashGain(true, -1));
+    CEventManager::SendEvent(m_pGameSystemPointers->m_pEventManager, std::make_unique<CHighlightCashGain>(true, -1));
 }
 
 void CGrantCashPerPopTask::HandleEvent(CQuibPoppedEvent* /*event*/, bool& /*handled*/)
@@ -87,7 +89,7 @@ void CGrantCashPerPopTask::Terminate()
         return;
     ChangeBounty(-TruncateToInt32(m_LastGrant));
     CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr,
-                             new CHighlightCashGain(false, -1));
+                             std::make_unique<CHighlightCashGain>(false, -1));
 }
 
 void CGrantCashPerPopTask::ChangeBounty(int delta) const

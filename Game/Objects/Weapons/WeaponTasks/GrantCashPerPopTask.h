@@ -35,7 +35,7 @@ public:
     bool m_bCapped = false;
     bool m_bFired = false;
     CVec2 m_FirePosition;
-    CQuib* m_pTarget = nullptr; // not owned
+    CQuib* m_pTarget = nullptr;
 
 private:
     void ChangeBounty(int delta) const;

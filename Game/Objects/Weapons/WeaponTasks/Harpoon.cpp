@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 

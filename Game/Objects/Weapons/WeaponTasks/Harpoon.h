@@ -30,7 +30,7 @@ public:
     const CThickLines& GetRope() const { return m_Rope; }
 
     CVec2 m_LaunchPoint;
-    CQuib* m_pHarpoonTarget = nullptr; // not owned; the side clears it when the quib goes
+    CQuib* m_pHarpoonTarget = nullptr; // the side clears it when the quib goes
 
 private:
     static constexpr unsigned kRopeColour = 0xFF000000u; // opaque black

@@ -1,9 +1,11 @@
 #include "Game/Objects/Weapons/WeaponTasks/IncomeChangeTask.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Weapons/WeaponTasks/EconomyTaskSupport.h"
@@ -62,8 +64,9 @@ void CIncomeChangeTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /*di
         profile->SetIncome(copy);
     }
 
-    CEventManager::SendEvent(side != nullptr ? side->m_pEventManager : nullptr,
-                             new CIncomeChangedEvent(change, CIncomeChangedEvent::eKind_IncomeChangeTask));
+    CEventManager::SendEvent(
+        side != nullptr ? side->m_pEventManager : nullptr,
+        std::make_unique<CIncomeChangedEvent>(change, CIncomeChangedEvent::eKind_IncomeChangeTask));
 
     Terminate();
 }

@@ -30,5 +30,5 @@ public:
     void RestoreIncome();
 
     float m_Elapsed = 0.0f;
-    CGameSystemPointers* m_pTargetSide = nullptr; // set when fired; not owned
+    CGameSystemPointers* m_pTargetSide = nullptr; // set when fired
 };

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/IncomeTax.h"
 
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -7,7 +8,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/TaxEffectEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Game/MatchSides.h"
@@ -78,8 +79,8 @@ void CIncomeTax::HandleEvent(CCashBonusGiven* /*event*/, bool& /*handled*/)
     taxed->RemoveMoney(m_TaxAmount);
     if (GetSideTaskManager() != nullptr)
         FireSubTasks(nullptr, CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f));
-    CEventManager::SendEvent(m_pBeneficiarySide->m_pEventManager, new CTaxEffectEvent(m_TaxAmount));
-    CEventManager::SendEvent(m_pTaxedSide->m_pEventManager, new CTaxEffectEvent(-m_TaxAmount));
+    CEventManager::SendEvent(m_pBeneficiarySide->m_pEventManager, std::make_unique<CTaxEffectEvent>(m_TaxAmount));
+    CEventManager::SendEvent(m_pTaxedSide->m_pEventManager, std::make_unique<CTaxEffectEvent>(-m_TaxAmount));
     if (m_bLocalPlayerBenefits)
         income_tax_analytics(m_pBeneficiarySide, m_pTaxedSide, m_TaxAmount);
     Terminate();

@@ -27,8 +27,8 @@ public:
     int32_t m_PaymentsToSkip = 0;
     double m_TaxAmount = 0.0; // recorded when the tax is taken
     bool m_bLocalPlayerBenefits = false;
-    CGameSystemPointers* m_pBeneficiarySide = nullptr; // not owned
-    CGameSystemPointers* m_pTaxedSide = nullptr;       // not owned
+    CGameSystemPointers* m_pBeneficiarySide = nullptr;
+    CGameSystemPointers* m_pTaxedSide = nullptr;
 };
 
 // Reports a tax the local player received ("incomeTax"), with the money read after it moved.

@@ -4,7 +4,7 @@
 
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Maps/Map.h"

@@ -45,7 +45,7 @@ public:
     bool m_bMarkIDForProjectiles = false; // "MarkIDForProjectiles"
     uint32_t m_ProjectileId = 0;
     float m_ShotTimer = 0.0f;
-    CQuib* m_pTarget = nullptr; // not owned; cleared when it pops
+    CQuib* m_pTarget = nullptr; // cleared when it pops
     CVec2 m_FireDirection;
     boost::container::small_vector<CVec2, 4> m_Offsets;      // "Offsets", used in turn
     boost::container::small_vector<float, 4> m_OffsetAngles; // radians in [0, 2π), beside Offsets

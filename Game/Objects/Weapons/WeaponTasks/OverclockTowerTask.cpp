@@ -2,7 +2,7 @@
 
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"

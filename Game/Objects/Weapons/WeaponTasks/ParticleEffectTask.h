@@ -43,7 +43,7 @@ public:
     std::string m_SpriteFile; // "SpriteFile": the particles' frame on the sheet "InGame"
 
 private:
-    SSpriteInfo* m_pParticleSprite = nullptr; // not owned: the texture manager keeps it
+    SSpriteInfo* m_pParticleSprite = nullptr; // the texture manager keeps it
     // One fade for a prototype and all its clones; the prototype's holders keep it alive.
     std::shared_ptr<PARTICLES::CFadeWithGrav> m_pParticleModifier;
     std::vector<std::unique_ptr<PARTICLES::CParticleEmitter>> m_Emitters; // one per burst still alive

@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 
 IPlayerPickHost* FindPlayerPickHost(const CGameSystemPointers* pointers)

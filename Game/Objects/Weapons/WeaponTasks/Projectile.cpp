@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"

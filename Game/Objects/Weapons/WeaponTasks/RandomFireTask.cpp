@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Maps/Map.h"

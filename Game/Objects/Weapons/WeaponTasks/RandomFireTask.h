@@ -38,7 +38,7 @@ public:
     uint32_t NextRandom();
     float NextUniform();
 
-    CQuib* m_pTarget = nullptr;                   // not owned; passed on to the children
+    CQuib* m_pTarget = nullptr;                   // passed on to the children
     bool m_bOnlyTargetPathLocations = false;      // "OnlyTargetPathLocations"
     bool m_bOnlyTargetPlacementLocations = false; // "OnlyTargetPlacementLocations"
     bool m_bUseRangeModifier = false;             // "UseRangeModifier"

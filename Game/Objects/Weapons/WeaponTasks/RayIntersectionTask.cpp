@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Math/Collision/HitTests.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"

@@ -1,6 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/ResetCooldownWeaponTask.h"
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"

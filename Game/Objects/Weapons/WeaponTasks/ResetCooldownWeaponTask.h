@@ -18,5 +18,5 @@ public:
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
     void HandleEvent(CTowerRemovedEvent* event, bool& handled) override;
 
-    CBaseTower* m_pWatchedAircraft = nullptr; // not owned; only compared
+    CBaseTower* m_pWatchedAircraft = nullptr; // only compared
 };

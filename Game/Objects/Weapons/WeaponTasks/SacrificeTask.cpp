@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Game/MatchSides.h"
@@ -234,7 +235,7 @@ void CSacrificeTask::EnableWeapons()
         if (CWeapon* weapon = manual->GetWeapon())
             CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager
                                                                       : nullptr,
-                                     new CTowerAddedManualWeaponEvent(weapon->GetUserTower(), weapon));
+                                     std::make_unique<CTowerAddedManualWeaponEvent>(weapon->GetUserTower(), weapon));
     }
 
     // The level slots left off lose their weapons.

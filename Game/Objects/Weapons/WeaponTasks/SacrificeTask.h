@@ -44,7 +44,7 @@ public:
     // How many of the thresholds the total exceeds: 0 to 5.
     static uint32_t LevelOf(uint32_t total);
 
-    CBaseTower* m_pSacrificingTower = nullptr; // not owned; the user tower holds the reference
+    CBaseTower* m_pSacrificingTower = nullptr; // the user tower holds the reference
     std::array<uint32_t, kCategoryCount> m_SacrificedValue{};
 
 private:

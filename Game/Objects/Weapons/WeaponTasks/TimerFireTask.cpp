@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"

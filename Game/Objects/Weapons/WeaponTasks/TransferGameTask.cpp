@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Events/QuibMisdirectedEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -40,7 +40,7 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
         return;
 
     if (m_pGameSystemPointers->m_pEventManager != nullptr)
-        m_pGameSystemPointers->m_pEventManager->SendEvent(new CQuibMisdirectedEvent(m_pQuib));
+        m_pGameSystemPointers->m_pEventManager->SendEvent(std::make_unique<CQuibMisdirectedEvent>(m_pQuib));
 
     // Where the quib crosses over, and where it goes on.
     const IMatchSides* sides = m_pGameSystemPointers->m_pMatchSides;

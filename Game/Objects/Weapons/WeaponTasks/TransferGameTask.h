@@ -27,7 +27,7 @@ public:
     // The manager clears a quib that popped or left on its own.
     CQuib** GetTargetPointer() override { return &m_pQuib; }
 
-    CQuib* m_pQuib = nullptr; // not owned
+    CQuib* m_pQuib = nullptr;
     CVec2 m_HandoverTarget;
     CVec2 m_ReturnTarget;
     bool m_bTransferred = false;

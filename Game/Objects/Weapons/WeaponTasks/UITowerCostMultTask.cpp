@@ -1,11 +1,13 @@
 #include "Game/Objects/Weapons/WeaponTasks/UITowerCostMultTask.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/AddUITowerMultEvent.h"
 #include "Game/Events/RemoveUITowerMultEvent.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -37,7 +39,7 @@ void CUITowerCostMultTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, CVec2 /
     if (target == nullptr || target->m_pEventManager == nullptr)
         return;
     m_pTargetSide = target;
-    target->m_pEventManager->SendEvent(new CAddUITowerMultEvent(m_Multiplier));
+    target->m_pEventManager->SendEvent(std::make_unique<CAddUITowerMultEvent>(m_Multiplier));
 }
 
 void CUITowerCostMultTask::Process(const SGameTime& time)
@@ -68,6 +70,6 @@ void CUITowerCostMultTask::RestoreIncome()
 {
     if (m_pTargetSide == nullptr || m_pTargetSide->m_pEventManager == nullptr)
         return;
-    m_pTargetSide->m_pEventManager->SendEvent(new CRemoveUITowerMultEvent(m_Multiplier));
+    m_pTargetSide->m_pEventManager->SendEvent(std::make_unique<CRemoveUITowerMultEvent>(m_Multiplier));
     m_pTargetSide = nullptr;
 }

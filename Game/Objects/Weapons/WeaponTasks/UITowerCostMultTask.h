@@ -26,5 +26,5 @@ public:
     void RestoreIncome();
 
     float m_TimeAlive = 0.0f;
-    CGameSystemPointers* m_pTargetSide = nullptr; // not owned; set by FireAt
+    CGameSystemPointers* m_pTargetSide = nullptr; // set by FireAt
 };

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"

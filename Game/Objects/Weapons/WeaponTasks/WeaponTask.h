@@ -164,13 +164,13 @@ public:
     uint8_t m_StepFieldsAt = 0;
     uint32_t m_TaskType = 0; // the factory's task type id (0 "Projectile")
     uint32_t m_DrawLayer = eDrawLayer_Ground;
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    CGameSystemPointers* m_pGameSystemPointers = nullptr;
     // Moving tasks only; set before the task joins a manager and kept until it is deleted, as the
     // manager lists where the movement keeps its target.
     std::unique_ptr<CWeaponTaskMovement> m_pMovement;
 
 private:
-    CWeapon* m_pWeapon = nullptr;       // not owned; cleared by the weapon's destructor
+    CWeapon* m_pWeapon = nullptr;       // cleared by the weapon's destructor
     CBaseTower* m_pUserTower = nullptr; // a counted reference
 
 public:
@@ -195,7 +195,7 @@ private:
     // The filter without terms, for the tasks that hold none.
     static const CEnabledSubtaskFilter& NoSubtaskFilter();
 
-    CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
+    CWeaponTask* m_pParentTask = nullptr; // only for tasks tied to their parent
     SLiveTaskLinks m_LiveLinks;           // its place in its weapon's list; never copied
 };
 

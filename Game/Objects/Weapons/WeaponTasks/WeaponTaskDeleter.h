@@ -11,7 +11,7 @@ struct SWeaponTaskDeleter
 {
     void operator()(CWeaponTask* task) const;
 
-    CWeaponTaskPool* pool = nullptr; // not owned; null: the heap
+    CWeaponTaskPool* pool = nullptr; // null: the heap
 };
 
 // Sole ownership of a task, wherever its memory came from.

@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Game/Events/LobbyNetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Screens/Screens.h"
 
@@ -20,7 +20,7 @@ void CCannedChatScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "chat_sheet");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_36");
-    const auto* record = dynamic_cast<const SCannedChatScreenData*>(data);
+    const auto* record = ReceivedData(data);
     if (record == nullptr)
     {
         BR_ASSERT(false, "No SCannedChatScreenData supplied to CCannedChatScreen!");

@@ -30,7 +30,8 @@ struct SCannedChatScreenData : public IScreenData
 class CCannedChatScreen : public CQuibsBaseScreen,
                           public CCannedChatMessageRelayDelegate,
                           public CObserver<CLostGameEvent>,
-                          public CObserver<CWonGameEvent>
+                          public CObserver<CWonGameEvent>,
+                          public CScreenDataReceiver<SCannedChatScreenData>
 {
 public:
     explicit CCannedChatScreen(CGameSystemPointers* pointers);

@@ -18,15 +18,15 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/Screens/Screens.h"
 
@@ -84,7 +84,7 @@ CEndGameScreen::~CEndGameScreen()
 void CEndGameScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    if (const auto* record = dynamic_cast<const SEndGameScreenData*>(data))
+    if (const auto* record = ReceivedData(data))
         m_Data = *record;
 
     // 1. The assets.
@@ -662,7 +662,7 @@ void CEndGameScreen::HandleButton(CBaseButton* button)
         CBaseScreen* top = FindRootScreen(this, m_pScreenManager);
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("ReportPlayerScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            top->Load(popup, &report, -10.0f, 0);
+            top->LoadWithData(popup, report, -10.0f, 0);
         return;
     }
     if (name == "ReportPlayer_Confirm" && m_pReportButton != nullptr)

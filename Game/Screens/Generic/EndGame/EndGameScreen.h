@@ -49,7 +49,8 @@ struct SEndGameScreenData : public IScreenData
 // Loaded as a child of the HUD. With a live opponent the two players exchange canned chat.
 class CEndGameScreen : public CRootedScreen,
                        public CObserver<CCannedChatMessageEvent>,
-                       public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>
+                       public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>,
+                       public CScreenDataReceiver<SEndGameScreenData>
 {
 public:
     enum eSubState : int

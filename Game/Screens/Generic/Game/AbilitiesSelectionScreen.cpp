@@ -19,7 +19,7 @@
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -27,8 +27,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilitySelectionButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilitySelectionButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -259,7 +259,7 @@ void CAbilitiesSelectionScreen::ShowHelpBox()
     CQuibsBaseScreen* popup =
         GetScreenForParadigm("InfoBoxPopUp", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (popup != nullptr)
-        Load(popup, &data, kDeployHelpDepth, {});
+        LoadWithData(popup, data, kDeployHelpDepth, {});
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
 }
@@ -358,7 +358,7 @@ void CAbilitiesSelectionScreen::LoadPlacement(const std::string& towerName, cons
     data.towerName = towerName;
     data.pointerPosition = at;
     data.placeAtOnce = placeAtOnce;
-    m_pOwnerScreen->Load(placement, &data, kDeployPlacementDepth, {});
+    m_pOwnerScreen->LoadWithData(placement, data, kDeployPlacementDepth, {});
 }
 
 void CAbilitiesSelectionScreen::ScrollerClickedItem(CDynamicScroller* scroller, int index)

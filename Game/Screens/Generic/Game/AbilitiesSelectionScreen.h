@@ -25,7 +25,7 @@ struct SSpriteInfo;
 // What a host screen opens the agents bar with: the screen the placement screens are loaded on.
 struct SAbilitiesSelectionData : public IScreenData
 {
-    CBaseScreen* ownerScreen = nullptr; // not owned
+    CBaseScreen* ownerScreen = nullptr;
 };
 
 // The agents and abilities bar, whatever its layout: a row of the agent towers the player holds
@@ -115,7 +115,7 @@ protected:
     void LoadPlacement(const std::string& towerName, const CVec2& at, bool placeAtOnce,
                        const std::vector<RectStruct>& deadZones);
 
-    CBaseScreen* m_pOwnerScreen = nullptr; // not owned
+    CBaseScreen* m_pOwnerScreen = nullptr;
     CDynamicScroller* m_pAgentScroller = nullptr;
     CDynamicScroller* m_pAbilityScroller = nullptr;
     SSpriteInfo* m_pAgentBox = nullptr;

@@ -12,10 +12,10 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
 #include "Game/Objects/Weapons/Weapon.h"
 
 namespace

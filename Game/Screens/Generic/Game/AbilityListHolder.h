@@ -74,9 +74,9 @@ private:
     void ClearButtons();
 
     CBasePositionableObject* m_pContainer = nullptr; // in the HUD's node tree
-    IButtonDelegate* m_pDelegate;                    // not owned
-    CGameSystemPointers* m_pPointers;                // not owned
-    std::map<uint32_t, const SSpriteInfo*> m_Icons;  // by weapon type
+    IButtonDelegate* m_pDelegate;
+    CGameSystemPointers* m_pPointers;
+    std::map<uint32_t, const SSpriteInfo*> m_Icons; // by weapon type
     SSpriteInfo* m_pBox = nullptr;
     SSpriteInfo* m_pRedBox = nullptr;
     float m_ColumnStep = 0.0f;

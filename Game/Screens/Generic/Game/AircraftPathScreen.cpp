@@ -9,8 +9,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
@@ -35,7 +35,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
 
     // 3.
-    const auto* path = dynamic_cast<const SAircraftPathData*>(data);
+    const auto* path = ReceivedData(data);
     if (path == nullptr || path->aircraft == nullptr)
     {
         Close(false);

@@ -13,7 +13,7 @@ class CTextObject;
 // What the tower menu opens the aircraft path screen with.
 struct SAircraftPathData : public IScreenData
 {
-    CAircraft* aircraft = nullptr; // not owned
+    CAircraft* aircraft = nullptr;
     bool coverBelow = false;
     int playerIndex = 0;
     int firstStep = 0; // 0 a patrol (A then B), 2 one spot to hold
@@ -22,7 +22,9 @@ struct SAircraftPathData : public IScreenData
 // The player sets an aircraft's patrol points or the spot it holds: a reticule follows the pointer
 // on the local side's map and a release fixes the point. A finished patrol is given to the
 // aircraft and sent to the opponent relative to the launching tower.
-class CAircraftPathScreen : public CTargetingOverlayScreen, public CObserver<CTowerRemovedEvent>
+class CAircraftPathScreen : public CTargetingOverlayScreen,
+                            public CObserver<CTowerRemovedEvent>,
+                            public CScreenDataReceiver<SAircraftPathData>
 {
 public:
     static constexpr float kEdgeMargin = 10.0f;
@@ -50,7 +52,7 @@ private:
     void EndTargeting() override { Close(true); }
     void Close(bool resetInput);
 
-    CAircraft* m_pAircraft = nullptr; // not owned
+    CAircraft* m_pAircraft = nullptr;
     CTextObject* m_pPrompt = nullptr; // owned; only for a patrol
     CVec2 m_PointA{-100.0f, -100.0f};
     CVec2 m_PointB{-100.0f, -100.0f};

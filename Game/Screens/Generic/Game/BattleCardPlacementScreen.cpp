@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -19,7 +20,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -30,9 +31,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
@@ -206,7 +207,7 @@ float BattleCardPlacementScreen::GetOverlayAlpha(int type) const
 void BattleCardPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* given = dynamic_cast<BattleCardPlacementScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
         m_Data = *given;
     if (m_Data.input != nullptr)
         m_LastPointer = m_Data.input->GetPosition(0, m_Data.input->IsTouch(0, TOUCHSTATE_HOVER) ? TOUCHTYPE_HOVER
@@ -728,7 +729,7 @@ void BattleCardPlacementScreen::Close(bool used)
         return;
     m_bClosed = true;
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CCardPlacementDone(used));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<CCardPlacementDone>(used));
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
 }
@@ -831,7 +832,7 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
         m_bAwaitingSacrifice = true;
         if (CQuibsBaseScreen* popup =
                 GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(popup, &data, -1.0f, {});
+            LoadWithData(popup, data, -1.0f, {});
         return;
     }
     if (m_pGameScreen == nullptr)
@@ -850,7 +851,8 @@ void BattleCardPlacementScreen::TryPlaceTower(bool valid, CMapMaskModifier* modi
     }
     m_pTower = nullptr;
     m_bTowerMode = false;
-    CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CTowerPlacementDone(&tower, true, false));
+    CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                             std::make_unique<CTowerPlacementDone>(&tower, true, false));
     if (tower.m_TargetMode == tower_placement::kTargetManualActive)
         tower_placement::load_manual_target_screen(*m_pGamePointers, *m_pGameScreen, tower, false);
     UsedAnalytics(CardBattleAnalyticsHelper::CardUsage_Tower);

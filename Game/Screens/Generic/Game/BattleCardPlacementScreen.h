@@ -26,12 +26,12 @@ struct STowerInfo;
 // What the HUD opens the card placement screen with.
 struct BattleCardPlacementScreenData : public IScreenData
 {
-    CInput* input = nullptr; // not owned
+    CInput* input = nullptr;
     CVec2 startPosition;     // the card's graphic in the hand
     float startAngle = 0.0f; // the card button's angle in the hand
     const SBattleCardInfo* card = nullptr;
-    CGame* opponentGame = nullptr;                    // receives the quib sends
-    CardHandHolder* hand = nullptr;                   // not owned
+    CGame* opponentGame = nullptr; // receives the quib sends
+    CardHandHolder* hand = nullptr;
     CBasePositionableObject* handContainer = nullptr; // hidden while the card is over the play area; may be null
     CVec2 binPosition;                                // the trash bin's centre
     CVec2 binSize{40.0f, 40.0f};
@@ -48,7 +48,7 @@ struct BattleCardPlacementScreenData : public IScreenData
 // afforded turns red, and the card ends in one outcome: its effect, a tower drag, a trash or a
 // cancel. Every outcome that uses the card deals the next one into its slot and tells the
 // opponent. Main thread.
-class BattleCardPlacementScreen : public PlacementScreen
+class BattleCardPlacementScreen : public PlacementScreen, public CScreenDataReceiver<BattleCardPlacementScreenData>
 {
 public:
     using CardTransition = SBattleCardTransition;
@@ -130,7 +130,7 @@ private:
     int TargetingColumn() const;
 
     BattleCardPlacementScreenData m_Data;
-    CGameScreen* m_pGameScreen = nullptr; // not owned
+    CGameScreen* m_pGameScreen = nullptr;
     RectStruct m_OwnArea{};
     RectStruct m_OpponentArea{};
     RectStruct m_BothAreas{};

@@ -1,12 +1,13 @@
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Events/CollectedCollectablesEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 
@@ -29,6 +30,6 @@ bool NCollectableTap::CollectNear(CGameSystemPointers& side, const CVec2& point)
     }
     if (ids.empty())
         return false;
-    CEventManager::SendEvent(side.m_pEventManager, new CCollectedCollectablesEvent(std::move(ids)));
+    CEventManager::SendEvent(side.m_pEventManager, std::make_unique<CCollectedCollectablesEvent>(std::move(ids)));
     return true;
 }

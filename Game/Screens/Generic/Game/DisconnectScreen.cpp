@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -16,12 +17,12 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -89,7 +90,7 @@ void CDisconnectScreen::Init(IScreenData* data)
 
     // The away player comes with the screen data; opened without it, the popup guesses from the
     // helper and says so.
-    if (const auto* screenData = dynamic_cast<const SDisconnectScreenData*>(data))
+    if (const auto* screenData = ReceivedData(data))
         m_DisconnectedPlayer = screenData->player;
     else if (const CDisconnectHelper* helper = GetHelper())
     {
@@ -429,7 +430,7 @@ void CDisconnectScreen::QuitAndLose()
     if (auto* game = dynamic_cast<CGameScreen*>(root->GetScreenRecursive("GameScreen")))
         game->ResumeGame();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new CLostGameEvent(CLostGameEvent::Disconnected));
+    CEventManager::SendEvent(events, std::make_unique<CLostGameEvent>(CLostGameEvent::Disconnected));
 }
 
 void CDisconnectScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnectGone>* /*event*/)

@@ -26,7 +26,8 @@ struct SDisconnectScreenData : public IScreenData
 // Opened by the in-game screen; without screen data it reads the away player from the helper.
 class CDisconnectScreen : public CPopupScreenBase,
                           public CObserver<CGameNetworkEvent<eNET_OpponentDisconnectGone>>,
-                          public CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>
+                          public CObserver<CGameNetworkEvent<eNET_ReconnectedMatch>>,
+                          public CScreenDataReceiver<SDisconnectScreenData>
 {
 public:
     static constexpr const char* kTitle = "DISCONNECTED!";

@@ -7,7 +7,7 @@
 
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/Aircraft.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
@@ -30,29 +31,29 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/HudCountdown.h"
+#include "Game/Objects/UserInterface/HudCountdown.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/HudEffectDisplay.h"
-#include "Game/Objects/UI/HudEffects.h"
-#include "Game/Objects/UI/HudSprites.h"
-#include "Game/Objects/UI/LiveStatsDisplay.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/HudEffectDisplay.h"
+#include "Game/Objects/UserInterface/HudEffects.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
+#include "Game/Objects/UserInterface/LiveStatsDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/QuibSpawnQueue.h"
-#include "Game/Objects/UI/RoundStartDisplay.h"
-#include "Game/Objects/UI/ScaledBar.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/QuibSpawnQueue.h"
+#include "Game/Objects/UserInterface/RoundStartDisplay.h"
+#include "Game/Objects/UserInterface/ScaledBar.h"
 #include "Game/Screens/Generic/Game/AbilityListHolder.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -62,7 +63,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Managers/TowerManager.h"
@@ -226,7 +227,7 @@ void CGameHudScreen::Init(IScreenData* data)
 
 void CGameHudScreen::ReadScreenData(IScreenData* data)
 {
-    if (const auto* hud = dynamic_cast<const SGameHudData*>(data))
+    if (const auto* hud = ReceivedData(data))
     {
         m_pPacket = hud->packet;
         m_SidePointers = hud->sidePointers;
@@ -1078,7 +1079,7 @@ void CGameHudScreen::Quit(const std::string& destination)
     if (m_pEventManager == nullptr)
         return;
     // The in-game screen ends the match as a loss and afterwards goes to the destination.
-    m_pEventManager->SendEvent(new CLostGameEvent(CLostGameEvent::Quit, destination));
+    m_pEventManager->SendEvent(std::make_unique<CLostGameEvent>(CLostGameEvent::Quit, destination));
 }
 
 CBaseScreen* CGameHudScreen::OpenChildScreen(const std::string& name, IScreenData* data, float depth)
@@ -1241,14 +1242,13 @@ void CGameHudScreen::CreatePowerButtons(const std::vector<std::string>& powers, 
     for (size_t k = 0; k < powers.size() && k < kHudMaxPowerButtons && k < slots.size(); ++k)
     {
         const uint64_t power = factory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, own, other, "powers_button", false, false, false);
+        auto* button = parent->AddChild(std::make_unique<CPowerButton>(
+            m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)), power, own, other,
+            "powers_button", false, false, false));
         button->SetXY(slots[k]);
         button->SetScale(scale, scale);
         if (k < keys.size())
             button->SetShortcutKey(keys[k]);
-        parent->AddChild(button);
         m_PowerButtons.push_back(button);
     }
 }

@@ -23,8 +23,8 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/SuddenDeathEvent.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Spectate/WatchRequestPrompt.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchRequestPrompt.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -60,11 +60,11 @@ struct HudEffect;
 // to the record.
 struct SGameHudData : public IScreenData
 {
-    CGameScreen* gameScreen = nullptr;                  // not owned
-    const SGameScreenPacket* packet = nullptr;          // not owned
-    std::array<CGameSystemPointers*, 2> sidePointers{}; // not owned
-    std::array<CGame*, 2> sideGames{};                  // not owned
-    CInput* cardInput = nullptr;                        // the card tutorial's own input; null when none
+    CGameScreen* gameScreen = nullptr;
+    const SGameScreenPacket* packet = nullptr;
+    std::array<CGameSystemPointers*, 2> sidePointers{};
+    std::array<CGame*, 2> sideGames{};
+    CInput* cardInput = nullptr; // the card tutorial's own input; null when none
     int localSide = 0;
 };
 
@@ -87,7 +87,8 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CSuddenDeathEvent>,
                        public CObserver<CWatchMatchEvent>,
                        public CObserver<CPowerDisplayEvent>,
-                       public IPlayerPickHost
+                       public IPlayerPickHost,
+                       public CScreenDataReceiver<SGameHudData>
 {
 public:
     // The hand of battle cards (card matches only), or null.
@@ -321,11 +322,11 @@ private:
     std::array<CTextObject*, 2> m_pLivesText{};
     CCompoundSprite* m_pSignalIcon = nullptr; // under the root
     std::array<CSprite*, 2> m_pBarBackground{};
-    std::array<CSprite*, 2> m_pSideArt{};                 // beside the play rectangle; null without art
-    std::unique_ptr<SSpriteInfo> m_pMirroredSideArt;      // the left piece's flipped frame
-    std::array<CGameSystemPointers*, 2> m_SidePointers{}; // not owned
-    std::array<CGame*, 2> m_SideGames{};                  // not owned
-    const SGameScreenPacket* m_pPacket = nullptr;         // the in-game screen's, not owned
+    std::array<CSprite*, 2> m_pSideArt{};            // beside the play rectangle; null without art
+    std::unique_ptr<SSpriteInfo> m_pMirroredSideArt; // the left piece's flipped frame
+    std::array<CGameSystemPointers*, 2> m_SidePointers{};
+    std::array<CGame*, 2> m_SideGames{};
+    const SGameScreenPacket* m_pPacket = nullptr; // the in-game screen's
     int m_LocalSide = 0;
     std::array<CScaledBar*, 2> m_pLivesBar{};
     std::array<CColouredQuad*, 2> m_pBarQuad{};
@@ -345,9 +346,9 @@ private:
     std::string m_sRoomName;
     std::string m_sQuitDestination;
     CTextObject* m_pSuddenDeathText = nullptr;
-    int m_SuddenDeathAlpha = -1;           // the text's fade, kept
-    int m_SuddenDeathScale = -1;           // its scale, kept
-    CInput* m_pCardInput = nullptr;        // not owned
+    int m_SuddenDeathAlpha = -1; // the text's fade, kept
+    int m_SuddenDeathScale = -1; // its scale, kept
+    CInput* m_pCardInput = nullptr;
     CardHandHolder* m_pCardHand = nullptr; // below the root; card matches only
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Screens.h"
@@ -72,7 +72,7 @@ void CGameHudScreen::OpenCardPlacement(long slot)
         return;
     m_pCardHand->DisableCards();
     m_pCardHand->LineOut();
-    gameScreen->Load(screen, &data, -2.5f, {});
+    gameScreen->LoadWithData(screen, data, -2.5f, {});
 }
 
 CVec2 CGameHudScreen::GetCardBinPosition() const

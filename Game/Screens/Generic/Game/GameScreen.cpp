@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Cards/BattleCardDeal.h"
@@ -117,7 +117,7 @@ CGameScreen::~CGameScreen()
 void CGameScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    auto* packet = dynamic_cast<SGameScreenPacket*>(data);
+    auto* packet = ReceivedData(data);
     if (packet == nullptr)
     {
         LOG_ERROR("GameScreen opened without a game-screen packet; no match is built");
@@ -556,7 +556,7 @@ bool CGameScreen::OpenTowerPlacement(CGameSystemPointers* own, const std::string
         if (auto* panel = GetScreenRecursive<CTowerSelectionScreen_Phone>("TowerSelectionScreen"))
             panel->HideUntilTowerPlacementDone();
     }
-    Load(placement, &data, 0.0f, {});
+    LoadWithData(placement, data, 0.0f, {});
     return true;
 }
 
@@ -572,7 +572,7 @@ bool CGameScreen::OpenTowerTarget(CGameSystemPointers* own, const std::string& p
     STowerTargetScreenData data;
     data.prompt = prompt;
     data.sidePointers = pickSide;
-    hud->Load(target, &data, 0.0f, {});
+    hud->LoadWithData(target, data, 0.0f, {});
     return true;
 }
 
@@ -879,9 +879,9 @@ int CGameScreen::GetAllowedChildScreenCount(CBaseScreen* hud) const
     return m_pPopups->GetAllowedChildScreenCount(hud);
 }
 
-void CGameScreen::QueuePopup(CPopupEvent* popup)
+void CGameScreen::QueuePopup(std::unique_ptr<CPopupEvent> popup)
 {
-    m_pPopups->QueuePopup(popup);
+    m_pPopups->QueuePopup(std::move(popup));
 }
 
 const CGamePopupQueue& CGameScreen::GetPopupQueue() const

@@ -32,8 +32,8 @@
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/PowerStage.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/PowerStage.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -83,6 +83,7 @@ namespace TextInputRules
 enum Capitalisation : int32_t;
 } // namespace TextInputRules
 struct RoomInfo;
+struct SGameScreenPacket;
 
 // The root screen of a match: it builds both sides from its packet (the local side on the
 // screen's own bag, every other side on a bag of its own), steps them in fixed steps, runs the
@@ -108,7 +109,8 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CGameNetworkEvent<eNET_OpponentLoaded>>,
                     public CObserver<CQueueGamePopup>,
                     public CObserver<CTipPopupEvent>,
-                    public CObserver<CTipScreenClosedEvent>
+                    public CObserver<CTipScreenClosedEvent>,
+                    public CScreenDataReceiver<SGameScreenPacket>
 {
 public:
     static constexpr int kSideCount = 2;
@@ -378,7 +380,7 @@ public:
     // The HUD's children that may stay open while a popup shows.
     int GetAllowedChildScreenCount(CBaseScreen* hud) const;
     // Takes the popup over.
-    void QueuePopup(CPopupEvent* popup);
+    void QueuePopup(std::unique_ptr<CPopupEvent> popup);
     const CGamePopupQueue& GetPopupQueue() const;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleEvent(CQueueGamePopup* event, bool& handled) override;
@@ -396,7 +398,7 @@ public:
     // The rewards of the finished match: paid once, by the finalising handler.
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
     bool IsOutcomeSettled() const { return m_pOutcome->IsSettled(); }
-    // Test seam: the purse the match's result is reported to instead of the bank's (not owned).
+    // Test seam: the purse the match's result is reported to instead of the bank's.
     void SetPurseForTests(ILobbyPurse* purse);
     // The report of a paid match's result to its purse; null before the end or without a stake.
     const CMatchPurseReport* GetPurseReport() const;

@@ -14,8 +14,8 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -55,7 +55,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
     CObserver<CTowerRemovedEvent>::Subscribe(SideEvents());
 
     // 2.
-    if (const auto* selection = dynamic_cast<const SInGameTowerSelectionData*>(data))
+    if (const auto* selection = ReceivedData(data))
         m_Data = *selection;
     m_bTakeOverPending = m_Data.flag;
 

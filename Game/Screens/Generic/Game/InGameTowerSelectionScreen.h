@@ -14,12 +14,15 @@ class CColouredQuad;
 class CCompoundSprite;
 class CMap;
 class CWeapon;
+struct SInGameTowerSelectionData;
 
 // The player picks one of their towers and drags it to a new spot; on a valid release the
 // aircraft flies there carrying it and the opponent is told. Escape, a touch far from every
 // movable tower, the end of the match or the loss of the dragged tower cancel, and the ability
 // is given back. The aircraft and its weapon are borrowed: the screen never deletes them.
-class CInGameTowerSelectionScreen : public CTargetingOverlayScreen, public CObserver<CTowerRemovedEvent>
+class CInGameTowerSelectionScreen : public CTargetingOverlayScreen,
+                                    public CObserver<CTowerRemovedEvent>,
+                                    public CScreenDataReceiver<SInGameTowerSelectionData>
 {
 public:
     static constexpr float kPickRadius = 65.0f;

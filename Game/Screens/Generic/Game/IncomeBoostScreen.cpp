@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -16,10 +17,10 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/IncomeChangedEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/UI/IncomeBoostButton.h"
+#include "Game/Objects/UserInterface/IncomeBoostButton.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ void CIncomeBoostScreen::Init(IScreenData* data)
     m_Side = 1;
     m_PlayRect = {0.0f, static_cast<float>(globals->screenWidth.load()), 0.0f,
                   static_cast<float>(globals->screenHeight.load())};
-    if (const auto* boostData = dynamic_cast<const SIncomeBoostScreenData*>(data))
+    if (const auto* boostData = ReceivedData(data))
     {
         m_Side = boostData->side;
         if (boostData->hasPlayRect)
@@ -199,9 +200,9 @@ void CIncomeBoostScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     profile->UpdateIncome(static_cast<double>(boost->GetBoost()));
 
     // 6. The cash display hears of it.
-    CEventManager::SendEvent(
-        m_pGamePointers->m_pEventManager,
-        new CIncomeChangedEvent(static_cast<float>(boost->GetBoost()), CIncomeChangedEvent::eKind_IncomeBoostScreen));
+    CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                             std::make_unique<CIncomeChangedEvent>(static_cast<float>(boost->GetBoost()),
+                                                                   CIncomeChangedEvent::eKind_IncomeBoostScreen));
 
     // 7. The cooldown of this amount starts.
     boost->Use();

@@ -37,7 +37,7 @@ struct SIncomeBoostDefinition
 // The part of the income-boost screen that its three layouts share: the buttons from the
 // definitions file, the purchase and the floating text that confirms it. Always created through
 // the registry as "IncomeBoostScreen", which picks the layout.
-class CIncomeBoostScreen : public CRootedScreen
+class CIncomeBoostScreen : public CRootedScreen, public CScreenDataReceiver<SIncomeBoostScreenData>
 {
 public:
     static constexpr const char* kDefinitionsFile = "Assets/JSON/ScreenDefinitions/IncomeBoostButtons.json";

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Screens.h"
@@ -31,7 +31,7 @@ void CManualTargetScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
 
     // 2.
-    const auto* target = dynamic_cast<const SManualTargetData*>(data);
+    const auto* target = ReceivedData(data);
     m_pTower = target != nullptr ? target->tower : nullptr;
     if (m_pTower == nullptr)
     {

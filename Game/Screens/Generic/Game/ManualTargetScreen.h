@@ -5,11 +5,12 @@
 
 class CBaseTower;
 class CCompoundSprite;
+struct SManualTargetData;
 
 // The player sets a manual tower's aim: a reticule follows the pointer, held on the local side's
 // map, and the tower's target becomes the reticule's spot when the touch ends. The end of the
 // match closes it with the tower's old aim kept.
-class CManualTargetScreen : public CTargetingOverlayScreen
+class CManualTargetScreen : public CTargetingOverlayScreen, public CScreenDataReceiver<SManualTargetData>
 {
 public:
     static constexpr uint32_t kModeManualPassive = 128;
@@ -35,7 +36,7 @@ private:
     void Close();
 
     bool m_bTouched = false;
-    CBaseTower* m_pTower = nullptr; // not owned
+    CBaseTower* m_pTower = nullptr;
     CVec2 m_ReticulePosition;
     const char* m_pReticuleFile = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -15,7 +16,7 @@
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -23,7 +24,7 @@
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/PowerStage.h"
+#include "Game/Objects/UserInterface/PowerStage.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchContext.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -79,7 +80,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         else
         {
             ActivateTowerMegaBoost(side, seed, confirmed);
-            CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
+            CEventManager::SendEvent(events, std::make_unique<CTowerBoostFiredEvent>());
         }
     }
 
@@ -90,7 +91,7 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         return;
     m_Match.screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(side), static_cast<int>(side),
                                   static_cast<int>(side));
-    CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
+    CEventManager::SendEvent(events, std::make_unique<CTowerBoostFiredEvent>());
 }
 
 uint32_t CMatchBoosts::StartMegaBoostDraws(uint32_t seed)
@@ -201,7 +202,7 @@ void CMatchBoosts::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool con
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Match.pointers);
         CBaseScreen* parent = m_Match.screen.GetParent() != nullptr ? m_Match.screen.GetParent() : &m_Match.screen;
         if (confirmation != nullptr)
-            parent->Load(confirmation, &data, -20.0f, {});
+            parent->LoadWithData(confirmation, data, -20.0f, {});
         return;
     }
     UpgradeTowersFromBoostActivation(side, chosen, confirmed, seed, state, local);
@@ -322,5 +323,5 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
 
     // The target side counts it.
     CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,
-                             new CQuibBoostFiredEvent);
+                             std::make_unique<CQuibBoostFiredEvent>());
 }

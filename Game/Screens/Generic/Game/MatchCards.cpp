@@ -3,7 +3,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Cards/BattleCardRules.h"
 #include "Game/Objects/Rules/GameRules.h"

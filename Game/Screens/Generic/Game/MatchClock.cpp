@@ -13,7 +13,7 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/PopupEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -172,5 +172,5 @@ void CMatchClock::ReportDuration() const
     if (events == nullptr)
         return;
     const double ms = std::max(0.0, static_cast<double>(static_cast<float>(m_Match.GetLocalGameTime()) * 1000.0f));
-    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<uint64_t>(ms)));
+    events->SendEvent(std::make_unique<MatchmakingEvents::CSetMatchDurationEvent>(static_cast<uint64_t>(ms)));
 }

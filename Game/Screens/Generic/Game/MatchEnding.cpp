@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -16,8 +17,8 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
@@ -211,10 +212,10 @@ void CMatchEnding::FinishDefeat(int reason)
     const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
     if (!tutorial && !sandbox)
     {
-        auto* popup = new CLostGameEvent(reason, m_Match.parts.outcome->GetReturnScreen());
+        auto popup = std::make_unique<CLostGameEvent>(reason, m_Match.parts.outcome->GetReturnScreen());
         popup->m_uMedallions = static_cast<uint32_t>(medallions);
         popup->m_uBattlePoints = battlePoints;
-        m_Match.parts.popups->QueuePopup(popup);
+        m_Match.parts.popups->QueuePopup(std::move(popup));
     }
 
     // The tournament's map and the advertising scheduler hear the result.
@@ -258,7 +259,7 @@ void CMatchEnding::HandleWon(const CWonGameEvent& event, bool& handled)
     const CGameRules* rules = m_Match.GetGameRules();
     const bool tutorial = rules != nullptr && rules->GetInfo().LoadTutorialScreens;
     if (!tutorial)
-        m_Match.parts.popups->QueuePopup(new CWonGameEvent(medallions, battlePoints, reason));
+        m_Match.parts.popups->QueuePopup(std::make_unique<CWonGameEvent>(medallions, battlePoints, reason));
 
     // A win by lives or surrender is outright.
     m_Match.parts.outcome->SetWonOutright(reason == CWonGameEvent::OpponentLost ||
@@ -285,7 +286,8 @@ void CMatchEnding::Finalise()
     match.m_MatchID = m_Match.packet.matchData.matchId;
     match.m_RelayAddress = m_Match.packet.matchData.relayAddress;
     match.m_RelayPort = static_cast<uint32_t>(std::max(m_Match.packet.matchData.relayPort, 0));
-    CEventManager::SendEvent(m_Match.GetScreenEvents(), new MatchmakingEvents::CFinishedMatchEvent(match, true));
+    CEventManager::SendEvent(m_Match.GetScreenEvents(),
+                             std::make_unique<MatchmakingEvents::CFinishedMatchEvent>(match, true));
 
     // How long the match ran.
     REZodedudadData check("gameTimeCheck");

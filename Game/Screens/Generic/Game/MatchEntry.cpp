@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/BaseApplication/TransitionLoader.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -59,7 +59,7 @@ bool OpenMatchBehindLoading(CBaseScreen* root, CGameSystemPointers* pointers, st
     record.m_pNextScreen = next;
     record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
     record.m_pNextScreenData = packet.release();
-    root->Load(transition, &record, -20.0f, {});
+    root->LoadWithData(transition, record, -20.0f, {});
     return true;
 }
 // The recording's game mode (Assault when it names none it knows) and its mode files, the

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Game/Objects/Game/GameScreenPacket.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 
 class CGameSystemPointers;
 struct SSendingPlayerInfo;

@@ -35,18 +35,18 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Factories/GameRulesInfo.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
@@ -104,7 +104,7 @@ void CMatchExit::TransitionTo(const std::string& screen, IScreenData* data)
     STransitionScreenData record;
     record.m_pNextScreen = next;
     record.m_pNextScreenData = data;
-    m_Match.GetScreenRoot()->Load(transition, &record, -20.0f, {});
+    m_Match.GetScreenRoot()->LoadWithData(transition, record, -20.0f, {});
     LOG_WARNING("GameScreen: leaving the match for %s", screen.c_str());
 }
 

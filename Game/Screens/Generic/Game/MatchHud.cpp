@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Game/MatchHud.h"
 
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -66,7 +66,7 @@ void CMatchHud::LoadSpectatorHud(eUserInterfaceParadigm paradigm)
     SSpectatorHudData data;
     DescribeMatch(data, m_Match.screen, m_Match.packet);
     if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_Match.pointers))
-        m_Match.screen.Load(spectator, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
+        m_Match.screen.LoadWithData(spectator, data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
         LOG_ERROR("GameScreen: the spectator HUD could not be made; the match is shown without one");
 }
@@ -80,7 +80,7 @@ CGameHudScreen* CMatchHud::LoadPlayerHud(eUserInterfaceParadigm paradigm)
     data.cardInput = m_Match.parts.cards->TutorialInput();
     auto* hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_Match.pointers));
     if (hud != nullptr)
-        m_Match.screen.Load(hud, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
+        m_Match.screen.LoadWithData(hud, data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
         LOG_ERROR("GameScreen: the HUD could not be made; the match is shown without one");
     return hud;
@@ -98,7 +98,7 @@ void CMatchHud::LoadSandboxPanel(CGameHudScreen& hud, eUserInterfaceParadigm par
     sandbox.playfield[2] = play.maxX;
     sandbox.playfield[3] = play.maxY;
     if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_Match.pointers))
-        m_Match.screen.Load(panel, &sandbox, kSandboxPanelDepth, {});
+        m_Match.screen.LoadWithData(panel, sandbox, kSandboxPanelDepth, {});
 }
 
 void CMatchHud::LoadTutorialOverlays(CGameHudScreen& hud)
@@ -118,5 +118,5 @@ void CMatchHud::OpenKeyboard(ITextInputScreenDelegate* delegate, int limit,
 {
     STextInputScreenData data(delegate, "", "", "Done", kKeyboardLines, kKeyboardFieldWidth, limit, kKeyboardReturnKey,
                               capitalisation, kKeyboardType, true);
-    m_Match.screen.Load(new CTextInputScreen(), &data, kKeyboardDepth, {});
+    m_Match.screen.LoadWithData(new CTextInputScreen(), data, kKeyboardDepth, {});
 }

@@ -33,18 +33,18 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/BracketPosition.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Factories/GameRulesInfo.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
@@ -66,9 +66,9 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 
-void CMatchPopups::QueuePopup(CPopupEvent* popup)
+void CMatchPopups::QueuePopup(std::unique_ptr<CPopupEvent> popup)
 {
-    m_Popups.Push(std::unique_ptr<CPopupEvent>(popup));
+    m_Popups.Push(std::move(popup));
 }
 
 void CMatchPopups::HandleEvent(CQueueGamePopup* event, bool& /*handled*/)
@@ -86,7 +86,7 @@ void CMatchPopups::HandleEvent(CTipPopupEvent* event, bool& /*handled*/)
         m_Match.parts.clock->Pause();
     delete probe;
     // The event belongs to the event manager: the queue keeps a copy.
-    QueuePopup(new CTipPopupEvent(event->m_uTipID, event->m_Positions, event->m_Callback));
+    QueuePopup(std::make_unique<CTipPopupEvent>(event->m_uTipID, event->m_Positions, event->m_Callback));
 }
 
 void CMatchPopups::HandleEvent(CTipScreenClosedEvent* /*event*/, bool& /*handled*/)
@@ -249,7 +249,7 @@ void CMatchPopups::ProcessPopUps()
         data.Schedule = tip->m_Positions;
         data.Callback = tip->m_Callback;
         data.InGame = true;
-        hud->Load(tips, &data, -5.0f, {});
+        hud->LoadWithData(tips, data, -5.0f, {});
         const CGameRules* rules = m_Match.GetGameRules();
         if (rules != nullptr && rules->GetInfo().AllowPause)
             m_Match.parts.clock->Pause();

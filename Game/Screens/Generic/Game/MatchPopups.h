@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 
 class CBaseScreen;
@@ -22,7 +24,7 @@ public:
     void ProcessPopUps();
     int GetAllowedChildScreenCount(CBaseScreen* hud) const;
     // Takes the popup over.
-    void QueuePopup(CPopupEvent* popup);
+    void QueuePopup(std::unique_ptr<CPopupEvent> popup);
     SEndGameScreenData BuildEndGameScreenData(const CPopupEvent& popup) const;
     void HandleEvent(CQueueGamePopup* event, bool& handled);
     void HandleEvent(CTipPopupEvent* event, bool& handled);

@@ -74,8 +74,8 @@ private:
     std::array<std::unique_ptr<CRemoteSideBag>, kSideCount> m_RemoteBags;
     std::array<std::unique_ptr<CGame>, kSideCount> m_OwnedGames;
     std::array<std::unique_ptr<CGameController>, kSideCount> m_Controllers;
-    std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
-    std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
+    std::array<CGameSystemPointers*, kSideCount> m_SidePointers{};
+    std::array<CGame*, kSideCount> m_SideGames{};
     // Each side's projectile skin with its parts, applied to the side's factories until cleared.
     std::array<std::unique_ptr<SProjectileSkinInfo>, kSideCount> m_CombinedSkins;
     // While watching, the screen's bag shows side 0's; what it held before.

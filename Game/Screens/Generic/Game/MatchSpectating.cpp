@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -15,13 +16,13 @@
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Events/SpectatorCatchUpEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
@@ -34,7 +35,7 @@
 #include "Game/Screens/Generic/Game/MatchPopups.h"
 #include "Game/Match/MatchRounds.h"
 #include "Game/Match/MatchSuddenDeath.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 #include "Game/Settings/ReplaySettings.h"
 
 namespace
@@ -195,7 +196,7 @@ void CMatchSpectating::Process(const SGameTime& time)
             m_PlaybackSpeed = 1.0f;
             if (m_bCatchingUp)
             {
-                CEventManager::SendEvent(events, new CSpectatorCaughtUpEvent());
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCaughtUpEvent>());
                 m_bCatchingUp = false;
             }
         }
@@ -255,9 +256,9 @@ void CMatchSpectating::Process(const SGameTime& time)
                 m_Match.parts.clock->Resume();
             }
             if (step.sendCatchingUp)
-                CEventManager::SendEvent(events, new CSpectatorCatchingUpEvent(true));
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCatchingUpEvent>(true));
             if (step.sendCaughtUp)
-                CEventManager::SendEvent(events, new CSpectatorCaughtUpEvent());
+                CEventManager::SendEvent(events, std::make_unique<CSpectatorCaughtUpEvent>());
             m_bCatchingUp = step.catchingUp;
             m_PlaybackSpeed = step.speed;
             advance = step.advance;

@@ -1,6 +1,6 @@
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 PlacementScreen::PlacementScreen(const std::string& name, CGameSystemPointers* pointers)

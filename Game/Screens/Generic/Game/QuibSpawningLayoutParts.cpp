@@ -10,11 +10,11 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/QuibButtonScrollerItem.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 
 namespace
 {

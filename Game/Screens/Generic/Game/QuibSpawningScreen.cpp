@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -27,8 +28,8 @@
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -40,8 +41,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/Screens/Screens.h"
@@ -110,7 +111,7 @@ void CQuibSpawningScreen::Init(IScreenData* data)
     // from the HUD: the side that is not the local one.
     CQuibsBaseScreen::Init(data);
     auto* hud = dynamic_cast<CGameHudScreen*>(GetParent());
-    const auto* spawning = dynamic_cast<const SQuibSpawningScreenData*>(data);
+    const auto* spawning = ReceivedData(data);
     if (spawning != nullptr)
     {
         m_pTargetGame = spawning->game;
@@ -177,14 +178,16 @@ void CQuibSpawningScreen::Uninit()
     m_Root.DeleteChildren();
     CObserver<CQuibSpawnModifiersChanged>::Subscribe(nullptr);
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(kTutorialQuibListClosed, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                 std::make_unique<STutorialEvent>(kTutorialQuibListClosed, true));
 }
 
 void CQuibSpawningScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(kTutorialQuibListShown, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                 std::make_unique<STutorialEvent>(kTutorialQuibListShown, true));
 }
 
 void CQuibSpawningScreen::Input(const SGameTime& time)
@@ -307,7 +310,8 @@ void CQuibSpawningScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
             toggle->Toggle();
             UpdateQuibs();
             if (camo && m_pGamePointers != nullptr)
-                CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new CCamoPressed(toggle->IsOn()));
+                CEventManager::SendEvent(m_pGamePointers->m_pEventManager,
+                                         std::make_unique<CCamoPressed>(toggle->IsOn()));
         }
         (camo ? s_bCamoEnabled : s_bRegenEnabled) = toggle->IsOn();
     }
@@ -673,7 +677,7 @@ bool CQuibSpawningScreen::SendQuibs(SQuibSetInfo& set, CGameSystemPointers& send
     profile->RemoveMoney(static_cast<double>(cost));
     profile->UpdateIncome(static_cast<double>(income));
     CEventManager::SendEvent(sender.m_pEventManager,
-                             new CIncomeChangedEvent(income, CIncomeChangedEvent::eKind_QuibSend));
+                             std::make_unique<CIncomeChangedEvent>(income, CIncomeChangedEvent::eKind_QuibSend));
 
     // 3. The wave on the target, announced to the opponent; a copy on the sender under the rule.
     const unsigned int id = s_AssaultQuibWaveID++;

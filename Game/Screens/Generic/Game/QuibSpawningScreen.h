@@ -44,7 +44,7 @@ enum eQuibSetAvailability : uint32_t
 // side that is not the local one.
 struct SQuibSpawningScreenData : public IScreenData
 {
-    CGame* game = nullptr; // not owned
+    CGame* game = nullptr;
     int side = 1;
 };
 
@@ -53,7 +53,9 @@ struct SQuibSpawningScreenData : public IScreenData
 // send itself. The panel of buttons is built by the layout classes through InitLayout and
 // CreateScroller; the base keeps the buttons' availability, the toggles, hold-to-repeat sending
 // and the floating income texts. The tutorial overlay writes the two public filters.
-class CQuibSpawningScreen : public CRootedScreen, public CObserver<CQuibSpawnModifiersChanged>
+class CQuibSpawningScreen : public CRootedScreen,
+                            public CObserver<CQuibSpawnModifiersChanged>,
+                            public CScreenDataReceiver<SQuibSpawningScreenData>
 {
 public:
     // Quib types above this flag ("DIVU", "ZUD", "ZEZU") ignore camo and regrow prices.
@@ -189,7 +191,7 @@ protected:
 
     RectStruct m_PlayArea;
     int m_Side = 1;
-    CGame* m_pTargetGame = nullptr;                            // not owned
+    CGame* m_pTargetGame = nullptr;
     CDynamicScroller* m_pScroller = nullptr;                   // below the root
     CSpriteButton* m_pPrevPageButton = nullptr;                // below the root, built by the layout
     CSpriteButton* m_pNextPageButton = nullptr;                // below the root, built by the layout
@@ -212,5 +214,5 @@ private:
 
     bool m_bHoldToRepeat = false; // the server setting when the screen was built
     CQuibSendRepeater m_Repeater;
-    CQuibButton* m_pHeldButton = nullptr; // not owned
+    CQuibButton* m_pHeldButton = nullptr;
 };

@@ -43,7 +43,7 @@ public:
     std::unique_ptr<CGameProfile> SwapGameProfile(std::unique_ptr<CGameProfile> profile);
 
 private:
-    CGameSystemPointers* m_pScreenBag; // not owned; outlives this bag
+    CGameSystemPointers* m_pScreenBag; // outlives this bag
     std::unique_ptr<CGameSystemPointers> m_pBag;
     std::unique_ptr<CEventManager> m_pEvents;
     std::unique_ptr<CPlayerProfileV1> m_pPlayerProfile;

@@ -23,7 +23,7 @@
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -31,10 +31,10 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -127,7 +127,7 @@ void CSandboxHud::Init(IScreenData* data)
     // 1.-3. Base and the record; the match holds the sheets and fonts the panel draws with (the
     // pop-up sheet among them), so a panel of its own waiting for them would hold the match's start.
     CQuibsBaseScreen::Init(data);
-    if (const auto* sandbox = dynamic_cast<const SSandboxHudData*>(data))
+    if (const auto* sandbox = ReceivedData(data))
         m_Data = *sandbox;
     // 4. The panel, only in a sandbox game.
     if (IsSandboxGame())
@@ -179,13 +179,12 @@ void CSandboxHud::CreateAbilityBar(CBasePositionableObject* parent)
     const float s = kAbilityItemSize;
     const float width = static_cast<float>(kAbilityVisibleCount) * s;
     // 1. The list: one row, scissored to what shows.
-    m_pAbilityList = new CUIList(this, CVec2(18.0f, 2.0f), CVec2(width, s));
+    m_pAbilityList = parent->AddChild(std::make_unique<CUIList>(this, CVec2(18.0f, 2.0f), CVec2(width, s)));
     m_pAbilityList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pAbilityList->m_bVertical = false;
     m_pAbilityList->m_iMaxRows = 1;
     m_pAbilityList->m_vCellSize = CVec2(s, s);
     m_pAbilityList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(width, s));
-    parent->AddChild(m_pAbilityList);
     // 2. Its scroller, horizontal, snapping to whole items.
     m_pAbilityScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pAbilityScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
@@ -201,16 +200,14 @@ void CSandboxHud::CreateAbilityBar(CBasePositionableObject* parent)
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("in_game_hud", "down_arrow") : nullptr;
     auto makePage = [this, parent](const char* name, CSprite*& arrow, SSpriteInfo* frame, float x)
     {
-        auto* button =
-            new CColouredButton(m_pInput, name, CVec2(x, 2.0f + kAbilityItemSize / 2.0f), CVec2(20.0f, 20.0f), false);
+        auto* button = parent->AddChild(std::make_unique<CColouredButton>(
+            m_pInput, name, CVec2(x, 2.0f + kAbilityItemSize / 2.0f), CVec2(20.0f, 20.0f), false));
         button->SetScale(0.65f, 0.65f);
         button->SetDisabled(true);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        arrow = new CSprite(CVec2(10.0f, 0.0f), frame, false);
+        arrow = button->AddChild(std::make_unique<CSprite>(CVec2(10.0f, 0.0f), frame, false));
         arrow->SetAngle(90.0f);
         arrow->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
-        button->AddChild(arrow);
-        parent->AddChild(button);
         return button;
     };
     m_pAbilityRight = makePage("AbilityRight", m_pAbilityRightArrow, up, 18.0f + width + 5.0f);
@@ -460,21 +457,22 @@ void CSandboxHud::RefreshPowerButtons()
     for (const SPowerInfo* info : infos)
     {
         const uint64_t power = info->TypeName;
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, m_pGamePointers, second, "powers_button", true, false, true);
-        button->SetScale(kSandboxPowerScale, kSandboxPowerScale);
+        auto made = std::make_unique<CPowerButton>(
+            m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)), power,
+            m_pGamePointers, second, "powers_button", true, false, true);
+        made->SetScale(kSandboxPowerScale, kSandboxPowerScale);
+        CPowerButton* button = nullptr;
         if (m_pPowerUIList != nullptr)
         {
-            auto* item = new CUIListItem(CVec2(0.0f, 0.0f));
-            item->AddChild(button);
-            m_pPowerUIList->AddItem(item);
+            auto item = std::make_unique<CUIListItem>(CVec2(0.0f, 0.0f));
+            button = item->AddChild(std::move(made));
+            m_pPowerUIList->AddItem(std::move(item));
         }
         else
         {
-            button->SetXY(x, 0.0f);
+            made->SetXY(x, 0.0f);
             x += kSandboxPowerSpacing;
-            m_pPowerList->AddChild(button);
+            button = m_pPowerList->AddChild(std::move(made));
         }
         m_PowerButtons.push_back(button);
     }

@@ -42,9 +42,9 @@ struct SSpriteInfo;
 // playfield (left, right, top and bottom).
 struct SSandboxHudData : public IScreenData
 {
-    CGameHudScreen* gameHud = nullptr;         // not owned
-    CGameSystemPointers* firstSide = nullptr;  // not owned
-    CGameSystemPointers* secondSide = nullptr; // not owned
+    CGameHudScreen* gameHud = nullptr;
+    CGameSystemPointers* firstSide = nullptr;
+    CGameSystemPointers* secondSide = nullptr;
     float playfield[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
@@ -85,7 +85,8 @@ class CSandboxHud : public CQuibsBaseScreen,
                     public CObserver<CTowerAddedManualWeaponEvent>,
                     public CObserver<CTowerRemovedManualWeaponEvent>,
                     public CObserver<CRoundEndedEvent>,
-                    public CObserver<CLostGameEvent>
+                    public CObserver<CLostGameEvent>,
+                    public CScreenDataReceiver<SSandboxHudData>
 {
 public:
     // The tower list, in the order it shows: every tower type a sandbox may place.
@@ -266,7 +267,7 @@ private:
     bool m_bRoundRunning = false;
     // Press-and-hold sending.
     CQuibSendRepeater m_Repeater;
-    const SQuibSetInfo* m_pHeldSet = nullptr; // a factory record; not owned
+    const SQuibSetInfo* m_pHeldSet = nullptr; // a factory record
     bool m_bCamo = false;
     bool m_bRegrow = false;
     bool m_bSubscribed = false;

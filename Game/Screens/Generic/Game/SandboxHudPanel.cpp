@@ -28,16 +28,16 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -153,13 +153,12 @@ void CSandboxHud::CreateSandboxHud()
     // The two view buttons share a spot; one shows at a time.
     auto viewButton = [this](const char* name, const char* frame, float x)
     {
-        auto* button = new CSpriteButton(
+        auto* button = m_pBackground->AddChild(std::make_unique<CSpriteButton>(
             m_pInput, name, CVec2(x, 204.0f),
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxHudSheet, frame) : nullptr,
-            false);
+            false));
         button->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pBackground->AddChild(button);
         return button;
     };
     m_pTowersButton = viewButton("SandboxTowers", "tower_button", w - 5.0f);
@@ -186,15 +185,13 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
     // 1. The page buttons: invisible hit areas carrying turned arrows.
     auto page = [this, parent](const char* name, CVec2 position, CVec2 frameSize, SSpriteInfo* frame, CSprite*& arrow)
     {
-        auto* button = new CColouredButton(m_pInput, name, position, frameSize, false);
+        auto* button = parent->AddChild(std::make_unique<CColouredButton>(m_pInput, name, position, frameSize, false));
         button->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         button->SetColour(0, 200, 0, 0, COLOURED_CORNER_ALL);
         button->SetScale(0.75f, 0.75f);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        arrow = new CSprite(CVec2(frameSize.x * 0.5f, 0.0f), frame, false);
+        arrow = button->AddChild(std::make_unique<CSprite>(CVec2(frameSize.x * 0.5f, 0.0f), frame, false));
         arrow->SetAngle(90.0f);
-        button->AddChild(arrow);
-        parent->AddChild(button);
         return button;
     };
     m_pTowersRight = page("TowersRight", CVec2(size.x - upSize.x, size.y * 0.5f), upSize, up, m_pTowersRightArrow);
@@ -204,13 +201,13 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
     m_pTowersLeftArrow->m_bVisible = false;
 
     // 2. The list: three rows growing to the right, moved only by the page buttons.
-    m_pTowerList = new CUIList(this, CVec2(18.0f, 6.0f), CVec2(kTowerPageWidth, 135.0f));
+    m_pTowerList =
+        parent->AddChild(std::make_unique<CUIList>(this, CVec2(18.0f, 6.0f), CVec2(kTowerPageWidth, 135.0f)));
     m_pTowerList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pTowerList->m_bVertical = false;
     m_pTowerList->m_iMaxRows = 3;
     m_pTowerList->m_vCellSize = CVec2(44.0f, 45.0f);
     m_pTowerList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(kTowerPageWidth, 145.0f));
-    parent->AddChild(m_pTowerList);
     m_pTowerScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pTowerScroller->m_bDragSuspended = true;
     m_pTowerList->AddController(m_pTowerScroller);
@@ -255,7 +252,7 @@ void CSandboxHud::CreateTowerSelection(CBasePositionableObject* parent)
         // A type our content does not define has no price to show and nothing to place.
         if (price < 0)
             tile->m_Availability = CTowerTileTexts::eHidden;
-        m_pTowerList->AddItem(new CSandboxTowerItem(tile));
+        m_pTowerList->AddItem(std::make_unique<CSandboxTowerItem>(tile));
     }
 }
 
@@ -278,7 +275,8 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
         auto set = std::make_unique<SQuibSetInfo>();
         set->QuibType = flag;
         set->Quantity = 1;
-        auto* button = new CQuibButton(m_pInput, "QuibSet", m_pTextureManager, set.get(), quibs, font, font);
+        auto* button = parent->AddChild(
+            std::make_unique<CQuibButton>(m_pInput, "QuibSet", m_pTextureManager, set.get(), quibs, font, font));
         button->SetXY(30.0f + kSandboxQuibSpacing * static_cast<float>(cell % kSandboxQuibColumns),
                       26.0f + kSandboxQuibSpacing * static_cast<float>(cell / kSandboxQuibColumns));
         for (const eButtonMode mode :
@@ -289,7 +287,6 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
         button->Unlock();
         button->HideCostAndCount();
         OfferSandboxButton(button, false);
-        parent->AddChild(button);
         m_QuibButtons.push_back(button);
         m_QuibSets.push_back(std::move(set));
         ++cell;
@@ -298,12 +295,12 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
     // 2.-3. The toggles, with their labels above them.
     auto toggle = [&](const char* name, float x)
     {
-        auto* made = new CToggleButton(m_pInput, name, m_pTextureManager, font, 0);
+        auto* made = parent->AddChild(std::make_unique<CToggleButton>(m_pInput, name, m_pTextureManager, font, 0));
         made->SetXY(x, -20.0f);
         made->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         made->Unlock();
         OfferSandboxButton(made, false);
-        auto* label = new CTextObject(CVec2(0.0f, 0.0f), font, name);
+        auto* label = made->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 0.0f), font, name));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         label->RefreshVertices();
         // The two toggles stand 42 points apart: wider labels would run into each other.
@@ -311,8 +308,6 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
             label->SetScale(kSandboxToggleLabelRoom / label->GetW(), kSandboxToggleLabelRoom / label->GetW());
         label->SetY(MATHS::roundf(-made->GetH() * made->GetScale().y * 0.5f - label->GetH() * 0.5f - 2.0f));
         label->SetColour(g_UIGreenText, 0);
-        made->AddChild(label);
-        parent->AddChild(made);
         return made;
     };
     m_pCamoToggle = toggle("Camo", 30.0f);
@@ -323,25 +318,25 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
                                                kSandboxPopUpSheet, "recess_blue");
     field->SetScale(0.5f, 0.5f);
     parent->AddChild(field);
-    m_pRoundEditButton = new CColouredButton(m_pInput, "Text_Edit", CVec2(0.0f, 0.0f), CVec2(112.0f, 32.0f), false);
+    m_pRoundEditButton = field->AddChild(
+        std::make_unique<CColouredButton>(m_pInput, "Text_Edit", CVec2(0.0f, 0.0f), CVec2(112.0f, 32.0f), false));
     m_pRoundEditButton->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     m_pRoundEditButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pRoundEditButton->SetDisabled(true);
-    field->AddChild(m_pRoundEditButton);
     std::shared_ptr<CFont> roundFont =
         m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_24_black_stroke") : nullptr;
-    m_pRoundText = new CTextObject(CVec2(0.0f, 0.0f), roundFont, m_sRoundString);
+    m_pRoundText = field->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 0.0f), roundFont, m_sRoundString));
     m_pRoundText->SetScale(2.2f, 2.2f);
-    field->AddChild(m_pRoundText);
-    m_pRoundCaption = new CTextObject(CVec2(0.0f, -32.0f), font, "Set Round:");
+    m_pRoundCaption =
+        m_pRoundEditButton->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -32.0f), font, "Set Round:"));
     m_pRoundCaption->SetScale(1.8f, 1.8f);
-    m_pRoundEditButton->AddChild(m_pRoundCaption);
 
     // 5. The start button.
     SSpriteInfo* roundFrame = m_pTextureManager != nullptr
                                   ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, "round_button")
                                   : nullptr;
-    m_pStartRoundButton = new CSpriteButton(m_pInput, "Start_Sandbox_Round", CVec2(184.0f, -22.0f), roundFrame, false);
+    m_pStartRoundButton = parent->AddChild(
+        std::make_unique<CSpriteButton>(m_pInput, "Start_Sandbox_Round", CVec2(184.0f, -22.0f), roundFrame, false));
     m_pStartRoundButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pStartRoundButton->SetScale(0.6f, 0.6f);
     for (const char* part : {"play_icon", "button_tab_shine"})
@@ -349,10 +344,9 @@ void CSandboxHud::CreateSandboxQuibs(CBasePositionableObject* parent)
         SSpriteInfo* info =
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSandboxPopUpSheet, part) : nullptr;
         m_pStartRoundButton->AddChild(
-            new CSprite(CVec2(std::string(part) == "play_icon" ? 2.0f : 0.0f, 0.0f), info, false));
+            std::make_unique<CSprite>(CVec2(std::string(part) == "play_icon" ? 2.0f : 0.0f, 0.0f), info, false));
     }
     OfferSandboxButton(m_pStartRoundButton, false);
-    parent->AddChild(m_pStartRoundButton);
 }
 
 void CSandboxHud::CreatePowerUI(CBasePositionableObject* parent)
@@ -364,29 +358,26 @@ void CSandboxHud::CreatePowerUI(CBasePositionableObject* parent)
     // 1.-2. The filter button with its caption beside it.
     auto frame = [this](const char* sheet, const char* name)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
-    m_pPowerFilterButton = new CSpriteChangeButton(m_pInput, "PowerFilter", CVec2(0.0f, -42.0f),
-                                                   frame("shared_sheet", "leaderboard_button"),
-                                                   frame("shared_sheet", "leaderboard_button_pressed"),
-                                                   frame("shared_sheet", "leaderboard_button_selected"), "TAP", false);
+    m_pPowerFilterButton = parent->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "PowerFilter", CVec2(0.0f, -42.0f), frame("shared_sheet", "leaderboard_button"),
+        frame("shared_sheet", "leaderboard_button_pressed"), frame("shared_sheet", "leaderboard_button_selected"),
+        "TAP", false));
     m_pPowerFilterButton->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pPowerFilterButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    parent->AddChild(m_pPowerFilterButton);
     std::shared_ptr<CFont> font =
         m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke") : nullptr;
-    m_pFilterText = new CTextObject(CVec2(m_pPowerFilterButton->GetW() * m_pPowerFilterButton->GetScale().x, 0.0f),
-                                    font, "FILTER:\n");
+    m_pFilterText = m_pPowerFilterButton->AddChild(std::make_unique<CTextObject>(
+        CVec2(m_pPowerFilterButton->GetW() * m_pPowerFilterButton->GetScale().x, 0.0f), font, "FILTER:\n"));
     m_pFilterText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pFilterText->SetScale(0.85f, 0.85f);
-    m_pPowerFilterButton->AddChild(m_pFilterText);
 
     // 3. The list: one row, four buttons showing.
-    m_pPowerUIList = new CUIList(this, CVec2(24.0f, 4.0f), CVec2(shown * s, s));
+    m_pPowerUIList = parent->AddChild(std::make_unique<CUIList>(this, CVec2(24.0f, 4.0f), CVec2(shown * s, s)));
     m_pPowerUIList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pPowerUIList->m_bVertical = false;
     m_pPowerUIList->m_iMaxRows = 1;
     m_pPowerUIList->m_vCellSize = CVec2(s + 4.0f, s);
     m_pPowerUIList->SetScissor(true, CVec2(0.0f, 0.0f), CVec2(shown * (s + 4.0f), s));
-    parent->AddChild(m_pPowerUIList);
     m_pPowerScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pPowerScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
                                             CVec2(s * 0.5f, 0.0f));
@@ -399,15 +390,14 @@ void CSandboxHud::CreatePowerUI(CBasePositionableObject* parent)
     const CVec2 arrow = up != nullptr ? CVec2(up->fW, up->fH) : CVec2(20.0f, 20.0f);
     auto page = [&](const char* name, float x, SSpriteInfo* sprite, float spriteX, unsigned char red)
     {
-        auto* button = new CColouredButton(m_pInput, name, CVec2(x, size.y * 0.5f), arrow, false);
+        auto* button =
+            parent->AddChild(std::make_unique<CColouredButton>(m_pInput, name, CVec2(x, size.y * 0.5f), arrow, false));
         button->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         button->SetColour(red, red == 0 ? 200 : 0, 0, 0, COLOURED_CORNER_ALL);
         button->SetScale(0.75f, 0.75f);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        auto* turned = new CSprite(CVec2(spriteX, 0.0f), sprite, false);
+        auto* turned = button->AddChild(std::make_unique<CSprite>(CVec2(spriteX, 0.0f), sprite, false));
         turned->SetAngle(90.0f);
-        button->AddChild(turned);
-        parent->AddChild(button);
     };
     page("PowersRight", size.x - arrow.x + 6.0f, up, arrow.x * 0.5f - 2.0f, 0);
     page("PowersLeft", 0.0f, down, arrow.x * 0.5f + 2.0f, 200);
@@ -611,7 +601,7 @@ void CSandboxHud::StartPlacement(CTowerSelectionButtons* tile, bool followMouse)
     // Placing is set before the load: a placement refused while it loads reports its end at once,
     // and that report must clear the flag, or every later drag would be ignored.
     m_bPlacing = true;
-    game->Load(placement, &data, kSandboxPlacementDepth, {});
+    game->LoadWithData(placement, data, kSandboxPlacementDepth, {});
 }
 
 void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
@@ -638,6 +628,6 @@ void CSandboxHud::HandleEvent(CTowerPlacementDone* event, bool& /*handled*/)
         return;
     STowerUpgradeData data;
     data.tower = tower;
-    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kSandboxTabletTowerMenuDepth : kSandboxPhoneTowerMenuDepth,
-              {});
+    hud->LoadWithData(menu, data,
+                      paradigm == UIParadigm_Tablet ? kSandboxTabletTowerMenuDepth : kSandboxPhoneTowerMenuDepth, {});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -21,18 +22,18 @@
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Objects/Cards/BattleCardRules.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/AbilityButtonScrollerItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/HudEffect.h"
-#include "Game/Objects/UI/HudEffects.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/HudEffect.h"
+#include "Game/Objects/UserInterface/HudEffects.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -317,7 +318,7 @@ void CSpectatorCardLoadoutScreen::ApplyPending(unsigned int side, size_t index)
     const NHud::HudEffect effect = next.locked ? NHud::CreateSmokeEffect(at, m_pTransitions, m_pTextureManager)
                                                : NHud::CreateCardPlaceBurst(at, m_pTransitions, m_pTextureManager);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+        m_pEventManager->SendEvent(std::make_unique<NHud::CAddHudEffectEvent>(effect));
 
     // 2.-3. The new card slides in.
     const eBattleCardDisplayType type = CBattleCardDisplayItem::NaturalDisplayType(*card);
@@ -514,12 +515,11 @@ CDynamicScroller* CSpectatorCardLoadoutScreen::CreateAbilityScroller(unsigned in
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = new CAbilityButton(m_pInput, "Ability", m_pTextureManager, font, entry.icon, set,
-                                              pointers->m_pGameProfile);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
+                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
             button->SetXY(std::round(at * towerStep), 0.0f);
             const float scale = IsTablet() ? 0.9f : 0.75f;
             button->SetScale(scale, scale);
-            holder->AddChild(button);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         }
     }

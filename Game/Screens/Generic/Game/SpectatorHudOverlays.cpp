@@ -13,11 +13,11 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"
 
 namespace SpectatorOverlays

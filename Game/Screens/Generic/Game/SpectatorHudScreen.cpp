@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -31,25 +32,25 @@
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
-#include "Game/Objects/UI/HudCountdown.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
+#include "Game/Objects/UserInterface/HudCountdown.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Replays/ReplayClanMessageData.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/HealthBar.h"
-#include "Game/Objects/UI/HudEffectDisplay.h"
-#include "Game/Objects/UI/HudEffects.h"
-#include "Game/Objects/UI/HudSprites.h"
-#include "Game/Objects/UI/LiveStatsDisplay.h"
-#include "Game/Objects/UI/QuibSpawnQueue.h"
-#include "Game/Objects/UI/RoundStartDisplay.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/HealthBar.h"
+#include "Game/Objects/UserInterface/HudEffectDisplay.h"
+#include "Game/Objects/UserInterface/HudEffects.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
+#include "Game/Objects/UserInterface/LiveStatsDisplay.h"
+#include "Game/Objects/UserInterface/QuibSpawnQueue.h"
+#include "Game/Objects/UserInterface/RoundStartDisplay.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -58,8 +59,8 @@
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -87,7 +88,7 @@ void CSpectatorHudScreen::Init(IScreenData* data)
     // The tween table comes with the engine's pointers, which a screen has only once it is loaded.
     m_pSequencer =
         std::make_unique<CTransitionHelper>(m_pTransitions, "SpectatorHudScreenTransitions", m_pEventManager);
-    const auto* hud = dynamic_cast<const SSpectatorHudData*>(data);
+    const auto* hud = ReceivedData(data);
     if (hud == nullptr)
     {
         LOG_ERROR("SpectatorHudScreen opened without its record; it shows nothing");
@@ -611,7 +612,8 @@ void CSpectatorHudScreen::Quit()
 
     // 3. The in-game screen leaves the match.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, m_sNextScreen));
+        m_pEventManager->SendEvent(
+            std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft, m_sNextScreen));
 }
 
 void CSpectatorHudScreen::UnloadChild(const std::string& name)
@@ -914,7 +916,7 @@ void CSpectatorHudScreen::ShowSpeed()
 void CSpectatorHudScreen::SendSpeed(float speed)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CChangeSimulationSpeedEvent(speed));
+        m_pEventManager->SendEvent(std::make_unique<CChangeSimulationSpeedEvent>(speed));
 }
 
 void CSpectatorHudScreen::Play()
@@ -1149,7 +1151,7 @@ void CSpectatorHudScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*han
 {
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     if (m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new COpenClanChatEvent());
+        m_pEventManager->QueueEvent(std::make_unique<COpenClanChatEvent>());
     m_sNextScreen = "MainMenuScreen";
     Quit();
 }

@@ -20,9 +20,9 @@
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Objects/Invites/InvitesListener.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Spectate/WatchRequestPrompt.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchRequestPrompt.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -57,10 +57,10 @@ class CReplayClanMessageData;
 // What the in-game screen opens the spectator HUD with; the HUD copies it at Init.
 struct SSpectatorHudData : public IScreenData
 {
-    CGameScreen* gameScreen = nullptr;                  // not owned
-    const SGameScreenPacket* packet = nullptr;          // not owned
-    std::array<CGameSystemPointers*, 2> sidePointers{}; // not owned
-    std::array<CGame*, 2> sideGames{};                  // not owned
+    CGameScreen* gameScreen = nullptr;
+    const SGameScreenPacket* packet = nullptr;
+    std::array<CGameSystemPointers*, 2> sidePointers{};
+    std::array<CGame*, 2> sideGames{};
 };
 
 // The HUD of a watched match, live or recorded: both players' bars, names, cash and send queues,
@@ -82,7 +82,8 @@ class CSpectatorHudScreen : public CQuibsBaseScreen,
                             public CObserver<CSuddenDeathEvent>,
                             public CObserver<CWatchMatchEvent>,
                             public CObserver<COpenClanChatEvent>,
-                            public CObserver<CPowerDisplayEvent>
+                            public CObserver<CPowerDisplayEvent>,
+                            public CScreenDataReceiver<SSpectatorHudData>
 {
 public:
     // The playback speeds the speed button steps through.
@@ -283,8 +284,8 @@ private:
     void SendAnalytics(const std::string& event, int value, bool withValue);
     void UnloadChild(const std::string& name);
 
-    CGameScreen* m_pGameScreen = nullptr;         // not owned
-    const SGameScreenPacket* m_pPacket = nullptr; // the in-game screen's, not owned
+    CGameScreen* m_pGameScreen = nullptr;
+    const SGameScreenPacket* m_pPacket = nullptr; // the in-game screen's
     std::array<CGameSystemPointers*, 2> m_SidePointers{};
     std::array<CGame*, 2> m_SideGames{};
     bool m_bLive = false;

@@ -18,16 +18,16 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/AbilityButtonScrollerItem.h"
-#include "Game/Objects/UI/HudSprites.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/HudSprites.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Screens.h"
@@ -332,9 +332,8 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = new CAbilityButton(m_pInput, "Ability", m_pTextureManager, font, entry.icon, set,
-                                              pointers->m_pGameProfile);
-            holder->AddChild(button);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
+                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
             if (m_bLive)
                 button->SetupLiveReplayMode();
@@ -398,13 +397,12 @@ void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePosi
     for (size_t k = 0; k < count; ++k)
     {
         const uint64_t power = own->m_pPowerFactory->StringToFlag(CPowerFactory::eCategory_PowerType, powers[k]);
-        auto* button =
-            new CPowerButton(m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)),
-                             power, own, other, "powers_button", false, true, false);
+        auto* button = container->AddChild(std::make_unique<CPowerButton>(
+            m_pInput, StringHelper::Format("Power_%llu", static_cast<unsigned long long>(power)), power, own, other,
+            "powers_button", false, true, false));
         button->SetDisabled(true);
         button->SetXY(layout.places[k] * layout.scale);
         button->SetScale(layout.scale, layout.scale);
-        container->AddChild(button);
         if (liveMode)
             button->SetupLiveReplayMode(Frame(kIconSheet, "icon_generic_power"), m_pEventManager);
     }

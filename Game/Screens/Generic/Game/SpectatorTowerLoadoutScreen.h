@@ -20,9 +20,9 @@ struct SSpriteInfo;
 // What the spectator HUD opens a loadout screen with; the screen copies it and owns none of it.
 struct SSpectatorTowerLoadoutData : public IScreenData
 {
-    const SGameScreenPacket* packet = nullptr;          // not owned
-    std::array<CGameSystemPointers*, 2> sidePointers{}; // not owned
-    std::array<CGame*, 2> sideGames{};                  // not owned
+    const SGameScreenPacket* packet = nullptr;
+    std::array<CGameSystemPointers*, 2> sidePointers{};
+    std::array<CGame*, 2> sideGames{};
 };
 
 // Under each watched player's half of the board: the towers they brought, those towers' abilities

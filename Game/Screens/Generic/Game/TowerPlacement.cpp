@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -13,7 +14,7 @@
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -85,7 +86,7 @@ SPlaceTest move_tower(CInput& input, CEventManager& events, CMap& map, const std
     lastPointer = pointer;
 
     // 3. The tower's aircraft and the HUD hear of it at once.
-    CEventManager::SendEvent(&events, new CTowerMovedEvent(&tower, false));
+    CEventManager::SendEvent(&events, std::make_unique<CTowerMovedEvent>(&tower, false));
     return test;
 }
 
@@ -215,7 +216,7 @@ SBuyOutcome buy_tower(CGameSystemPointers& pointers, CGameScreen& gameScreen, CB
         const std::string name =
             factory != nullptr ? factory->FlagToString(CTowerFactory::eCategory_TowerType, tower.m_TowerType) : "";
         player->SpendEnergy(outcome.cost, name + " Tower");
-        CEventManager::SendEvent(pointers.m_pEventManager, new CEnergyUpdated(player->m_uEnergy));
+        CEventManager::SendEvent(pointers.m_pEventManager, std::make_unique<CEnergyUpdated>(player->m_uEnergy));
         SaveProfile(*player, pointers.m_pFileIO);
     }
     else
@@ -339,8 +340,8 @@ void cancel_placement(CTowerManager& towers, CTowerManager& aircraft, CEventMana
         return;
 
     // The side's game tells the opponent of the flagged removal.
-    CEventManager::SendEvent(events, new CTowerRemovedEvent(tower, true));
-    CEventManager::SendEvent(events, new CTowerPlacementDone(tower, false, false));
+    CEventManager::SendEvent(events, std::make_unique<CTowerRemovedEvent>(tower, true));
+    CEventManager::SendEvent(events, std::make_unique<CTowerPlacementDone>(tower, false, false));
 
     // The aircraft outlive their link to the tower only until they are deleted with it.
     const std::vector<CAircraft*> craft = tower->m_Aircraft;
@@ -375,7 +376,7 @@ void load_manual_target_screen(CGameSystemPointers& pointers, CBaseScreen& paren
     SManualTargetData data;
     data.tower = &tower;
     data.coverBelow = coverBelow;
-    parent.Load(screen, &data, -2.0f, {});
+    parent.LoadWithData(screen, data, -2.0f, {});
 }
 
 // --- Analytics ---

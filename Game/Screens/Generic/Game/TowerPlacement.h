@@ -35,7 +35,7 @@ enum eControlScheme : int
 // below are hidden too.
 struct SManualTargetData : public IScreenData
 {
-    CBaseTower* tower = nullptr; // not owned
+    CBaseTower* tower = nullptr;
     bool coverBelow = false;
 };
 
@@ -72,7 +72,7 @@ inline bool IsEnergyPowerType(uint64_t type)
 struct SPlaceTest
 {
     bool allowed = false;
-    CMapMaskModifier* modifier = nullptr; // not owned
+    CMapMaskModifier* modifier = nullptr;
 };
 
 // How a purchase went.

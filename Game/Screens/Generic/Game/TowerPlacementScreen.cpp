@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -20,8 +21,8 @@
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
@@ -29,7 +30,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/HudEffect.h"
+#include "Game/Objects/UserInterface/HudEffect.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -80,7 +81,7 @@ CTowerPlacementScreen::~CTowerPlacementScreen()
 void CTowerPlacementScreen::Init(IScreenData* data)
 {
     PlacementScreen::Init(data);
-    if (const auto* placement = dynamic_cast<const STowerPlacementData*>(data))
+    if (const auto* placement = ReceivedData(data))
         m_Data = *placement;
 
     // What the data asks for.
@@ -161,14 +162,14 @@ void CTowerPlacementScreen::Uninit()
         m_pWarningOverlay->SetAlphaf(0.0f, COLOURED_CORNER_ALL);
     m_pWarningOverlay = nullptr;
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(new STutorialEvent(27, true));
+        m_pGamePointers->m_pEventManager->SendEvent(std::make_unique<STutorialEvent>(27, true));
 }
 
 void CTowerPlacementScreen::Show()
 {
     PlacementScreen::Show();
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(new STutorialEvent(26, true));
+        m_pGamePointers->m_pEventManager->SendEvent(std::make_unique<STutorialEvent>(26, true));
     if (m_bPlaceAtOnce)
         PlaceAtOnce();
 }
@@ -272,7 +273,7 @@ void CTowerPlacementScreen::CancelPlacement()
     else
     {
         // Nothing was carried; the opener still hears that the placement ended.
-        CEventManager::SendEvent(events, new CTowerPlacementDone(nullptr, false, false));
+        CEventManager::SendEvent(events, std::make_unique<CTowerPlacementDone>(nullptr, false, false));
     }
     m_pTower = nullptr;
     m_bMoved = false;
@@ -313,7 +314,7 @@ void CTowerPlacementScreen::RefuseTower()
                            : -1;
         effect.startPosition = at;
         effect.endPosition = at + CVec2(0.0f, -kRefusalDrift);
-        m_pEventManager->SendEvent(new NHud::CAddHudEffectEvent(effect));
+        m_pEventManager->SendEvent(std::make_unique<NHud::CAddHudEffectEvent>(effect));
     }
     // 3. The opener hears that nothing was placed, and the screen goes.
     CancelPlacement();
@@ -385,7 +386,7 @@ void CTowerPlacementScreen::TryPlaceTower(bool allowed, CMapMaskModifier* modifi
     m_pTower = nullptr;
     if (power)
         m_HandedOver.emplace_back(&tower);
-    CEventManager::SendEvent(bag.m_pEventManager, new CTowerPlacementDone(&tower, true, another));
+    CEventManager::SendEvent(bag.m_pEventManager, std::make_unique<CTowerPlacementDone>(&tower, true, another));
 
     // 8. The next tower of the type, or the end.
     if (another && m_pDefinition != nullptr && bag.m_pTowerFactory != nullptr && bag.m_pTowerManager != nullptr)
@@ -463,7 +464,7 @@ void CTowerPlacementScreen::Finish(CBaseTower* tower, bool placed, bool keepPlac
     if (m_bClosed)
         return;
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
-    CEventManager::SendEvent(events, new CTowerPlacementDone(tower, placed, keepPlacing));
+    CEventManager::SendEvent(events, std::make_unique<CTowerPlacementDone>(tower, placed, keepPlacing));
     if (!keepPlacing)
         Close();
 }
@@ -533,7 +534,7 @@ void CTowerPlacementScreen::PlaceAtOnce()
     }
     m_pTower = nullptr;
     SendPlacementAnalytics(tower, outcome.IsFree(), outcome.cost, moneyBefore, playerInventory, matchInventory, true);
-    CEventManager::SendEvent(bag.m_pEventManager, new CTowerPlacementDone(&tower, true, false));
+    CEventManager::SendEvent(bag.m_pEventManager, std::make_unique<CTowerPlacementDone>(&tower, true, false));
     Close();
 }
 

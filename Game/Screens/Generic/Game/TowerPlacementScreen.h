@@ -42,7 +42,9 @@ struct STowerPlacementData : public IScreenData
 // its range colour says whether it may stand there, a trash can cancels, and a drop on an allowed
 // spot pays for it and hands it to the side. The end goes out as a CTowerPlacementDone on the
 // side's event manager.
-class CTowerPlacementScreen : public PlacementScreen, public CObserver<CDisableUIFeatureEvent>
+class CTowerPlacementScreen : public PlacementScreen,
+                              public CObserver<CDisableUIFeatureEvent>,
+                              public CScreenDataReceiver<STowerPlacementData>
 {
 public:
     // The range within which fine movement ends.
@@ -116,10 +118,10 @@ private:
     CInput* GetInput() const;
 
     STowerPlacementData m_Data;
-    CGameScreen* m_pGameScreen = nullptr; // not owned
-    STowerInfo* m_pDefinition = nullptr;  // not owned: the factory's cache
-    CBaseTower* m_pTower = nullptr;       // owned by the placement until it is added or cancelled
-    CMap* m_pMap = nullptr;               // not owned
+    CGameScreen* m_pGameScreen = nullptr;
+    STowerInfo* m_pDefinition = nullptr; // the factory's cache
+    CBaseTower* m_pTower = nullptr;      // owned by the placement until it is added or cancelled
+    CMap* m_pMap = nullptr;
     unsigned int m_BaseCost = 0;
     int m_ForcedLevels[2] = {0, 0};
     std::unique_ptr<CSpriteButton> m_pTrashButton;

@@ -18,14 +18,14 @@
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/AbilityButtonScrollerItem.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
@@ -355,10 +355,10 @@ void CTowerSelectionScreen::FillAbilityRow(CDynamicScroller& row, const SRowFill
                     : 0;
             const CAbilityButton::tWeapons* set =
                 manual != nullptr ? &manual->GetOrAddWeaponsOfType(abilityType) : nullptr;
-            auto* button = new CAbilityButton(GetInput(), "Ability", m_pTextureManager, font, entry.icon, set, profile);
+            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(GetInput(), "Ability", m_pTextureManager,
+                                                                             font, entry.icon, set, profile));
             const float at = static_cast<float>(j);
             button->SetXY(std::round(at * fill.abilityStep.x), std::round(at * fill.abilityStep.y));
-            holder->AddChild(button);
             button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
             if (locked)
                 button->SetInvisibleAndDisabled();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/DebugXml.h"
@@ -13,14 +14,14 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -52,7 +53,7 @@ void CTowerSelectionScreen::Init(IScreenData* data)
 {
     // 1. The side, +1 without data.
     CQuibsBaseScreen::Init(data);
-    const auto* selection = dynamic_cast<const STowerSelectionData*>(data);
+    const auto* selection = ReceivedData(data);
     m_Side = selection != nullptr ? selection->side : 1;
     m_pGameScreen = selection != nullptr ? selection->gameScreen : nullptr;
 
@@ -86,14 +87,14 @@ void CTowerSelectionScreen::Uninit()
     m_pTowerScroller = nullptr;
     m_pAbilityScroller = nullptr;
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(25, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<STutorialEvent>(25, true));
 }
 
 void CTowerSelectionScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pGamePointers != nullptr)
-        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, new STutorialEvent(24, true));
+        CEventManager::SendEvent(m_pGamePointers->m_pEventManager, std::make_unique<STutorialEvent>(24, true));
 }
 
 void CTowerSelectionScreen::Process(const SGameTime& time)
@@ -198,7 +199,7 @@ void CTowerSelectionScreen::StartPlacement(CTowerSelectionButtons* button, eCont
         GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (placement == nullptr)
         return;
-    gameScreen->Load(placement, &data, kPlacementDepth, {});
+    gameScreen->LoadWithData(placement, data, kPlacementDepth, {});
 
     // 7.
     m_bPlacementInProgress = true;
@@ -461,5 +462,5 @@ void CTowerSelectionScreen::HandleEvent(CTowerPlacementDone* event, bool& /*hand
         return;
     STowerUpgradeData data;
     data.tower = tower;
-    hud->Load(menu, &data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
+    hud->LoadWithData(menu, data, paradigm == UIParadigm_Tablet ? kTabletTowerMenuDepth : kPhoneTowerMenuDepth, {});
 }

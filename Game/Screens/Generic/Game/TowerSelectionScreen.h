@@ -26,14 +26,14 @@ struct SSpriteInfo;
 // What the HUD opens the tower panel with.
 struct STowerSelectionData : public IScreenData
 {
-    CGameScreen* gameScreen = nullptr; // not owned
-    int side = 1;                      // +1 or -1: which bottom corner; copied into each trash side
+    CGameScreen* gameScreen = nullptr;
+    int side = 1; // +1 or -1: which bottom corner; copied into each trash side
 };
 
 // What the tower menu opens for: a tower the opener has already selected.
 struct STowerUpgradeData : public IScreenData
 {
-    CBaseTower* tower = nullptr; // not owned
+    CBaseTower* tower = nullptr;
 };
 
 // The in-match tower panel: a row with a button per tower type the side brought, and a row of
@@ -43,7 +43,8 @@ struct STowerUpgradeData : public IScreenData
 // layouts build the rows; the rules of the panel live here.
 class CTowerSelectionScreen : public CRootedScreen,
                               public CDynamicScrollerDelegate,
-                              public CObserver<CTowerPlacementDone>
+                              public CObserver<CTowerPlacementDone>,
+                              public CScreenDataReceiver<STowerSelectionData>
 {
 public:
     static constexpr const char* kTowerIconFile = "Assets/JSON/ScreenDefinitions/TowerSelectionScreen/TowerIcons.json";
@@ -161,6 +162,6 @@ protected:
     const SSpriteInfo* m_pTowerBox = nullptr;       // "tower_thumbs_box"
     const SSpriteInfo* m_pFarmerBox = nullptr;      // "farmer_box"
     const SSpriteInfo* m_pUnavailableBox = nullptr; // "tower_thumbs_box_red"
-    CGameScreen* m_pGameScreen = nullptr;           // not owned
+    CGameScreen* m_pGameScreen = nullptr;
     bool m_bPlacementInProgress = false;
 };

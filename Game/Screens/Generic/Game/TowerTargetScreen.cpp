@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -9,8 +11,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/PickedTowerTargetEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -43,7 +45,7 @@ void CTowerTargetScreen::Init(IScreenData* data)
     // 2. - 3.
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_44");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "InGame");
-    if (const auto* target = dynamic_cast<const STowerTargetScreenData*>(data))
+    if (const auto* target = ReceivedData(data))
         m_Data = *target;
     if (m_Data.sidePointers == nullptr)
         m_Data.sidePointers = m_pGamePointers;
@@ -129,7 +131,7 @@ void CTowerTargetScreen::Answer(CBaseTower* tower)
     m_bAnswered = true;
     m_pPicked = tower;
     CEventManager* events = m_Data.sidePointers != nullptr ? m_Data.sidePointers->m_pEventManager : nullptr;
-    CEventManager::SendEvent(events, new CPickedTowerTargetEvent(tower, m_Data.task));
+    CEventManager::SendEvent(events, std::make_unique<CPickedTowerTargetEvent>(tower, m_Data.task));
     Dismiss();
 }
 

@@ -14,12 +14,15 @@ class CBaseTower;
 class CTextObject;
 class CWeapon;
 class CWeaponTask;
+struct STowerTargetScreenData;
 
 // The player picks one tower of a side: a tap picks the valid tower nearest it, strictly within
 // 65 points, and a tap on nothing cancels. The answer goes out at once as a
 // CPickedTowerTargetEvent on the side's event manager and the screen closes. The end of the match
 // closes it without an answer.
-class CTowerTargetScreen : public CTargetingOverlayScreen, public CObserver<CDisableUIFeatureEvent>
+class CTowerTargetScreen : public CTargetingOverlayScreen,
+                           public CObserver<CDisableUIFeatureEvent>,
+                           public CScreenDataReceiver<STowerTargetScreenData>
 {
 public:
     static constexpr float kPickRadius = 65.0f;
@@ -58,7 +61,7 @@ private:
 
     STowerTargetScreenData m_Data;
     CTextObject* m_pPrompt = nullptr; // owned
-    CBaseTower* m_pPicked = nullptr;  // not owned
+    CBaseTower* m_pPicked = nullptr;
     bool m_bAnswered = false;
     bool m_bCooldownHeld = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -25,8 +26,8 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -34,8 +35,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/TowerUpgradePathWidget.h"
-#include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Objects/UserInterface/TowerUpgradePathWidget.h"
+#include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Screens/Generic/Game/AircraftPathScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -266,7 +267,7 @@ void CTowerUpgradeScreen::Init(IScreenData* data)
     CObserver<CChangedMoneyMultEvent>::Subscribe(events);
 
     // 4. The tower and the in-game screen.
-    const auto* upgrade = dynamic_cast<const STowerUpgradeData*>(data);
+    const auto* upgrade = ReceivedData(data);
     CBaseTower* tower = upgrade != nullptr ? upgrade->tower : nullptr;
     m_pGameScreen = RootScreen()->GetScreenRecursive<CGameScreen>("GameScreen");
 
@@ -366,7 +367,7 @@ void CTowerUpgradeScreen::Uninit()
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pTowerManager != nullptr)
         m_pGamePointers->m_pTowerManager->ClearSelected();
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(29, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(29, true));
     m_TowerId = 0;
 }
 
@@ -376,7 +377,7 @@ void CTowerUpgradeScreen::Show()
     if (!IsSandbox())
         SetScreenProperty(SCREEN_BLOCKS_DRAW, true);
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
-    CEventManager::SendEvent(events, new STutorialEvent(28, true));
+    CEventManager::SendEvent(events, std::make_unique<STutorialEvent>(28, true));
 }
 
 bool CTowerUpgradeScreen::HandleBackButton()
@@ -629,7 +630,7 @@ void CTowerUpgradeScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
             confirm.look = CONFIRMATION_LOOK_IN_GAME;
             const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
             if (CQuibsBaseScreen* popup = GetScreenForParadigm("ConfirmationScreen", paradigm, m_pGamePointers))
-                RootScreen()->Load(popup, &confirm, kMenuConfirmationDepth, {});
+                RootScreen()->LoadWithData(popup, confirm, kMenuConfirmationDepth, {});
             return;
         }
         BuyPath(0);
@@ -1327,7 +1328,7 @@ void CTowerUpgradeScreen::ChangeFlightMode(int delta)
             data.coverBelow = false;
             data.playerIndex = m_pGameScreen->GetLocalSideIndex();
             data.firstStep = firstStep;
-            m_pGameScreen->Load(screen, &data, kMenuAircraftPathDepth, {});
+            m_pGameScreen->LoadWithData(screen, data, kMenuAircraftPathDepth, {});
         }
         else
         {
@@ -1366,7 +1367,7 @@ void CTowerUpgradeScreen::OpenManualTargetScreen()
     SManualTargetData data;
     data.tower = tower;
     data.coverBelow = false;
-    m_pGameScreen->Load(screen, &data, kMenuManualTargetDepth, {});
+    m_pGameScreen->LoadWithData(screen, data, kMenuManualTargetDepth, {});
 }
 
 void CTowerUpgradeScreen::SetupBankButton()

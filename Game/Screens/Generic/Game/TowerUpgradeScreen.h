@@ -26,6 +26,7 @@ class CTowerUpgradePathWidget;
 class CTowerUpgradeInfoBox;
 struct SSpriteInfo;
 struct STowerInfo;
+struct STowerUpgradeData;
 
 // The tower menu, opened on one of the player's placed towers: its portrait, name and pops, the
 // two upgrade paths with their slide-out descriptions, the sell button, the hand switch and one
@@ -39,7 +40,8 @@ struct STowerInfo;
 // (sold, destroyed by a power, forced off) closes the menu instead of leaving a stale pointer.
 class CTowerUpgradeScreen : public CQuibsBaseScreen,
                             public CObserver<CTowerRemovedEvent>,
-                            public CObserver<CChangedMoneyMultEvent>
+                            public CObserver<CChangedMoneyMultEvent>,
+                            public CScreenDataReceiver<STowerUpgradeData>
 {
 public:
     enum eUpgradeAvailability : unsigned int
@@ -223,8 +225,8 @@ protected:
     CTextObject* m_pSellText = nullptr;
     CTextObject* m_pBankText = nullptr;
     uint32_t m_TowerId = 0;
-    STowerInfo* m_pInfo = nullptr;        // not owned
-    CGameScreen* m_pGameScreen = nullptr; // not owned
+    STowerInfo* m_pInfo = nullptr;
+    CGameScreen* m_pGameScreen = nullptr;
     bool m_bPassThrough = true;
     float m_TimeSinceHandSwitch = kHandCooldown;
     bool m_bClosing = false;

@@ -10,8 +10,8 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AlertScreen") {}
@@ -28,7 +28,7 @@ void CAlertScreen::Init(IScreenData* data)
 {
     // The popup, and the delegate to tell.
     CPopupScreenBase::Init(data);
-    const auto* alert = dynamic_cast<const SAlertScreenData*>(data);
+    const auto* alert = ReceivedData(data);
     if (!alert)
     {
         LOG_ERROR("AlertScreen opened without its data");

@@ -8,15 +8,16 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Objects/UI/AlertScreenData.h"
+#include "Game/Objects/UserInterface/AlertScreenData.h"
 
 class CSprite;
 class CTextObject;
+struct SAlertScreenData;
 
 // The game's message box under the name "AlertScreen": a title, a wrapped message, an optional
 // footnote and picture and one button ("OK"). The button's click tells the delegate and, by
 // default, slides the alert away. While it is open the back key reaches no other game screen.
-class CAlertScreen : public CPopupScreenBase
+class CAlertScreen : public CPopupScreenBase, public CScreenDataReceiver<SAlertScreenData>
 {
 public:
     explicit CAlertScreen(CGameSystemPointers* pointers);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -17,18 +18,18 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -75,7 +76,7 @@ void CChallengePopup::Init(IScreenData* data)
     for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "weekly_challenge",
                               "shop_currency", "rule_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    if (const auto* challenge = dynamic_cast<const SChallengePopUpScreenData*>(data))
+    if (const auto* challenge = ReceivedData(data))
         m_pChallenge = challenge->challenge;
     BuildPanel();
 }
@@ -83,8 +84,7 @@ void CChallengePopup::Init(IScreenData* data)
 void CChallengePopup::BuildPanel()
 {
     const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    m_pPanel = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pPanel);
+    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet)
         m_pPanel->SetScale(0.9f, 0.9f);
     // The background.
@@ -121,22 +121,18 @@ void CChallengePopup::BuildPanel()
         CVec2(0.0f, -65.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pPanel);
     description->SetWrap(253.0f, true);
     // The map in its recess, its spinner until the replay is read, the rule icon.
-    auto* map = new CBasePositionableObject();
+    auto* map = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     map->SetXY(kThumbWidth / 2.0f - 230.0f + 15.0f, 20.0f);
-    m_pPanel->AddChild(map);
     m_pMapInset = UIHelpers::CreateInset(CVec2(0.0f, 0.0f), CVec2(kThumbWidth, kThumbHeight), m_pTextureManager,
                                          "lobby_screen", "recess_blue");
     map->AddChild(m_pMapInset);
-    m_pMapThumbnail = new CSprite(CVec2(0.0f, 0.0f), nullptr, false);
+    m_pMapThumbnail = map->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), nullptr, false));
     m_pMapThumbnail->m_bVisible = false;
-    map->AddChild(m_pMapThumbnail);
     SSpriteInfo* wheel =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    m_pMapSpinner = new CSpinner(wheel);
-    map->AddChild(m_pMapSpinner);
-    m_pRuleIcon = new CSprite(CVec2(65.0f, 55.0f), nullptr, false);
+    m_pMapSpinner = map->AddChild(std::make_unique<CSpinner>(wheel));
+    m_pRuleIcon = map->AddChild(std::make_unique<CSprite>(CVec2(65.0f, 55.0f), nullptr, false));
     m_pRuleIcon->m_bVisible = false;
-    map->AddChild(m_pRuleIcon);
     // Every inset below hangs from its top left corner; what it holds is placed from there.
     auto makeInset = [this](CVec2 at, CVec2 size, CBasePositionableObject* parent)
     {
@@ -149,10 +145,9 @@ void CChallengePopup::BuildPanel()
     const CVec2 labelAt(5.0f, 9.0f);
     // The round to beat.
     m_pRoundPanel = makeInset(CVec2(kThumbWidth / 2.0f + 5.0f, -kThumbHeight / 2.0f), CVec2(115.0f, 60.0f), map);
-    m_pRoundSpinner = new CSpinner(wheel);
+    m_pRoundSpinner = m_pRoundPanel->AddChild(std::make_unique<CSpinner>(wheel));
     m_pRoundSpinner->SetXY(57.0f, 35.0f);
     m_pRoundSpinner->SetScale(0.9f, 0.9f);
-    m_pRoundPanel->AddChild(m_pRoundSpinner);
     PopupLayouts::MakeText(labelFont, ChallengeText(loc, 200, "ROUND"), labelAt, SPRITE_ALIGNMENT_LEFT,
                            SPRITE_ALIGNMENT_CENTRE, m_pRoundPanel);
     m_pRoundText = PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(57.0f, 35.0f),
@@ -186,9 +181,8 @@ void CChallengePopup::BuildPanel()
                                             SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, m_pTowersPanel);
     for (float x : {35.0f, 90.0f, 145.0f, 200.0f})
     {
-        auto* spinner = new CSpinner(wheel);
+        auto* spinner = m_pTowersPanel->AddChild(std::make_unique<CSpinner>(wheel));
         spinner->SetXY(x, 36.0f);
-        m_pTowersPanel->AddChild(spinner);
         m_TowerSpinners.push_back(spinner);
     }
     // OK and CANCEL.
@@ -196,10 +190,9 @@ void CChallengePopup::BuildPanel()
     {
         SCompoundSprite* layout =
             m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, false) : nullptr;
-        auto* button =
-            new CFlashingButton(m_pInput, name, CVec2(std::round(at.x), std::round(at.y)), layout, true, "TAP");
+        auto* button = m_pPanel->AddChild(std::make_unique<CFlashingButton>(
+            m_pInput, name, CVec2(std::round(at.x), std::round(at.y)), layout, true, "TAP"));
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pPanel->AddChild(button);
         PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), name, labelAt, SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_BOTTOM, button);
         return button;
@@ -213,10 +206,9 @@ void CChallengePopup::BuildPanel()
 CSprite* CChallengePopup::MakeSprite(const char* sheet, const char* frame, CVec2 at, SPRITE_ALIGNMENT alignX,
                                      SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent)
 {
-    auto* sprite = new CSprite(
-        at, m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false);
+    auto* sprite = parent->AddChild(std::make_unique<CSprite>(
+        at, m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false));
     sprite->SetAlignmentXY(alignX, alignY);
-    parent->AddChild(sprite);
     return sprite;
 }
 
@@ -370,7 +362,7 @@ void CChallengePopup::ShowErrorPopup(const std::string& first, const std::string
     alert->footnote = third;
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
     if (events != nullptr)
-        events->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, alert, true, true));
+        events->SendEvent(std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10, alert, true, true));
     else
         delete alert;
     HandleBackButton();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CFlashingButton;
@@ -32,7 +32,7 @@ struct SChallengePopUpScreenData : public IScreenData
 // The weekly challenge: it downloads the challenge's replay, shows the challenge (its difficulty,
 // the map, the round to beat, the reward) and on OK starts the match against the recorded player.
 // Every failure shows "ERROR OCCURRED" and closes the popup; the download has a deadline.
-class CChallengePopup : public CPopupScreenBase
+class CChallengePopup : public CPopupScreenBase, public CScreenDataReceiver<SChallengePopUpScreenData>
 {
 public:
     enum eChallengeState

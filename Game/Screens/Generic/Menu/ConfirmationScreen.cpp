@@ -1,6 +1,8 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -14,9 +16,9 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -67,14 +69,14 @@ CConfirmationScreen::CConfirmationScreen(const std::string& name, CGameSystemPoi
 CConfirmationScreen::~CConfirmationScreen()
 {
     // An action never told (a disconnect, or the asker went away) is released without an answer.
-    delete m_pAction;
+    m_pAction.reset();
 }
 
 void CConfirmationScreen::Init(IScreenData* data)
 {
     // The popup, its fonts and sheets.
     CPopupScreenBase::Init(data);
-    auto* question = dynamic_cast<SConfirmationScreenData*>(data);
+    auto* question = ReceivedData(data);
     if (!question)
     {
         LOG_ERROR("ConfirmationScreen opened without its data");
@@ -96,9 +98,7 @@ void CConfirmationScreen::Init(IScreenData* data)
 
     // Who hears the answer; the action is ours from now on.
     m_delegateWatcher.SetDelegate(question->delegate);
-    delete m_pAction;
-    m_pAction = question->action;
-    question->action = nullptr;
+    m_pAction = std::move(question->action);
     if (question->noBackdrop)
         m_fBackdropAlpha = 0.0f;
 
@@ -323,13 +323,11 @@ void CConfirmationScreen::ButtonActs(CBaseButton* button)
         const bool no = !yes && name.find("ConfirmNo") != std::string::npos;
         if (yes || no)
         {
-            IConfirmationResultAction* action = m_pAction;
-            m_pAction = nullptr;
+            const std::unique_ptr<IConfirmationResultAction> action = std::move(m_pAction);
             if (yes)
                 action->Yes();
             else
                 action->No();
-            delete action;
         }
     }
 }

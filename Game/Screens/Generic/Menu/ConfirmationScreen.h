@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,16 +10,19 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Objects/UI/ConfirmationScreenData.h"
+#include "Game/Objects/UserInterface/ConfirmationScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CSprite;
 class CTextObject;
+struct SConfirmationScreenData;
 
 // The game's yes/no question under the name "ConfirmationScreen". Either button closes it; the
 // delegate hears the button and then the action is told Yes or No. Escape answers no; a
 // disconnect of the live match closes it without an answer.
-class CConfirmationScreen : public CPopupScreenBase, public CObserver<CDisconnectGameEvent>
+class CConfirmationScreen : public CPopupScreenBase,
+                            public CObserver<CDisconnectGameEvent>,
+                            public CScreenDataReceiver<SConfirmationScreenData>
 {
 public:
     explicit CConfirmationScreen(CGameSystemPointers* pointers);
@@ -54,7 +58,7 @@ private:
     CBaseButton* m_pNoButton = nullptr;
     CBaseButton* m_pYesButton = nullptr;
     CButtonDelegateWatcher m_delegateWatcher;
-    IConfirmationResultAction* m_pAction = nullptr; // owned until told
+    std::unique_ptr<IConfirmationResultAction> m_pAction; // until told
     CBaseButton* m_pPendingButton = nullptr;
     std::string m_sMessage; // for the log lines
     CBasePositionableObject* m_pContainer = nullptr;

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/SpriteFromTexture.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/SpriteFromTexture.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -50,7 +50,7 @@ void CCrossPromoPopup::Init(IScreenData* data)
 {
     // 1. The base and the link.
     CPopupScreenBase::Init(data);
-    const auto* promo = dynamic_cast<const SCrossPromoPopupData*>(data);
+    const auto* promo = ReceivedData(data);
     if (promo == nullptr)
     {
         // The scheduler always passes its record; anything else shows nothing and closes.
@@ -72,32 +72,30 @@ void CCrossPromoPopup::Init(IScreenData* data)
     CBasePositionableObject* root = m_pRoot.get();
 
     // 3. The backing.
-    m_pBacking = new CCompoundSprite(CVec2(), layout(kCrossPromoFolder, "cross_promo_backing.json"), nullptr);
+    m_pBacking = root->AddChild(
+        std::make_unique<CCompoundSprite>(CVec2(), layout(kCrossPromoFolder, "cross_promo_backing.json"), nullptr));
     m_pBacking->CalculateBounds(false);
     m_pBacking->SetScale(1.05f, 1.05f);
-    root->AddChild(m_pBacking);
 
     // 4. "BACK" in the bottom-left corner.
-    auto* back =
-        new CFlashingButton(m_pInput, "Back", CVec2(), layout(kCrossPromoMenuFolder, "back_button.json"), true, "TAP");
+    auto* back = root->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Back", CVec2(), layout(kCrossPromoMenuFolder, "back_button.json"), true, "TAP"));
     back->SetXY(std::round(-static_cast<float>(halfScreenWidth) + back->GetW() * 0.5f * back->GetScale().x + 5.0f),
                 std::round(static_cast<float>(halfScreenHeight) - 35.0f));
-    auto* backLabel = new CTextObject(CVec2(20.0f, 5.0f), FindFont(kCrossPromoButtonFont), "BACK");
+    auto* backLabel =
+        back->AddChild(std::make_unique<CTextObject>(CVec2(20.0f, 5.0f), FindFont(kCrossPromoButtonFont), "BACK"));
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    back->AddChild(backLabel);
     UIHelpers::FitLabelInButton(backLabel);
-    root->AddChild(back);
     m_pBackButton = back;
 
     // 5. "GET IT" in the bottom-right corner.
-    auto* open =
-        new CFlashingButton(m_pInput, "Open", CVec2(), layout(kCrossPromoFolder, "download_button.json"), true, "TAP");
+    auto* open = root->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Open", CVec2(), layout(kCrossPromoFolder, "download_button.json"), true, "TAP"));
     open->SetXY(std::round(static_cast<float>(halfScreenWidth) - open->GetW() * 0.5f * open->GetScale().x - 5.0f),
                 std::round(static_cast<float>(halfScreenHeight) - 35.0f));
-    auto* openLabel = new CTextObject(CVec2(-30.0f, 0.0f), FindFont(kCrossPromoButtonFont), "GET IT");
+    auto* openLabel =
+        open->AddChild(std::make_unique<CTextObject>(CVec2(-30.0f, 0.0f), FindFont(kCrossPromoButtonFont), "GET IT"));
     openLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    open->AddChild(openLabel);
-    root->AddChild(open);
     m_pOpenButton = open;
 
     // 6. Both tell the popup.
@@ -106,16 +104,16 @@ void CCrossPromoPopup::Init(IScreenData* data)
 
     // 7. The picture.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, promo->textureName);
-    m_pBacking->AddChild(new CSpriteFromTexture(CVec2(0.0f, -20.0f), promo->textureName, textures));
+    m_pBacking->AddChild(std::make_unique<CSpriteFromTexture>(CVec2(0.0f, -20.0f), promo->textureName, textures));
 
     // 8. The text near the backing's bottom edge, wrapped to its width after the scaling.
-    m_pText = new CTextObject(FindFont(kCrossPromoTextFont), StringHelper::Format("%s", promo->text.c_str()));
+    m_pText = m_pBacking->AddChild(
+        std::make_unique<CTextObject>(FindFont(kCrossPromoTextFont), StringHelper::Format("%s", promo->text.c_str())));
     m_pText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pText->SetScale(kCrossPromoTextScale, kCrossPromoTextScale);
     m_pText->SetWrap(m_pBacking->GetW() / kCrossPromoTextScale, true);
     m_pText->SetXY(0.0f,
                    static_cast<float>(static_cast<int>(m_pBacking->GetH() * 0.5f * m_pBacking->GetScale().y - 50.0f)));
-    m_pBacking->AddChild(m_pText);
 }
 
 void CCrossPromoPopup::Process(const SGameTime& time)

@@ -21,7 +21,7 @@ struct SCrossPromoPopupData : public IScreenData
 // The full-screen popup that advertises another of the maker's games: its picture on a backing,
 // a line of text, "GET IT" (opens the link in the browser) and "BACK". Each press of either button
 // is reported as "CrossPromoClick"; the back key closes without a report.
-class CCrossPromoPopup : public CPopupScreenBase
+class CCrossPromoPopup : public CPopupScreenBase, public CScreenDataReceiver<SCrossPromoPopupData>
 {
 public:
     explicit CCrossPromoPopup(CGameSystemPointers* pointers);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -20,10 +22,10 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/CollectResourceContainer.h"
-#include "Game/Objects/UI/PrizeWheel.h"
+#include "Game/Objects/UserInterface/CollectResourceContainer.h"
+#include "Game/Objects/UserInterface/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -86,8 +88,7 @@ void DailySpinPopup::Init(IScreenData* /*data*/)
         message->SetX(std::round((left + right) * 0.5f));
         message->SetWrap(right - left, true);
     }
-    m_pPrizeFlight = new CCollectResourceContainer(m_pPrizeTweens.get());
-    m_pRoot->AddChild(m_pPrizeFlight);
+    m_pPrizeFlight = m_pRoot->AddChild(std::make_unique<CCollectResourceContainer>(m_pPrizeTweens.get()));
 }
 
 void DailySpinPopup::Process(const SGameTime& time)
@@ -190,12 +191,12 @@ void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, con
     if (medallions)
     {
         profile->AddMedallions(quantity, kSpinSource, false);
-        CEventManager::SendEvent(events, new CMedallionsUpdated(profile->Medallions));
+        CEventManager::SendEvent(events, std::make_unique<CMedallionsUpdated>(profile->Medallions));
     }
     else
     {
         profile->AddEnergy(quantity, kSpinSource, false);
-        CEventManager::SendEvent(events, new CEnergyUpdated(profile->m_uEnergy));
+        CEventManager::SendEvent(events, std::make_unique<CEnergyUpdated>(profile->m_uEnergy));
     }
     SaveProfile(*profile);
     const std::string won = StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),

@@ -21,7 +21,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -31,7 +31,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/ScreenButtons.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -72,7 +72,7 @@ CEventInfoPopup::CEventInfoPopup(CGameSystemPointers* pointers) : CPopupScreenBa
 void CEventInfoPopup::Init(IScreenData* data)
 {
     // 1. The delegate and the event, found by its id when the data names one.
-    const auto* info = dynamic_cast<const SEventInfoPopupData*>(data);
+    const auto* info = ReceivedData(data);
     const CSpecialEvents* events = CSpecialEvents::Get();
     const CSpecialEvents::SpecialEvent* event = nullptr;
     if (info != nullptr && events != nullptr)
@@ -144,9 +144,8 @@ void CEventInfoPopup::Init(IScreenData* data)
     if (background == nullptr)
         background = load(kInfoLayoutFolder, kInfoDefaultBackground);
     CBasePositionableObject* root = m_pRoot.get();
-    auto* card = new CCompoundSprite(info->m_vBackgroundPosition, background, nullptr);
+    auto* card = root->AddChild(std::make_unique<CCompoundSprite>(info->m_vBackgroundPosition, background, nullptr));
     CAnimationSystem::AnimateLooping_r(card);
-    root->AddChild(card);
     const float b = card->GetHalfSize().y * card->GetScale().y;
     const float bw = card->GetW() * card->GetScale().x;
 
@@ -161,7 +160,8 @@ void CEventInfoPopup::Init(IScreenData* data)
         if (const auto* multiplier = dynamic_cast<const CVornixSpecialEvents::MultiplierEvent*>(event))
         {
             m_sMultiplierText = StringHelper::Format("x%d", static_cast<int>(multiplier->multiplier));
-            root->AddChild(new CTextObject(CVec2(128.0f, -38.0f), FindFont(kInfoMultiplierFont), m_sMultiplierText));
+            root->AddChild(
+                std::make_unique<CTextObject>(CVec2(128.0f, -38.0f), FindFont(kInfoMultiplierFont), m_sMultiplierText));
         }
     }
     else if (m_sEventType == CVornixSpecialEvents::STOREITEM_IAP_SALE)
@@ -183,43 +183,39 @@ void CEventInfoPopup::Init(IScreenData* data)
         AddButton("OK", "OK!", CVec2(0.0f, b - 35.0f));
         if (image != nullptr)
         {
-            auto* shown =
-                new CCompoundSprite(CVec2(info->m_vImageOffset.x, info->m_vImageOffset.y - 35.0f), image, nullptr);
+            auto* shown = root->AddChild(std::make_unique<CCompoundSprite>(
+                CVec2(info->m_vImageOffset.x, info->m_vImageOffset.y - 35.0f), image, nullptr));
             shown->SetScale(info->m_vImageScale.x, info->m_vImageScale.y);
             CAnimationSystem::AnimateLooping_r(shown);
-            root->AddChild(shown);
         }
     }
     if (hasCountdown)
     {
         const bool room = m_sEventType == CVornixSpecialEvents::LIMITED_TIME_ROOM;
-        m_pCountdownText = new CTextObject(CVec2(0.0f, 40.0f - b), FindFont(kInfoSmallFont),
-                                           room ? "Event Ends: 7d 0h 0m" : countdownStart);
+        m_pCountdownText = root->AddChild(std::make_unique<CTextObject>(
+            CVec2(0.0f, 40.0f - b), FindFont(kInfoSmallFont), room ? "Event Ends: 7d 0h 0m" : countdownStart));
         m_pCountdownText->SetScale(0.9f, 0.9f);
-        root->AddChild(m_pCountdownText);
     }
 
     // 8. Title and messages.
-    auto* title = new CTextObject(CVec2(info->m_vTitleOffset.x, 5.0f - b + info->m_vTitleOffset.y),
-                                  FindFont(kInfoTitleFont), info->m_sTitle);
+    auto* title = root->AddChild(std::make_unique<CTextObject>(
+        CVec2(info->m_vTitleOffset.x, 5.0f - b + info->m_vTitleOffset.y), FindFont(kInfoTitleFont), info->m_sTitle));
     title->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     title->SetScale(info->m_vTitleScale.x, info->m_vTitleScale.y);
-    root->AddChild(title);
     const bool plainKind = !hasCountdown;
     const float t = plainKind && image == nullptr && !ownBackgroundLoaded ? -40.0f : 53.0f;
-    auto* message = new CTextObject(CVec2(info->m_vMessageOffset.x, t + info->m_vMessageOffset.y),
-                                    FindFont(kInfoMessageFont), InfoReplaceLineBreaks(info->m_sMessage));
+    auto* message = root->AddChild(
+        std::make_unique<CTextObject>(CVec2(info->m_vMessageOffset.x, t + info->m_vMessageOffset.y),
+                                      FindFont(kInfoMessageFont), InfoReplaceLineBreaks(info->m_sMessage)));
     message->SetColour(CRGBA(255, 255, 255, 255), 0);
     if (bw > 0.0f)
         message->SetWrap(0.9f * bw, true);
     message->SetScale(info->m_vMessageScale.x, info->m_vMessageScale.y);
-    root->AddChild(message);
-    auto* second = new CTextObject(CVec2(0.0f, t + 30.0f), FindFont(kInfoSmallFont),
-                                   InfoReplaceLineBreaks(info->m_sSecondMessage));
+    auto* second = root->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, t + 30.0f), FindFont(kInfoSmallFont),
+                                                                InfoReplaceLineBreaks(info->m_sSecondMessage)));
     if (bw > 0.0f)
         second->SetWrap(0.75f * bw, true);
     second->SetScale(0.9f, 0.9f);
-    root->AddChild(second);
 }
 
 void CEventInfoPopup::AddButton(const std::string& name, const std::string& label, CVec2 position)
@@ -227,8 +223,9 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     auto frame = [textures](const char* cell)
     { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", cell) : nullptr; };
-    auto* button = new CSpriteChangeButton(m_pInput, name, CVec2(), frame("unlock_button_small"),
-                                           frame("unlock_button_small_pressed"), nullptr, "TAP", true);
+    auto* button = m_pRoot->AddChild(
+        std::make_unique<CSpriteChangeButton>(m_pInput, name, CVec2(), frame("unlock_button_small"),
+                                              frame("unlock_button_small_pressed"), nullptr, "TAP", true));
     // Of two buttons the first goes left, the second right.
     const bool pair = name != "OK";
     const bool first = name == "Later";
@@ -238,13 +235,11 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     // A label longer than the button's face shrinks to fit it rather than spilling past its edges.
     // Centred on the face: the label stood 6 points up for art with a raised face over a lip, and
     // on our flat art that put it against the top edge.
-    auto* text = new CTextObject(CVec2(), FindFont(kInfoTitleFont), label);
+    auto* text = button->AddChild(std::make_unique<CTextObject>(CVec2(), FindFont(kInfoTitleFont), label));
     // A text has no size until it is laid out, which ScaleToFit does before measuring.
     const float room = 2.0f * (button->GetHalfSize().x - kInfoLabelMargin);
     if (room > 0.0f)
         text->ScaleToFit(room, 0.0f);
-    button->AddChild(text);
-    m_pRoot->AddChild(button);
 }
 
 void CEventInfoPopup::Show()

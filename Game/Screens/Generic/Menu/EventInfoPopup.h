@@ -41,7 +41,7 @@ struct SEventInfoPopupData : public IScreenData
 // limited-time rooms, and buttons to the store, the room or the tower shop. Showing it marks the
 // event seen. An event that is not active when it opens builds nothing and the popup leaves at
 // once. Main thread.
-class CEventInfoPopup : public CPopupScreenBase
+class CEventInfoPopup : public CPopupScreenBase, public CScreenDataReceiver<SEventInfoPopupData>
 {
 public:
     explicit CEventInfoPopup(CGameSystemPointers* pointers);
@@ -76,7 +76,7 @@ private:
 
     std::string m_sEventType;
     std::string m_sRoomId;
-    IButtonDelegate* m_pForwardedDelegate = nullptr; // not owned; may be null
+    IButtonDelegate* m_pForwardedDelegate = nullptr; // may be null
     CTextObject* m_pCountdownText = nullptr;         // child of the root; null without a countdown
     bool m_bCloseRequest = false;
     uint64_t m_uEndTime = 0;

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 
 #include <algorithm>
@@ -23,15 +23,15 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/ScreenAnchors.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -220,7 +220,7 @@ void CEventsPanelPopup::BuildPanels()
         profile->Save(m_pFileIO, {});
     }
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CNewsSeen());
+        m_pEventManager->SendEvent(std::make_unique<CNewsSeen>());
 }
 
 void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSprite* timerLayout)
@@ -237,13 +237,12 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
 
     // 3.2 The seconds left.
     const long long secondsLeft = NewsSecondsLeft(panel.end, now);
-    auto* countdown =
-        new CValueDisplay(secondsLeft, FindFont(kNewsTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT,
-                          SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_DURATION_FULL, "", "", false);
+    auto* countdown = box->AddChild(std::make_unique<CValueDisplay>(
+        secondsLeft, FindFont(kNewsTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_LEFT,
+        CValueDisplay::VALUE_DISPLAY_DURATION_FULL, "", "", false));
     countdown->SetXY(2.0f - box->GetW() * boxScale.x / 2.0f, 0.0f);
     countdown->SetScaleText(kNewsCountdownTextScale);
     countdown->SetScaleIcon(kNewsCountdownIconScale);
-    box->AddChild(countdown);
 
     // 3.3 The item.
     auto* item = new CEventsPanelScrollerItem(panel.id, kNewsCellSize, countdown, panel.end);
@@ -258,8 +257,8 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
     // 3.5 The dark overlay with its spinner until the image arrives.
     CColouredQuad* overlay = CardPopupParts::Quad(item, CVec2(), kNewsOverlaySize, CRGBA(0, 0, 0, 150));
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    overlay->AddChild(
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    overlay->AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_PendingImages.push_back({.index = index, .overlay = overlay, .image = image, .requested = false});
 
     // 3.6 A card spotlight shows its card.
@@ -286,9 +285,8 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
 
 void CEventsPanelPopup::AddSpotlightCard(CUIListItem& item, const std::string& cardId)
 {
-    auto* clip = new CScissorObject(kNewsSpotlightClipPosition, kNewsSpotlightClipSize);
+    auto* clip = item.AddChild(std::make_unique<CScissorObject>(kNewsSpotlightClipPosition, kNewsSpotlightClipSize));
     clip->m_bRelative = true;
-    item.AddChild(clip);
     const SBattleCardInfo* card = CardPopupParts::FindCardByName(m_pGamePointers, cardId);
     if (card == nullptr)
         return;
@@ -428,7 +426,7 @@ void CEventsPanelPopup::UIListClick(CUIList* list, int index)
     if (screen.empty())
         return;
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent(screen, button));
+        m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>(screen, button));
     ChangeState(SUBSTATE_HIDING);
     C_GameSFXManager::PlayFromEnum(SFX_TAP);
 }

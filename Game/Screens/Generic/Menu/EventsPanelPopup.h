@@ -25,7 +25,7 @@ struct SCompoundSprite;
 class CEventsPanelScrollerItem : public CUIListItem
 {
 public:
-    // The countdown is not owned and may be null; end: server milliseconds.
+    // The countdown may be null; end: server milliseconds.
     CEventsPanelScrollerItem(std::string id, CVec2 size, CValueDisplay* countdown, uint64_t end);
 
     // Shows the seconds left, 0 once the end has passed.

@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
 #include "Game/Audio/GameMusicManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 
 namespace
@@ -63,7 +63,7 @@ bool CEveryplayPopup::ShowEveryplayPopup(CGameSystemPointers* pointers, CEverypl
     s_instance = std::make_unique<CEveryplayPopup>(pointers, service, window, textures, count);
     STransitionScreenData data;
     data.m_pLoader = s_instance.get();
-    screens->Load(new CTransitionScreen(pointers), &data, kEveryplayLoadingDepth, 0);
+    screens->LoadWithData(new CTransitionScreen(pointers), data, kEveryplayLoadingDepth, 0);
     return true;
 }
 

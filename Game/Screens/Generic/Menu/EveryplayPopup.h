@@ -56,7 +56,7 @@ private:
 
     static std::unique_ptr<CEveryplayPopup> s_instance;
 
-    CEveryplayInterface* m_pService = nullptr; // not owned
+    CEveryplayInterface* m_pService = nullptr;
     bool m_bStarted = false;
     bool m_bResumed = false;
     bool m_bShown = false;
@@ -67,5 +67,5 @@ private:
     const char** m_pTextures = nullptr; // the caller's; outlives the popup
     int m_iTextureCount = 0;
     eEveryplayWindow m_eWindow = 0;
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
 };

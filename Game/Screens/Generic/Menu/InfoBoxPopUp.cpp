@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -61,7 +61,7 @@ void CInfoBoxPopUp::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     SInfoBoxPopUpData empty;
-    const auto* info = dynamic_cast<const SInfoBoxPopUpData*>(data);
+    const auto* info = ReceivedData(data);
     if (!info)
     {
         LOG_ERROR("InfoBoxPopUp opened without its data");

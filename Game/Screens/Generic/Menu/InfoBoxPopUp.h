@@ -30,7 +30,7 @@ struct SInfoBoxPopUpData : public IScreenData
 // title, a wrapped text, a close button and, when asked, a buy button. Registered as
 // "InfoBoxPopUp". It runs its own slide: in, then armed back out; the end of the slide out
 // unloads the screen. Buttons take input only while the panel is at rest.
-class CInfoBoxPopUp : public CQuibsBaseScreen
+class CInfoBoxPopUp : public CQuibsBaseScreen, public CScreenDataReceiver<SInfoBoxPopUpData>
 {
 public:
     explicit CInfoBoxPopUp(CGameSystemPointers* pointers);

@@ -2,8 +2,8 @@
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CInputBlockScreen::CInputBlockScreen(CGameSystemPointers* pointers) : CPopupScreenBase("InputBlockScreen", pointers)
@@ -20,7 +20,7 @@ void CInputBlockScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     m_pText = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "", CVec2(), SPRITE_ALIGNMENT_CENTRE,
                                      SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
-    if (const auto* request = dynamic_cast<const SInputBlockScreenData*>(data))
+    if (const auto* request = ReceivedData(data))
     {
         if (!request->message.empty())
             m_pText->SetText(request->message);

@@ -27,7 +27,9 @@ struct SInputBlockScreenData : public IScreenData
 // A modal waiting popup under the name "InputBlockScreen": it dims the screen, may show a
 // turning wheel and one line of text, and swallows all input while background work runs. The
 // work's owner changes the text through CInputBlockScreenTextEvent and calls Close when done.
-class CInputBlockScreen : public CPopupScreenBase, public CObserver<CInputBlockScreenTextEvent>
+class CInputBlockScreen : public CPopupScreenBase,
+                          public CObserver<CInputBlockScreenTextEvent>,
+                          public CScreenDataReceiver<SInputBlockScreenData>
 {
 public:
     explicit CInputBlockScreen(CGameSystemPointers* pointers);

@@ -10,8 +10,8 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 
 const std::string CListBrowserScreen::kCategoryTable[8] = {"NULL",
                                                            "category_live",
@@ -39,10 +39,9 @@ CSprite* CListBrowserScreen::AddCategoryChoice(CBasePositionableObject* row, con
     SetupSprite(&fill, radio, CVec2(), "lobby_screen", "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
                 SPRITE_ALIGNMENT_CENTRE);
     fill->m_bVisible = false;
-    auto* button = new CColouredButton(m_pInput, buttonName, CVec2(x - 10.0f + (width + 10.0f) / 2.0f, y + 6.0f),
-                                       CVec2(width + 10.0f, 26.0f), false);
+    auto* button = row->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, buttonName, CVec2(x - 10.0f + (width + 10.0f) / 2.0f, y + 6.0f), CVec2(width + 10.0f, 26.0f), false));
     button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-    row->AddChild(button);
     m_Buttons.Add(button, this);
     return fill;
 }

@@ -14,8 +14,8 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
@@ -117,7 +117,7 @@ void start_local_game(CGameSystemPointers& pointers, const RoomInfo& room)
     if (!transition)
         return;
     LOG_WARNING("Starting the local match in room %s", room.name.c_str());
-    root->Load(transition, &data, -20.0f, {});
+    root->LoadWithData(transition, data, -20.0f, {});
 }
 
 CBasePositionableObject* CreateWinLossDisplay(uint64_t wins, uint64_t losses, const std::string& icon,

@@ -56,7 +56,7 @@
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
@@ -66,13 +66,13 @@
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/MainMenuLinearTasks.h"
+#include "Game/Application/Startup/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -228,7 +228,7 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
             prompt.buttonText = "SIGN IN";
             prompt.showBadgeWins = false;
             prompt.origin = "Tournaments";
-            parent->Load(popup, &prompt, -10.0f, 0);
+            parent->LoadWithData(popup, prompt, -10.0f, 0);
         }
         return;
     }
@@ -383,7 +383,7 @@ void CMainMenuButtons::RetryUpload(const std::string& /*name*/, const std::strin
 {
     NProfile::SSession::iProfileUploadAttempts = 0;
     if (m_Context.Systems().m_pEventManager)
-        m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+        m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
 }
 
 void CMainMenuButtons::KeepLocalProfile(const std::string& /*name*/, const std::string& /*argument*/)
@@ -485,7 +485,7 @@ void CMainMenuButtons::OpenCrossPromo(const std::string& /*name*/, const std::st
 void CMainMenuButtons::AcceptFreeEntryVideo(const std::string& /*name*/, const std::string& /*argument*/)
 {
     if (m_Context.Systems().m_pEventManager)
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CAdRewardPopupAcceptedEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CAdRewardPopupAcceptedEvent>());
 }
 
 void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::string& /*argument*/)
@@ -496,7 +496,7 @@ void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::str
     auto* data = new SChallengePopUpScreenData();
     data->challenge = m_Context.m_Screen.ShareChallengeEvent();
     CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                             new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
+                             std::make_unique<COpenMenuPopupEvent>("ChallengePopUp", -10, data, true, true));
 }
 
 void CMainMenuButtons::OpenEventsPanel(const std::string& /*name*/, const std::string& /*argument*/)
@@ -565,7 +565,7 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
         hub.sGuildInfo.sGuildID = profile->GetGuildID();
         if (CQuibsBaseScreen* opened =
                 GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_Context.m_pGamePointers))
-            m_Context.m_Screen.Load(opened, &hub, -4.0f, 0);
+            m_Context.m_Screen.LoadWithData(opened, hub, -4.0f, 0);
     }
     else
     {
@@ -658,7 +658,7 @@ void CMainMenuButtons::OpenCardSpotlight(const std::string& /*name*/, const std:
         return;
     if (m_Context.Systems().m_pEventManager)
         CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                 new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+                                 std::make_unique<COpenMenuPopupEvent>("CardPromotionPopup", -10, nullptr, true, true));
     if (profile)
     {
         const int64_t now = BRManager::GetTimeMS();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 class CMainMenuContext;
 class CSprite;

@@ -1,17 +1,18 @@
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ void CMainMenuGifts::ProcessInbox(bool popupsOpen)
         return;
     s_bGiftPopupSent = true;
     CEventManager::SendEvent(m_pPointers->m_pEventManager,
-                             new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
+                             std::make_unique<COpenMenuPopupEvent>("GiftScreen", -10, nullptr, true, true));
 }
 
 void CMainMenuGifts::ProcessEventGifts(uint64_t nowMs)

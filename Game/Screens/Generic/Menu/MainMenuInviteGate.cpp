@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -21,7 +21,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuNavigation.h"
@@ -74,7 +74,8 @@ void CMainMenuNavigation::HandleEvent(CWatchMatchEvent* event, bool& handled)
     {
         handled = true;
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CWatchMatchEvent(event->m_sMatchId, event->m_sSource));
+            m_Context.Systems().m_pEventManager->QueueEvent(
+                std::make_unique<CWatchMatchEvent>(event->m_sMatchId, event->m_sSource));
     };
     // 1. Not from here.
     if (m_Context.m_eState != eMM_SubMenu && m_Context.m_eState != eMM_Idle && m_Context.m_eState != eMM_InScreen &&

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 
 class IScreenData;
 

@@ -31,11 +31,11 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -47,7 +47,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/MainMenuContext.h"
@@ -133,9 +133,9 @@ void CMainMenuReactions::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*
         return;
     const CPlayerProfileV1* profile = m_Context.m_pGamePointers ? m_Context.m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->m_uEnergy > kEnergyForEarnButton)
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CHideEarnEnergyEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     else
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CShowEarnEnergyEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
 }
 
 void CMainMenuReactions::HandlePrivateMatchAcceptedError(int error)
@@ -221,7 +221,7 @@ void CMainMenuReactions::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bo
         // Not now: tried again on a later frame.
         handled = true;
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<PowerXpMultsAllConsumedEvent>());
         return;
     }
     profile->PowerTrees.ValidateCurrentMultiplier();

@@ -6,7 +6,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuBuilder.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -67,15 +68,15 @@
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/MainMenuLinearTasks.h"
+#include "Game/Application/Startup/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/StoreButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -183,7 +184,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
     ListenForInvites(m_pGamePointers);
-    auto* record = dynamic_cast<SMainMenuScreenData*>(data);
+    auto* record = ReceivedData(data);
     m_Context.m_bOpenedWithData = record != nullptr;
     if (record)
     {
@@ -468,7 +469,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
         m_Context.m_pWebPopup.reset();
     }
     if (m_Context.m_pWebPopup && m_pEventManager)
-        m_pEventManager->QueueEvent(new CDrawWebPopup());
+        m_pEventManager->QueueEvent(std::make_unique<CDrawWebPopup>());
 }
 
 void CMainMenuScreen::ProcessClouds(float deltaSeconds)

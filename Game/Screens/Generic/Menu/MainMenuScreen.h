@@ -29,15 +29,15 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Objects/Account/ContextSwitchTask.h"
 #include "Game/Objects/Invites/InvitesListener.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
-#include "Game/Objects/UI/MainMenuState.h"
+#include "Game/Objects/UserInterface/MainMenuState.h"
 #include "Game/Screens/Generic/Menu/MainMenuClouds.h"
 #include "Game/Screens/Generic/Menu/MainMenuContext.h"
 #include "Game/Screens/Generic/Menu/MainMenuWidgets.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 
 class CBasePositionableObject;
@@ -82,6 +82,7 @@ namespace NLeaderboard
 {
 class CLeaderboardFetchRewardsTask;
 }
+struct SMainMenuScreenData;
 
 // The hub of the front end. A state machine plays the opening (user switch, fade-in, the start-up
 // task chain, the title, the slide-in), offers the five main buttons and the bar and side
@@ -117,7 +118,8 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<CDrawWebPopup>,
                         public CObserver<CNewItemsNotificationUpdated>,
                         public Invites::Listener,
-                        public IMainMenuState
+                        public IMainMenuState,
+                        public CScreenDataReceiver<SMainMenuScreenData>
 {
 public:
     // The menu's states, compared by number by other screens.

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
 #include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -40,12 +40,12 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -54,7 +54,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/MainMenuContext.h"
@@ -172,9 +172,10 @@ void CMainMenuSignIn::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
         retrying = true;
         if (m_Context.Systems().m_pEventManager)
         {
-            CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                     new CInputBlockScreenTextEvent(LocText(m_Context.Systems().m_pLoc, 356u)));
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            CEventManager::SendEvent(
+                m_Context.Systems().m_pEventManager,
+                std::make_unique<CInputBlockScreenTextEvent>(LocText(m_Context.Systems().m_pLoc, 356u)));
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
         }
     }
     else if (event->m_bSuccess)
@@ -220,7 +221,7 @@ void CMainMenuSignIn::HandleEvent(LoginCompleted* event, bool& /*handled*/)
         if (auto* game = dynamic_cast<CKesh5Game*>(m_Context.Systems().m_pApp))
             game->RestartMenu();
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
     }
     // 4. A login that opened the session uploads the profile, behind the waiter when asked.
     else if (event->m_eState == BRSessionStateOpen)
@@ -232,7 +233,7 @@ void CMainMenuSignIn::HandleEvent(LoginCompleted* event, bool& /*handled*/)
                                                 : m_Context.m_Screen,
                                             m_Context.m_pGamePointers, LocText(m_Context.Systems().m_pLoc, 355u));
         if (m_Context.Systems().m_pEventManager)
-            m_Context.Systems().m_pEventManager->QueueEvent(new CRequestSaveEvent());
+            m_Context.Systems().m_pEventManager->QueueEvent(std::make_unique<CRequestSaveEvent>());
     }
 
     // A sign-in &m_Context.m_Screen menu stays up for moved the profile into the account's folder, where it is

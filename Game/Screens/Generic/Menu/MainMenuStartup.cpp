@@ -1,13 +1,14 @@
 #include "Game/Screens/Generic/Menu/MainMenuStartup.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/MainMenuLinearTasks.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/Startup/MainMenuLinearTasks.h"
 #include "Game/Objects/Account/ContextSwitchTask.h"
 
 void CMainMenuStartup::StartContextSwitch(std::shared_ptr<IContextSwitch_Task> task)
@@ -77,5 +78,5 @@ void CMainMenuStartup::OfferSupport()
     if (m_bSupportOffered || !m_pPointers)
         return;
     m_bSupportOffered = true;
-    CEventManager::SendEvent(m_pPointers->m_pEventManager, new DisplayEmailSupportButtonEvent());
+    CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<DisplayEmailSupportButtonEvent>());
 }

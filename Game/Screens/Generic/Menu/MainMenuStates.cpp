@@ -5,6 +5,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSignIn.h"
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -48,12 +49,12 @@
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/StoreButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -234,7 +235,8 @@ void CMainMenuStates::ProcessIdle(float deltaSeconds)
     // A ladder season that begins or ends while the menu is up; its seasons are known by the
     // server's clock only.
     if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_Context.m_pGamePointers))
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
+                                 std::make_unique<CSKUFieldUpdatedEvent>("ladderEvents"));
     // The scheduler's offers and the live events that announce themselves, once the profile is in
     // and nothing else is up.
     C_AdHandler* ads = m_Context.m_pGamePointers != nullptr ? m_Context.m_pGamePointers->m_pAdHandler : nullptr;
@@ -300,12 +302,10 @@ void CMainMenuStates::ChangeState(EMainMenuState state)
             LOG_WARNING("The main menu is ready");
             m_Context.m_bReportedIdle = true;
         }
-        auto* screenChange = new CEvent_ScreenChange();
+        auto screenChange = std::make_unique<CEvent_ScreenChange>();
         screenChange->m_sScreen = "menu";
         if (m_Context.Systems().m_pEventManager)
-            CEventManager::SendEvent(m_Context.Systems().m_pEventManager, screenChange);
-        else
-            delete screenChange;
+            CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::move(screenChange));
         SetCloudScale(1.0f);
         if (m_Context.m_Widgets.m_pDarkOverlay)
             m_Context.m_Widgets.m_pDarkOverlay->m_bVisible = false;
@@ -313,10 +313,10 @@ void CMainMenuStates::ChangeState(EMainMenuState state)
         if (m_Context.Systems().m_pEventManager)
         {
             if (profile && profile->m_uEnergy >= 5)
-                CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CHideEarnEnergyEvent());
+                CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
             else
-                CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CShowEarnEnergyEvent());
-            CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CHideEarnMedallionsEvent());
+                CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
+            CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
         }
         if (profile)
             profile->ProcessPendingSave(m_Context.Systems().m_pFileIO, nullptr);
@@ -561,9 +561,9 @@ void CMainMenuStates::SendTitle(bool show)
     if (!m_Context.Systems().m_pEventManager)
         return;
     if (show)
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CShowTitleEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CShowTitleEvent>());
     else
-        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, new CHideTitleEvent());
+        CEventManager::SendEvent(m_Context.Systems().m_pEventManager, std::make_unique<CHideTitleEvent>());
 }
 
 void CMainMenuStates::SendProfileError(int32_t sessionState) const

@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
 
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 

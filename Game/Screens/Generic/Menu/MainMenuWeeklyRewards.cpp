@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/GuildError.h"
 #include "Game/Objects/Ladder/LadderSeasonData.h"
@@ -50,7 +50,8 @@ void QueueRewardPopup(CEventManager* events, NLeaderboard::EType::Enum type, con
     data->type = type;
     data->entry = entry;
     data->award = std::move(award);
-    CEventManager::SendEvent(events, new COpenMenuPopupEvent("LeaderboardRewardScreen", -10, data, false, true));
+    CEventManager::SendEvent(events,
+                             std::make_unique<COpenMenuPopupEvent>("LeaderboardRewardScreen", -10, data, false, true));
 }
 } // namespace
 
@@ -158,9 +159,9 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
     if ((rewardsRunning || warChestRunning) && m_fRewardTimeSpent > CMainMenuScreen::kRewardFetchSlowSeconds &&
         m_Context.Systems().m_pEventManager)
         CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                 new CInputBlockScreenTextEvent(std::string(kFetchingRewards) +
-                                                                "\n\nTaking longer than expected\n"
-                                                                "Please check your connection"));
+                                 std::make_unique<CInputBlockScreenTextEvent>(std::string(kFetchingRewards) +
+                                                                              "\n\nTaking longer than expected\n"
+                                                                              "Please check your connection"));
     if (rewardsRunning)
         return;
 
@@ -249,8 +250,9 @@ void CMainMenuWeeklyRewards::ProcessRewardResults()
         {
             // The popup grants the chest and marks it processed when collected.
             CEventManager::SendEvent(m_Context.Systems().m_pEventManager,
-                                     new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10,
-                                                             new SGuildWarChestRewardScreenData(chest), false, true));
+                                     std::make_unique<COpenMenuPopupEvent>("GuildWarChestRewardScreen", -10,
+                                                                           new SGuildWarChestRewardScreenData(chest),
+                                                                           false, true));
         }
         else
         {

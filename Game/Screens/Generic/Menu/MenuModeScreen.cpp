@@ -1,11 +1,13 @@
 #include "Game/Screens/Generic/Menu/MenuModeScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -35,8 +37,8 @@ void CMenuModeScreen::Show()
     }
     if (m_bShowsEarnBars && m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CShowEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowEarnMedallionsEvent>());
     }
 }
 

@@ -13,10 +13,10 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -78,7 +78,7 @@ CNineSlice* CRuleSetPopup::CreateCard(CTextureManager* textures, CVec2 size)
 void CRuleSetPopup::Init(IScreenData* data)
 {
     SRuleSetPopupInfo fallback;
-    const auto* info = dynamic_cast<const SRuleSetPopupInfo*>(data);
+    const auto* info = ReceivedData(data);
     if (!info)
     {
         LOG_ERROR("RuleSetPopup opened without its data");

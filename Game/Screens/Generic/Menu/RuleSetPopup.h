@@ -24,7 +24,7 @@ struct SRuleSetPopupInfo : public IScreenData
 // The rules of the room a match is played in: the room's card with its rule set's entries, a
 // close button and, when allowed, a "Don't show again" box. Ticked when it closes, the rule set's
 // "name_version" is recorded in the profile so the popup is not offered again for it.
-class CRuleSetPopup : public CPopupScreenBase
+class CRuleSetPopup : public CPopupScreenBase, public CScreenDataReceiver<SRuleSetPopupInfo>
 {
 public:
     explicit CRuleSetPopup(CGameSystemPointers* pointers);

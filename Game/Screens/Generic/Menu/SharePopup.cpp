@@ -18,12 +18,12 @@
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Events/OpenClanChatEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Screens.h"
 
@@ -105,7 +105,7 @@ void CSharePopup::Init(IScreenData* data)
 {
     // 1. The base; without its data the popup stays empty.
     CPopupScreenBase::Init(data);
-    const auto* share = dynamic_cast<const CSharePopupData*>(data);
+    const auto* share = ReceivedData(data);
     if (!BR_ASSERT(share != nullptr, "Invalid screen data."))
         return;
     // 2. What the popup keeps.
@@ -125,8 +125,8 @@ void CSharePopup::Init(IScreenData* data)
     CBasePositionableObject* root = m_pRoot.get();
 
     // 4. The panel.
-    m_pPanel =
-        new CNineSlice(cell("popup_top_left"), cell("popup_top"), cell("popup_mid_left"), cell("popup_mid"), true);
+    m_pPanel = root->AddChild(std::make_unique<CNineSlice>(cell("popup_top_left"), cell("popup_top"),
+                                                           cell("popup_mid_left"), cell("popup_mid"), true));
     m_pPanel->SetFillInsets(CVec2(5.0f, 5.0f), CVec2(5.0f, 5.0f));
     const std::pair<eNineSlicePos, const char*> pieces[] = {{NINE_SLICE_TOP_RIGHT, "popup_top_right"},
                                                             {NINE_SLICE_RIGHT, "popup_mid_right"},
@@ -138,11 +138,9 @@ void CSharePopup::Init(IScreenData* data)
         m_pPanel->SetNineSliceSprite(piece, cell(frame), CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                      SPRITE_ALIGNMENT_CENTRE);
     m_pPanel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    root->AddChild(m_pPanel);
 
     // 5. The row of targets decides the panel's height.
-    m_pButtonRow = new CBasePositionableObject();
-    root->AddChild(m_pButtonRow);
+    m_pButtonRow = root->AddChild(std::make_unique<CBasePositionableObject>());
     const int buttons = CreateButtons(m_pButtonRow, titleFont);
     m_pPanel->SetWH(CVec2(kSharePanelWidth, buttons > 0 ? kShareTallPanelHeight : kShareShortPanelHeight));
     const float halfWidth = m_pPanel->GetW() * m_pPanel->GetScale().x * 0.5f;
@@ -150,9 +148,9 @@ void CSharePopup::Init(IScreenData* data)
     m_pButtonRow->SetY(85.0f - halfHeight);
 
     // 6. The title.
-    auto* title = new CTextObject(CVec2(0.0f, std::round(10.0f - halfHeight)), titleFont, share->title);
+    auto* title = root->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, std::round(10.0f - halfHeight)), titleFont, share->title));
     title->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    root->AddChild(title);
 
     // 7. The URL row with the copy button at its right end.
     const float rowY = 45.0f - halfHeight;
@@ -160,19 +158,19 @@ void CSharePopup::Init(IScreenData* data)
     float right = halfWidth - kShareRowMargin;
     if (IsCopyOffered())
     {
-        auto* copy = new CSpriteButton(m_pInput, "copy_url", CVec2(), cell("copy_icon"), true);
+        auto* copy =
+            root->AddChild(std::make_unique<CSpriteButton>(m_pInput, "copy_url", CVec2(), cell("copy_icon"), true));
         const float width = copy->GetW() * copy->GetScale().x;
         copy->SetXY(halfWidth - width * 0.5f - kShareRowMargin, rowY);
         copy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        root->AddChild(copy);
         right -= width + 5.0f;
     }
     // 8. The URL as shown, fitted between the limits.
-    m_pURLText = new CTextObject(urlFont, GetDisplayedURL(GetWatchURL(m_Replay.m_matchId)));
+    m_pURLText =
+        root->AddChild(std::make_unique<CTextObject>(urlFont, GetDisplayedURL(GetWatchURL(m_Replay.m_matchId))));
     m_pURLText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pURLText->ScaleToFit(right - left, 0.0f);
     m_pURLText->SetXY(std::round((left + right) * 0.5f), std::round(rowY));
-    root->AddChild(m_pURLText);
 
     // 9. "back", standing out of the panel's bottom-left corner.
     SCompoundSprite* look =
@@ -180,19 +178,17 @@ void CSharePopup::Init(IScreenData* data)
         : m_bInMatch
             ? textures->LoadCompound("Assets/JSON/UILayout/In Game Pop Ups/", "ingame_cancel_button.json", true)
             : textures->LoadCompound("Assets/JSON/UILayout/Lobby Screen/", "quit_button_active.json", true);
-    m_pBackButton = new CFlashingButton(m_pInput, "back", CVec2(), look, true, "TAP");
+    m_pBackButton = root->AddChild(std::make_unique<CFlashingButton>(m_pInput, "back", CVec2(), look, true, "TAP"));
     const CVec2 offset = share->backButtonOffset;
     const float backHalfWidth = m_pBackButton->GetW() * m_pBackButton->GetScale().x * 0.5f;
     m_pBackButton->SetXY(std::round(m_pPanel->GetX() + backHalfWidth - halfWidth - offset.x),
                          std::round(m_pPanel->GetY() + halfHeight + offset.y));
     m_pBackButton->SetButtonAreaMargin(RectStruct{0.0f, 0.0f, 10.0f, 15.0f});
-    auto* cancel = new CTextObject(CVec2(20.0f, 5.0f), titleFont, "CANCEL");
+    auto* cancel = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(20.0f, 5.0f), titleFont, "CANCEL"));
     cancel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pBackButton->AddChild(cancel);
     UIHelpers::FitLabelInButton(cancel);
     // 10. Every button tells the popup.
     m_pBackButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    root->AddChild(m_pBackButton);
 }
 
 int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font)
@@ -204,18 +200,16 @@ int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::share
     {
         // A face of its own: the icon and label beside it need more room than the square filter
         // buttons of the same look.
-        auto* button = new CShareTargetButton(m_pInput, name, CVec2(x, 0.0f), cell("share_target_button"),
-                                              cell("share_target_button_pressed"), nullptr, "TAP", true);
-        auto* picture = new CSprite(CVec2(-30.0f, 0.0f), cell(icon), false);
+        auto* button = parent->AddChild(
+            std::make_unique<CShareTargetButton>(m_pInput, name, CVec2(x, 0.0f), cell("share_target_button"),
+                                                 cell("share_target_button_pressed"), nullptr, "TAP", true));
+        auto* picture = button->AddChild(std::make_unique<CSprite>(CVec2(-30.0f, 0.0f), cell(icon), false));
         picture->SetScale(iconScale, iconScale);
-        button->AddChild(picture);
-        auto* text = new CTextObject(CVec2(15.0f, -4.0f), font, label);
+        auto* text = button->AddChild(std::make_unique<CTextObject>(CVec2(15.0f, -4.0f), font, label));
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetColour(CRGBA(255, 255, 255, 255), 0);
-        button->AddChild(text);
         UIHelpers::FitLabelInButton(text);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        parent->AddChild(button);
         return std::pair{button, text};
     };
     int count = 0;
@@ -246,11 +240,10 @@ void CSharePopup::ChangeClanButton(CShareTargetButton* button)
     if (button != nullptr)
     {
         CTextureManager* textures = m_pTextureManager;
-        auto* shared = new CSprite(
+        auto* shared = button->AddChild(std::make_unique<CSprite>(
             CVec2(-30.0f, 0.0f),
-            textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "on_icon_shared") : nullptr, false);
+            textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "on_icon_shared") : nullptr, false));
         shared->SetScale(0.6f, 0.6f);
-        button->AddChild(shared);
         button->Rename("go_to_clan");
     }
     if (m_pClanLabel != nullptr)

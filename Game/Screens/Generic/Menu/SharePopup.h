@@ -39,7 +39,7 @@ public:
 // The popup that shares a recorded match ("SharePopup"): its watch URL, copied to the clipboard,
 // and a replay message posted to the player's clan chat, each offered as the server settings and
 // the platform allow. This platform copies but has no system share sheet.
-class CSharePopup : public CPopupScreenBase
+class CSharePopup : public CPopupScreenBase, public CScreenDataReceiver<CSharePopupData>
 {
 public:
     explicit CSharePopup(CGameSystemPointers* pointers);

@@ -4,7 +4,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Social/PrivateGameInterface.h"
 #include "Game/Events/FoundUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 namespace SocialServiceButtons
 {

@@ -21,8 +21,8 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 float CTextInputScreen::s_fEstimatedKeyboardHeight = -1.0f;
 
@@ -167,7 +167,7 @@ void CTextInputScreen::Init(IScreenData* data)
     CBaseScreen::Init(data);
     // Named in the log as the other screens are as they show and hide.
     LOG_WARNING("(%s)", GetName().c_str());
-    if (const auto* request = dynamic_cast<const STextInputScreenData*>(data))
+    if (const auto* request = ReceivedData(data))
     {
         m_pDelegate = request->delegate;
         m_fMaxLines = request->maxLines;

@@ -75,7 +75,10 @@ struct STextInputScreenData : public IScreenData
 // field and Accept, Cancel and Paste buttons. It filters out characters the field's font cannot
 // draw, applies the case rule and the limits, reports every change to its delegate and closes
 // when the player accepts or cancels.
-class CTextInputScreen : public CBaseScreen, public IKeyboardListener, public IButtonDelegate
+class CTextInputScreen : public CBaseScreen,
+                         public IKeyboardListener,
+                         public IButtonDelegate,
+                         public CScreenDataReceiver<STextInputScreenData>
 {
 public:
     CTextInputScreen();

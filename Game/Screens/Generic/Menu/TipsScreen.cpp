@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -10,12 +11,12 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/TipScreenClosedEvent.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -61,7 +62,7 @@ void CTipsScreen::Init(IScreenData* data)
 {
     // The request, copied: the opener keeps its record.
     STipsInfo info;
-    if (const auto* tips = dynamic_cast<const STipsInfo*>(data))
+    if (const auto* tips = ReceivedData(data))
         info = *tips;
     else
         LOG_ERROR("TipsPopup opened without its data");
@@ -227,7 +228,7 @@ void CTipsScreen::Uninit()
     // Whoever waits for the tip hears of it.
     LOG_WARNING("TipsPopup: tip %d closed", m_TipID);
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CTipScreenClosedEvent(m_TipID));
+        m_pEventManager->SendEvent(std::make_unique<CTipScreenClosedEvent>(m_TipID));
 }
 
 namespace

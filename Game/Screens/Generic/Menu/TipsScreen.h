@@ -24,7 +24,7 @@ struct STipsInfo : public IScreenData
 // seen, with a title, a text (maybe revealed line by line on a schedule) and an OK button. When
 // it closes the tip is recorded as seen, the profile saved and CTipScreenClosedEvent sent.
 // The popup copies its data: the opener keeps what it passed.
-class CTipsScreen : public CPopupScreenBase
+class CTipsScreen : public CPopupScreenBase, public CScreenDataReceiver<STipsInfo>
 {
 public:
     // The last position of the reveal: show the whole text.

@@ -1,7 +1,8 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -15,13 +16,13 @@
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -101,10 +102,9 @@ void CTrainingScreen::Init(IScreenData* data)
             m_pTextureManager != nullptr
                 ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "notification_animation.json", false)
                 : nullptr;
-        auto* marker = new CCompoundSprite(CVec2(-90.0f, 0.0f), layout, nullptr);
+        auto* marker = sandbox->AddChild(std::make_unique<CCompoundSprite>(CVec2(-90.0f, 0.0f), layout, nullptr));
         marker->SetScale(0.85f, 0.85f);
         marker->PlayLoopingRecursive(0.0f);
-        sandbox->AddChild(marker);
         profile->AddFeature(kSandboxFeature, true);
     }
 
@@ -115,8 +115,7 @@ void CTrainingScreen::Init(IScreenData* data)
     ScreenAnchors::Back =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_Root.RemoveChild(m_pBackButton);
     m_pBackHolder->AddChild(m_pBackButton);
 
@@ -126,17 +125,16 @@ void CTrainingScreen::Init(IScreenData* data)
 
     // 7. The title bar.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const std::string& label,
                                                SCompoundSprite* layout, CVec2 position, bool isBack)
 {
     position = CVec2(std::round(position.x), std::round(position.y));
-    auto* button = new CFlashingButton(m_pInput, name, position, layout, true, "TAP");
+    auto* button = m_Root.AddChild(std::make_unique<CFlashingButton>(m_pInput, name, position, layout, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    m_Root.AddChild(button);
     std::shared_ptr<CFont> font = FindFont(kTrainingButtonFont);
     const CVec2 at = isBack ? CVec2(22.0f, 5.0f) : CVec2(std::round(m_fWidth / 2.0f - position.x), -5.0f);
     CTextObject* text =

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -66,7 +66,7 @@ void CTransitionScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
 
     // 2. The record's fields; the next screen and its data leave it.
-    if (auto* transition = dynamic_cast<STransitionScreenData*>(data))
+    if (auto* transition = ReceivedData(data))
     {
         m_pNextScreen = transition->m_pNextScreen;
         m_pNextScreenData = transition->m_pNextScreenData;

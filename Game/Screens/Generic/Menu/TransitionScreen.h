@@ -24,7 +24,7 @@ struct STransitionScreenData : public IScreenData
     CBaseScreen* m_pNextScreen = nullptr;     // null for none
     IScreenData* m_pNextScreenData = nullptr; // handed to the next screen's load
     float m_fNextScreenZ = 0.0f;
-    ITransitionLoader* m_pLoader = nullptr; // works while the screen is up; not owned
+    ITransitionLoader* m_pLoader = nullptr; // works while the screen is up
     // The transition's parent unloads its other children before the next screen is loaded.
     bool m_bUnloadOthers = true;
     Bitmask<unsigned int, eScreenFlags> m_LoadFlags;
@@ -34,7 +34,7 @@ struct STransitionScreenData : public IScreenData
 // "TransitionScreen"). It plays its opening, lets the loader work for at least a quarter of a
 // second, loads the next screen, waits for it to run, plays its closing and unloads itself.
 // Screens below it get no input while it is up.
-class CTransitionScreen : public CQuibsBaseScreen
+class CTransitionScreen : public CQuibsBaseScreen, public CScreenDataReceiver<STransitionScreenData>
 {
 public:
     explicit CTransitionScreen(CGameSystemPointers* pointers);
@@ -84,7 +84,7 @@ private:
     CBaseScreen* m_pNextScreen = nullptr;     // owned until loaded
     IScreenData* m_pNextScreenData = nullptr; // owned until handed over
     float m_fNextScreenZ = 0.0f;
-    ITransitionLoader* m_pLoader = nullptr; // not owned
+    ITransitionLoader* m_pLoader = nullptr;
     bool m_bUnloadOthers = true;
     Bitmask<unsigned int, eScreenFlags> m_LoadFlags;
     CSpinner* m_pSpinner = nullptr; // child of the layout

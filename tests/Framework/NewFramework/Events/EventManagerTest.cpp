@@ -130,7 +130,7 @@ TEST_F(EventManagerTest, ObserversHearTheirTypeInSubscriptionOrderAndTheEventIsD
     second.Subscribe(&manager);
     other.Subscribe(&manager);
 
-    manager.SendEvent(new CTestEvent(5));
+    manager.SendEvent(std::make_unique<CTestEvent>(5));
 
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(g_liveEvents, 0);
@@ -144,7 +144,7 @@ TEST_F(EventManagerTest, HandlerThatSetsHandledStopsTheDelivery)
     first.Subscribe(&manager);
     second.Subscribe(&manager);
 
-    manager.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
 
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     EXPECT_EQ(g_liveEvents, 0);
@@ -152,11 +152,93 @@ TEST_F(EventManagerTest, HandlerThatSetsHandledStopsTheDelivery)
 
 TEST_F(EventManagerTest, SentEventWithoutListenersIsDeletedAndNullIsIgnored)
 {
-    manager.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
     manager.SendEvent(nullptr);
     manager.QueueEvent(nullptr);
     manager.ProcessQueue();
     EXPECT_EQ(g_liveEvents, 0);
+}
+
+TEST_F(EventManagerTest, AnOwnedEventIsHeardWhileAliveAndFreedOnceAfterwards)
+{
+    CTestObserver<CTestEvent> first("first", &calls);
+    CTestObserver<CTestEvent> second("second", &calls);
+    first.Subscribe(&manager);
+    second.Subscribe(&manager);
+    std::vector<int> liveWhenHeard;
+    first.onEvent = [&](CTestEvent*) { liveWhenHeard.push_back(g_liveEvents); };
+    second.onEvent = first.onEvent;
+
+    manager.SendEvent(std::make_unique<CTestEvent>(1));
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(liveWhenHeard, (std::vector<int>{1, 1})) << "every observer hears it before it is freed";
+    // A second delete would take the count below zero, and AddressSanitizer would stop the test.
+    EXPECT_EQ(g_liveEvents, 0);
+}
+
+TEST_F(EventManagerTest, AQueuedEventLivesUntilItsPassAndIsFreedAfterDelivery)
+{
+    CTestObserver<CTestEvent> observer("o");
+    observer.Subscribe(&manager);
+    int liveWhenHeard = -1;
+    observer.onEvent = [&](CTestEvent*) { liveWhenHeard = g_liveEvents; };
+
+    manager.QueueEvent(std::make_unique<CTestEvent>(1));
+    EXPECT_EQ(observer.m_iReceived, 0);
+    EXPECT_EQ(g_liveEvents, 1) << "the queue holds it until the pass";
+
+    manager.ProcessQueue();
+    EXPECT_EQ(observer.m_iReceived, 1);
+    EXPECT_EQ(liveWhenHeard, 1);
+    EXPECT_EQ(g_liveEvents, 0);
+
+    manager.ProcessQueue();
+    EXPECT_EQ(observer.m_iReceived, 1) << "delivered once";
+    EXPECT_EQ(g_liveEvents, 0);
+}
+
+TEST_F(EventManagerTest, AnOwnedEventThatCannotBeDeliveredIsFreedUnheard)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CEventManager& manager)> send;
+    };
+    const SCase cases[] = {
+        {"sent through no manager",
+         [](CEventManager&) { CEventManager::SendEvent(nullptr, std::make_unique<CTestEvent>()); }},
+        {"sent where nobody listens", [](CEventManager& events) { events.SendEvent(std::make_unique<CTestEvent>()); }},
+        {"persistent, sent at once where nobody listens",
+         [](CEventManager& events) { CEventManager::SendEvent(&events, std::make_unique<CPersistentEvent>()); }},
+        {"queued where nobody listens",
+         [](CEventManager& events)
+         {
+             events.QueueEvent(std::make_unique<CTestEvent>());
+             events.ProcessQueue();
+         }},
+        {"queued, and the manager goes before its pass",
+         [](CEventManager& events) { events.QueueEvent(std::make_unique<CTestEvent>()); }},
+        {"persistent, queued, still unheard when the manager goes",
+         [](CEventManager& events)
+         {
+             events.QueueEvent(std::make_unique<CPersistentEvent>());
+             events.ProcessQueue();
+             events.ProcessQueue();
+         }},
+    };
+    for (const SCase& row : cases)
+    {
+        CTestObserver<COtherEvent> other("other", &calls);
+        {
+            CEventManager events;
+            other.Subscribe(&events);
+            row.send(events);
+        }
+        EXPECT_TRUE(calls.empty()) << row.name;
+        EXPECT_EQ(g_liveEvents, 0) << row.name;
+        g_liveEvents = 0;
+    }
 }
 
 TEST_F(EventManagerTest, EventSentByReferenceIsHeardLikeAnyOtherAndStaysWithTheSender)
@@ -208,7 +290,7 @@ TEST_F(EventManagerTest, ObserverOfABaseClassDoesNotHearDerivedEvents)
     base.Subscribe(&manager);
     derived.Subscribe(&manager);
 
-    manager.SendEvent(new CDerivedEvent());
+    manager.SendEvent(std::make_unique<CDerivedEvent>());
 
     EXPECT_EQ(calls, (std::vector<std::string>{"derived"}));
 }
@@ -219,7 +301,7 @@ TEST_F(EventManagerTest, SubscribingTwiceLeavesOneEntry)
     observer.Subscribe(&manager);
     manager.Subscribe(&observer, typeid(CTestEvent));
 
-    manager.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
 
     EXPECT_EQ(observer.m_iReceived, 1);
 }
@@ -253,7 +335,7 @@ TEST_F(EventManagerTest, ObserverIgnoringAKeyMissesOnlyThatKeysEventsAndTheRestK
     for (const SCase& row : cases)
     {
         calls.clear();
-        manager.SendEvent(new CKeyedEvent(row.key));
+        manager.SendEvent(std::make_unique<CKeyedEvent>(row.key));
         EXPECT_EQ(calls, row.heard) << "key " << row.key;
     }
 
@@ -262,8 +344,8 @@ TEST_F(EventManagerTest, ObserverIgnoringAKeyMissesOnlyThatKeysEventsAndTheRestK
     b.IgnoreKeys(8);
     c.IgnoreKeys(8 | 16);
     calls.clear();
-    manager.SendEvent(new CKeyedEvent(8));
-    manager.SendEvent(new CKeyedEvent(16));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(8));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(16));
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(g_liveEvents, 0);
 }
@@ -278,18 +360,18 @@ TEST_F(EventManagerTest, IgnoredKeysCountAsSeenAndLastOnlyUntilTheNextSubscripti
     stranger.IgnoreKeys(2);
 
     // Ignored by the one observer there is, a persistent event was seen all the same: it goes.
-    manager.QueueEvent(new CKeyedEvent(2, true));
+    manager.QueueEvent(std::make_unique<CKeyedEvent>(2, true));
     manager.ProcessQueue();
     EXPECT_EQ(g_liveEvents, 0);
     EXPECT_EQ(observer.m_iReceived, 0);
 
     // Subscribing again, through the observer or the manager, hears every key again.
     observer.Subscribe(&manager);
-    manager.SendEvent(new CKeyedEvent(2));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(2));
     EXPECT_EQ(observer.m_iReceived, 1);
     observer.IgnoreKeys(2);
     manager.Subscribe(&observer, typeid(CKeyedEvent));
-    manager.SendEvent(new CKeyedEvent(2));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(2));
     EXPECT_EQ(observer.m_iReceived, 2);
 
     // Leaving and coming back within one delivery is subscribing anew as well.
@@ -301,10 +383,10 @@ TEST_F(EventManagerTest, IgnoredKeysCountAsSeenAndLastOnlyUntilTheNextSubscripti
         observer.Unsubscribe(&manager);
         observer.Subscribe(&manager);
     };
-    manager.SendEvent(new CKeyedEvent(1));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(1));
     mover.onEvent = nullptr;
     calls.clear();
-    manager.SendEvent(new CKeyedEvent(2));
+    manager.SendEvent(std::make_unique<CKeyedEvent>(2));
     EXPECT_EQ(calls, (std::vector<std::string>{"o", "mover"}));
 }
 
@@ -315,10 +397,10 @@ TEST_F(EventManagerTest, QueuedEventWaitsForThePassAndAHandlerQueueWaitsForTheNe
     observer.onEvent = [this](CTestEvent* event)
     {
         if (event->m_iValue == 1)
-            manager.QueueEvent(new CTestEvent(2));
+            manager.QueueEvent(std::make_unique<CTestEvent>(2));
     };
 
-    manager.QueueEvent(new CTestEvent(1));
+    manager.QueueEvent(std::make_unique<CTestEvent>(1));
     EXPECT_EQ(observer.m_iReceived, 0);
 
     manager.ProcessQueue();
@@ -332,8 +414,8 @@ TEST_F(EventManagerTest, QueuedEventWaitsForThePassAndAHandlerQueueWaitsForTheNe
 
 TEST_F(EventManagerTest, PersistentQueuedEventWaitsForASubscriberAndIsDeliveredOnce)
 {
-    manager.QueueEvent(new CPersistentEvent());
-    manager.QueueEvent(new CTestEvent()); // not persistent: dropped by the first pass
+    manager.QueueEvent(std::make_unique<CPersistentEvent>());
+    manager.QueueEvent(std::make_unique<CTestEvent>()); // not persistent: dropped by the first pass
     for (int pass = 0; pass < 3; ++pass)
         manager.ProcessQueue();
     EXPECT_EQ(g_liveEvents, 1);
@@ -351,7 +433,7 @@ TEST_F(EventManagerTest, PersistentQueuedEventWaitsForASubscriberAndIsDeliveredO
 
 TEST_F(EventManagerTest, PersistentEventSentAtOnceIsDeletedEvenUnheard)
 {
-    manager.SendEvent(new CPersistentEvent());
+    manager.SendEvent(std::make_unique<CPersistentEvent>());
     EXPECT_EQ(g_liveEvents, 0);
 }
 
@@ -367,17 +449,17 @@ TEST_F(EventManagerTest, SubscriptionDuringDeliveryWaitsUntilTheOutermostDeliver
     {
         if (event->m_iValue != 1)
             return;
-        manager.SendEvent(new COtherEvent());
+        manager.SendEvent(std::make_unique<COtherEvent>());
         // Still inside the outer delivery: the new subscriber hears nothing yet.
-        manager.SendEvent(new CTestEvent(2));
+        manager.SendEvent(std::make_unique<CTestEvent>(2));
     };
     nested.onEvent = [&](COtherEvent*) { late.Subscribe(&manager); };
 
-    manager.SendEvent(new CTestEvent(1));
+    manager.SendEvent(std::make_unique<CTestEvent>(1));
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "nested", "first"}));
     EXPECT_EQ(late.m_iReceived, 0);
 
-    manager.SendEvent(new CTestEvent(3));
+    manager.SendEvent(std::make_unique<CTestEvent>(3));
     EXPECT_EQ(late.m_iReceived, 1);
 }
 
@@ -393,13 +475,13 @@ TEST_F(EventManagerTest, UnsubscribedDuringDeliveryHearsNothingMoreFromItOrNeste
         if (event->m_iValue != 1)
             return;
         second.Unsubscribe(&manager);
-        manager.SendEvent(new CTestEvent(2));
+        manager.SendEvent(std::make_unique<CTestEvent>(2));
     };
 
-    manager.SendEvent(new CTestEvent(1));
+    manager.SendEvent(std::make_unique<CTestEvent>(1));
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "first"}));
 
-    manager.SendEvent(new CTestEvent(3));
+    manager.SendEvent(std::make_unique<CTestEvent>(3));
     EXPECT_EQ(second.m_iReceived, 0);
     EXPECT_EQ(g_liveEvents, 0);
 }
@@ -442,13 +524,13 @@ TEST_F(EventManagerTest, PendingChangesInOneDeliveryEndAsTheLastRequestSays)
             }
         };
 
-        events.SendEvent(new CTestEvent());
-        events.SendEvent(new COtherEvent());
+        events.SendEvent(std::make_unique<CTestEvent>());
+        events.SendEvent(std::make_unique<COtherEvent>());
         EXPECT_EQ(subject.m_iReceived, c.subscribedAfter ? 1 : 0);
 
         // Whatever happened, a plain subscription afterwards leaves it listening.
         events.Subscribe(&subject, typeid(COtherEvent));
-        events.SendEvent(new COtherEvent());
+        events.SendEvent(std::make_unique<COtherEvent>());
         EXPECT_EQ(subject.m_iReceived, c.subscribedAfter ? 2 : 1);
         events.Unsubscribe(&subject, typeid(COtherEvent));
     }
@@ -519,7 +601,7 @@ TEST_F(EventManagerTest, ThousandsOfJoinsAndLeavesKeepTheOrderOfAPlainListInEach
             for (int k = 0; k < 2; ++k)
             {
                 heard.clear();
-                managers[k].SendEvent(new CTestEvent());
+                managers[k].SendEvent(std::make_unique<CTestEvent>());
                 ASSERT_EQ(heard, Names(expected[k])) << "manager " << k << " at step " << step;
             }
         }
@@ -531,8 +613,8 @@ TEST_F(EventManagerTest, ThousandsOfJoinsAndLeavesKeepTheOrderOfAPlainListInEach
         managers[1].Unsubscribe(observer.get(), typeid(CTestEvent));
     }
     heard.clear();
-    managers[0].SendEvent(new CTestEvent());
-    managers[1].SendEvent(new CTestEvent());
+    managers[0].SendEvent(std::make_unique<CTestEvent>());
+    managers[1].SendEvent(std::make_unique<CTestEvent>());
     EXPECT_TRUE(heard.empty());
 }
 
@@ -568,7 +650,7 @@ TEST_F(EventManagerTest, ChangesMadeInDeliveriesOverALongListEndInTheOrderTheRul
                     events.Unsubscribe(observer, typeid(CTestEvent));
             }
         };
-        events.SendEvent(new COtherEvent());
+        events.SendEvent(std::make_unique<COtherEvent>());
 
         std::vector<int> next;
         auto lastRequest = [&](int index, bool& subscribe)
@@ -614,7 +696,7 @@ TEST_F(EventManagerTest, ChangesMadeInDeliveriesOverALongListEndInTheOrderTheRul
         expected = next;
 
         heard.clear();
-        events.SendEvent(new CTestEvent());
+        events.SendEvent(std::make_unique<CTestEvent>());
         ASSERT_EQ(heard, Names(expected)) << "after round " << round;
 
         // Leaves outside a delivery, so the list keeps holes between the rounds.
@@ -634,12 +716,12 @@ TEST_F(EventManagerTest, PendingChangesDuringAQueuePassApplyWhenThePassEnds)
     first.Subscribe(&manager);
     first.onEvent = [&](CTestEvent*) { late.Subscribe(&manager); };
 
-    manager.QueueEvent(new CTestEvent());
-    manager.QueueEvent(new CTestEvent());
+    manager.QueueEvent(std::make_unique<CTestEvent>());
+    manager.QueueEvent(std::make_unique<CTestEvent>());
     manager.ProcessQueue();
     EXPECT_EQ(late.m_iReceived, 0);
 
-    manager.QueueEvent(new CTestEvent());
+    manager.QueueEvent(std::make_unique<CTestEvent>());
     manager.ProcessQueue();
     EXPECT_EQ(late.m_iReceived, 1);
 }
@@ -650,7 +732,7 @@ TEST_F(EventManagerTest, DestroyingTheManagerTellsActiveObserversAndDropsQueuedE
     {
         CEventManager events;
         observer.Subscribe(&events);
-        events.QueueEvent(new CTestEvent());
+        events.QueueEvent(std::make_unique<CTestEvent>());
     }
     EXPECT_EQ(observer.ManagerDestroyedCalls(), 1);
     EXPECT_EQ(observer.GetSubscribedManager(), nullptr);
@@ -664,7 +746,7 @@ TEST_F(EventManagerTest, DestroyedObserverIsNoLongerCalled)
         CTestObserver<CTestEvent> observer("gone", &calls);
         observer.Subscribe(&manager);
     }
-    manager.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
     EXPECT_TRUE(calls.empty());
 }
 
@@ -675,8 +757,8 @@ TEST_F(EventManagerTest, SubscribingMovesTheObserverToTheNewManager)
     observer.Subscribe(&manager);
     observer.Subscribe(&other);
 
-    manager.SendEvent(new CTestEvent());
-    other.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
+    other.SendEvent(std::make_unique<CTestEvent>());
     EXPECT_EQ(observer.m_iReceived, 1);
     EXPECT_EQ(observer.GetSubscribedManager(), &other);
 }
@@ -689,7 +771,7 @@ TEST_F(EventManagerTest, SubscribingToADummyManagerIsReportedAndCarriedOut)
     observer.Subscribe(&dummy);
 
     EXPECT_TRUE(Logged("Something has tried to subscribe to a dummy event manager"));
-    dummy.SendEvent(new CTestEvent());
+    dummy.SendEvent(std::make_unique<CTestEvent>());
     EXPECT_EQ(observer.m_iReceived, 1);
 }
 
@@ -703,7 +785,7 @@ TEST_F(EventManagerTest, UnsubscribingFromAnotherManagerIsReportedAndCarriedOut)
     observer.Unsubscribe(&other);
 
     EXPECT_TRUE(Logged("Trying to unsubscribe from a different manager to our subscribed one"));
-    other.SendEvent(new CTestEvent());
+    other.SendEvent(std::make_unique<CTestEvent>());
     EXPECT_EQ(observer.m_iReceived, 0);
     EXPECT_EQ(observer.GetSubscribedManager(), nullptr);
     manager.Unsubscribe(&observer, typeid(CTestEvent));
@@ -717,8 +799,8 @@ TEST_F(EventManagerTest, ClearDropsEverySubscriptionAlsoDuringADelivery)
     second.Subscribe(&manager);
     first.onEvent = [&](CTestEvent*) { manager.Clear(); };
 
-    manager.SendEvent(new CTestEvent());
-    manager.SendEvent(new CTestEvent());
+    manager.SendEvent(std::make_unique<CTestEvent>());
+    manager.SendEvent(std::make_unique<CTestEvent>());
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 }
 
@@ -739,7 +821,7 @@ TEST_F(EventManagerTest, EventsQueuedFromSeveralThreadsArriveAtTheNextPass)
                 while (!go.load())
                     std::this_thread::yield();
                 for (int i = 0; i < kEventsPerThread; ++i)
-                    manager.QueueEvent(new CTestEvent(t * kEventsPerThread + i));
+                    manager.QueueEvent(std::make_unique<CTestEvent>(t * kEventsPerThread + i));
             });
     }
 
@@ -768,7 +850,7 @@ TEST_F(EventManagerTest, EventQueuedFromAnotherThreadIsDeliveredAtTheNextPassNot
 {
     CTestObserver<CTestEvent> observer("o");
     observer.Subscribe(&manager);
-    std::thread([this] { manager.QueueEvent(new CTestEvent(7)); }).join();
+    std::thread([this] { manager.QueueEvent(std::make_unique<CTestEvent>(7)); }).join();
 
     EXPECT_EQ(observer.m_iReceived, 0);
     manager.ProcessQueue();
@@ -815,7 +897,7 @@ struct SNumberedObservers
 
 template <int... N> void SendOneOfEach(CEventManager& manager)
 {
-    (manager.SendEvent(new CNumberedEvent<N>()), ...);
+    (manager.SendEvent(std::make_unique<CNumberedEvent<N>>()), ...);
 }
 } // namespace
 

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "tests/Game/TestGame.h"
 
@@ -22,14 +23,17 @@ protected:
     {
         BRError error;
         error.m_type = type;
-        events.SendEvent(new ProfileUploadCompleted("Profile.save", success, error));
+        events.SendEvent(std::make_unique<ProfileUploadCompleted>("Profile.save", success, error));
     }
-    void Conflict() { events.QueueEvent(new ProfileUploadConflicted("cache", "Profile.save.theirs", nullptr)); }
-    void Login() { events.QueueEvent(new LoginCompleted(BRSessionStateOpen, BRError())); }
+    void Conflict()
+    {
+        events.QueueEvent(std::make_unique<ProfileUploadConflicted>("cache", "Profile.save.theirs", nullptr));
+    }
+    void Login() { events.QueueEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError())); }
     // Queues an action through the event bus that records its name and summary.
     void Post(const std::string& name)
     {
-        events.SendEvent(new QueuePostLoginActionEvent(
+        events.SendEvent(std::make_unique<QueuePostLoginActionEvent>(
             [this, name](SPostLoginData data)
             {
                 ran.push_back(name);
@@ -85,7 +89,7 @@ TEST_F(LoginHelperTest, TheSummaryHoldsWhatHappenedSinceTheLastLogin)
     Post("all");
     Conflict();
     events.ProcessQueue();
-    events.SendEvent(new ChoseServerSave());
+    events.SendEvent(std::make_unique<ChoseServerSave>());
     Upload(BRERROR_NONE, true);
     helper.Process();
     ASSERT_EQ(seen.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -94,7 +95,7 @@ TEST_F(UserContextSwitchTest, AFailedLastDownloadIsLoggedAndTheFolderSaveIsUsed)
     error.m_sReason = "not found";
     error.m_sFix = "none";
     // It ends before the chain reaches the step, which listens from the start.
-    online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Profile.save", true, error));
+    online.Events()->QueueEvent(std::make_unique<ProfileDownloadCompleted>("dl", "Profile.save", true, error));
     online.Events()->ProcessQueue();
     chain.Start();
 
@@ -111,7 +112,7 @@ TEST_F(UserContextSwitchTest, AReceivedCloudSaveIsPutInPlaceBeforeTheProfileLoad
     Write(eFileLocation_Cache, "dl/Profile.save", ProfileText(99));
     AwaitFetch(1);
     UserContextSwitch chain(online.bag.get());
-    online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Profile.save", true, BRError()));
+    online.Events()->QueueEvent(std::make_unique<ProfileDownloadCompleted>("dl", "Profile.save", true, BRError()));
     online.Events()->ProcessQueue();
     chain.Start();
 
@@ -126,7 +127,7 @@ TEST_F(UserContextSwitchTest, AMissingReceivedFileOfTheLastDownloadIsLoggedAndCh
     AwaitFetch(CDownloadedSave::kAttempts);
     UserContextSwitch chain(online.bag.get());
     CCaptureLog log;
-    online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Gone.save", true, BRError()));
+    online.Events()->QueueEvent(std::make_unique<ProfileDownloadCompleted>("dl", "Gone.save", true, BRError()));
     online.Events()->ProcessQueue();
     chain.Start();
 
@@ -150,7 +151,7 @@ TEST_F(UserContextSwitchTest, AnOpeningSessionHoldsTheChainUntilTheLoginIsReport
     EXPECT_FALSE(reported.Update());
 
     // The login's report ends the wait, whatever its state.
-    online.Events()->QueueEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    online.Events()->QueueEvent(std::make_unique<LoginCompleted>(BRSessionStateClosedLoginFailed, BRError()));
     online.Events()->ProcessQueue();
     EXPECT_TRUE(reported.Update());
 
@@ -196,7 +197,7 @@ TEST_F(UserContextSwitchTest, AFailedDownloadIsAskedForAgainAndTheChainWaitsForI
     BRError error;
     error.m_type = BRERROR_HTTP;
     error.m_sTypeText = "HTTP";
-    online.Events()->QueueEvent(new ProfileDownloadCompleted("dl", "Profile.save", false, error));
+    online.Events()->QueueEvent(std::make_unique<ProfileDownloadCompleted>("dl", "Profile.save", false, error));
     online.Events()->ProcessQueue();
     chain.Start();
     EXPECT_FALSE(chain.Update()) << "the download is asked for again";

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Cards/BattleCardRules.h"
 #include "Game/Objects/Profile/GameProfile.h"

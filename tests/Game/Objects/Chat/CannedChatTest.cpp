@@ -1,5 +1,6 @@
 // The canned chat: the choice panel's fan and pack switcher, the bubbles, the relays that route a
 // pick and a received message, and "CannedChatScreen" over a match.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Chat/CannedChatMessageRelay.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "tests/Game/Objects/Chat/ChatPackFixture.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
@@ -227,14 +228,14 @@ TEST(CannedChatRelay, APickShowsOnItsOwnDisplayAndAReceivedMessageOnTheOther)
     CRecordingChatDelegate delegate;
     {
         CCannedChatMessageRelay relay(&events, &delegate, 1);
-        CEventManager::SendEvent(&events, new CCannedChatMessageEvent(2, 4));
+        CEventManager::SendEvent(&events, std::make_unique<CCannedChatMessageEvent>(2, 4));
         SCannedChatMessage payload;
         payload.pack = 3;
         payload.message = 5;
-        CEventManager::SendEvent(&events, new CGameNetworkEvent<eNET_CannedChatMessage>(&payload));
+        CEventManager::SendEvent(&events, std::make_unique<CGameNetworkEvent<eNET_CannedChatMessage>>(&payload));
     }
     // Gone with the relay: nothing more arrives.
-    CEventManager::SendEvent(&events, new CCannedChatMessageEvent(9, 9));
+    CEventManager::SendEvent(&events, std::make_unique<CCannedChatMessageEvent>(9, 9));
     const std::vector<std::array<unsigned, 3>> expected = {{1, 2, 4}, {0, 3, 5}};
     EXPECT_EQ(delegate.shown, expected);
 }
@@ -273,7 +274,7 @@ TEST_F(CannedChatScreenTest, TheLocalPickShowsAndGoesToTheOpponentWhileTheOppone
     ASSERT_NE(chat->GetChoices(), nullptr);
 
     // The local player's pick, on the game's events.
-    CEventManager::SendEvent(&world.events, new CCannedChatMessageEvent(0, 1));
+    CEventManager::SendEvent(&world.events, std::make_unique<CCannedChatMessageEvent>(0, 1));
     EXPECT_EQ(chat->GetDisplay(0)->GetShownText(), "Thanks!");
     const auto sent = world.Sent<SCannedChatMessage>();
     ASSERT_EQ(sent.size(), 1u);
@@ -285,9 +286,9 @@ TEST_F(CannedChatScreenTest, TheLocalPickShowsAndGoesToTheOpponentWhileTheOppone
     SCannedChatMessage payload;
     payload.pack = 0;
     payload.message = 3;
-    CEventManager::SendEvent(&world.events, new CGameNetworkEvent<eNET_CannedChatMessage>(&payload));
+    CEventManager::SendEvent(&world.events, std::make_unique<CGameNetworkEvent<eNET_CannedChatMessage>>(&payload));
     EXPECT_EQ(chat->GetDisplay(1)->GetShownText(), "Whoops!");
-    CEventManager::SendEvent(&remoteEvents, new CCannedChatMessageEvent(0, 5));
+    CEventManager::SendEvent(&remoteEvents, std::make_unique<CCannedChatMessageEvent>(0, 5));
     EXPECT_EQ(chat->GetDisplay(1)->GetShownText(), "Well played!");
     EXPECT_EQ(world.Sent<SCannedChatMessage>().size(), 1u) << "nothing of the opponent's goes back";
 }
@@ -298,7 +299,7 @@ TEST_F(CannedChatScreenTest, ASpectatorGetsNoPanelAndSendsNothing)
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->GetChoices(), nullptr);
     EXPECT_FALSE(chat->HandleBackButton());
-    CEventManager::SendEvent(&remoteEvents, new CCannedChatMessageEvent(0, 0));
+    CEventManager::SendEvent(&remoteEvents, std::make_unique<CCannedChatMessageEvent>(0, 0));
     EXPECT_EQ(chat->GetDisplay(1)->GetShownText(), "Hello!");
     EXPECT_TRUE(world.Sent<SCannedChatMessage>().empty());
 }

@@ -30,7 +30,7 @@ protected:
     {
         world.rounds.m_CurrentRound = round;
         world.rounds.SetRoundActive(true);
-        world.events.SendEvent(new CRoundStartedEvent(round));
+        world.events.SendEvent(std::make_unique<CRoundStartedEvent>(round));
     }
 
     CGameSideWorld world;
@@ -52,7 +52,7 @@ TEST_F(GameSide, PausedSideNeitherStepsNorReports)
 {
     CGame& game = world.Build(CGame::Local);
     game.m_bPaused = true;
-    world.events.SendEvent(new CCollectedCollectablesEvent({7}));
+    world.events.SendEvent(std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{7}));
     world.Step(60);
     EXPECT_DOUBLE_EQ(world.Profile().m_TimePlayed, 0.0);
     EXPECT_TRUE(world.sent.empty());
@@ -67,11 +67,11 @@ TEST_F(GameSide, RemoteSideSendsNothing)
 {
     CGame& game = world.Build(CGame::Remote);
     CBaseTower tower;
-    world.events.SendEvent(new CCollectedCollectablesEvent({7}));
-    world.events.SendEvent(new CTowerSpawnedEvent(&tower));
-    world.events.SendEvent(new CTowerUpgradedEvent(&tower, 0, true));
-    world.events.SendEvent(new CTowerRemovedEvent(&tower, true));
-    world.events.SendEvent(new CGiveLivesEvent(false, 2));
+    world.events.SendEvent(std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{7}));
+    world.events.SendEvent(std::make_unique<CTowerSpawnedEvent>(&tower));
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(&tower, 0, true));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(&tower, true));
+    world.events.SendEvent(std::make_unique<CGiveLivesEvent>(false, 2));
     game.ApplyPlayerDamage(2, "test");
     world.Step(60);
     EXPECT_TRUE(world.sent.empty());
@@ -84,9 +84,9 @@ TEST_F(GameSide, CollectablesOfOneReportIntervalGoOutTogether)
 {
     world.Build(CGame::Local);
     world.Step(3); // 0.05 s
-    world.events.SendEvent(new CCollectedCollectablesEvent({7}));
+    world.events.SendEvent(std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{7}));
     world.Step(3); // 0.1 s
-    world.events.SendEvent(new CCollectedCollectablesEvent({8, 9}));
+    world.events.SendEvent(std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{8, 9}));
     world.Step(5);
     EXPECT_TRUE(world.Sent(eNET_OpponentCollectedCollectable).empty()) << "reported before 0.2 s";
     world.Step(2);
@@ -96,7 +96,7 @@ TEST_F(GameSide, CollectablesOfOneReportIntervalGoOutTogether)
 
     // After a silence longer than the interval the next id goes out at the next step.
     world.Step(30);
-    world.events.SendEvent(new CCollectedCollectablesEvent({10}));
+    world.events.SendEvent(std::make_unique<CCollectedCollectablesEvent>(std::vector<uint64_t>{10}));
     world.Step(1);
     const auto later = world.Sent(eNET_OpponentCollectedCollectable);
     ASSERT_EQ(later.size(), 2u);
@@ -150,9 +150,9 @@ TEST_F(GameSide, RoundEndPaysTheRoundPlusNinetyNine)
 {
     world.WriteMode({{"CanEarnMoney", true}}, {{"Health", 3}, {"Money", 0.0}});
     world.Build(CGame::Local);
-    world.events.SendEvent(new CRoundEndedEvent(1));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(1));
     EXPECT_DOUBLE_EQ(world.Profile().GetMoney(), 100.0);
-    world.events.SendEvent(new CRoundEndedEvent(10));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(10));
     EXPECT_DOUBLE_EQ(world.Profile().GetMoney(), 209.0);
 }
 
@@ -171,7 +171,7 @@ TEST(GameSideRules, ConsumedTowersEndTheMatchEveryNthRound)
         CEventRecorder<CLostGameEvent> losses;
         losses.Subscribe(&side.events);
         CGame& game = side.Build(CGame::Local);
-        side.events.SendEvent(new CRoundEndedEvent(c.round));
+        side.events.SendEvent(std::make_unique<CRoundEndedEvent>(c.round));
         EXPECT_EQ(game.m_bPaused, c.loses) << c.rule << " at round " << c.round;
         ASSERT_EQ(losses.seen.size(), c.loses ? 1u : 0u) << c.rule << " at round " << c.round;
         if (c.loses)
@@ -213,11 +213,11 @@ TEST_F(GameSide, EscapedQuibsCostTheirRbeUntilTheGameEnds)
     world.WriteMode(nlohmann::json::object(), {{"Health", 10}});
     CGame& game = world.Build(CGame::Local);
     CQuib* quib = world.AddQuib(false, 3);
-    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(quib));
     EXPECT_EQ(world.Profile().m_Health, 7);
 
     game.EndGame();
-    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(quib));
     EXPECT_EQ(world.Profile().m_Health, 7);
     EXPECT_TRUE(world.Profile().m_bGameOver);
 }
@@ -232,7 +232,7 @@ TEST_F(GameSide, LifeLossesReachAnalyticsAtTheFrameOrTheEndNotInTheStep)
     CGame& game = world.Build(CGame::Local);
     StartRound(3);
     CQuib* quib = world.AddQuib(false, 3);
-    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(quib));
     StartRound(4);
     EXPECT_TRUE(analytics.Named("applyPlayerDamage").empty()) << "sent inside the step";
 
@@ -306,18 +306,18 @@ TEST_F(GameSide, CappedLivesStopAtTheHealthLimit)
 {
     world.WriteMode({{"HealthLimit", 150}}, {{"Health", 149}});
     world.Build(CGame::Local);
-    world.events.SendEvent(new CGiveLivesEvent(true, 5));
+    world.events.SendEvent(std::make_unique<CGiveLivesEvent>(true, 5));
     EXPECT_EQ(world.Profile().m_Health, 150);
-    world.events.SendEvent(new CGiveLivesEvent(false, 5));
+    world.events.SendEvent(std::make_unique<CGiveLivesEvent>(false, 5));
     EXPECT_EQ(world.Profile().m_Health, 155);
     const auto reports = world.Sent(eNET_OpponentSyncRetrieved);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(CGameSideWorld::Read<SOpponentSyncRetrieved>(reports[1]).lives, 155);
 
     // Above the limit a capped gift gives nothing and takes nothing; a huge one does not wrap.
-    world.events.SendEvent(new CGiveLivesEvent(true, 5));
+    world.events.SendEvent(std::make_unique<CGiveLivesEvent>(true, 5));
     EXPECT_EQ(world.Profile().m_Health, 155);
-    world.events.SendEvent(new CGiveLivesEvent(false, 2147483647));
+    world.events.SendEvent(std::make_unique<CGiveLivesEvent>(false, 2147483647));
     EXPECT_EQ(world.Profile().m_Health, 2147483647);
 }
 
@@ -337,8 +337,8 @@ TEST_F(GameSide, BuiltTowerIsSeededFromTheClockWithItsChildren)
     tower.m_TowerType = 1u << 3;
     tower.m_TotalSpend = 350;
 
-    world.events.SendEvent(new CTowerSpawnedEvent(&tower));
-    world.events.SendEvent(new CTowerSpawnedEvent(&childA)); // has a parent: travels with it
+    world.events.SendEvent(std::make_unique<CTowerSpawnedEvent>(&tower));
+    world.events.SendEvent(std::make_unique<CTowerSpawnedEvent>(&childA)); // has a parent: travels with it
     EXPECT_EQ(tower.m_RandomSeed, 1u);
     EXPECT_EQ(childA.m_RandomSeed, 1u);
     EXPECT_EQ(childB.m_RandomSeed, 1u);
@@ -354,10 +354,10 @@ TEST_F(GameSide, BuiltTowerIsSeededFromTheClockWithItsChildren)
     EXPECT_EQ(built[0].bytes.size(), 4u + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + 2);
 
     // Each reported upgrade takes the seed one step of the generator.
-    world.events.SendEvent(new CTowerUpgradedEvent(&tower, 0, true));
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(&tower, 0, true));
     EXPECT_EQ(tower.m_RandomSeed, 48271u);
-    world.events.SendEvent(new CTowerUpgradedEvent(&tower, 1, false)); // not for the opponent
-    world.events.SendEvent(new CTowerUpgradedEvent(&tower, 0, true));
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(&tower, 1, false)); // not for the opponent
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(&tower, 0, true));
     EXPECT_EQ(tower.m_RandomSeed, 182605794u);
     EXPECT_EQ(childB.m_RandomSeed, 182605794u);
     const auto upgrades = world.Sent(eNET_OpponentUpgradedATower);
@@ -371,8 +371,8 @@ TEST_F(GameSide, OnlyASaleIsReportedAsSold)
     world.Build(CGame::Local);
     CBaseTower sold;
     CBaseTower expired;
-    world.events.SendEvent(new CTowerRemovedEvent(&sold, true));
-    world.events.SendEvent(new CTowerRemovedEvent(&expired, false));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(&sold, true));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(&expired, false));
     const auto reports = world.Sent(eNET_OpponentSoldATower);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(CGameSideWorld::Read<SOpponentSoldATower>(reports[0]).towerId, sold.m_Id);
@@ -381,10 +381,10 @@ TEST_F(GameSide, OnlyASaleIsReportedAsSold)
 TEST_F(GameSide, InterfaceLocksNestAndNeverGoBelowZero)
 {
     world.Build(CGame::Local);
-    world.events.SendEvent(new CDisableUIFeatureEvent(false, false, true));
-    world.events.SendEvent(new CDisableUIFeatureEvent(false, false, true));
-    world.events.SendEvent(new CEnableUIFeatureEvent(false, false, true));
-    world.events.SendEvent(new CEnableUIFeatureEvent(true, false, false));
+    world.events.SendEvent(std::make_unique<CDisableUIFeatureEvent>(false, false, true));
+    world.events.SendEvent(std::make_unique<CDisableUIFeatureEvent>(false, false, true));
+    world.events.SendEvent(std::make_unique<CEnableUIFeatureEvent>(false, false, true));
+    world.events.SendEvent(std::make_unique<CEnableUIFeatureEvent>(true, false, false));
     EXPECT_EQ(world.Profile().m_UIFeatureLocks, (std::array<int32_t, 3>{0, 0, 1}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Game/Events/LostGameEvent.h"
@@ -76,13 +77,13 @@ protected:
 TEST_F(GhostGame, AQuibOfMoreLivesThanLeftEndsTheGhostAtZeroOnce)
 {
     CQuib* quib = world.AddQuib(true, 5);
-    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(quib));
     EXPECT_EQ(Lives(), 0);
     EXPECT_EQ(delegate.died, std::vector<int>{1});
     ASSERT_EQ(lost.seen.size(), 1u);
     EXPECT_EQ(lost.seen[0].m_Reason, CLostGameEvent::OutOfLives);
     // A further escape in the same step changes nothing.
-    world.events.SendEvent(new CQuibEscapedEvent(quib));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(quib));
     EXPECT_EQ(Lives(), 0);
     EXPECT_EQ(delegate.died.size(), 1u);
     EXPECT_EQ(lost.seen.size(), 1u);
@@ -91,8 +92,8 @@ TEST_F(GhostGame, AQuibOfMoreLivesThanLeftEndsTheGhostAtZeroOnce)
 
 TEST_F(GhostGame, EveryEscapeReportsTheLivesLeft)
 {
-    world.events.SendEvent(new CQuibEscapedEvent(world.AddQuib(true, 1)));
-    world.events.SendEvent(new CQuibEscapedEvent(world.AddQuib(true, 1)));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(world.AddQuib(true, 1)));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(world.AddQuib(true, 1)));
     EXPECT_EQ(lives_.lives, (std::vector<int32_t>{2, 1}));
     EXPECT_TRUE(delegate.died.empty());
 }
@@ -115,7 +116,7 @@ TEST_F(GhostGame, LifeStealNeverTakesTheGhostBelowOneAndAimsAtItsSlotOnly)
         // The steal is raised on the local player's game; here the ghost listens on the test's bus.
         CObserver<CAddLifeVampireEffect>& steal = ghost;
         steal.Subscribe(&local);
-        local.SendEvent(new CAddLifeVampireEffect(row.target, row.amount));
+        local.SendEvent(std::make_unique<CAddLifeVampireEffect>(row.target, row.amount));
         EXPECT_EQ(Lives(), row.after) << row.lives << " lives, " << row.amount << " at slot " << row.target;
     }
 }
@@ -133,7 +134,7 @@ TEST_F(GhostGame, ACappedGiftStopsAtTheRulesLimitAndAnUncappedOneGivesAll)
     for (const SCase& row : cases)
     {
         world.Profile().m_Health = row.lives;
-        world.events.SendEvent(new CGiveLivesEvent(row.capped, row.amount));
+        world.events.SendEvent(std::make_unique<CGiveLivesEvent>(row.capped, row.amount));
         EXPECT_EQ(Lives(), row.after) << row.capped << " " << row.lives;
     }
 }
@@ -141,7 +142,7 @@ TEST_F(GhostGame, ACappedGiftStopsAtTheRulesLimitAndAnUncappedOneGivesAll)
 TEST_F(GhostGame, ItsOwnFinishedRoundsAreReportedAndTheRecordedPlayersResultsAreNot)
 {
     world.rounds.SetCurrentRound(4);
-    world.events.SendEvent(new CRoundEndedEvent(4));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(4));
     ASSERT_EQ(delegate.rounds.size(), 1u);
     EXPECT_EQ(delegate.rounds[0], std::make_pair(1, 4));
 

@@ -14,7 +14,7 @@
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Events/PowerDisplayEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Towers/BaseTower.h"

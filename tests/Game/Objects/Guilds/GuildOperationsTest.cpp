@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Guilds/GuildTasks.h"

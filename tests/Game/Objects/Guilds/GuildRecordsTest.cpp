@@ -16,7 +16,7 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
 #include "Game/Factories/GuildSymbolComponentDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Guilds/GuildStructs.h"

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildSymbol.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "tests/Content/SheetPackFixture.h"

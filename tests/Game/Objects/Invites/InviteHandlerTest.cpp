@@ -21,7 +21,7 @@
 #include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/ScopedClock.h"
 

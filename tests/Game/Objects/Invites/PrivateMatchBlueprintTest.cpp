@@ -10,7 +10,7 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
@@ -81,14 +81,14 @@ TEST_F(PrivateMatchBlueprintTest, ThePrivateBlueprintNamesNoRoomOrModeAndCarries
 TEST_F(PrivateMatchBlueprintTest, AMatchJoinedByCodeReachesTheListenerWithThePrivateBlueprintOnlyWhileItListens)
 {
     CJoinRecorder listener;
-    bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000003"));
+    bag->m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CPrivateMatchJoinedEvent>("M0000000003"));
     EXPECT_TRUE(listener.matches.empty()) << "not listening yet";
     listener.ListenForInvites(bag.get());
-    bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000004"));
+    bag->m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CPrivateMatchJoinedEvent>("M0000000004"));
     ASSERT_EQ(listener.matches, std::vector<std::string>{"M0000000004"});
     EXPECT_EQ(listener.blueprints[0].gameMode, 6);
     EXPECT_TRUE(listener.blueprints[0].privateMatch);
     listener.ListenForInvites(nullptr);
-    bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000005"));
+    bag->m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CPrivateMatchJoinedEvent>("M0000000005"));
     EXPECT_EQ(listener.matches.size(), 1u) << "a screen that stopped listening hears nothing";
 }

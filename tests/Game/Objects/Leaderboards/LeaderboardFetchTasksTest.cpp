@@ -18,7 +18,7 @@
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

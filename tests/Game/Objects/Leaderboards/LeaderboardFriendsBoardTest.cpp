@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"

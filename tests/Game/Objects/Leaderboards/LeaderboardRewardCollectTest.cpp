@@ -21,7 +21,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"

@@ -5,7 +5,7 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "tests/Game/Objects/Maps/MapFilesWorld.h"

@@ -44,7 +44,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
@@ -295,7 +295,7 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     EXPECT_EQ(record.match.playerCount, 2u);
 
     // The guest gives up: the match it joined is taken off the service.
-    guest.events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    guest.events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eTestInternetAccess));
     EXPECT_EQ(Call(late, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID}).first,
               "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1");
@@ -408,7 +408,7 @@ TEST_F(MatchmakingDoubleTest, AnInvitedPlayerLeavesAPrivateMatchWhichGoesWhenEmp
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
     EXPECT_EQ(Handover(guest)->GetLocalPlayerID(), 2u);
 
-    guest.events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    guest.events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     Frame(guest);
     EXPECT_EQ(guest.manager.GetCurrentState(), MatchmakingState::eLeaveMatch);
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eTestInternetAccess));
@@ -593,7 +593,7 @@ protected:
         CNetworkMessage message;
         while (queue.Poll(message))
             NetworkMessageTranslator(&client.events, message, LegacyNet::CGameNetTickMessage());
-        client.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+        client.events.SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
         Frame(client, seconds);
         SGameTime time;
         time.fDeltaTime = seconds;
@@ -850,7 +850,7 @@ public:
         if (m_pHandler)
             m_pHandler->Process(time);
         else if (m_Client.manager.GetCurrentState() == MatchmakingState::eInitialHandshake)
-            m_Client.events.SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            m_Client.events.SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
         m_Client.Use();
         m_Client.manager.Process(time);
         for (int i = 0; i < 400 && m_Client.module.GetActiveRequestCount() > 0; ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
@@ -57,7 +58,7 @@ TEST_F(MatchmakingManagerTest, AQuickMatchWaitsLooksUpTheRegionOnceAndSearches)
     EXPECT_EQ(manager.GetCachedRegion(), "local");
 
     // A second quick match needs no region request.
-    events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     Frame();
     EXPECT_EQ(manager.GetCurrentState(), MatchmakingState::eIdle);
     manager.LookForQuickMatch(blueprint);
@@ -209,7 +210,7 @@ TEST_F(MatchmakingManagerTest, LeavingWhileConnectingRemovesAPublicMatchOrLeaves
         own.AnswerLast(MatchReplyOf("m1", 2, metadata));
         machine.Process(FrameOf(0.1f));
         ASSERT_EQ(machine.GetCurrentState(), MatchmakingState::eConnectToRelay);
-        events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         machine.Process(FrameOf(0.1f));
         EXPECT_EQ(machine.GetCurrentState(), row.next);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
@@ -495,7 +496,7 @@ TEST_F(MatchmakingStateTest, APublicCreateRetriesWithoutARelayAndCleansUpWhenLef
     ASSERT_TRUE(create.HasNextState());
 
     // The player leaves: the created match is removed.
-    events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     eState next;
     auto cleanup = TakeNext(create, next);
     EXPECT_EQ(next, MatchmakingState::eCleanupMatch);
@@ -505,7 +506,7 @@ TEST_F(MatchmakingStateTest, APublicCreateRetriesWithoutARelayAndCleansUpWhenLef
     // Leaving before any match was made goes back to idle.
     CCreateMatchState early(&module, &events, &blueprint, nullptr, "r", search.settings, search.schedule,
                             MatchmakingState::eFindMatch);
-    events.SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     auto idle = TakeNext(early, next);
     EXPECT_EQ(next, MatchmakingState::eIdle);
 }
@@ -591,7 +592,8 @@ TEST_F(MatchmakingStateTest, TimedWaitsGrowFromSearchToSearch)
     for (int search = 0; search < 8; ++search)
     {
         CTimedWaitState wait(&module, &events, &blueprint, nullptr, MatchmakingState::eLookUpRegion,
-                             new CLeaveMatchState(&module, &events, &blueprint, nullptr, CMatchData()), &profile);
+                             std::make_unique<CLeaveMatchState>(&module, &events, &blueprint, nullptr, CMatchData()),
+                             &profile);
         wait.ApplyConfiguration(configuration);
         wait.ApplyConfigurationOverride(nlohmann::json::parse(R"({"wait_timer_default_value":50})"));
         waits.push_back(wait.GetRemainingWait());
@@ -622,7 +624,7 @@ TEST_F(MatchmakingStateTest, ATimedWaitHandsOverItsStateWhenTheWaitHasPassed)
     CPlayerProfileV1 profile;
     blueprint.medallions = 20000;
     CTimedWaitState wait(&module, &events, &blueprint, nullptr, MatchmakingState::eLookUpRegion,
-                         new CLookUpRegionState(&module, &events, &blueprint, nullptr), &profile);
+                         std::make_unique<CLookUpRegionState>(&module, &events, &blueprint, nullptr), &profile);
     wait.ApplyConfiguration(nlohmann::json::parse(R"({"wait_timer_default_value":3})"));
     Frames(wait, 2);
     EXPECT_FALSE(wait.HasNextState());

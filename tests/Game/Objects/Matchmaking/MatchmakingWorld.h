@@ -65,10 +65,10 @@ protected:
     // The successor the state named, taken over by the test.
     std::unique_ptr<CMatchmakingState> TakeNext(CMatchmakingState& state, MatchmakingState::eState& id)
     {
-        CMatchmakingState* next = nullptr;
+        std::unique_ptr<CMatchmakingState> next;
         id = MatchmakingState::eNone;
         EXPECT_TRUE(state.GetNextState(id, next));
-        return std::unique_ptr<CMatchmakingState>(next);
+        return next;
     }
 
     CEventManager events;

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedClock.h"

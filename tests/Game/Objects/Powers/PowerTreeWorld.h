@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 
 // A power factory over a small pointer bag, given definitions in the test instead of from files.
 struct SPowerTreeWorld

@@ -14,7 +14,7 @@
 #include "Game/Events/ChangedMoneyMultEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/GameSetupFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "tests/Support/CaptureLog.h"
@@ -204,13 +204,13 @@ TEST_F(GameProfileTest, ProcessRunsTheClockAndThePowerCooldown)
 
 TEST_F(GameProfileTest, ShownTowerCostFactorsFollowTheirEvents)
 {
-    events.SendEvent(new CAddUITowerMultEvent(0.5f));
-    events.SendEvent(new CAddUITowerMultEvent(0.5f));
-    events.SendEvent(new CAddUITowerMultEvent(2.0f));
-    events.SendEvent(new CRemoveUITowerMultEvent(0.5f));
+    events.SendEvent(std::make_unique<CAddUITowerMultEvent>(0.5f));
+    events.SendEvent(std::make_unique<CAddUITowerMultEvent>(0.5f));
+    events.SendEvent(std::make_unique<CAddUITowerMultEvent>(2.0f));
+    events.SendEvent(std::make_unique<CRemoveUITowerMultEvent>(0.5f));
     // One equal entry per removal: the other task's 0.5 is still in force.
     EXPECT_EQ(profile->m_UITowerCostMultipliers, (std::vector<float>{0.5f, 2.0f}));
-    events.SendEvent(new CRemoveUITowerMultEvent(0.5f));
+    events.SendEvent(std::make_unique<CRemoveUITowerMultEvent>(0.5f));
     EXPECT_EQ(profile->m_UITowerCostMultipliers, std::vector<float>{2.0f});
 }
 

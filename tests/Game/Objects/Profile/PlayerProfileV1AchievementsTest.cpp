@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 

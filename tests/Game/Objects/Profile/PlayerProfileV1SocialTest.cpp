@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/ScopedEnv.h"

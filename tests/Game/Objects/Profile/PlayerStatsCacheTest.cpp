@@ -5,6 +5,7 @@
 #include "Game/Objects/Profile/PlayerStatsCache.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
@@ -122,17 +123,17 @@ TEST_F(PlayerStatsCacheTest, OnlyItsOwnRequestsFillItInAnyOrderAndOthersStillHea
 
     // Answers to someone else's requests change nothing.
     SPlayerStats stranger("stranger");
-    online.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, "", stranger, "leaderboard"));
+    online.Events()->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stranger, "leaderboard"));
     EXPECT_FALSE(cache.HasStatsForId("stranger"));
 
     // Answered in the opposite order.
     SPlayerStats second("second");
     second.Name = "Second";
-    online.Events()->SendEvent(new CPlayerStatsReceivedEvent(true, "", second, ""));
+    online.Events()->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", second, ""));
     EXPECT_EQ(cache.GetPendingIds(), std::vector<std::string>{"first"});
     SPlayerStats first("first");
     first.Name = "First";
-    online.Events()->SendEvent(new CPlayerStatsReceivedEvent(false, "", first, ""));
+    online.Events()->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(false, "", first, ""));
     EXPECT_TRUE(cache.GetPendingIds().empty());
     EXPECT_EQ(cache.GetStatsForId("first", online.bag.get()).stats.Name, "First");
     EXPECT_EQ(cache.GetStatsForId("second", online.bag.get()).stats.Name, "Second");
@@ -179,5 +180,5 @@ TEST(PlayerStatsCacheLifetimeTest, TheCacheListensFromItsFirstRequestUntilItGoes
         asking.m_pEventManager = nullptr; // the test owns it
     }
     // Gone: an answer reaches nobody and nothing breaks.
-    events.SendEvent(new CPlayerStatsReceivedEvent(false, "", SPlayerStats(""), ""));
+    events.SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(false, "", SPlayerStats(""), ""));
 }

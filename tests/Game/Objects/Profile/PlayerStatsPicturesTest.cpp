@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Social/PrivateGameInterface.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"

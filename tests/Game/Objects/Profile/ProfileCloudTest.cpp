@@ -33,7 +33,7 @@
 #include "Game/Events/AcceptedServerSaveEventAndRestartedMenu.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/SaveUploadEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "tests/Support/AnalyticsRecorder.h"

@@ -28,7 +28,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/ServiceRequestsSettled.h"
 #include "tests/Game/TestGame.h"

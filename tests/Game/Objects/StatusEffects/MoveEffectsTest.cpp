@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Objects/StatusEffects/MoveOnCurveStatusEffect.h"
@@ -141,7 +142,7 @@ TEST_F(MoveEffectsTest, VacuumLetsGoAtOnceWhenItsTowerIsRemovedOrItsQuibPops)
 {
     CQuib* quib = world.Quib(QT_Red, 500.0f);
     quib->AddStatusEffect(Vacuum(4.0f), false);
-    world.bag->m_pEventManager->SendEvent(new CTowerRemovedEvent(&world.tower, false));
+    world.bag->m_pEventManager->SendEvent(std::make_unique<CTowerRemovedEvent>(&world.tower, false));
     auto* move = static_cast<CMoveToPathStatusEffect*>(quib->GetStatusEffect(QSE_MoveToPath));
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->m_DistanceRange, CVec2(1.0f, 1.0f));
@@ -150,7 +151,7 @@ TEST_F(MoveEffectsTest, VacuumLetsGoAtOnceWhenItsTowerIsRemovedOrItsQuibPops)
 
     CQuib* popped = world.Quib(QT_Red, 300.0f);
     popped->AddStatusEffect(Vacuum(4.0f), false);
-    world.bag->m_pEventManager->SendEvent(new CQuibPoppedEvent(popped, nullptr, false));
+    world.bag->m_pEventManager->SendEvent(std::make_unique<CQuibPoppedEvent>(popped, nullptr, false));
     EXPECT_TRUE(popped->IsStatusEffectPresent(QSE_MoveToPath));
 }
 

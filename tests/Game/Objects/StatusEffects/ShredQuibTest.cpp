@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/QuibLeftStoreEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/StatusEffects/CrippleDIVUEffect.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"

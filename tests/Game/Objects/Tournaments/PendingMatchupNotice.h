@@ -3,17 +3,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 
 // A bracket of one matchup of two maps, the first played as relay match "M1", and the notice of
-// the player on the side at the map. The event manager that is sent it owns it.
-inline Tournament::PendingMatchupEvent* MakePendingMatchupNotice(std::array<std::string, 2> players, int32_t side,
-                                                                 int32_t map)
+// the player on the side at the map, for the event manager to take over.
+inline std::unique_ptr<Tournament::PendingMatchupEvent> MakePendingMatchupNotice(std::array<std::string, 2> players,
+                                                                                 int32_t side, int32_t map)
 {
-    auto* notice = new Tournament::PendingMatchupEvent();
+    auto notice = std::make_unique<Tournament::PendingMatchupEvent>();
     Tournament::SBracketRound round;
     round.round = 0;
     Tournament::SMatchupData matchup;

@@ -21,14 +21,14 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -225,8 +225,8 @@ protected:
     void Progress(const std::string& season, const std::string& open,
                   std::vector<Tournament::OpenProgressionUpdateEvent::tProgression> moves)
     {
-        eventManager.SendEvent(
-            new Tournament::OpenProgressionUpdateEvent(true, nullptr, season, open, "me", std::move(moves), 0));
+        eventManager.SendEvent(std::make_unique<Tournament::OpenProgressionUpdateEvent>(true, nullptr, season, open,
+                                                                                        "me", std::move(moves), 0));
     }
     static Tournament::SOpenData Reported(const std::string& open, std::vector<std::vector<std::string>> stages)
     {
@@ -319,8 +319,8 @@ TEST_F(TournamentOpenManagerEventsTest, ProgressionAddsEachPlayerOnceAndOnlyNews
     EXPECT_TRUE(Told().empty()) << "nothing new";
     Progress("S", "Other", {Move{"p9", "", "t9"}});
     Progress("X", "O", {Move{"p9", "", "t9"}});
-    eventManager.SendEvent(
-        new Tournament::OpenProgressionUpdateEvent(false, nullptr, "S", "O", "me", {Move{"p9", "", "t9"}}, 0));
+    eventManager.SendEvent(std::make_unique<Tournament::OpenProgressionUpdateEvent>(
+        false, nullptr, "S", "O", "me", std::vector<Move>{Move{"p9", "", "t9"}}, 0));
     EXPECT_TRUE(Told().empty());
     EXPECT_EQ(listening->GetProgression().count("t9"), 0u) << "another open, another season, a failed read";
 }
@@ -331,17 +331,17 @@ TEST_F(TournamentOpenManagerEventsTest, ARebuiltScheduleTakesAChangedOpenUpAnewA
     ASSERT_TRUE(listening->SetActiveOpen("O"));
     viewsAsked.clear();
 
-    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    eventManager.SendEvent(std::make_unique<CSeasonsDataUpdatedEvent>());
     EXPECT_TRUE(viewsAsked.empty()) << "unchanged: nothing asked";
 
     Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 9}}}), json::array());
-    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    eventManager.SendEvent(std::make_unique<CSeasonsDataUpdatedEvent>());
     EXPECT_EQ(listening->GetCurrentEntry(150).cost, 9u) << "the new price";
     EXPECT_EQ(viewsAsked.size(), 1u) << "its state asked for anew";
 
     events.LoadSpecialEventList(json::array());
     schedule.UpdateFromSKU();
-    eventManager.SendEvent(new CSeasonsDataUpdatedEvent());
+    eventManager.SendEvent(std::make_unique<CSeasonsDataUpdatedEvent>());
     EXPECT_EQ(listening->GetActiveOpen().id, "");
     EXPECT_EQ(listening->GetCurrentEntry(150).cost, 0u);
 }

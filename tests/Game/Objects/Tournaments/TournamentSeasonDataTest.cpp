@@ -11,7 +11,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace

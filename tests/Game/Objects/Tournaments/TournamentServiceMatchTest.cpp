@@ -4,6 +4,7 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -200,7 +201,7 @@ TEST_F(TournamentServiceMatchTest, AFullMatchAfterARequestIsAbandonedAndBeforeIt
 {
     InWindow(0);
     CCaptureLog log;
-    events.SendEvent(new MatchmakingEvents::CMatchFullEvent());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CMatchFullEvent>());
     EXPECT_EQ(finished.count, 0) << "nothing was requested";
     EXPECT_TRUE(log.HasLineContaining("[Tournaments] CMatchFullEvent"));
 
@@ -209,7 +210,7 @@ TEST_F(TournamentServiceMatchTest, AFullMatchAfterARequestIsAbandonedAndBeforeIt
     manager.Pin(MatchmakingState::eIdle);
     Frames(1);
     ASSERT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
-    events.SendEvent(new MatchmakingEvents::CMatchDoesNotExist());
+    events.SendEvent(std::make_unique<MatchmakingEvents::CMatchDoesNotExist>());
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_NONE);
     EXPECT_EQ(Ctx().pending.matchID, "");
@@ -219,7 +220,8 @@ TEST_F(TournamentServiceMatchTest, TheReadyMatchOfTheRequestedTournamentPrepares
 {
     CCaptureLog log;
     CEventRecorder<COpenMenuPopupEvent> popups(events);
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
+    events.SendEvent(
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
     EXPECT_EQ(Ctx().lobbyData, nullptr) << "nothing was requested: not listening";
 
     InWindow(0);
@@ -227,10 +229,12 @@ TEST_F(TournamentServiceMatchTest, TheReadyMatchOfTheRequestedTournamentPrepares
     service->screens["TournamentScreen"] = &screen;
     manager.Pin(MatchmakingState::eIdle);
     Frames(1);
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T2")));
+    events.SendEvent(
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("m1", true, "Glade", "T2")));
     EXPECT_EQ(Ctx().lobbyData, nullptr) << "another tournament's match";
     EXPECT_TRUE(log.HasLineContaining("Got Match Ready for with mismatched ids"));
-    events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
+    events.SendEvent(
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
     ASSERT_NE(Ctx().lobbyData, nullptr);
     EXPECT_EQ(Ctx().lobbyData->mapName, "Glade");
     EXPECT_EQ(Ctx().lobbyData->tournament.id, "T1");

@@ -3,6 +3,7 @@
 // and the tournament pushes.
 #include "Game/Objects/Tournaments/TournamentService.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -183,18 +184,18 @@ TEST_F(TournamentServiceTest, InboxAnswersSetOrClearTheContexts)
     service->GetOpenContext().SetId("T9", "O1", "S1");
     service->SetRegularTournamentPublicData(Summary("T8"));
     // An empty tournament id only moves the read offset.
-    events.SendEvent(new Tournament::IsInTournamentEvent(true, nullptr, "", "", "", 5));
+    events.SendEvent(std::make_unique<Tournament::IsInTournamentEvent>(true, nullptr, "", "", "", 5));
     EXPECT_EQ(service->GetOpenContext().record.id, "T9");
     EXPECT_EQ(Ctx().record.id, "T8");
     // "LEAVE" as the open id clears the open context.
-    events.SendEvent(new Tournament::IsInTournamentEvent(true, nullptr, "T9", "LEAVE", "S1", 6));
+    events.SendEvent(std::make_unique<Tournament::IsInTournamentEvent>(true, nullptr, "T9", "LEAVE", "S1", 6));
     EXPECT_TRUE(service->GetOpenContext().record.id.empty());
     EXPECT_EQ(Ctx().record.id, "T8");
     // "LEAVE" as the tournament without an open clears the regular one.
-    events.SendEvent(new Tournament::IsInTournamentEvent(true, nullptr, "LEAVE", "", "", 7));
+    events.SendEvent(std::make_unique<Tournament::IsInTournamentEvent>(true, nullptr, "LEAVE", "", "", 7));
     EXPECT_TRUE(Ctx().record.id.empty());
     // A named open tournament is taken up with its ids.
-    events.SendEvent(new Tournament::IsInTournamentEvent(true, nullptr, "T10", "O2", "S2", 8));
+    events.SendEvent(std::make_unique<Tournament::IsInTournamentEvent>(true, nullptr, "T10", "O2", "S2", 8));
     EXPECT_EQ(service->GetOpenContext().record.id, "T10");
     EXPECT_EQ(service->GetOpenContext().record.open.openId, "O2");
     EXPECT_EQ(service->GetOpenContext().publicData.open.seasonId, "S2");
@@ -204,7 +205,7 @@ TEST_F(TournamentServiceTest, AFailedInboxReadIsTriedAgainAfterFiveSeconds)
 {
     Tournament::Settings::bEnabled = true;
     CCaptureLog log;
-    events.SendEvent(new Tournament::IsInTournamentEvent(false, nullptr, "", "", "", 0));
+    events.SendEvent(std::make_unique<Tournament::IsInTournamentEvent>(false, nullptr, "", "", "", 0));
     EXPECT_TRUE(log.HasLineContaining("Failed to read tournament from inbox"));
     clock.Advance(4.9);
     Process();
@@ -350,8 +351,8 @@ TEST_F(TournamentServiceTest, ResultEventsFillTheRightContext)
     joined.open.index = 0;
     joined.open.groupSize = 8;
     service->SetRegularTournamentPublicData(Summary("RT"));
-    events.SendEvent(
-        new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, joined));
+    events.SendEvent(std::make_unique<Tournament::JoinTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, joined));
     EXPECT_EQ(service->GetOpenContext().record.id, "TJ") << "an open's tournament goes to the open context";
     EXPECT_EQ(Ctx().record.id, "RT");
 
@@ -362,8 +363,8 @@ TEST_F(TournamentServiceTest, ResultEventsFillTheRightContext)
     EXPECT_TRUE(log.HasLineContaining("Trying to handle creating a tournament (T-other) while in a different"));
     EXPECT_EQ(Ctx().record.id, "RT");
 
-    events.SendEvent(new Tournament::LeaveTournamentResultEvent(false, Tournament::EError::ERR_TOURNAMENT_UNKNOWN,
-                                                                Tournament::STournamentData("RT")));
+    events.SendEvent(std::make_unique<Tournament::LeaveTournamentResultEvent>(
+        false, Tournament::EError::ERR_TOURNAMENT_UNKNOWN, Tournament::STournamentData("RT")));
     EXPECT_TRUE(Ctx().record.id.empty()) << "a failed leave still empties the context";
     EXPECT_TRUE(Ctx().publicData.id.empty());
 }

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Events/QueueNotificationEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"

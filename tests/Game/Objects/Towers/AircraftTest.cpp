@@ -183,18 +183,18 @@ TEST_F(AircraftTest, PursuitFollowsItsTargetThroughPopsAndUpgrades)
     plane->SetFlightMode(CAircraft::eFlightMode_Pursuit, true);
 
     plane->SetPursuitTarget(target);
-    events.SendEvent(new CQuibPoppedEvent(other, nullptr, true));
+    events.SendEvent(std::make_unique<CQuibPoppedEvent>(other, nullptr, true));
     EXPECT_EQ(plane->GetPursuitTarget(), target);
-    events.SendEvent(new CQuibPoppedEvent(target, child, false));
+    events.SendEvent(std::make_unique<CQuibPoppedEvent>(target, child, false));
     EXPECT_EQ(plane->GetPursuitTarget(), child);
-    events.SendEvent(new CQuibUpgradedEvent(child, other));
+    events.SendEvent(std::make_unique<CQuibUpgradedEvent>(child, other));
     EXPECT_EQ(plane->GetPursuitTarget(), other);
-    events.SendEvent(new CQuibMisdirectedEvent(other));
+    events.SendEvent(std::make_unique<CQuibMisdirectedEvent>(other));
     EXPECT_EQ(plane->GetPursuitTarget(), nullptr);
 
     // A target that popped into nothing leaves none.
     plane->SetPursuitTarget(target);
-    events.SendEvent(new CQuibPoppedEvent(target, nullptr, true));
+    events.SendEvent(std::make_unique<CQuibPoppedEvent>(target, nullptr, true));
     EXPECT_EQ(plane->GetPursuitTarget(), nullptr);
 
     // An escaping quib leaves the aircraft's weapons, pursued or not.
@@ -202,7 +202,7 @@ TEST_F(AircraftTest, PursuitFollowsItsTargetThroughPopsAndUpgrades)
     plane->m_WeaponSlots.push_back(std::make_unique<CWeaponSlot>(weapon));
     weapon->m_pTarget = other;
     plane->SetPursuitTarget(target);
-    events.SendEvent(new CQuibEscapedEvent(other));
+    events.SendEvent(std::make_unique<CQuibEscapedEvent>(other));
     EXPECT_EQ(weapon->m_pTarget, nullptr);
     EXPECT_EQ(plane->GetPursuitTarget(), target);
 
@@ -210,7 +210,7 @@ TEST_F(AircraftTest, PursuitFollowsItsTargetThroughPopsAndUpgrades)
     plane->SetFlightMode(CAircraft::eFlightMode_LockInPlace, true);
     EXPECT_EQ(plane->GetPursuitTarget(), nullptr);
     plane->SetPursuitTarget(child);
-    events.SendEvent(new CQuibPoppedEvent(child, other, false));
+    events.SendEvent(std::make_unique<CQuibPoppedEvent>(child, other, false));
     EXPECT_EQ(plane->GetPursuitTarget(), child);
 }
 

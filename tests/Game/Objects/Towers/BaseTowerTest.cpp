@@ -545,9 +545,9 @@ TEST_F(BaseTowerTest, RemovingTheParentRemovesTheChild)
     CBaseTower* parent = world.PlaceTower(CVec2(0.0f, 0.0f), {});
     CBaseTower* child = world.PlaceTower(CVec2(0.0f, 0.0f), {});
     child->SetParentTower(parent);
-    world.events.SendEvent(new CTowerRemovedEvent(world.PlaceTower(CVec2(0.0f, 0.0f), {}), true));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(world.PlaceTower(CVec2(0.0f, 0.0f), {}), true));
     EXPECT_FALSE(child->m_bMarkedForRemoval);
-    world.events.SendEvent(new CTowerRemovedEvent(parent, true));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(parent, true));
     EXPECT_TRUE(child->m_bMarkedForRemoval);
     EXPECT_EQ(child->m_pParentTower, nullptr);
 }

@@ -10,7 +10,7 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -116,7 +116,7 @@ public:
     void StartRound(float duration)
     {
         rounds.SetRoundActive(true);
-        events.SendEvent(new CRoundStartedEvent(++round, duration));
+        events.SendEvent(std::make_unique<CRoundStartedEvent>(++round, duration));
     }
 
     static SGameTime Step(float seconds = 1.0f / 60.0f)

@@ -372,12 +372,12 @@ TEST_F(DeckTest, AResizePlacesTheArrowsByTheExactHalfOfTheNewWidth)
     MakeDeck(3);
     EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -210.0f);
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 210.0f) << "the constructor halves as an integer";
-    events.SendEvent(new ScreenResizedEvent());
+    events.SendEvent(std::make_unique<ScreenResizedEvent>());
     EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -210.0f) << "-210.5 rounds up";
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 211.0f);
 
     CGlobalVariables::Instance()->screenWidth = 640;
-    events.SendEvent(new ScreenResizedEvent());
+    events.SendEvent(std::make_unique<ScreenResizedEvent>());
     EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -290.0f);
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 290.0f);
 }
@@ -403,7 +403,7 @@ TEST_F(DeckTest, TheArrowsFollowTheWindowsWidthBeyondTheDesignWidth)
         MakeDeck(3);
         EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), row.next);
         EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -row.next);
-        events.SendEvent(new ScreenResizedEvent());
+        events.SendEvent(std::make_unique<ScreenResizedEvent>());
         EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), row.resized);
         deck.reset();
     }
@@ -445,7 +445,7 @@ TEST_F(DeckTest, ADeckKeepingItsArrowsBetweenItemsPlacesBothInTheGaps)
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), expected);
     EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -expected);
     // A resize keeps them there; switching it off puts them back.
-    events.SendEvent(new ScreenResizedEvent());
+    events.SendEvent(std::make_unique<ScreenResizedEvent>());
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), expected);
     deck->KeepArrowsBetweenItems(0.0f);
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 210.0f);

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/UserInterface/RipplingTextObject.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/TextFontFixture.h"
 #include "tests/Support/CaptureLog.h"

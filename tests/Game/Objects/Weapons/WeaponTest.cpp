@@ -124,7 +124,7 @@ TEST_F(WeaponTest, ABudgetOfFourShotsSpreadOverAFortySecondRoundCoolsDownTenSeco
     weapon->Fire();
     weapon->Fire();
     weapon->m_MaxShots = 8;
-    world.events.SendEvent(new CTowerUpgradedEvent(tower, 0, false));
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(tower, 0, false));
     EXPECT_EQ(weapon->m_ShotsThisRound, 4u);
     EXPECT_EQ(weapon->m_TotalAmmo, -8);
 }
@@ -180,7 +180,7 @@ TEST_F(WeaponTest, ABudgetSpreadOverNoShotsIsNotValidAndLeavesTheCooldownFinite)
     EXPECT_NE(reason.find("MaxShots"), std::string::npos);
     world.StartRound(40.0f);
     EXPECT_FLOAT_EQ(weapon->m_CooldownTime, 2.0f);
-    world.events.SendEvent(new CTowerUpgradedEvent(tower, 0, false));
+    world.events.SendEvent(std::make_unique<CTowerUpgradedEvent>(tower, 0, false));
     EXPECT_EQ(weapon->m_ShotsThisRound, 0u);
 }
 

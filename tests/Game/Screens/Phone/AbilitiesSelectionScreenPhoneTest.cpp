@@ -27,7 +27,7 @@
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/ManualWeaponManager.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
@@ -35,13 +35,13 @@
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilitySelectionButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilitySelectionButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
-#include "Game/Objects/UI/TowerTileTexts.h"
+#include "Game/Objects/UserInterface/TowerTileTexts.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
@@ -113,13 +113,14 @@ protected:
         tower->m_WeaponSlots.back()->m_bEnabled = true;
         Side()->m_pTowerManager->Add(tower);
         abilityTowers.push_back(tower);
-        CEventManager::SendEvent(Side()->m_pEventManager, new CTowerAddedManualWeaponEvent(tower, weapon));
+        CEventManager::SendEvent(Side()->m_pEventManager,
+                                 std::make_unique<CTowerAddedManualWeaponEvent>(tower, weapon));
         return tower;
     }
     // A tower leaves as a sold one does: the side hears of it, lets go of it and frees it.
     void Leave(CBaseTower* tower)
     {
-        CEventManager::SendEvent(Side()->m_pEventManager, new CTowerRemovedEvent(tower, true));
+        CEventManager::SendEvent(Side()->m_pEventManager, std::make_unique<CTowerRemovedEvent>(tower, true));
         tower->DecRef();
         Side()->m_pTowerManager->Remove(tower);
         Side()->m_pTowerManager->DeleteUnreferencedTowers();
@@ -233,7 +234,7 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, LosingSlidesThePanelOutAndAnAutoPlaced
     auto* panel = Open<CAbilitiesSelectionScreen_Phone>(CPhoneSidePanelWorld::kPhoneWidth);
     ASSERT_NE(panel, nullptr);
     Frames(panel, 20);
-    CEventManager::SendEvent(Side()->m_pEventManager, new CLostGameEvent(0));
+    CEventManager::SendEvent(Side()->m_pEventManager, std::make_unique<CLostGameEvent>(0));
     EXPECT_TRUE(panel->IsSliding());
     Frames(panel, 30);
     EXPECT_FALSE(IsOpen(panel));
@@ -339,7 +340,7 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, TheSidePanelPagesByFiveAndFollowsTower
     // Placing the last farmer takes its tile off at once; selling the trap's tower takes its tile.
     Side()->m_pGameProfile->TryUseInventoryTower(
         Side()->m_pTowerFactory->StringToFlag(CTowerFactory::eCategory_TowerType, "RazeviFarmer"));
-    CEventManager::SendEvent(Side()->m_pEventManager, new CTowerSpawnedEvent(abilityTowers.back()));
+    CEventManager::SendEvent(Side()->m_pEventManager, std::make_unique<CTowerSpawnedEvent>(abilityTowers.back()));
     EXPECT_EQ(agents->GetItemCount(), 1);
     Leave(abilityTowers.back());
     abilityTowers.pop_back();

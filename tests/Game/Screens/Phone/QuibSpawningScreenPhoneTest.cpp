@@ -19,11 +19,11 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "Game/Screens/Phone/QuibSpawningScreen_Widescreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/GameSettings.h"
@@ -175,8 +175,9 @@ TEST_F(QuibSpawningScreenPhoneTest, ThePhonePanelClosesOnlyOnTouchesOutsideItThe
     // The match's end closes it.
     using tSend = void (*)(CEventManager*);
     const std::pair<const char*, tSend> closers[] = {
-        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CLostGameEvent(0)); }},
-        {"disconnect", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CDisconnectGameEvent()); }},
+        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CLostGameEvent>(0)); }},
+        {"disconnect",
+         [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CDisconnectGameEvent>()); }},
     };
     for (const auto& [what, send] : closers)
     {

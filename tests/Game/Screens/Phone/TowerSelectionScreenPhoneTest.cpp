@@ -19,8 +19,8 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Phone/QuibSpawningScreen_Phone.h"
 #include "Game/Screens/Phone/QuibSpawningScreen_Widescreen.h"
 #include "Game/Screens/Phone/TowerSelectionScreen_Widescreen.h"
@@ -251,10 +251,10 @@ TEST_F(TowerSelectionScreenPhoneTest, TheMatchsEndAndAFinishedPlacementCloseAHid
 {
     using tSend = void (*)(CEventManager*);
     const std::pair<const char*, tSend> closers[] = {
-        {"won", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CWonGameEvent(0, 0, 0)); }},
-        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, new CLostGameEvent(0)); }},
-        {"placement done",
-         [](CEventManager* bus) { CEventManager::SendEvent(bus, new CTowerPlacementDone(nullptr, false, false)); }},
+        {"won", [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CWonGameEvent>(0, 0, 0)); }},
+        {"lost", [](CEventManager* bus) { CEventManager::SendEvent(bus, std::make_unique<CLostGameEvent>(0)); }},
+        {"placement done", [](CEventManager* bus)
+         { CEventManager::SendEvent(bus, std::make_unique<CTowerPlacementDone>(nullptr, false, false)); }},
     };
     for (const auto& [what, send] : closers)
     {
@@ -336,7 +336,7 @@ TEST_F(TowerSelectionScreenPhoneTest, TheWidePanelDocksAtTheScreenEdgeOfItsSideM
         EXPECT_EQ(panel->GetTowerScroller()->GetItemCount(), 3);
 
         // It stays through the end of the match and the back key.
-        CEventManager::SendEvent(wide.LocalBag()->m_pEventManager, new CWonGameEvent(0, 0, 0));
+        CEventManager::SendEvent(wide.LocalBag()->m_pEventManager, std::make_unique<CWonGameEvent>(0, 0, 0));
         EXPECT_FALSE(panel->HandleBackButton());
         EXPECT_NE(panel->GetState(), SCREEN_UNLOAD_REQUESTED);
     }

@@ -20,14 +20,14 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/TowerUpgradeButtons.h"
-#include "Game/Objects/UI/TowerUpgradeInfoBox.h"
+#include "Game/Objects/UserInterface/TowerUpgradeButtons.h"
+#include "Game/Objects/UserInterface/TowerUpgradeInfoBox.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
 #include "Game/Screens/Screens.h"
@@ -198,13 +198,13 @@ TEST_P(TowerUpgradeScreenPhoneTest, TheEndOfTheMatchClosesTheMenuAndADisconnectC
     struct SCase
     {
         const char* name;
-        std::function<IEvent*()> make;
+        std::function<std::unique_ptr<IEvent>()> make;
         bool clearsSelection;
     };
     const SCase cases[] = {
-        {"won", [] { return new CWonGameEvent(0, 0, 0); }, false},
-        {"lost", [] { return new CLostGameEvent(0); }, false},
-        {"disconnect", [] { return new CDisconnectGameEvent(); }, true},
+        {"won", [] { return std::make_unique<CWonGameEvent>(0, 0, 0); }, false},
+        {"lost", [] { return std::make_unique<CLostGameEvent>(0); }, false},
+        {"disconnect", [] { return std::make_unique<CDisconnectGameEvent>(); }, true},
     };
     for (const SCase& row : cases)
     {

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/IO/File.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 

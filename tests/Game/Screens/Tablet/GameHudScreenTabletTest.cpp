@@ -3,16 +3,17 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Events/CardPlacementDone.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Managers/RoundManager.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Screens/Screens.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "tests/Game/Objects/UserInterface/PowerButtonWorld.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 
 namespace
@@ -201,7 +202,7 @@ TEST_F(GameHudTabletLayoutTest, ACardMatchHoldsTheHandInTheLocalCornerAndBringsI
     EXPECT_TRUE(hand->IsFanned()) << "pointing at the holder fans the hand out";
 
     hand->DisableCards();
-    CEventManager::SendEvent(&world.events[0], new CCardPlacementDone());
+    CEventManager::SendEvent(&world.events[0], std::make_unique<CCardPlacementDone>());
     EXPECT_TRUE(hand->AreCardsEnabled()) << "the placement closed: the hand comes back";
     world.bags[1]->m_pRoundManager = nullptr;
 }

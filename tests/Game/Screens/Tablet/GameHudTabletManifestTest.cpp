@@ -24,8 +24,8 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 #include "tests/Support/ScopedEnv.h"
 

@@ -1,15 +1,15 @@
 // The widgets of quib sending: a set's button (locked, costs, income texts), the lockable toggle,
 // and the scroller column that fades and disables its buttons at the view's edges.
-#include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
 
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Quibs/Quib.h"
-#include "Game/Objects/UI/QuibButtonScrollerItem.h"
-#include "Game/Objects/UI/ToggleButton.h"
+#include "Game/Objects/UserInterface/QuibButtonScrollerItem.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace

@@ -1,6 +1,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettingsImpl.h"
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
@@ -300,11 +301,11 @@ void BRSKUSettingsImpl::FileDownloadCallback(bool success, const std::string& fo
             {
                 if (m_onReady)
                     m_onReady(nullptr);
-                m_pEventManager->QueueEvent(new BRSKUSettingsAvailableEvent());
+                m_pEventManager->QueueEvent(std::make_unique<BRSKUSettingsAvailableEvent>());
             }
             else
             {
-                m_pEventManager->QueueEvent(new BRSKUSettingsUpdatedEvent());
+                m_pEventManager->QueueEvent(std::make_unique<BRSKUSettingsUpdatedEvent>());
             }
             return;
         }
@@ -394,7 +395,7 @@ void BRSKUSettingsImpl::ProcessCachedData(const std::string& folder, const std::
     {
         m_bHasCachedData = true;
         if (m_pEventManager)
-            m_pEventManager->QueueEvent(new BRSKUSettingsCacheAvailableEvent());
+            m_pEventManager->QueueEvent(std::make_unique<BRSKUSettingsCacheAvailableEvent>());
     }
     else
     {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"

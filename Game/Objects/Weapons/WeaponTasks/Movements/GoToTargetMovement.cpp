@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"

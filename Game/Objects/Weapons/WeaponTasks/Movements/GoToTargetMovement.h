@@ -26,9 +26,9 @@ public:
     float m_Speed = 0.0f;           // "Speed": map units per second, not modified by the tower
     float m_NextTargetRange = 0.0f; // "NextTargetRange"
     CVec2 m_TargetPoint;
-    bool m_bDestroyWhenNoTarget = false;    // "DestroyWhenNoTarget"
-    CQuibTargetingFilter m_Filter;          // active on the quib manager during the search
-    CQuibManager* m_pQuibManager = nullptr; // not owned
+    bool m_bDestroyWhenNoTarget = false; // "DestroyWhenNoTarget"
+    CQuibTargetingFilter m_Filter;       // active on the quib manager during the search
+    CQuibManager* m_pQuibManager = nullptr;
 
 private:
     CGoToTargetMovement(const CGoToTargetMovement&) = default;

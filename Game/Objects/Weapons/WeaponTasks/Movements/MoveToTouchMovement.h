@@ -29,7 +29,7 @@ public:
 
     float m_Speed = 0.0f; // "Speed": map units per second, not modified by the tower
     CVec2 m_TargetPoint;
-    IPlayerPickHost* m_pHudScreen = nullptr; // not owned
+    IPlayerPickHost* m_pHudScreen = nullptr;
 
 private:
     CMoveToTouchMovement(const CMoveToTouchMovement& other);

@@ -44,7 +44,7 @@ public:
     CVec2 m_Direction;
     CVec2 m_Origin;
     bool m_bReturning = false;
-    CQuib* m_pTarget = nullptr;             // not owned
+    CQuib* m_pTarget = nullptr;
     bool m_bTargetShouldFaceWeapon = false; // "TargetShouldFaceWeapon": blimps only
     bool m_bHasTargetSize = false;
     bool m_bStartOnTarget = false; // "StartOnTarget"

@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Types/AngleLimit.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"

@@ -51,7 +51,7 @@ public:
     // Whether a projectile owner already struck the quib.
     bool IsHitByOwner(const CQuib* quib) const;
 
-    CQuib* m_pTarget = nullptr;                // not owned; only the fired-at quib and its successors are locked
+    CQuib* m_pTarget = nullptr;                // only the fired-at quib and its successors are locked
     float m_TargetRange = 0.0f;                // "TargetRange": search radius
     float m_SeekAngle = 0.0f;                  // "SeekAngle": half-width of the cone, degrees
     float m_TurnSpeed = 0.0f;                  // "TurnSpeed": degrees per second

@@ -57,6 +57,6 @@ protected:
     explicit CWeaponTaskMovement(uint32_t type) : m_MovementType(type) {}
     CWeaponTaskMovement(const CWeaponTaskMovement&) = default;
 
-    CWeaponTask* m_pOwner = nullptr; // not owned
+    CWeaponTask* m_pOwner = nullptr;
     uint32_t m_MovementType;
 };

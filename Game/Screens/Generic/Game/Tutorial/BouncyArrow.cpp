@@ -7,9 +7,8 @@
 CBouncyArrow::CBouncyArrow(SCompoundSprite* layout)
 {
     // The layout draws the arrow pointing up; turned so that angle 0 points right.
-    m_pSprite = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
+    m_pSprite = AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), layout, nullptr));
     m_pSprite->SetAngle(-90.0f);
-    AddChild(m_pSprite);
     if (CAnimationSystem* animation = m_pSprite->GetAnimationSystem())
     {
         animation->SetTime(0.00001f, false);

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -15,7 +16,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/GameRulesInfo.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
@@ -24,11 +25,11 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -112,7 +113,7 @@ void CardBattleTutorialOverlay::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kCardTutorialFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_hud");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
-    const auto* overlay = dynamic_cast<const CardBattleTutorialOverlayData*>(data);
+    const auto* overlay = ReceivedData(data);
     CardBattleTutorialOverlayData empty;
     if (overlay == nullptr)
         overlay = &empty;
@@ -156,9 +157,8 @@ void CardBattleTutorialOverlay::Init(IScreenData* data)
     m_pOkButton->SetInvisibleAndDisabled();
     m_pOkButton->SetParent(&m_Root);
     std::shared_ptr<CFont> okFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kCardTutorialFont) : nullptr;
-    auto* label = new CTextObject(CVec2(-25.0f, 5.0f), okFont, "GOT IT!");
+    auto* label = m_pOkButton->AddChild(std::make_unique<CTextObject>(CVec2(-25.0f, 5.0f), okFont, "GOT IT!"));
     label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pOkButton->AddChild(label);
 
     // 10. The hand: its top-left corner is the pointer.
     m_pHand = new CSprite(
@@ -239,8 +239,8 @@ void CardBattleTutorialOverlay::HandleButton(const std::string& name)
     if (name != "Quit")
         return;
     // A surrender with nothing to win.
-    auto* lost = new CLostGameEvent(CLostGameEvent::Quit, "");
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, lost);
+    auto lost = std::make_unique<CLostGameEvent>(CLostGameEvent::Quit, "");
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, std::move(lost));
 }
 
 bool CardBattleTutorialOverlay::HandleBackButton()
@@ -438,7 +438,7 @@ void LoadCardBattleTutorialOverlay(CGameScreen& game, CGameHudScreen& hud, CInpu
     data.opponentGame = game.GetSideGame(1 - game.GetLocalSideIndex());
     data.cardPoint = hand->GetCardGraphicXYConcat(0);
     data.trashPoint = hud.GetCardBinPosition();
-    game.Load(overlay, &data, -20.0f, {});
+    game.LoadWithData(overlay, data, -20.0f, {});
 }
 
 namespace

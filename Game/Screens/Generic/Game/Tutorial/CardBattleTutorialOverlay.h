@@ -25,10 +25,10 @@ struct SBattleCardInfo;
 // What the in-game screen opens the card-battle tutorial with.
 struct CardBattleTutorialOverlayData : public IScreenData
 {
-    CGameScreen* gameScreen = nullptr; // not owned
-    CGameHudScreen* hud = nullptr;     // not owned
-    CInput* tutorialInput = nullptr;   // the card hand's input; owned by the in-game screen
-    CGame* opponentGame = nullptr;     // not owned
+    CGameScreen* gameScreen = nullptr;
+    CGameHudScreen* hud = nullptr;
+    CInput* tutorialInput = nullptr; // the card hand's input; owned by the in-game screen
+    CGame* opponentGame = nullptr;
     // Where the first card of the hand and the trash bin stand; the card hand reports them once
     // it exists, until then its opener does.
     CVec2 cardPoint;
@@ -41,7 +41,8 @@ struct CardBattleTutorialOverlayData : public IScreenData
 // first pass "GOT IT!" ends the match as a surrender.
 class CardBattleTutorialOverlay : public CRootedScreen,
                                   public CObserver<CWonGameEvent>,
-                                  public CObserver<CLostGameEvent>
+                                  public CObserver<CLostGameEvent>,
+                                  public CScreenDataReceiver<CardBattleTutorialOverlayData>
 {
 public:
     // One scripted drag: a cubic curve in screen points.
@@ -99,8 +100,8 @@ private:
     void MarkSeen();
     CGameScreen* FindGameScreen();
 
-    CInput* m_pTutorialInput = nullptr;      // not owned
-    CGame* m_pOpponentGame = nullptr;        // not owned
+    CInput* m_pTutorialInput = nullptr;
+    CGame* m_pOpponentGame = nullptr;
     CSprite* m_pHand = nullptr;              // under the root
     CFlashingButton* m_pOkButton = nullptr;  // under the root
     CBaseButton* m_pPressedButton = nullptr; // waits for its flash

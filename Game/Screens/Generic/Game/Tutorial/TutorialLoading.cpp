@@ -22,5 +22,5 @@ void LoadTutorialOverlay(CGameScreen& game, CGameHudScreen& hud)
     // Init reads the record during the call.
     STutorialOverlayScreenData data;
     data.opponentPointers = game.GetSidePointers(1 - local);
-    hud.Load(overlay, &data, -4.0f, {});
+    hud.LoadWithData(overlay, data, -4.0f, {});
 }

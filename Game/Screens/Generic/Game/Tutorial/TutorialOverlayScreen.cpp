@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -17,7 +19,7 @@
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
@@ -25,8 +27,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -77,7 +79,7 @@ void CTutorialOverlayScreen::Init(IScreenData* data)
     // 2. The sheet of the arrow and the markers.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "in_game_pop_ups");
     // 3. The opponent.
-    if (const auto* tutorial = dynamic_cast<const STutorialOverlayScreenData*>(data))
+    if (const auto* tutorial = ReceivedData(data))
         m_pOpponentPointers = tutorial->opponentPointers;
     // 4. The tower placer, hidden on the first spot.
     m_pTowerPlacer = MakePlacer();
@@ -304,8 +306,7 @@ CBouncyArrow* CTutorialOverlayScreen::MakeArrow(int id)
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "animated_arrow_pointer.json", true) : nullptr;
-    auto* arrow = new CBouncyArrow(layout);
-    m_Root.AddChild(arrow);
+    auto* arrow = m_Root.AddChild(std::make_unique<CBouncyArrow>(layout));
     // An arrow already under the id stays a child of the root, as it was.
     m_Arrows[id] = arrow;
     return arrow;
@@ -316,8 +317,7 @@ CCompoundSprite* CTutorialOverlayScreen::MakePlacer()
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "tutorial_tower_placer.json", true) : nullptr;
-    auto* placer = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
-    m_Root.AddChild(placer);
+    auto* placer = m_Root.AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), layout, nullptr));
     return placer;
 }
 
@@ -389,7 +389,8 @@ void CTutorialOverlayScreen::AskForTip(int tip)
 {
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new CTipPopupEvent(1u << static_cast<unsigned>(tip), {}, {}));
+        events->SendEvent(std::make_unique<CTipPopupEvent>(1u << static_cast<unsigned>(tip), std::vector<float>(),
+                                                           std::function<void(float)>()));
 }
 
 void CTutorialOverlayScreen::Resume()

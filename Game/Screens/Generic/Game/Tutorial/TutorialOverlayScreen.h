@@ -37,7 +37,7 @@ class CGameScreen;
 // What the in-game screen opens the tower tutorial's overlay with.
 struct STutorialOverlayScreenData : public IScreenData
 {
-    CGameSystemPointers* opponentPointers = nullptr; // the side that is not the local one; not owned
+    CGameSystemPointers* opponentPointers = nullptr; // the side that is not the local one
 };
 
 // The tower tutorial over a match: it draws only pointer arrows and pulsing markers on the map,
@@ -60,7 +60,8 @@ class CTutorialOverlayScreen : public CRootedScreen,
                                public CObserver<CWonGameEvent>,
                                public CObserver<CLostGameEvent>,
                                public CObserver<CTipScreenClosedEvent>,
-                               public CObserver<CCamoPressed>
+                               public CObserver<CCamoPressed>,
+                               public CScreenDataReceiver<STutorialOverlayScreenData>
 {
 public:
     // Tower, send-set and quib type flags the script names.
@@ -209,11 +210,11 @@ private:
     void SubscribeAll();
     void UnsubscribeAll();
 
-    CGameHudScreen* m_pHud = nullptr;                   // found on the first LockHud; not owned
-    CGameSystemPointers* m_pOpponentPointers = nullptr; // not owned
-    CCompoundSprite* m_pTowerPlacer = nullptr;          // child of the root
-    std::vector<CCompoundSprite*> m_ExtraPlacers;       // children of the root
-    std::map<int, CBouncyArrow*> m_Arrows;              // children of the root
+    CGameHudScreen* m_pHud = nullptr; // found on the first LockHud
+    CGameSystemPointers* m_pOpponentPointers = nullptr;
+    CCompoundSprite* m_pTowerPlacer = nullptr;    // child of the root
+    std::vector<CCompoundSprite*> m_ExtraPlacers; // children of the root
+    std::map<int, CBouncyArrow*> m_Arrows;        // children of the root
     uint32_t m_ActiveSteps = 0;
     std::vector<uint32_t> m_TutorialTowers;
     bool m_bSubscribed = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -12,12 +13,12 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -161,7 +162,7 @@ void CTutorialQuitConfirmationScreen::HandleButton(const std::string& name)
         ChangeState(SUBSTATE_HIDING);
         CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : m_pEventManager;
         if (events != nullptr)
-            events->SendEvent(new CLostGameEvent(kQuitSurrendered));
+            events->SendEvent(std::make_unique<CLostGameEvent>(kQuitSurrendered));
         return;
     }
     if (name == "QuitNo")
@@ -196,7 +197,7 @@ void CTutorialQuitConfirmationScreen::HandleButton(const std::string& name)
     alert.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     alert.scale = 0.9f;
     if (CQuibsBaseScreen* screen = GetScreenForParadigm("AlertScreen", paradigm, m_pGamePointers))
-        root->Load(screen, &alert, -10.0f, {});
+        root->LoadWithData(screen, alert, -10.0f, {});
 }
 
 void CTutorialQuitConfirmationScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)

@@ -1,6 +1,7 @@
 // The tower tutorial's step machine: what each step and each notice of the screens the tutorial
 // points into does to the pointers and the filters.
 #include <ctime>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -10,13 +11,13 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/CashDisplay.h"
-#include "Game/Objects/UI/PowerButton.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/PlacementScreen.h"
 #include "Game/Screens/Generic/Game/Tutorial/BouncyArrow.h"
@@ -64,7 +65,7 @@ void CTutorialOverlayScreen::SendStep(int id, bool on)
 {
     CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
     if (events != nullptr)
-        events->SendEvent(new STutorialEvent(id, on));
+        events->SendEvent(std::make_unique<STutorialEvent>(id, on));
 }
 
 void CTutorialOverlayScreen::HandleEvent(STutorialEvent* event, bool& /*handled*/)
@@ -334,7 +335,7 @@ void CTutorialOverlayScreen::ListArrowStep(int id)
         const bool on = IsCamoOn();
         arrow->m_bVisible = !on;
         if (on && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-            m_pGamePointers->m_pEventManager->SendEvent(new CCamoPressed(true));
+            m_pGamePointers->m_pEventManager->SendEvent(std::make_unique<CCamoPressed>(true));
         break;
     }
     case 19:

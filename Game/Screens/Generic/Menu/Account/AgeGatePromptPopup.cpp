@@ -13,12 +13,12 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -79,24 +79,23 @@ void CAgeGatePromptPopup::Init(IScreenData* data)
     CNineSlice* field = UIHelpers::CreateInset(CVec2(0.0f, 10.0f), CVec2(175.0f, 25.0f), m_pTextureManager,
                                                "lobby_screen", "recess_blue");
     field->SetParent(m_pContent);
-    auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), CVec2(175.0f, 25.0f), false);
+    auto* edit =
+        field->AddChild(std::make_unique<CColouredButton>(m_pInput, "Text_Edit", CVec2(), CVec2(175.0f, 25.0f), false));
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     edit->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    field->AddChild(edit);
     m_pEditButton = edit;
-    m_pAgeText = new CTextObject(CVec2(), FindFont(PopupLayouts::kBodyFont), "");
+    m_pAgeText = field->AddChild(std::make_unique<CTextObject>(CVec2(), FindFont(PopupLayouts::kBodyFont), ""));
     m_pAgeText->SetScale(1.2f, 1.2f);
-    field->AddChild(m_pAgeText);
     UpdateAgeText(m_sAgeText);
 
     // "ACCEPT" in the lower right corner.
     SCompoundSprite* layout =
         m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "ok_button_right.json", false)
                           : nullptr;
-    auto* accept = new CFlashingButton(m_pInput, "Accept", CVec2(), layout, true, "TAP");
+    auto* accept =
+        m_pContent->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Accept", CVec2(), layout, true, "TAP"));
     accept->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     accept->SetXY(MATHS::roundf(hw - 16.0f - accept->GetW() * 0.5f), MATHS::roundf(hh - 15.0f - accept->GetH() * 0.5f));
-    m_pContent->AddChild(accept);
     UIHelpers::FitLabelInButton(PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "ACCEPT",
                                                        CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
                                                        SPRITE_ALIGNMENT_BOTTOM, accept));
@@ -174,7 +173,7 @@ void CAgeGatePromptPopup::OpenKeyboardForField()
 {
     STextInputScreenData data(this, m_sAgeText, "Enter Age...", "Done", 1.0f, 115.0f, 3, 9, m_eCapitalisation, 4,
                               false);
-    Load(new CTextInputScreen(), &data, -10.0f, 0);
+    LoadWithData(new CTextInputScreen(), data, -10.0f, 0);
 }
 
 void CAgeGatePromptPopup::ValidateAge()
@@ -208,7 +207,7 @@ void CAgeGatePromptPopup::ShowErrorPopup(const std::string& title, const std::st
         return;
     SAlertScreenData data(nullptr, "ERROR OCCURRED", text);
     data.buttonNameSuffix = suffix;
-    Load(alert, &data, -10.0f, 0);
+    LoadWithData(alert, data, -10.0f, 0);
 }
 
 void CAgeGatePromptPopup::SetAge(int age)

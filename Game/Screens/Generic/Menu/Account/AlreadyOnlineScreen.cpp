@@ -22,12 +22,12 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

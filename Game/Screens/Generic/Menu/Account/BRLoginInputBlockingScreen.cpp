@@ -25,7 +25,7 @@ void CBRLoginInputBlockingScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     CObserver<LoginCompleted>::Subscribe(m_pEventManager);
 
-    const auto* shade = dynamic_cast<const CBlockingScreenData*>(data);
+    const auto* shade = ReceivedData(data);
     const float alpha = shade ? shade->fAlpha : 0.0f;
     const float outerAlpha = shade ? shade->fOuterAlpha : 0.5f;
 
@@ -42,20 +42,18 @@ void CBRLoginInputBlockingScreen::Init(IScreenData* data)
     const float height = screenHeight / 2.0f;
 
     // 3. The upper band hangs from the middle upwards, dark towards its outer edge.
-    m_pUpper = new CColouredQuad(CVec2(0.0f, -height / 2.0f), CVec2(width, height));
+    m_pUpper = m_Group.AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, -height / 2.0f), CVec2(width, height)));
     m_pUpper->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pUpper->SetColourf(0.0f, 0.0f, 0.0f, alpha, 4);
     m_pUpper->SetAlphaf(outerAlpha, 0);
     m_pUpper->SetAlphaf(outerAlpha, 1);
-    m_Group.AddChild(m_pUpper);
 
     // 4. The lower band the same way down.
-    m_pLower = new CColouredQuad(CVec2(0.0f, height / 2.0f), CVec2(width, height));
+    m_pLower = m_Group.AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, height / 2.0f), CVec2(width, height)));
     m_pLower->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pLower->SetColourf(0.0f, 0.0f, 0.0f, alpha, 4);
     m_pLower->SetAlphaf(outerAlpha, 3);
     m_pLower->SetAlphaf(outerAlpha, 2);
-    m_Group.AddChild(m_pLower);
 }
 
 void CBRLoginInputBlockingScreen::Uninit()

@@ -6,13 +6,16 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CColouredQuad;
+struct CBlockingScreenData;
 
 // The shade in front of everything while the online login runs (the login page, the provider's
 // sign-in, the account requests), so that no button behind it starts anything meanwhile. Two
 // black bands close in over half a second; once the session reports how the login ended they
 // stay 1.5 s more, open out over the last half second and the screen goes, with the input reset.
 // Openers of web popups use it with opaque data as a cover and unload it themselves.
-class CBRLoginInputBlockingScreen : public CQuibsBaseScreen, public CObserver<LoginCompleted>
+class CBRLoginInputBlockingScreen : public CQuibsBaseScreen,
+                                    public CObserver<LoginCompleted>,
+                                    public CScreenDataReceiver<CBlockingScreenData>
 {
 public:
     explicit CBRLoginInputBlockingScreen(CGameSystemPointers* pointers);

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -18,13 +20,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/Screens/Screens.h"
 
@@ -57,7 +59,7 @@ void CExistingAccountPopup::Init(IScreenData* data)
     // here and left to its owner.
     SPlayerStats stats("");
     stats.Name.clear();
-    if (const auto* found = dynamic_cast<const SExistingAccountPopupData*>(data))
+    if (const auto* found = ReceivedData(data))
     {
         m_sProvider = found->sSearchKey;
         m_sAccountID = found->User.brapiID;
@@ -284,7 +286,7 @@ void CExistingAccountPopup::SignInWithFoundAccount()
 void CExistingAccountPopup::ChangeAccount()
 {
     // The menu acts as if its own cloud button had been pressed; the popup stays for the result.
-    CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("CloudConnect", ""));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("CloudConnect", ""));
     PopOut(m_pExplanation, 0.0f);
     if (m_pApp && m_pApp->GetGoogleReachable() != REACH_NOT_REACHABLE)
     {

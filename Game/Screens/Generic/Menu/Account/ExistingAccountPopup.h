@@ -17,6 +17,7 @@ class CSpriteChangeButton;
 class CTextObject;
 class CValueDisplay;
 struct SPlayerStats;
+struct SExistingAccountPopupData;
 
 // "ExistingAccountPopup": at start-up, a signed-out player's login service already belongs to an
 // online account. The popup shows it (name, battle score, its login services) and asks: "Yes"
@@ -24,7 +25,9 @@ struct SPlayerStats;
 // instead. A spinner shows while a sign-in runs, an error line when it fails; a login that ends
 // open closes the popup. Every press is reported once as "existingAccountPopupShown". Input stops
 // here. Main thread only.
-class CExistingAccountPopup : public CPopupScreenBase, public CObserver<LoginCompleted>
+class CExistingAccountPopup : public CPopupScreenBase,
+                              public CObserver<LoginCompleted>,
+                              public CScreenDataReceiver<SExistingAccountPopupData>
 {
 public:
     explicit CExistingAccountPopup(CGameSystemPointers* pointers);

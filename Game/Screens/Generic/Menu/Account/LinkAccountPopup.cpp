@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CLinkAccountPopup::CLinkAccountPopup(CGameSystemPointers* pointers)
@@ -19,7 +19,7 @@ void CLinkAccountPopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
     static const SLinkAccountPopup_Data kDefaults;
-    const auto* question = dynamic_cast<const SLinkAccountPopup_Data*>(data);
+    const auto* question = ReceivedData(data);
     if (!question)
         question = &kDefaults;
     m_pHandler = question->handler;

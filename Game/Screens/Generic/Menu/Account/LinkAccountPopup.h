@@ -4,12 +4,14 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPopupBase.h"
-#include "Game/Objects/UI/LinkAccountPopupData.h"
+#include "Game/Objects/UserInterface/LinkAccountPopupData.h"
+
+struct SLinkAccountPopup_Data;
 
 // "LinkAccountPopup": a yes/no question before a login service is connected to the account
 // (an invitation may need it). "LinkAccount_Accept" records the sign-in source and, like
 // "LinkAccount_Decline", closes and passes the press on.
-class CLinkAccountPopup : public CLinkPopupBase
+class CLinkAccountPopup : public CLinkPopupBase, public CScreenDataReceiver<SLinkAccountPopup_Data>
 {
 public:
     explicit CLinkAccountPopup(CGameSystemPointers* pointers);

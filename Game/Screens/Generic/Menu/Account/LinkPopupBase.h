@@ -56,7 +56,7 @@ protected:
     // one was told.
     bool CloseAndPassOn(CBaseButton* button, SButtonCB& cb);
 
-    IButtonDelegate* m_pHandler = nullptr;      // the opener's, not owned; may be null
+    IButtonDelegate* m_pHandler = nullptr;      // the opener's; may be null
     CCompoundSprite* m_pPanel = nullptr;        // under the root
     CSpriteChangeButton* m_pPositive = nullptr; // under the root
     CSpriteChangeButton* m_pNegative = nullptr; // under the root

@@ -9,9 +9,9 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -24,7 +24,7 @@ LinkPromptPopup::LinkPromptPopup(CGameSystemPointers* pointers) : CLinkPopupBase
 void LinkPromptPopup::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
-    if (const auto* prompt = dynamic_cast<const SLinkPromptPopupData*>(data))
+    if (const auto* prompt = ReceivedData(data))
         m_pHandler = prompt->handler;
 
     // 1. Assets.

@@ -6,13 +6,13 @@
 // The opening record of "LinkPromptPopup": who hears the answer.
 struct SLinkPromptPopupData : public IScreenData
 {
-    IButtonDelegate* handler = nullptr; // not owned
+    IButtonDelegate* handler = nullptr;
 };
 
 // "LinkPromptPopup", the sign-up nag: sign in to back the data up and earn 250 medallions,
 // "SIGN UP" or "LATER". Showing it marks the profile as having seen the nag, which is what later
 // earns the reward (the main menu grants it once signed in). Reached only by its name.
-class LinkPromptPopup : public CLinkPopupBase
+class LinkPromptPopup : public CLinkPopupBase, public CScreenDataReceiver<SLinkPromptPopupData>
 {
 public:
     explicit LinkPromptPopup(CGameSystemPointers* pointers);

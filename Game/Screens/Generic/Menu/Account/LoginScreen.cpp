@@ -11,9 +11,9 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 CLoginScreen::CLoginScreen(CGameSystemPointers* pointers) : CPopupScreenBase("LoginScreen", pointers)

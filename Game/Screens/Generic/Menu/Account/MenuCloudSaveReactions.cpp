@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Account/MenuCloudSaveReactions.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,7 +10,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
@@ -45,7 +46,7 @@ void CMenuCloudSaveReactions::HandleEvent(ProfileDownloadCompleted* event, bool&
     if (!profile || (!profile->IsAwaitingCloudCopy() && !profile->AreCloudUploadsHeld()))
         return;
     if (CDownloadedSave::Settle(m_pPointers, *event) == CDownloadedSave::eOutcome_Taken)
-        CEventManager::SendEvent(m_pPointers->m_pEventManager, new CAcceptedServerSaveEvent());
+        CEventManager::SendEvent(m_pPointers->m_pEventManager, std::make_unique<CAcceptedServerSaveEvent>());
 }
 
 void CMenuCloudSaveReactions::Process()

@@ -44,8 +44,8 @@ public:
 private:
     void ServerSaveTaken();
 
-    CGameSystemPointers* m_pPointers; // not owned
-    CBaseScreen* m_pMenu;             // not owned: the owner
+    CGameSystemPointers* m_pPointers;
+    CBaseScreen* m_pMenu; // the owner
     std::function<void()> m_Refresh;
     std::function<void()> m_HideWaiter;
     std::shared_ptr<SCloudProfileAvailableData> m_pConflictData; // the open popup's data

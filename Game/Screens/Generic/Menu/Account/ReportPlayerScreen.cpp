@@ -17,9 +17,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -40,7 +40,7 @@ void CReportPlayerScreen::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
     bool inGame = false;
-    if (const auto* report = dynamic_cast<const SReportPlayerScreenData*>(data))
+    if (const auto* report = ReceivedData(data))
     {
         m_pHandler = report->delegate;
         m_Reported = report->opponent;

@@ -9,12 +9,15 @@
 
 class CBaseButton;
 class IButtonDelegate;
+struct SReportPlayerScreenData;
 
 // "ReportPlayerScreen": "Report Player?" over the end of a match. "REPORT" sends the report to
 // the online services (who reported whom in which match) and records that a report was made;
 // either answer closes and is passed to the opener, which hides its own "Report" button after a
 // report. A disconnect closes it without telling the opener. Input stops here. Main thread only.
-class CReportPlayerScreen : public CPopupScreenBase, public CObserver<CDisconnectGameEvent>
+class CReportPlayerScreen : public CPopupScreenBase,
+                            public CObserver<CDisconnectGameEvent>,
+                            public CScreenDataReceiver<SReportPlayerScreenData>
 {
 public:
     explicit CReportPlayerScreen(CGameSystemPointers* pointers);
@@ -49,7 +52,7 @@ private:
     // Hands the report to the online services; the answer is only logged.
     void SendReport() const;
 
-    IButtonDelegate* m_pHandler = nullptr; // the opener's, not owned
+    IButtonDelegate* m_pHandler = nullptr; // the opener's
     SPlayerPacket m_Reported;
     std::string m_sMatchID;
     bool m_bWon = false;

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -24,13 +25,13 @@
 #include "Game/Events/ChoseServerSave.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/MedallionsUpdated.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -48,9 +49,9 @@ constexpr const char* c_SaveWarning =
     "choose a save it will become your main save file on all devices using this account.\n\nAre you sure this is "
     "the file you want to keep?";
 
-void SaveScreenSendEvent(CGameSystemPointers* pointers, IEvent* event)
+void SaveScreenSendEvent(CGameSystemPointers* pointers, std::unique_ptr<IEvent> event)
 {
-    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, event);
+    CEventManager::SendEvent(pointers ? pointers->m_pEventManager : nullptr, std::move(event));
 }
 
 void SaveScreenAnalytics(const REZodedudadData& data, AnalyticsEventGroups::Group group)
@@ -99,7 +100,7 @@ void CSaveDataScreen::Init(IScreenData* data)
 {
     // The popup and the conflict it settles.
     CPopupScreenBase::Init(data);
-    if (const auto* conflict = dynamic_cast<const SCloudProfileAvailableData*>(data))
+    if (const auto* conflict = ReceivedData(data))
     {
         m_sFolder = conflict->folder;
         m_sFileName = conflict->fileName;
@@ -194,9 +195,9 @@ void CSaveDataScreen::UpdateSaveInfo(eSaveType side)
     {
         if (live)
         {
-            SaveScreenSendEvent(m_pGamePointers, new CBattleScoreUpdated(live->BattleScore));
-            SaveScreenSendEvent(m_pGamePointers, new CMedallionsUpdated(live->Medallions));
-            SaveScreenSendEvent(m_pGamePointers, new CEnergyUpdated(live->m_uEnergy));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CBattleScoreUpdated>(live->BattleScore));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CMedallionsUpdated>(live->Medallions));
+            SaveScreenSendEvent(m_pGamePointers, std::make_unique<CEnergyUpdated>(live->m_uEnergy));
             TakeSaveInfo(m_saves[SAVE_TYPE_LOCAL], *live);
         }
     }
@@ -361,7 +362,7 @@ void CSaveDataScreen::OpenConfirmation()
     question.noText = "CANCEL";
     question.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     question.scale = 1.3f;
-    Load(confirmation, &question, -1.0f, 0);
+    LoadWithData(confirmation, question, -1.0f, 0);
 }
 
 bool CSaveDataScreen::AnswerCallback(int resolution)
@@ -448,12 +449,12 @@ void CSaveDataScreen::AcceptServerSave()
         BR_ASSERT(false,
                   "profileConflictError: Should not have got here, but since we did, back out to avoid further issues");
 
-    SaveScreenSendEvent(m_pGamePointers, new ChoseServerSave());
+    SaveScreenSendEvent(m_pGamePointers, std::make_unique<ChoseServerSave>());
 
     REZodedudadData manual("manualConflict");
     manual.AddPair("save", "server");
     SaveScreenAnalytics(manual, AnalyticsEventGroups::Global);
-    SaveScreenSendEvent(m_pGamePointers, new CAcceptedServerSaveEvent());
+    SaveScreenSendEvent(m_pGamePointers, std::make_unique<CAcceptedServerSaveEvent>());
 
     if (!restarted)
         BackOut();

@@ -51,7 +51,10 @@ enum eSaveScreenState : int32_t
 // and reloads the profile; keeping the local one uploads it over the cloud copy. The cloud file
 // client hears the answer exactly once, whatever happens after; a popup removed before the
 // player chose (the menu restarted under it) answers "unresolved". Main thread only.
-class CSaveDataScreen : public CPopupScreenBase, public ITransitionLoader, public CObserver<ProfileUploadCompleted>
+class CSaveDataScreen : public CPopupScreenBase,
+                        public ITransitionLoader,
+                        public CObserver<ProfileUploadCompleted>,
+                        public CScreenDataReceiver<SCloudProfileAvailableData>
 {
 public:
     // One side's numbers, as its profile holds them.

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -12,13 +14,13 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -57,7 +59,7 @@ void CSignInPopup::Init(IScreenData* data)
     prompt.title = kDefaultTitle;
     prompt.message = kDefaultMessage;
     prompt.origin = "Prompt";
-    if (const auto* given = dynamic_cast<const SSignInPopupData*>(data))
+    if (const auto* given = ReceivedData(data))
         prompt = *given;
     m_pHandler = prompt.delegate;
     m_bCloseOnSignIn = prompt.closeOnPress;
@@ -207,7 +209,7 @@ void CSignInPopup::HandBack(CBaseButton* button, SButtonCB& cb)
     LOG_WARNING("No handler for the sign-in prompt's cloud button: the main menu signs in");
     if (m_pEventManager != nullptr)
         CEventManager::SendEvent(m_pEventManager,
-                                 new CSimulateMenuButtonPressEvent(
+                                 std::make_unique<CSimulateMenuButtonPressEvent>(
                                      "ZelkLogin", "SignInPopup:" + (m_sTag.empty() ? std::string("UNKNOWN") : m_sTag)));
 }
 

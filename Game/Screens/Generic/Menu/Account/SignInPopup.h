@@ -5,19 +5,20 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 
 class CBasePositionableObject;
 class CCompoundSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class IButtonDelegate;
+struct SSignInPopupData;
 
 // "SignInPopup": the prompt a screen shows when a feature needs an online account. It only
 // explains; the player's answer goes back to the screen that opened it ("CloudConnect" to sign in,
 // "SignIn_Back" for LATER and the back key), which starts the login itself. A prompt nobody
 // answers for (the advert handler's) asks the main menu for the login.
-class CSignInPopup : public CPopupScreenBase
+class CSignInPopup : public CPopupScreenBase, public CScreenDataReceiver<SSignInPopupData>
 {
 public:
     explicit CSignInPopup(CGameSystemPointers* pointers);

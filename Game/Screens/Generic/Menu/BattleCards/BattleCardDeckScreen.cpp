@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -27,14 +28,14 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreenParts.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -138,12 +139,12 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
     CBattleCardDisplayItem::RegisterColourizeShaders();
 
     // 4. The record; 5. the menu's overlays go.
-    if (const auto* record = dynamic_cast<const SBattleCardDeckScreenData*>(data))
+    if (const auto* record = ReceivedData(data))
         m_data = *record;
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
 
     // 6. The deck shown.
     m_shownDeck = profile != nullptr ? profile->GetCurrentDeck() : 0;
@@ -362,7 +363,7 @@ void CBattleCardDeckScreen::BuildDeckWindow(float w)
     {
         const std::string name = profile != nullptr ? profile->GetCard(m_shownDeck, slot) : std::string();
         const SBattleCardInfo* card = cards != nullptr && !name.empty() ? cards->GetInfo(name, false) : nullptr;
-        m_deckList->AddItem(new CBattleCardListItem(
+        m_deckList->AddItem(std::make_unique<CBattleCardListItem>(
             CVec2(32.0f, 50.0f), Layout(m_pGamePointers, kCardsFolder, "mini_empty_slot.json", nullptr),
             card != nullptr ? MakeMiniCard(card, m_data.m_hideDeckCards) : nullptr, m_pTransitions));
     }

@@ -14,7 +14,7 @@
 #include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardFocus.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -52,8 +52,8 @@ struct SBattleCardDeckScreenData : public IScreenData
     bool m_inLobby = false;
     bool m_showDeckSlots = true;
     bool m_hideDeckCards = false;
-    std::vector<CBasePositionableObject*> m_lobbyObjects; // not owned; drawn above the editor
-    CCannedChatChoices* m_cannedChat = nullptr;           // not owned; while open, no input here
+    std::vector<CBasePositionableObject*> m_lobbyObjects; // drawn above the editor
+    CCannedChatChoices* m_cannedChat = nullptr;           // while open, no input here
 };
 
 // The deck editor ("BattleCardDeckScreen"): the card collection above and one deck of fifteen slots
@@ -71,7 +71,8 @@ class CBattleCardDeckScreen : public CQuibsBaseScreen,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CDeckPurchased>,
                               public CObserver<CClubPurchased>,
-                              public CObserver<CSKUFieldUpdatedEvent>
+                              public CObserver<CSKUFieldUpdatedEvent>,
+                              public CScreenDataReceiver<SBattleCardDeckScreenData>
 {
 public:
     enum eSubState : int

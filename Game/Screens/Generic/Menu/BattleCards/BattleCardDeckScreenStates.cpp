@@ -2,6 +2,7 @@
 // card, the selection and its end, and closing; with the per-frame processing and input routing.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -23,14 +24,14 @@
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreenParts.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
@@ -103,7 +104,7 @@ void CBattleCardDeckScreen::ChangeState(eSubState state)
     switch (state)
     {
     case eSS_ReShow:
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
         m_collection->RefreshCardLocks();
         UpdateCollectionText();
         [[fallthrough]];
@@ -430,7 +431,7 @@ void CBattleCardDeckScreen::Process(const SGameTime& time)
                 m_pPendingScreenData.reset();
                 m_subState = eSS_Hidden;
                 UpdateScrollerEnabled();
-                CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+                CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
                 break;
             }
             // 2. Back to the menu (or the lobby), then away.
@@ -448,14 +449,16 @@ void CBattleCardDeckScreen::Process(const SGameTime& time)
                     if (!m_data.m_returnPlayMode.empty())
                     {
                         menu->ChangeState(CMainMenuScreen::eMM_OpenPendingScreen);
-                        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+                        CEventManager::SendEvent(m_pEventManager,
+                                                 std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
                     }
                     else
                     {
                         menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
-                        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
-                        CEventManager::SendEvent(m_pEventManager, new CShowEarnMedallionsEvent());
-                        CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
+                        CEventManager::SendEvent(m_pEventManager,
+                                                 std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
+                        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnMedallionsEvent>());
+                        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
                     }
                 }
             }

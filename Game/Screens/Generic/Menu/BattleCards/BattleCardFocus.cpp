@@ -2,8 +2,8 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 
 CBattleCardFocus::CBattleCardFocus(CGameSystemPointers* pointers, CTransitions* transitions)

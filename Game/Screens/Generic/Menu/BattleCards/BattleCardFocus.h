@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
 
 class CBasePositionableObject;
 class CBattleCardDisplayItem;
@@ -65,10 +65,10 @@ public:
     CBattleCardDisplayItem* GetMini() const { return m_mini; }
 
 private:
-    CGameSystemPointers* m_pointers = nullptr; // not owned
-    CBattleCardAnimator m_animator;            // deletes the holders it swaps out
-    CBattleCardDisplayItem* m_mini = nullptr;  // owned, drawn in the layer Show was given
+    CGameSystemPointers* m_pointers = nullptr;
+    CBattleCardAnimator m_animator;           // deletes the holders it swaps out
+    CBattleCardDisplayItem* m_mini = nullptr; // owned, drawn in the layer Show was given
     std::string m_cardName;
-    CBattleCardListItem* m_touched = nullptr; // not owned
+    CBattleCardListItem* m_touched = nullptr;
     float m_hold = 0.0f;
 };

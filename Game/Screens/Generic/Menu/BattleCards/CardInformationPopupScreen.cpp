@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 
 #include <algorithm>
@@ -15,10 +15,10 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/CardSparkles.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/CardSparkles.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
 
@@ -44,7 +44,7 @@ void CardInformationPopupScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 2. The card.
-    const auto* info = dynamic_cast<const CardInformationPopupScreenData*>(data);
+    const auto* info = ReceivedData(data);
     if (!BR_ASSERT(info != nullptr && info->m_card != nullptr, "Bad screen data for CardInformationPopupScreen"))
         return;
     // The record is read here only: the card list may be built anew while the popup shows.

@@ -16,14 +16,14 @@ struct SBattleCardInfo;
 // What the card information popup explains.
 struct CardInformationPopupScreenData : public IScreenData
 {
-    const SBattleCardInfo* m_card = nullptr; // not owned; read only while the popup opens
+    const SBattleCardInfo* m_card = nullptr; // read only while the popup opens
     bool m_powerUnlocked = false;            // a power card just unlocked: the header says so
 };
 
 // The popup that explains one card ("CardInformationPopupScreen"): the card large with a glow and
 // sparkles, its description, and its set (or, for a power card, whether it defends or attacks),
 // with the header "POWER CARD UNLOCKED" after a power card was unlocked. Main thread.
-class CardInformationPopupScreen : public CPopupScreenBase
+class CardInformationPopupScreen : public CPopupScreenBase, public CScreenDataReceiver<CardInformationPopupScreenData>
 {
 public:
     explicit CardInformationPopupScreen(CGameSystemPointers* pointers);

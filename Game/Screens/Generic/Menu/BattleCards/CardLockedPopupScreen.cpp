@@ -1,8 +1,9 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -28,15 +29,15 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/TowerUpgradeCosts.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -113,7 +114,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 2. The data.
-    const auto* popupData = dynamic_cast<const CardLockedPopupScreenData*>(data);
+    const auto* popupData = ReceivedData(data);
     if (popupData != nullptr)
     {
         m_collection = popupData->collection;
@@ -169,7 +170,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
     CObserver<CClubPurchased>::Subscribe(m_pEventManager);
     if (m_pStoreInterface)
         m_pStoreInterface->AddDelegate(this);
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
 }
 
 CBasePositionableObject* CardLockedPopupScreen::CardGroup(CBasePositionableObject& panel, CVec2 position,
@@ -352,8 +353,8 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
             const SBattleCardInfo* extra = cards->GetInfo(name, false);
             CBattleCardDisplayItem* mini =
                 extra != nullptr ? Card(m_pGamePointers, extra, eBCDS_Mini, nullptr) : nullptr;
-            m_extraCardList->AddItem(
-                new CBattleCardListItem(CVec2(32.0f, 50.0f), nullptr, mini, m_pGamePointers->m_pTransitions));
+            m_extraCardList->AddItem(std::make_unique<CBattleCardListItem>(CVec2(32.0f, 50.0f), nullptr, mini,
+                                                                           m_pGamePointers->m_pTransitions));
         }
         m_extraCardNames = names;
         auto click = std::make_shared<CUIListController_Click>(m_pGamePointers, true, 10.0f);
@@ -519,7 +520,7 @@ void CardLockedPopupScreen::UnlockUpgradeTier()
     profile->Save(m_pFileIO, {});
     StartTowerUnlockAnimation();
     if (m_pEventManager)
-        m_pEventManager->QueueEvent(new CTowerCardUnlockedEvent(towerType));
+        m_pEventManager->QueueEvent(std::make_unique<CTowerCardUnlockedEvent>(towerType));
 }
 
 // --- Per frame ---
@@ -593,7 +594,7 @@ void CardLockedPopupScreen::Process(const SGameTime& time)
 
     // 5. The currency bar goes while the popup hides.
     if (m_eSubState == SUBSTATE_HIDING)
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 }
 
 void CardLockedPopupScreen::Input(const SGameTime& time)

@@ -37,8 +37,8 @@ struct STowerInfo;
 // What the deck editor opens the locked-card popup with.
 struct CardLockedPopupScreenData : public IScreenData
 {
-    CBattleCardCollectionDisplay* collection = nullptr; // not owned; may be null
-    const SBattleCardInfo* card = nullptr;              // not owned
+    CBattleCardCollectionDisplay* collection = nullptr; // may be null
+    const SBattleCardInfo* card = nullptr;
 };
 
 // The popup of a locked card ("CardLockedPopupScreen"): how the card unlocks and its shortcut. A
@@ -52,7 +52,8 @@ class CardLockedPopupScreen : public CPopupScreenBase,
                               public CObserver<CQueuedPurchasesUpdated>,
                               public CObserver<CCardUnlocked>,
                               public CObserver<CClubPurchased>,
-                              public IUIListListener_Click
+                              public IUIListListener_Click,
+                              public CScreenDataReceiver<CardLockedPopupScreenData>
 {
 public:
     // The large view of a list card.
@@ -145,9 +146,9 @@ private:
     bool IsBusy(bool ignoreWaitOverlay) const;
     CPlayerProfileV1* Profile() const;
 
-    CBattleCardCollectionDisplay* m_collection = nullptr; // not owned
-    std::string m_cardName;                               // the card list may be built anew while the popup shows
-    const SProductInfo* m_product = nullptr;              // not owned
+    CBattleCardCollectionDisplay* m_collection = nullptr;
+    std::string m_cardName; // the card list may be built anew while the popup shows
+    const SProductInfo* m_product = nullptr;
     std::string m_title;
     CBaseButton* m_pendingButton = nullptr;
     CBasePositionableObject* m_waitRoot = nullptr;

@@ -15,11 +15,11 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/PopupLayouts.h"
-#include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
+#include "Game/Objects/UserInterface/ScreenOpener.h"
 
 namespace CardPopupParts
 {

@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
 
 class CBaseButton;
 class CBaseScreen;

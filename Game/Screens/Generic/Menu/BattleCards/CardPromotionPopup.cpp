@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -21,17 +22,17 @@
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardAnimator.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardAnimator.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Screens.h"
 
 using namespace CardPopupParts;
@@ -575,7 +576,7 @@ void CardPromotionPopup::HandleButton(CBaseButton& button)
             roomScreen->ButtonPressed(&deck, click);
         }
         else
-            CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("Deck", ""));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("Deck", ""));
         ChangeState(SUBSTATE_HIDING);
     }
     else if (name == "Back")

@@ -8,14 +8,14 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Screens.h"
@@ -39,7 +39,7 @@ void CNewCardPopup::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_36", "vudadure_24"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    const auto* popup = dynamic_cast<const SNewCardPopupData*>(data);
+    const auto* popup = ReceivedData(data);
     CBattleCardDataList* cards = m_pGamePointers ? m_pGamePointers->m_pBattleCardDataList : nullptr;
     m_card = popup != nullptr && cards != nullptr ? cards->GetInfo(popup->cardName, true) : nullptr;
     if (!BR_ASSERT(m_card != nullptr, "CNewCardPopup::Init() - no SNewCardPopupData provided"))

@@ -5,11 +5,12 @@
 class CCompoundSprite;
 class CTextObject;
 struct SBattleCardInfo;
+struct SNewCardPopupData;
 
 // The popup that celebrates a card won by wins ("NewCardPopup"): the card large with a glow and a
 // flare, "CARD UNLOCKED!", the room and its wins with a full bar, and "AWESOME!". Opened with the
 // lobby popups' SNewCardPopupData, which names the card; the card is looked up when it opens.
-class CNewCardPopup : public CPopupScreenBase
+class CNewCardPopup : public CPopupScreenBase, public CScreenDataReceiver<SNewCardPopupData>
 {
 public:
     explicit CNewCardPopup(CGameSystemPointers* pointers);
@@ -27,7 +28,7 @@ public:
     CBasePositionableObject* GetClubMarker() const { return m_clubMarker; }
 
 private:
-    const SBattleCardInfo* m_card = nullptr; // not owned
+    const SBattleCardInfo* m_card = nullptr;
     CCompoundSprite* m_flare = nullptr;
     CTextObject* m_winsText = nullptr;
     CBasePositionableObject* m_clubMarker = nullptr;

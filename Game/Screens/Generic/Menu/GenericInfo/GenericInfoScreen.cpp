@@ -1,7 +1,8 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/GenericInfo/GenericInfoScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -21,11 +22,11 @@
 #include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -91,11 +92,11 @@ void CGenericInfoScreen::Init(IScreenData* data)
     Subscribe(m_pEventManager);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
 }
 
@@ -119,9 +120,9 @@ void CGenericInfoScreen::Uninit()
     CPopupScreenBase::Uninit();
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
 }
 
@@ -222,7 +223,7 @@ void CGenericInfoScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sLastEnteredText, "...", "Done", 1.0f, 172.0f, -1, 9, TextInputRules::None, 0,
                               false);
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGenericInfoScreen::UpdateEditFieldText(CTextObject* text, const std::string& value)
@@ -288,9 +289,9 @@ void CGenericInfoScreen::CreateSpinner(const std::string& text, const std::strin
     m_pSpinnerText->m_bVisible = false;
     vObjects.push_back(m_pSpinnerText);
     CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
-    auto* spinner = new CSpinner(textures ? textures->GetSpriteInfoPtr(spinnerSheet, spinnerSprite) : nullptr);
+    auto* spinner = m_pSpinnerText->AddChild(
+        std::make_unique<CSpinner>(textures ? textures->GetSpriteInfoPtr(spinnerSheet, spinnerSprite) : nullptr));
     spinner->SetXY(0.0f, 50.0f);
-    m_pSpinnerText->AddChild(spinner);
     CSprite* icon = CardPopupParts::Sprite(m_pGamePointers, iconSheet, iconSprite, m_pSpinnerText);
     icon->SetY(-(5.0f + icon->GetH() * icon->GetScale().y / 2.0f));
 }

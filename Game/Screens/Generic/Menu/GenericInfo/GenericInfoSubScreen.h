@@ -41,7 +41,7 @@ public:
     // Copies the screen points of SGenericInfoSubScreenData (or anything derived from it).
     void Init(IScreenData* data);
 
-    std::vector<CBasePositionableObject*> vObjects; // not owned
+    std::vector<CBasePositionableObject*> vObjects;
     ScreenPointMap mScreenPoints;
     bool bHideOthers = false;
 };

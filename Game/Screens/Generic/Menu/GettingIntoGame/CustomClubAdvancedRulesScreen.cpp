@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Screens/Screens.h"
 
@@ -13,7 +15,7 @@ CustomClubAdvancedRulesScreen::~CustomClubAdvancedRulesScreen() = default;
 void CustomClubAdvancedRulesScreen::Init(IScreenData* data)
 {
     // 1.-2. Without its data the popup closes at once, building nothing.
-    const auto* options = dynamic_cast<const CustomClubAdvancedRulesScreenData*>(data);
+    const auto* options = ReceivedData(data);
     if (!InitPopup(data, options != nullptr, "Bad screen data for custom club"))
         return;
     // 3. The options.
@@ -37,7 +39,8 @@ void CustomClubAdvancedRulesScreen::ReadCheckBox(const std::string& key, bool va
 void CustomClubAdvancedRulesScreen::SendOptions()
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CustomClubRulesChangedEvent(m_bPowerGlobalCooldown, m_bFourthTowers));
+        m_pEventManager->SendEvent(
+            std::make_unique<CustomClubRulesChangedEvent>(m_bPowerGlobalCooldown, m_bFourthTowers));
 }
 
 namespace

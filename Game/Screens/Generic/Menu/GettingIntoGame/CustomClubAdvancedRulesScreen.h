@@ -29,7 +29,8 @@ public:
 
 // The custom club's advanced options, a global cooldown between powers and the lottery for a
 // fourth tower, as two check boxes: "OK" sends them back, "CANCEL" and the back key drop them.
-class CustomClubAdvancedRulesScreen : public CCheckBoxPopupBase
+class CustomClubAdvancedRulesScreen : public CCheckBoxPopupBase,
+                                      public CScreenDataReceiver<CustomClubAdvancedRulesScreenData>
 {
 public:
     explicit CustomClubAdvancedRulesScreen(CGameSystemPointers* pointers);

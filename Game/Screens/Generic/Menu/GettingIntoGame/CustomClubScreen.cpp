@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -23,11 +24,11 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RuleListItem.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -114,7 +115,7 @@ void CCustomClubScreen::Init(IScreenData* data)
 {
     // 1. The matchmaking data, with the index of its room.
     CQuibsBaseScreen::Init(data);
-    if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+    if (const auto* matchmaking = ReceivedData(data))
     {
         MatchmakingData() = *matchmaking;
         if (const RoomInfo* room = FindRoom())
@@ -171,9 +172,9 @@ void CCustomClubScreen::Init(IScreenData* data)
     // 12. The menu's title and earn buttons go; the options start on.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     CObserver<CustomClubRulesChangedEvent>::Subscribe(m_pEventManager);
@@ -184,22 +185,21 @@ void CCustomClubScreen::Init(IScreenData* data)
 void CCustomClubScreen::BuildRules(CBasePositionableObject* group)
 {
     // The box with its heading; the six rules fill one row.
-    m_pRulesBox = new CCompoundSprite(CVec2(-85.0f, -70.0f),
-                                      m_pTextureManager->LoadCompound(kClubFolder, "RulesBox.json", true), nullptr);
-    group->AddChild(m_pRulesBox);
+    m_pRulesBox = group->AddChild(std::make_unique<CCompoundSprite>(
+        CVec2(-85.0f, -70.0f), m_pTextureManager->LoadCompound(kClubFolder, "RulesBox.json", true), nullptr));
     const float boxW = m_pRulesBox->GetW() * m_pRulesBox->GetScale().x;
     const float boxH = m_pRulesBox->GetH() * m_pRulesBox->GetScale().y;
     std::shared_ptr<CFont> big = ClubFont(m_pFontManager, "vudadure_36");
-    auto* heading = new CTextObject(CVec2(0.0f, 30.0f - boxH), big, "Select up to 3 rules!");
+    auto* heading =
+        m_pRulesBox->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 30.0f - boxH), big, "Select up to 3 rules!"));
     heading->SetScale(0.9f, 0.9f);
     heading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRulesBox->AddChild(heading);
     heading->RefreshVertices();
-    m_pRulesList = new CUIList(m_pGamePointers, CVec2(0.0f, 8.0f), CVec2(boxW - 5.0f, boxH));
+    m_pRulesList =
+        m_pRulesBox->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, 8.0f), CVec2(boxW - 5.0f, boxH)));
     const CVec2 itemSize(0.94f * (boxW - 5.0f) / 6.0f, boxH);
     m_pRulesList->m_vCellSize = itemSize;
     m_pRulesList->m_iMaxColumns = 6;
-    m_pRulesBox->AddChild(m_pRulesList);
 
     CRuleSetDataList* ruleSets = m_pGamePointers != nullptr ? m_pGamePointers->m_pRuleSetDataList : nullptr;
     for (const std::string& id : RuleIds())
@@ -218,23 +218,20 @@ void CCustomClubScreen::BuildRules(CBasePositionableObject* group)
 void CCustomClubScreen::BuildTowers(CBasePositionableObject* group)
 {
     // The box with its heading; 27 cells in three rows of nine.
-    auto* box = new CCompoundSprite(CVec2(-85.0f, 40.0f),
-                                    m_pTextureManager->LoadCompound(kClubFolder, "TowersBox.json", true), nullptr);
-    group->AddChild(box);
+    auto* box = group->AddChild(std::make_unique<CCompoundSprite>(
+        CVec2(-85.0f, 40.0f), m_pTextureManager->LoadCompound(kClubFolder, "TowersBox.json", true), nullptr));
     const float boxW = box->GetW() * box->GetScale().x;
     const float boxH = box->GetH() * box->GetScale().y;
-    auto* heading =
-        new CTextObject(CVec2(0.0f, 30.0f - boxH), ClubFont(m_pFontManager, "vudadure_36"), "Restrict Towers!");
+    auto* heading = box->AddChild(std::make_unique<CTextObject>(
+        CVec2(0.0f, 30.0f - boxH), ClubFont(m_pFontManager, "vudadure_36"), "Restrict Towers!"));
     heading->SetScale(0.8f, 0.8f);
     heading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    box->AddChild(heading);
     heading->RefreshVertices();
     const CVec2 listSize(boxW - 35.0f, boxH - 25.0f);
-    m_pTowersList = new CUIList(m_pGamePointers, CVec2(0.0f, -1.0f), listSize);
+    m_pTowersList = box->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, -1.0f), listSize));
     const CVec2 itemSize(listSize.x / 9.0f, listSize.y / 3.0f);
     m_pTowersList->m_vCellSize = itemSize;
     m_pTowersList->m_iMaxColumns = 9;
-    box->AddChild(m_pTowersList);
 
     CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     SSpriteInfo* overlay = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_bg_box_restricted");
@@ -243,7 +240,7 @@ void CCustomClubScreen::BuildTowers(CBasePositionableObject* group)
         const uint64_t flag = uint64_t{1} << bit;
         const std::string name = towers != nullptr ? towers->FlagToString(0, flag) : std::string();
         const STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(flag) : nullptr;
-        m_pTowersList->AddItem(new CTowerListItem(
+        m_pTowersList->AddItem(std::make_unique<CTowerListItem>(
             itemSize, flag, name,
             m_pTextureManager->GetSpriteInfoPtr("shop_towers", info != nullptr ? info->icon : std::string()), overlay,
             m_pInput, this));
@@ -251,7 +248,7 @@ void CCustomClubScreen::BuildTowers(CBasePositionableObject* group)
         if (bit == kFirstTowerBit + 1)
         {
             for (int gap = 0; gap < 5; ++gap)
-                m_pTowersList->AddItem(new CUIListItem(itemSize));
+                m_pTowersList->AddItem(std::make_unique<CUIListItem>(itemSize));
         }
     }
     m_pTowersList->UpdateLayout();
@@ -322,10 +319,9 @@ void CCustomClubScreen::CreateCard()
     m_sCardFrameLayout = room != nullptr && room->IsClubRoom() ? "ingame_rule_box.json" : "ingame_rule_box_blue.json";
     if (m_pTextureManager == nullptr)
         return;
-    m_pCardFrame = new CCompoundSprite(
+    m_pCardFrame = m_pRightGroup->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(155.0f, 8.0f),
-        m_pTextureManager->LoadCompound("Assets/JSON/UILayout/In Game Pop Ups/", m_sCardFrameLayout, true), nullptr);
-    m_pRightGroup->AddChild(m_pCardFrame);
+        m_pTextureManager->LoadCompound("Assets/JSON/UILayout/In Game Pop Ups/", m_sCardFrameLayout, true), nullptr));
     BuildCard(true);
 }
 
@@ -333,9 +329,8 @@ void CCustomClubScreen::BuildCard(bool shown)
 {
     if (m_pCardFrame == nullptr)
         return;
-    m_pRoomCard = new CPoppingObject(m_pTransitions, shown ? POPPED_IN : POPPED_OUT, TRANSITION_BACK_OUT,
-                                     TRANSITION_QUAD_OUT, kClubSlideSeconds);
-    m_pCardFrame->AddChild(m_pRoomCard);
+    m_pRoomCard = m_pCardFrame->AddChild(std::make_unique<CPoppingObject>(
+        m_pTransitions, shown ? POPPED_IN : POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kClubSlideSeconds));
     if (const RoomInfo* room = FindRoom())
         room->CreateRoomCard(m_pGamePointers, m_pRoomCard, kCardSize, false, false);
     if (!shown)
@@ -350,20 +345,18 @@ void CCustomClubScreen::BuildButtons()
     std::shared_ptr<CFont> font = ClubFont(m_pFontManager, kClubButtonFont);
     auto caption = [&](CBasePositionableObject* button, const char* text, CVec2 at, float scale)
     {
-        auto* made = new CTextObject(at, font, text);
+        auto* made = button->AddChild(std::make_unique<CTextObject>(at, font, text));
         made->SetScale(scale, scale);
         made->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        button->AddChild(made);
         made->RefreshVertices();
         return made;
     };
     auto flashing = [&](const char* name, const char* folder, const char* layout, CBasePositionableObject* group)
     {
-        auto* button = new CFlashingButton(m_pInput, name, CVec2(0.0f, 0.0f),
-                                           m_pTextureManager->LoadCompound(folder, layout, true), true, "TAP");
+        auto* button = group->AddChild(std::make_unique<CFlashingButton>(
+            m_pInput, name, CVec2(0.0f, 0.0f), m_pTextureManager->LoadCompound(folder, layout, true), true, "TAP"));
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-        group->AddChild(button);
         return button;
     };
     m_pBackButton = flashing("Back", "Assets/JSON/UILayout/Main Menu/", "back_button.json", m_pLeftGroup);
@@ -371,11 +364,10 @@ void CCustomClubScreen::BuildButtons()
     UIHelpers::FitLabelInButton(caption(m_pBackButton, "BACK", CVec2(15.0f, 5.0f), 1.0f));
     m_pChallengeButton = flashing("Challenge", "Assets/JSON/UILayout/", "prize_info_icon.json", m_pRightGroup);
     caption(m_pChallengeButton, "CREATE\nMATCH", CVec2(-30.0f, 0.0f), 0.8f);
-    m_pAdvancedRulesButton =
-        new CSpriteButton(m_pInput, "AdvancedRules", CVec2(0.0f, 0.0f),
-                          m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "leaderboard_button"), true);
+    m_pAdvancedRulesButton = m_pMiddleGroup->AddChild(std::make_unique<CSpriteButton>(
+        m_pInput, "AdvancedRules", CVec2(0.0f, 0.0f),
+        m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "leaderboard_button"), true));
     m_pAdvancedRulesButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pMiddleGroup->AddChild(m_pAdvancedRulesButton);
     caption(m_pAdvancedRulesButton, "ADVANCED\nSETTINGS", CVec2(0.0f, -3.0f), 0.8f);
 
     auto size = [](const CBasePositionableObject* button)
@@ -570,8 +562,8 @@ void CCustomClubScreen::ProcessSubState()
     if (m_pRoomCard != nullptr)
     {
         m_pRoomCard->DeleteChildren();
-        m_pCardFrame->RemoveChild(m_pRoomCard);
-        delete m_pRoomCard;
+        // The frame hands the card back, and it goes when the answer does.
+        const auto card = m_pCardFrame->TakeChild(m_pRoomCard);
         m_pRoomCard = nullptr;
     }
     UpdateCustomRoom();

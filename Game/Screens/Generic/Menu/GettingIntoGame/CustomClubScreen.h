@@ -31,7 +31,8 @@ struct SRuleSetInfo;
 class CCustomClubScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CObserver<ScreenResizedEvent>,
-                          public CObserver<CustomClubRulesChangedEvent>
+                          public CObserver<CustomClubRulesChangedEvent>,
+                          public CScreenDataReceiver<SMatchMakingScreenData>
 {
 public:
     enum eSubState : int32_t
@@ -115,7 +116,7 @@ private:
     void PopCardOut();
 
     std::set<std::string> m_SelectedRules;
-    SRuleSetInfo* m_pCurrentRuleSet = nullptr; // not owned
+    SRuleSetInfo* m_pCurrentRuleSet = nullptr;
     std::set<uint64_t> m_RestrictedTowers;
     uint64_t m_uRestrictedTowerMask = 0;
     bool m_bPowerGlobalCooldown = true;

@@ -9,11 +9,11 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
-#include "Game/Objects/UI/StatCycleDisplay.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusText.h"
+#include "Game/Objects/UserInterface/StatCycleDisplay.h"
 
 namespace
 {

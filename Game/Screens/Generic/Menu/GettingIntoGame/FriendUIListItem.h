@@ -71,7 +71,7 @@ public:
     bool IsPersonOnline() const;
 
 private:
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
     SPlayerStats m_Stats{std::string()};
     SParts m_Parts;
     std::string m_sServiceKey; // "fb", "gc", "gp", "steam", "guild" or empty

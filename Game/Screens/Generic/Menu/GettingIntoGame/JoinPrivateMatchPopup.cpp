@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -19,16 +20,16 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -138,8 +139,7 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
 
     // 2. The background, the title and the code field.
-    m_pContainer = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pContainer);
+    m_pContainer = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     CCompoundSprite* background = PopupLayouts::MakeCompound(textures, m_pEventManager, PopupLayouts::kLayoutFolder,
                                                              PopupLayouts::kDefaultBackground);
     float halfHeight = 100.0f;
@@ -160,10 +160,10 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
     // The inset is placed by its centre, as the code text and the button over it are.
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(), insetSize, textures, "lobby_screen", "recess_blue");
     m_pContainer->AddChild(inset);
-    auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), insetSize, false);
+    auto* edit =
+        m_pContainer->AddChild(std::make_unique<CColouredButton>(m_pInput, "Text_Edit", CVec2(), insetSize, false));
     edit->SetColour(CRGBA(0, 0, 0, 0), COLOURED_CORNER_ALL);
     edit->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pContainer->AddChild(edit);
     m_pCodeText = PopupLayouts::MakeText(FindFont(kJoinBodyFont), kCodePlaceholder, CVec2(), SPRITE_ALIGNMENT_CENTRE,
                                          SPRITE_ALIGNMENT_CENTRE, m_pContainer);
     m_pCodeText->SetScale(1.2f, 1.2f);
@@ -173,13 +173,13 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
     {
         SCompoundSprite* layout =
             textures != nullptr ? textures->LoadCompound(PopupLayouts::kLobbyFolder, file, false) : nullptr;
-        auto* button = new CFlashingButton(m_pInput, name, CVec2(), layout, true, "TAP");
+        auto* button =
+            m_pContainer->AddChild(std::make_unique<CFlashingButton>(m_pInput, name, CVec2(), layout, true, "TAP"));
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         const float half = button->GetW() * 0.5f;
         button->SetXY(MATHS::roundf(side * (halfWidth - half - 20.0f)), MATHS::roundf(halfHeight - 5.0f));
         PopupLayouts::MakeText(FindFont(kJoinTitleFont), label, CVec2(0.0f, 6.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_BOTTOM, button);
-        m_pContainer->AddChild(button);
     };
     makeButton("Join", "join_button.json", "JOIN", 1.0f);
     makeButton("Back", "quit_button_active.json", "CANCEL", -1.0f);
@@ -187,16 +187,15 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
     // 4. The busy overlay over the whole screen, hidden.
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const CVec2 screen(static_cast<float>(display->screenWidth), static_cast<float>(display->screenHeight));
-    m_pBusyOverlay = new CColouredQuad(CVec2(-screen.x, -screen.y), screen * 2.0f);
+    m_pBusyOverlay =
+        m_pContainer->AddChild(std::make_unique<CColouredQuad>(CVec2(-screen.x, -screen.y), screen * 2.0f));
     m_pBusyOverlay->SetColour(CRGBA(0, 0, 0, 150), COLOURED_CORNER_ALL);
     m_pBusyOverlay->m_bVisible = false;
-    m_pContainer->AddChild(m_pBusyOverlay);
     m_pStatusText = PopupLayouts::MakeText(FindFont(kJoinBodyFont), "", CVec2(screen.x - 20.0f, screen.y),
                                            SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pBusyOverlay);
-    auto* spinner =
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    auto* spinner = m_pBusyOverlay->AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     spinner->SetXY(screen.x + 20.0f, screen.y);
-    m_pBusyOverlay->AddChild(spinner);
 
     // 5. The code rules of the server settings.
     m_Rules = ReadCodeRules(BRSKUSettings::GetInstance()->GetData("settings", true));
@@ -276,7 +275,7 @@ void CJoinPrivateMatchPopup::OpenTextEntry()
 {
     STextInputScreenData data(this, m_sCode, kCodePlaceholder, "Done", 1.0f, 115.0f, m_Rules.maxLength, 9,
                               m_Rules.capitalisation, 0, false);
-    Load(new CTextInputScreen(), &data, -10, 0);
+    LoadWithData(new CTextInputScreen(), data, -10, 0);
 }
 
 void CJoinPrivateMatchPopup::TextInput(const std::string& text)
@@ -424,7 +423,7 @@ void CJoinPrivateMatchPopup::Join(const std::string& code)
     m_eJoinState = JOIN_JOINING;
     ShowBusy(true, "Joining game...");
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent(CleanCode(code)));
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CPrivateMatchJoinedEvent>(CleanCode(code)));
     ChangeState(SUBSTATE_HIDING);
 }
 

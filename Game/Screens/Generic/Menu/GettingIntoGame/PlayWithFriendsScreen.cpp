@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -16,14 +17,14 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StoreButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
@@ -103,16 +104,14 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     ScreenAnchors::Back =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw * 0.5f + 3.0f, 2.0f - bh * 0.5f));
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_Root.RemoveChild(m_pBackButton);
     m_pBackHolder->AddChild(m_pBackButton);
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 
     // 7. The store button in a holder that slides down.
     m_bSmallButtons = CPowersTowersQuibsMenuScreen::ShouldUseSmallButtons(m_pApp);
-    m_pStoreHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pStoreHolder);
+    m_pStoreHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pStoreHolder->SetY(static_cast<float>(h));
     m_pStoreButton = CreateStoreButton(m_pStoreHolder);
 
@@ -137,7 +136,7 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     SGameTime zero;
     Process(zero);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, const std::string& label,
@@ -147,9 +146,8 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
     SCompoundSprite* compound = m_pTextureManager != nullptr
                                     ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
                                     : nullptr;
-    auto* button = new CFlashingButton(m_pInput, name, position, compound, true, "TAP");
+    auto* button = m_Root.AddChild(std::make_unique<CFlashingButton>(m_pInput, name, position, compound, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_Root.AddChild(button);
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
 
     // 2. The label, on the screen's centre line for the large buttons.
@@ -267,8 +265,8 @@ void CPlayWithFriendsScreen::ActOnCloseTarget()
         if (m_pEventManager != nullptr)
         {
             if (profile != nullptr && profile->m_uEnergy >= kFriendsEnergyThatHidesEarnButton)
-                m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-            m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+                m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+            m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
         }
     }
     m_bLeft = true;

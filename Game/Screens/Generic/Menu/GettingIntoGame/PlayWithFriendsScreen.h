@@ -57,8 +57,8 @@ private:
     // While the battle-code popup or the main menu's popups are open.
     bool IsBackHeld() override;
 
-    CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's; not owned
-    CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's; not owned
+    CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's
+    CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's
     CStoreButton* m_pStoreButton = nullptr;
     CBasePositionableObject* m_pStoreHolder = nullptr;
     bool m_bSmallButtons = false;

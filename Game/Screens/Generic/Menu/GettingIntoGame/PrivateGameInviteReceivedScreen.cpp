@@ -22,17 +22,17 @@
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Screens.h"
 
@@ -97,7 +97,7 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
 {
     // 1. The base, and the data.
     CPopupScreenBase::Init(data);
-    const auto* invite = dynamic_cast<const SPrivateGameInviteReceivedData*>(data);
+    const auto* invite = ReceivedData(data);
     BR_ASSERT(invite != nullptr, "Invalid data provided to PrivateGameInviteReceivedScreen");
 
     // 2. The invitation; one that names no inviter is kept empty.
@@ -181,9 +181,9 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
                                          club ? "club_invite_notification_bar.json" : "invite_notification_bar.json",
                                          false)
                 : nullptr;
-        auto* bar = new CFlashingButton(m_pInput, "Home", CVec2(), layout, false, "TAP");
+        auto* bar =
+            m_pRoot->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Home", CVec2(), layout, false, "TAP"));
         bar->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pRoot->AddChild(bar);
     }
 
     // 9. and 10. The players and the inviter's name.
@@ -458,7 +458,7 @@ void CPrivateGameInviteReceivedScreen::ActOnButton(const std::string& name)
     else if (name == "Home")
     {
         ChangeState(SUBSTATE_HIDING);
-        CEventManager::SendEvent(m_pEventManager, new CMoveToMainMenuEvent("MainMenuScreen"));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CMoveToMainMenuEvent>("MainMenuScreen"));
     }
 }
 
@@ -473,7 +473,8 @@ void CPrivateGameInviteReceivedScreen::Accept()
     if (m_bAnswered)
         return;
     m_bAnswered = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteAcceptedEvent(m_Invite));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<MatchmakingEvents::CPrivateInviteAcceptedEvent>(m_Invite));
     ChangeState(SUBSTATE_HIDING);
 }
 
@@ -482,7 +483,8 @@ void CPrivateGameInviteReceivedScreen::Decline()
     if (m_bAnswered)
         return;
     m_bAnswered = true;
-    CEventManager::SendEvent(m_pEventManager, new MatchmakingEvents::CPrivateInviteDeclinedEvent(m_Invite));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(m_Invite));
     ChangeState(SUBSTATE_HIDING);
 }
 

@@ -14,13 +14,16 @@ class CFlashingButton;
 class CSprite;
 class CTextObject;
 struct RoomInfo;
+struct SPrivateGameInviteReceivedData;
 
 // "PrivateGameInviteReceivedScreen": one received private-match invitation. As a bar it slides
 // down from the top with the inviter and a line of text, closes by itself after five seconds and
 // takes the player to the main menu when tapped; as a card it shows both players, the room's
 // picture, mode, prize and entry cost, with Accept and Decline. Accepting checks the version, the
 // club membership and the medallions first.
-class CPrivateGameInviteReceivedScreen : public CPopupScreenBase, public CObserver<CPlayerStatsReceivedEvent>
+class CPrivateGameInviteReceivedScreen : public CPopupScreenBase,
+                                         public CObserver<CPlayerStatsReceivedEvent>,
+                                         public CScreenDataReceiver<SPrivateGameInviteReceivedData>
 {
 public:
     // An untouched bar closes after this many seconds fully shown.

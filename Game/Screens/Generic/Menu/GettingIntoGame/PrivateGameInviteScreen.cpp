@@ -29,15 +29,15 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/GuildTasks.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
@@ -120,7 +120,7 @@ void CPrivateGameInviteScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     // 1. The lobby's match record.
-    if (const auto* invite = dynamic_cast<const SPrivateGameInviteScreenData*>(data))
+    if (const auto* invite = ReceivedData(data))
         m_MatchData = invite->matchData;
 
     // 2. Sheets and fonts.
@@ -195,8 +195,7 @@ void CPrivateGameInviteScreen::Init(IScreenData* data)
 
 void CPrivateGameInviteScreen::BuildHeader()
 {
-    m_pHeaderNode = new CBasePositionableObject();
-    m_pContentRoot->AddChild(m_pHeaderNode);
+    m_pHeaderNode = m_pContentRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeader = CardPopupParts::Layout(m_pGamePointers, kInviteLayoutFolder, "invite_header.json", m_pHeaderNode);
     const float headerHeight = m_pHeader->GetH() * m_pHeader->GetScale().y;
     m_pHeaderNode->SetY(headerHeight - InviteScreenH() / 2.0f + 15.0f);
@@ -206,16 +205,14 @@ void CPrivateGameInviteScreen::BuildHeader()
 
 void CPrivateGameInviteScreen::BuildToggle()
 {
-    m_pToggleNode = new CBasePositionableObject();
-    m_pContentRoot->AddChild(m_pToggleNode);
+    m_pToggleNode = m_pContentRoot->AddChild(std::make_unique<CBasePositionableObject>());
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SSpriteInfo* normal = textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "cotw_button") : nullptr;
     SSpriteInfo* pressed =
         textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "cotw_button_pressed") : nullptr;
-    m_pToggleButton =
-        new CSpriteChangeButton(m_pInput, "toggle_friend_source", CVec2(), normal, pressed, nullptr, "TAP", true);
+    m_pToggleButton = m_pToggleNode->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "toggle_friend_source", CVec2(), normal, pressed, nullptr, "TAP", true));
     m_pToggleButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pToggleNode->AddChild(m_pToggleButton);
     m_pToggleButton->SetXY(m_pToggleButton->GetW() * m_pToggleButton->GetScale().x - 235.0f, 7.0f);
     m_pToggleButton->m_bVisible = false;
     m_pToggleButton->SetDisabled(true);
@@ -229,8 +226,7 @@ void CPrivateGameInviteScreen::BuildToggle()
 
 void CPrivateGameInviteScreen::BuildBackButton()
 {
-    m_pBackNode = new CBasePositionableObject();
-    m_pContentRoot->AddChild(m_pBackNode);
+    m_pBackNode = m_pContentRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackNode->SetX(-InviteScreenW());
     m_pBackButton = CardPopupParts::FlashingButton(m_pGamePointers, this, "Back", kInviteMainMenuFolder,
                                                    "back_button.json", m_pBackNode, CVec2());
@@ -272,8 +268,7 @@ void CPrivateGameInviteScreen::BuildPages()
     for (size_t i = 0; i < kInvitePageCount; ++i)
     {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        auto* page = new CBasePositionableObject();
-        m_pContentRoot->AddChild(page);
+        auto* page = m_pContentRoot->AddChild(std::make_unique<CBasePositionableObject>());
         page->SetX(InviteScreenW() * side);
         page->m_bVisible = false;
         m_Pages.push_back(page);
@@ -306,8 +301,8 @@ void CPrivateGameInviteScreen::BuildList()
 {
     const float w = InviteScreenW();
     const float h = InviteScreenH();
-    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, -h / 4.0f), CVec2(0.9f * w, h / 2.0f));
-    m_pContentRoot->AddChild(m_pList);
+    m_pList = m_pContentRoot->AddChild(
+        std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, -h / 4.0f), CVec2(0.9f * w, h / 2.0f)));
     m_pList->m_iMaxColumns = 1;
     m_pList->m_vCellSize = CVec2(0.9f * w, 35.0f);
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
@@ -326,13 +321,11 @@ void CPrivateGameInviteScreen::BuildList()
 
 void CPrivateGameInviteScreen::BuildServiceButtons()
 {
-    m_pServiceButtonContainer = new CBasePositionableObject();
-    m_pContentRoot->AddChild(m_pServiceButtonContainer);
+    m_pServiceButtonContainer = m_pContentRoot->AddChild(std::make_unique<CBasePositionableObject>());
     bool first = true;
     for (const auto& [service, info] : m_pFriendList->GetServices())
     {
-        auto* node = new CBasePositionableObject();
-        m_pServiceButtonContainer->AddChild(node);
+        auto* node = m_pServiceButtonContainer->AddChild(std::make_unique<CBasePositionableObject>());
         const CVec2 start = first ? CVec2(0.0f, InviteScreenH()) : CVec2(InviteScreenW(), 0.0f);
         node->SetXY(start);
         node->m_bVisible = false;

@@ -34,10 +34,12 @@ class TaskBase;
 struct BRError;
 struct BRMessageUserSearch;
 struct BRResponseUserSearch;
+struct SPrivateGameInviteScreenData;
+
 namespace NGuild
 {
 class CFetchBasicGuildInfoTask;
-}
+} // namespace NGuild
 
 // "PrivateGameInviteScreen": the lobby's child screen on which the player challenges a friend of
 // the platform friend services or a clan mate to the lobby's private match. Connect pages stand
@@ -48,7 +50,8 @@ class CPrivateGameInviteScreen : public CQuibsBaseScreen,
                                  public CObserver<LoginCompleted>,
                                  public CObserver<CInviteToPrivateGameEvent>,
                                  public CObserver<ScreenResizedEvent>,
-                                 public CObserver<CFoundUser>
+                                 public CObserver<CFoundUser>,
+                                 public CScreenDataReceiver<SPrivateGameInviteScreenData>
 {
 public:
     enum eSubState

@@ -22,13 +22,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Social/PrivateGameInterface.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
-#include "Game/Objects/UI/StatCycleDisplay.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusText.h"
+#include "Game/Objects/UserInterface/StatCycleDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
@@ -76,9 +76,9 @@ void search_for_user_complete(CEventManager* events, const BRError* /*error*/, c
     if (events == nullptr)
         return;
     if (!response.users.empty())
-        events->QueueEvent(new CFoundUser(response.users.begin()->second, true));
+        events->QueueEvent(std::make_unique<CFoundUser>(response.users.begin()->second, true));
     else
-        events->QueueEvent(new CFoundUser(BRResponseUser(), false));
+        events->QueueEvent(std::make_unique<CFoundUser>(BRResponseUser(), false));
 }
 
 // A platform answered a challenge: the first id it invited, with the record copied at the press.

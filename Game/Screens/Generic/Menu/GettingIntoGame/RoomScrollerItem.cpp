@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
 
 namespace
 {
@@ -38,10 +38,9 @@ void CRoomScrollerItem::AddPicture(CTextureManager* textures, int imageIndex)
     SSpriteInfo* cell = textures->FindSpriteInfoPtr("lobby_screen", PictureCellName(imageIndex));
     if (cell == nullptr)
         return;
-    m_pPicture = new CSprite(CVec2(), cell, false);
+    m_pPicture = m_pFront->AddChild(std::make_unique<CSprite>(CVec2(), cell, false));
     m_pPicture->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pPicture->SetXY(m_pFace->GetX(), m_pFace->GetY() - std::abs(m_pFace->GetH()) * 0.5f + kPictureInset);
-    m_pFront->AddChild(m_pPicture);
 }
 
 void CRoomScrollerItem::SetAvailable(bool available)

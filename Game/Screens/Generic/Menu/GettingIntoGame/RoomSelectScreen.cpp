@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -42,24 +43,24 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Framework/NewFramework/Loc/Loc.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
@@ -276,9 +277,9 @@ void CRoomSelectScreen::Init(IScreenData* data)
     // 6. The currency overlay's earn buttons and the menu's title make room.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     }
 
     // 7. The arena's rules, the first time the arenas are visited; the card of the week.
@@ -306,9 +307,8 @@ void CRoomSelectScreen::CreateLoadingPanel()
         m_pTextureManager != nullptr ? m_pTextureManager->FindSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
     if (wheel != nullptr)
     {
-        auto* spinner = new CSpinner(wheel);
+        auto* spinner = m_pLoadingPanel->AddChild(std::make_unique<CSpinner>(wheel));
         spinner->SetXY(0.0f, 50.0f);
-        m_pLoadingPanel->AddChild(spinner);
     }
 }
 
@@ -420,8 +420,7 @@ void CRoomSelectScreen::CreateObjects()
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kRoomTextFont) : nullptr;
 
     // 2. The rooms root and the deck.
-    m_pRoomsRoot = new CBasePositionableObject();
-    m_Root.AddChild(m_pRoomsRoot);
+    m_pRoomsRoot = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     CreateRoomList(m_pRoomsRoot);
 
     // 3. The scroll dots under the deck.
@@ -440,8 +439,7 @@ void CRoomSelectScreen::CreateObjects()
     }
 
     // 4. The Back button, anchored to the bottom left.
-    m_pLeftGroup = new CBasePositionableObject();
-    m_Root.AddChild(m_pLeftGroup);
+    m_pLeftGroup = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
                                                   .input = m_pInput,
                                                   .delegate = this,
@@ -455,17 +453,15 @@ void CRoomSelectScreen::CreateObjects()
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 
     // 5. The weekly competition's button, anchored to the bottom right.
-    m_pRightGroup = new CBasePositionableObject();
-    m_Root.AddChild(m_pRightGroup);
+    m_pRightGroup = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     auto layoutOf = [this](const char* file)
     {
         return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", file, false)
                                             : nullptr;
     };
-    m_pLeaderboardButton =
-        new CFlashingButton(m_pInput, "Leaderboard", CVec2(), layoutOf("small_leaderboard_button.json"), true, "TAP");
+    m_pLeaderboardButton = m_pRightGroup->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Leaderboard", CVec2(), layoutOf("small_leaderboard_button.json"), true, "TAP"));
     m_pLeaderboardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pRightGroup->AddChild(m_pLeaderboardButton);
     CTextObject* weekly =
         PopupLayouts::MakeText(font, "WEEKLY\nCOMPETITION", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, m_pLeaderboardButton);
@@ -480,20 +476,17 @@ void CRoomSelectScreen::CreateObjects()
 
     // 6.-7. The bottom centre, in a popper that gives way to the cross promotion: the card
     // battles' deck editor.
-    m_pBottomGroup = new CBasePositionableObject();
-    m_Root.AddChild(m_pBottomGroup);
-    m_pBottomPopper =
-        new CPoppingObject(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds);
+    m_pBottomGroup = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
+    m_pBottomPopper = m_pBottomGroup->AddChild(std::make_unique<CPoppingObject>(
+        m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds));
     m_pBottomPopper->SetXY(w * 0.5f, h - 4.0f);
-    m_pBottomGroup->AddChild(m_pBottomPopper);
     m_pBottomPopper->SetPoppingState(POPPED_IN);
     if (s_matchmakingData.eGameMode == GM_CardBattle)
     {
-        m_pBottomButton =
-            new CFlashingButton(m_pInput, "Deck", CVec2(), layoutOf("edit_deck_button.json"), true, "TAP");
+        m_pBottomButton = m_pBottomPopper->AddChild(std::make_unique<CFlashingButton>(
+            m_pInput, "Deck", CVec2(), layoutOf("edit_deck_button.json"), true, "TAP"));
         m_pBottomButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         m_pBottomButton->SetXY(0.0f, -m_pBottomButton->GetH() * 0.5f);
-        m_pBottomPopper->AddChild(m_pBottomButton);
         PopupLayouts::MakeText(font, "EDIT DECK   ", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, m_pBottomButton);
     }
@@ -503,18 +496,18 @@ void CRoomSelectScreen::CreateObjects()
     if (m_bShowNewTowers && owner != nullptr && owner->HasNewItemsToView() && m_pTextureManager != nullptr)
     {
         SSpriteInfo* purple = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "unlock_button_purple");
-        auto* upgrades = new CSpriteChangeButton(m_pInput, "Upgrades", CVec2(), purple, purple, purple, "TAP", true);
+        auto* upgrades = m_pBottomPopper->AddChild(
+            std::make_unique<CSpriteChangeButton>(m_pInput, "Upgrades", CVec2(), purple, purple, purple, "TAP", true));
         upgrades->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         upgrades->SetScale(0.9f, 0.9f);
         const float beside = m_pBottomButton != nullptr ? -m_pBottomButton->GetW() - 10.0f : 0.0f;
         upgrades->SetXY(beside, -upgrades->GetH() * 0.5f);
-        m_pBottomPopper->AddChild(upgrades);
         PopupLayouts::MakeText(font, "NEW TOWERS\nAVAILABLE", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, upgrades)
             ->SetScale(0.6f, 0.6f);
-        auto* badge = new CSprite(CVec2(upgrades->GetW() * 0.5f + 5.0f, -upgrades->GetH() * 0.5f - 5.0f),
-                                  m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle"), false);
-        upgrades->AddChild(badge);
+        auto* badge = upgrades->AddChild(std::make_unique<CSprite>(
+            CVec2(upgrades->GetW() * 0.5f + 5.0f, -upgrades->GetH() * 0.5f - 5.0f),
+            m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "notification_circle"), false));
         PopupLayouts::MakeText(m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_36") : font,
                                StringHelper::Format("%lu", static_cast<unsigned long>(owner->GetNewItemsToViewCount())),
                                CVec2(-2.0f, -1.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, badge)
@@ -573,18 +566,16 @@ void CRoomSelectScreen::CreateCrossPromotion(float w, float h)
     if (!promotion)
         return;
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, promotion->textureName);
-    m_pCrossPromoPopper =
-        new CPoppingObject(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds);
+    m_pCrossPromoPopper = m_pBottomGroup->AddChild(std::make_unique<CPoppingObject>(
+        m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds));
     const float backHalf =
         m_pBackButton != nullptr ? m_pBackButton->GetH() * 0.5f * m_pBackButton->GetScale().y : 20.0f;
     m_pCrossPromoPopper->SetXY(w * 0.5f, h - backHalf + 6.0f);
     m_pCrossPromoPopper->m_bVisible = false;
-    m_pBottomGroup->AddChild(m_pCrossPromoPopper);
-    m_pCrossPromoButton =
-        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", CVec2(), promotion->textureName, m_pTextureManager, true);
+    m_pCrossPromoButton = m_pCrossPromoPopper->AddChild(std::make_unique<CSpriteButtonFromTexture>(
+        m_pInput, "CrossPromo", CVec2(), promotion->textureName, m_pTextureManager, true));
     m_pCrossPromoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pCrossPromoButton->SetInvisibleAndDisabled();
-    m_pCrossPromoPopper->AddChild(m_pCrossPromoButton);
     m_Promotion = ReadArenaPromotion(*promotion);
 }
 
@@ -636,7 +627,7 @@ void CRoomSelectScreen::RequestPlayerCounts()
                                     [events](const BRError* error, BRResponseUserOnlineGamestate response)
                                     {
                                         if (events != nullptr)
-                                            events->SendEvent(new CGameStateCheckCompleteEvent(
+                                            events->SendEvent(std::make_unique<CGameStateCheckCompleteEvent>(
                                                 error != nullptr, std::move(response.gamestate.counts)));
                                     });
 }
@@ -651,12 +642,12 @@ void CRoomSelectScreen::CreateRoomList(CBasePositionableObject* parent)
     // 1.-2. The limited-time rooms of now; the deck.
     if (rooms != nullptr)
         rooms->ProcessLimitedTimeRooms(m_pGamePointers);
-    m_pDeck = new CDeck(this, CVec2(0.0f, h / 2.0f), CVec2(std::max(w, h * 16.0f / 9.0f), h));
+    m_pDeck =
+        parent->AddChild(std::make_unique<CDeck>(this, CVec2(0.0f, h / 2.0f), CVec2(std::max(w, h * 16.0f / 9.0f), h)));
     m_pDeck->m_vStep = CVec2(kCardStep, 0.0f);
     m_pDeck->m_fStepLength = kCardStep;
     m_pDeck->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pDeck->m_bSnapToItems = true;
-    parent->AddChild(m_pDeck);
 
     // 3. Nothing to offer.
     if (rooms == nullptr || rooms->GetCount() == 0)
@@ -769,8 +760,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);
     // The entry lies in a layer of its own, which fades when a limited-time room is over.
-    auto* fade = new CBasePositionableObject();
-    front->AddChild(fade);
+    auto* fade = front->AddChild(std::make_unique<CBasePositionableObject>());
     item->m_pFadeLayer = fade;
     const bool available = !room.limitedTime || facts.now >= room.startTime;
 
@@ -825,11 +815,10 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                      : (room.enabled ? "unlock_button_large" : "unlock_button_large_greyed"));
     SSpriteInfo* pressed = frame(club ? "golden_unlock_button_large_pressed" : "unlock_button_large_pressed");
     SSpriteInfo* disabled = frame(club ? "golden_unlock_button_large" : "unlock_button_large_greyed");
-    auto* button = new CSpriteChangeButton(m_pInput, "Room" + room.name, CVec2(0.0f, 28.0f), normal, pressed, disabled,
-                                           "TAP", true);
+    auto* button = fade->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "Room" + room.name, CVec2(0.0f, 28.0f), normal, pressed, disabled, "TAP", true));
     button->SetScale(0.9f, 0.9f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    fade->AddChild(button);
     item->m_pMainButton = button;
     item->SetAvailable(available);
     if (available)
@@ -853,10 +842,9 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     }
 
     // The time banner along the card's foot, hidden until the room has a time to tell.
-    auto* banner = new CBasePositionableObject();
+    auto* banner = front->AddChild(std::make_unique<CBasePositionableObject>());
     banner->SetXY(0.0f, kTimerBannerY);
     banner->m_bVisible = false;
-    front->AddChild(banner);
     CSprite* ribbon = nullptr;
     SetupSprite(&ribbon, banner, CVec2(0.0f, 0.0f), "lobby_screen", club ? "timer_banner_club" : "timer_banner",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
@@ -887,9 +875,9 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
             art = m_pTextureManager->GetSpriteInfoPtr("championship", cell);
             grey = m_pTextureManager->GetSpriteInfoPtr("championship", "grey_info_icon");
         }
-        auto* info = new CSpriteChangeButton(m_pInput, "Help" + room.name, at, art, art, grey, "TAP", true);
+        auto* info = parent->AddChild(
+            std::make_unique<CSpriteChangeButton>(m_pInput, "Help" + room.name, at, art, art, grey, "TAP", true));
         info->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        parent->AddChild(info);
         return info;
     };
     CSpriteChangeButton* help = makeInfoButton(club ? "gold_info_icon" : "blue_info_icon", front, CVec2());
@@ -970,9 +958,8 @@ CSprite* CRoomSelectScreen::AddRuleIcon(CRoomScrollerItem& item, const std::stri
                                  : nullptr;
     if (art == nullptr)
         return nullptr;
-    auto* icon = new CSprite(at, art, false);
+    auto* icon = item.m_pFront->AddChild(std::make_unique<CSprite>(at, art, false));
     icon->SetScale(kRoomRuleIconScale, kRoomRuleIconScale);
-    item.m_pFront->AddChild(icon);
     return icon;
 }
 
@@ -997,9 +984,8 @@ void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& 
     {
         if (SSpriteInfo* art = m_pTextureManager->FindSpriteInfoPtr("daily_spin", "arena_token"))
         {
-            auto* token = new CSprite(CVec2(-42.0f, 0.0f), art, false);
+            auto* token = button->AddChild(std::make_unique<CSprite>(CVec2(-42.0f, 0.0f), art, false));
             token->SetScale(0.7f, 0.7f);
-            button->AddChild(token);
         }
     }
     if (label == "Entry Cost" || label == "Get More")
@@ -1410,7 +1396,8 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
     case ENTRY_CLUB_JOIN:
         m_sPendingAction.clear();
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+            m_pEventManager->SendEvent(
+                std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
         return;
     case ENTRY_WATCH_AD:
         // No adverts play on this platform: the offer reports them unavailable and the room is
@@ -1480,7 +1467,8 @@ bool CRoomSelectScreen::ShowCardPromotionPopup()
         return false;
     // 5.-6. Queued for the menu; remembered and saved.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
+        m_pEventManager->SendEvent(
+            std::make_unique<COpenMenuPopupEvent>("CardPromotionPopup", -10, nullptr, true, true));
     profile->LastPromoPopupTime = static_cast<uint64_t>(now);
     profile->LastPromoPopupCard = spotlight->m_sName;
     if (profile->CanSave)
@@ -1503,7 +1491,7 @@ int CRoomSelectScreen::ShowNewCardPopups()
         auto* data = new SNewCardPopupData();
         data->cardName = card->m_sName;
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new COpenMenuPopupEvent("NewCardPopup", -10, data, false, true));
+            m_pEventManager->SendEvent(std::make_unique<COpenMenuPopupEvent>("NewCardPopup", -10, data, false, true));
         else
             delete data;
         profile->SetCardUnlockedPopupSeen(card->m_sName);

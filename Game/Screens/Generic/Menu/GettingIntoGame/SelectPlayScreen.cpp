@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -21,16 +22,16 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -79,7 +80,7 @@ void CSelectPlayScreen::Init(IScreenData* data)
 {
     // 1. Base; the variant.
     CQuibsBaseScreen::Init(data);
-    if (const auto* select = dynamic_cast<const SSelectPlayScreenData*>(data))
+    if (const auto* select = ReceivedData(data))
         m_bPrivate = select->bPrivateMatch;
 
     // 2. Assets, resizes.
@@ -125,9 +126,9 @@ void CSelectPlayScreen::Init(IScreenData* data)
             : nullptr;
     if (glow != nullptr && profile != nullptr && !profile->KnowsAboutAndHasSeenFeature(kSelectPlaySchoolFeature))
     {
-        m_pSchoolNotification = new CCompoundSprite(CVec2(-90.0f, 0.0f), glow, m_pEventManager);
+        m_pSchoolNotification =
+            school->AddChild(std::make_unique<CCompoundSprite>(CVec2(-90.0f, 0.0f), glow, m_pEventManager));
         m_pSchoolNotification->SetScale(0.85f, 0.85f);
-        school->AddChild(m_pSchoolNotification);
         CAnimationSystem::AnimateLooping_r(m_pSchoolNotification);
         profile->AddFeature(kSelectPlaySchoolFeature, true);
     }
@@ -150,8 +151,7 @@ void CSelectPlayScreen::Init(IScreenData* data)
     }
 
     // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
     CBasePositionableObject* backNode = m_pBackButton->GetParent();
     m_Root.RemoveChild(backNode);
@@ -173,26 +173,25 @@ void CSelectPlayScreen::Init(IScreenData* data)
     SGameTime zero;
     Process(zero);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const std::string& label,
                                                  const std::string& layout, bool isBack, CVec2 position, float scale)
 {
     // 1. A node that carries the button's place and scale.
-    auto* node = new CBasePositionableObject();
+    auto* node = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     node->SetXY(position.x, position.y);
     node->SetScale(scale, scale);
-    m_Root.AddChild(node);
 
     // 2. The button.
     SCompoundSprite* compound = m_pTextureManager != nullptr
                                     ? m_pTextureManager->LoadCompound(PopupLayouts::kMainMenuFolder, layout, false)
                                     : nullptr;
-    auto* button = new CFlashingButton(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
+    auto* button =
+        node->AddChild(std::make_unique<CFlashingButton>(m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    node->AddChild(button);
 
     // 3. The label: near the window's centre line for mode buttons.
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSelectPlayFont) : nullptr;
@@ -227,8 +226,7 @@ void CSelectPlayScreen::AddOpenRoomBadge(bool clubMember)
     if (icon == nullptr)
         return;
     const float halfW = arena->GetW() * 0.5f;
-    auto* badge = new CSprite(CVec2(halfW - 12.0f, -10.0f), icon, false);
-    arena->AddChild(badge);
+    arena->AddChild(std::make_unique<CSprite>(CVec2(halfW - 12.0f, -10.0f), icon, false));
     std::shared_ptr<CFont> font =
         m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_22_black_stroke") : nullptr;
     m_pOpenBadgeText = PopupLayouts::MakeText(font, "OPEN!", CVec2(halfW, 4.0f), SPRITE_ALIGNMENT_CENTRE,
@@ -287,7 +285,8 @@ void CSelectPlayScreen::ActOnPendingButton(const std::string& name)
         else if (!member && !freeEntry)
         {
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new COpenMenuPopupEvent("ClubJoinPopup", -10, nullptr, true, true));
+                m_pEventManager->SendEvent(
+                    std::make_unique<COpenMenuPopupEvent>("ClubJoinPopup", -10, nullptr, true, true));
             m_bAwaitingClub = true;
         }
         else
@@ -361,8 +360,8 @@ void CSelectPlayScreen::ActOnCloseTarget()
             if (m_pEventManager != nullptr)
             {
                 if (profile != nullptr && profile->m_uEnergy >= kEnergyThatHidesEarnButton)
-                    m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-                m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+                    m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+                m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
             }
         }
     }

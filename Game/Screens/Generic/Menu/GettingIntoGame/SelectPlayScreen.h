@@ -14,12 +14,13 @@
 class CFlashingButton;
 class CCompoundSprite;
 class CTextObject;
+struct SSelectPlayScreenData;
 
 // The menu of play modes, "SelectPlayScreen": one large button per mode stacked down the middle,
 // sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
 // hands the mode back to the main menu, which opens that mode's screen. The private variant sets
 // up a match with a friend: Custom Club instead of the arenas, and no Battle School.
-class CSelectPlayScreen : public CMenuModeScreen
+class CSelectPlayScreen : public CMenuModeScreen, public CScreenDataReceiver<SSelectPlayScreenData>
 {
 public:
     enum eState
@@ -54,7 +55,6 @@ public:
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
     bool IsPrivate() const { return m_bPrivate; }
-    bool IsAwaitingClub() const { return m_bAwaitingClub; }
     // The "OPEN!" of a limited-time arena room on Battle Arenas; null while none is open.
     CTextObject* GetOpenBadgeText() const { return m_pOpenBadgeText; }
     // The news mark on Battle School, shown until the player has seen it once.

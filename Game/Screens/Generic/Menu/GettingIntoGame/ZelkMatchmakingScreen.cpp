@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -22,15 +23,15 @@
 #include "Game/Events/ShowTitleEvent.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchReadyLobbyInfo.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
@@ -38,8 +39,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
 
@@ -262,7 +263,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kMatchmakingFont);
 
     // 3. The record: copied here; its opener keeps it, as every screen's opener does here.
-    const auto* record = dynamic_cast<const SMatchMakingScreenData*>(data);
+    const auto* record = ReceivedData(data);
     if (!record)
         LOG_ERROR("Screen data not specified for ZelkMatchmakingScreen");
     else
@@ -323,7 +324,7 @@ void CZelkMatchmakingScreen::Init(IScreenData* data)
 
     // 7. The title.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowTitleEvent>());
 }
 
 void CZelkMatchmakingScreen::BuildScene()
@@ -334,9 +335,8 @@ void CZelkMatchmakingScreen::BuildScene()
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kMatchmakingFont) : nullptr;
 
     // The panel with its tab, spinner and status line.
-    m_pPanel = new CBasePositionableObject();
+    m_pPanel = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanel->SetXY(static_cast<float>(w / 2), 1.5f * static_cast<float>(h));
-    m_Root.AddChild(m_pPanel);
     CSprite* glow = nullptr;
     SetupSprite(&glow, m_pPanel, CVec2(0.0f, 0.0f), "lobby_screen", "red_button_tab_glow_10perc",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
@@ -356,8 +356,7 @@ void CZelkMatchmakingScreen::BuildScene()
                                            SPRITE_ALIGNMENT_CENTRE, tabParent);
 
     // The back button, anchored to the bottom left.
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
                                                   .input = m_pInput,
                                                   .delegate = this,
@@ -540,7 +539,7 @@ void CZelkMatchmakingScreen::ProcessMatchmaking()
 
         // The handshake answers once both sides are in; until then it is asked every frame.
         if (ShouldCheckMatchReady(state, m_eMatchType, m_bJoinPrivateMatch) && m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
     }
 
     // 3. A match is ready.
@@ -800,7 +799,7 @@ void CZelkMatchmakingScreen::GoBackToMenu()
 {
     m_pLobbyScreenData.reset();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     TransitionOut();
 }
 

@@ -17,6 +17,7 @@ class CLobbyRules;
 class CTextObject;
 struct CMatchmakingBlueprint;
 struct SLobbyScreenData;
+struct SMatchMakingScreenData;
 
 // The screen between the choice of a room and the battle lobby, "ZelkMatchmakingScreen". It works
 // out the kind of match its data asks for, starts the matchmaking manager, shows a status line
@@ -32,7 +33,8 @@ class CZelkMatchmakingScreen : public CRootedScreen,
                                public CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>,
                                public CObserver<MatchmakingEvents::CMatchReadyEvent>,
                                public CObserver<LoginCompleted>,
-                               public CObserver<ScreenResizedEvent>
+                               public CObserver<ScreenResizedEvent>,
+                               public CScreenDataReceiver<SMatchMakingScreenData>
 {
 public:
     enum eScreenState

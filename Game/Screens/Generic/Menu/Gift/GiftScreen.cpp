@@ -6,11 +6,11 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Settings/GiftingSettings.h"
 #include "Game/Screens/Screens.h"
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -23,20 +24,20 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatMessageDisplay.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
-#include "Game/Objects/UI/Replays/ReplayCardListItem.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/Replays/ReplayCardListItem.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/VariableUIList.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Screens.h"
 
@@ -108,16 +109,16 @@ void CGuildChatScreen::Init(IScreenData* data)
 
     // 3. The root and the pop group.
     CreateRoot();
-    m_pPopGroup = new CExplodedPoppingObject(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                             static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(0), 0.2f);
-    m_pRoot->AddChild(m_pPopGroup);
+    m_pPopGroup = m_pRoot->AddChild(std::make_unique<CExplodedPoppingObject>(
+        m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
+        static_cast<TRANSITION_TYPE>(0), 0.2f));
 
     // 4. The list, fitted to the content box every frame.
-    m_pList = new CVariableUIList(m_pGamePointers, CVec2(), CVec2(kChatColumnWidth, 200.0f));
+    m_pList =
+        m_pRoot->AddChild(std::make_unique<CVariableUIList>(m_pGamePointers, CVec2(), CVec2(kChatColumnWidth, 200.0f)));
     m_pList->m_bVertical = true;
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, static_cast<SPRITE_ALIGNMENT>(3));
     m_pList->m_vCellSize = CVec2(kChatColumnWidth, kRowHeight);
-    m_pRoot->AddChild(m_pList);
     UpdateListSpatial(WorldRect(m_pPlayerBox));
 
     // 5. Taps and drags on the list.
@@ -173,39 +174,34 @@ void CGuildChatScreen::CreateEditField(SRect area, const std::string& label)
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
 
     // 1. A band that clips the typed text.
-    m_pEditHolder = new CBasePositionableObject();
+    m_pEditHolder = m_pPopGroup->AddChild(std::make_unique<CBasePositionableObject>());
     m_pEditHolder->SetXY(area.x + 10.0f, area.y + 5.0f);
-    m_pPopGroup->AddChild(m_pEditHolder);
     (void)screenW;
     // 2. The text; 3. the spinner on it.
-    m_pEditText =
-        new CTextObject(CVec2(0.0f, area.height / 2.0f), fonts ? fonts->GetFont(kChatScreenFont) : nullptr, "");
+    m_pEditText = m_pEditHolder->AddChild(std::make_unique<CTextObject>(
+        CVec2(0.0f, area.height / 2.0f), fonts ? fonts->GetFont(kChatScreenFont) : nullptr, ""));
     m_pEditText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, static_cast<SPRITE_ALIGNMENT>(4));
-    m_pEditHolder->AddChild(m_pEditText);
-    m_pSpinner = new CSpinner(frame("lobby_screen", "loading_wheel"));
+    m_pSpinner = m_pEditText->AddChild(std::make_unique<CSpinner>(frame("lobby_screen", "loading_wheel")));
     m_pSpinner->m_bVisible = false;
     m_pSpinner->SetScale(0.6f, 0.6f);
-    m_pEditText->AddChild(m_pSpinner);
     // 4. The whole bar opens the keyboard; the send button sits at its right end.
-    m_pEditButton =
-        new CColouredButton(m_pInput, "Chat_Edit", CVec2(area.x + area.width / 2.0f, area.y + area.height / 2.0f),
-                            CVec2(area.width, area.height), false);
+    m_pEditButton = m_pPopGroup->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "Chat_Edit", CVec2(area.x + area.width / 2.0f, area.y + area.height / 2.0f),
+        CVec2(area.width, area.height), false));
     m_pEditButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
     m_pEditButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    m_pPopGroup->AddChild(m_pEditButton);
-    m_pSendHolder = new CPoppingObject(m_pGamePointers, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
-                                       static_cast<TRANSITION_TYPE>(1), 0.2f);
+    m_pSendHolder = m_pPopGroup->AddChild(std::make_unique<CPoppingObject>(
+        m_pGamePointers, POPPED_OUT, static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(1), 0.2f));
     m_pSendHolder->SetXY(area.x + area.width - 25.0f, area.y + area.height / 2.0f);
-    m_pPopGroup->AddChild(m_pSendHolder);
-    m_pSendButton = new CSpriteChangeButton(m_pInput, "Chat_Send", CVec2(), frame("clans_sheet", "clans_rect_button"),
-                                            frame("clans_sheet", "clans_rect_button_pressed"),
-                                            frame("clans_sheet", "clans_rect_button_greyed"), "TAP", true);
+    m_pSendButton = m_pSendHolder->AddChild(
+        std::make_unique<CSpriteChangeButton>(m_pInput, "Chat_Send", CVec2(), frame("clans_sheet", "clans_rect_button"),
+                                              frame("clans_sheet", "clans_rect_button_pressed"),
+                                              frame("clans_sheet", "clans_rect_button_greyed"), "TAP", true));
     m_pSendButton->SetX(-(m_pSendButton->GetW() / 2.0f + 5.0f));
     m_pSendButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* sendLabel = new CTextObject(CVec2(), fonts ? fonts->GetFont("vudadure_24_black_stroke") : nullptr, label);
+    auto* sendLabel = m_pSendButton->AddChild(
+        std::make_unique<CTextObject>(CVec2(), fonts ? fonts->GetFont("vudadure_24_black_stroke") : nullptr, label));
     sendLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pSendButton->AddChild(sendLabel);
-    m_pSendHolder->AddChild(m_pSendButton);
 }
 
 void CGuildChatScreen::UpdateListSpatial(SRect area)
@@ -273,7 +269,7 @@ void CGuildChatScreen::Process(const SGameTime& time)
     m_pRoot->Process_r(time);
     // 3. The clan record is fetched again.
     if (invalidate && m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        m_pEventManager->QueueEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
     // 4. The list and the bar follow their areas.
     UpdateListSpatial(WorldRect(m_pPlayerBox));
     if (m_pStripInset != nullptr && m_pEditText != nullptr)
@@ -422,7 +418,7 @@ void CGuildChatScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sEditText, kChatScreenPlaceholder, "Send", 7.0f, -1.0f, -1, 7,
                               TextInputRules::None, 0, false);
-    Load(input, &data, -10.0f, 0);
+    LoadWithData(input, data, -10.0f, 0);
 }
 
 void CGuildChatScreen::SendChatMessage()
@@ -491,7 +487,8 @@ void CGuildChatScreen::AddReplayMessage(const CChatMessage& message)
     }
     const std::string matchID = ChatTextMember(record, "match_id");
     auto* content = new CBasePositionableObject();
-    auto* card = new CReplayCardListItem(CVec2(236.0f, 110.0f), m_pGamePointers, false, true);
+    auto* card =
+        content->AddChild(std::make_unique<CReplayCardListItem>(CVec2(236.0f, 110.0f), m_pGamePointers, false, true));
     card->SetXY(118.0f, 5.0f);
     card->SetFakeReplay(matchID, ChatTextMember(record, "state"), ChatTextMember(record, "map"),
                         ChatTextMember(record, "rules_icon"), ChatTextMember(record, "game_mode"),
@@ -499,23 +496,20 @@ void CGuildChatScreen::AddReplayMessage(const CChatMessage& message)
                         ChatTextMember(record, "name_p2"), ChatListMember<std::string>(record, "loadout_p1"),
                         ChatListMember<std::string>(record, "loadout_p2"), ChatListMember<int32_t>(record, "hand_p1"),
                         ChatListMember<int32_t>(record, "hand_p2"));
-    content->AddChild(card);
     // 3. "WATCH".
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
     auto frame = [textures](const char* name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr("clans_sheet", name) : nullptr; };
-    auto* watch = new CSpriteChangeButton(m_pInput, kChatReplayButtonPrefix + matchID, CVec2(271.0f, 0.0f),
-                                          frame("clans_bottom_button_small"),
-                                          frame("clans_bottom_button_small_pressed"), nullptr, "TAP", true);
+    auto* watch = content->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, kChatReplayButtonPrefix + matchID, CVec2(271.0f, 0.0f), frame("clans_bottom_button_small"),
+        frame("clans_bottom_button_small_pressed"), nullptr, "TAP", true));
     watch->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* watchText = new CTextObject(CVec2(0.0f, -5.0f),
-                                      fonts ? fonts->GetFont("vudadure_30_yellow_grey_stroke") : nullptr, "WATCH");
+    auto* watchText = watch->AddChild(std::make_unique<CTextObject>(
+        CVec2(0.0f, -5.0f), fonts ? fonts->GetFont("vudadure_30_yellow_grey_stroke") : nullptr, "WATCH"));
     watchText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     watchText->SetScale(0.7f, 0.7f);
     watchText->SetColour(g_UIYellowText, 0);
-    watch->AddChild(watchText);
-    content->AddChild(watch);
     // 4. Its size; 5. in a box with its caption.
     content->SetWH(CVec2(271.0f + watch->GetW() / 2.0f, 102.0f));
     auto* box = new CChatMessageDisplay(checked, textures, fonts, SignedInUserID());
@@ -542,8 +536,7 @@ void CGuildChatScreen::BuildAndAddListEntryForMessageDisplay(CChatMessage messag
     // 5. The row: the column between spacers by side.
     const float width = m_pList != nullptr ? m_pList->GetW() : kChatColumnWidth;
     auto* row = new ReactiveUI::CListItem(CVec2(width, kRowHeight));
-    auto* container = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(container);
+    auto* container = row->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
     row->m_pContent = container;
     auto spacer = [&]()
     {
@@ -586,12 +579,12 @@ void CGuildChatScreen::AddDateDivider(int64_t seconds)
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
     CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
     auto* node = new CBasePositionableObject();
-    auto* date = new CTextObject(CVec2(), fonts ? fonts->GetFont(kChatScreenFont) : nullptr,
-                                 loc != nullptr ? loc->GetDateDisplay(seconds) : std::string());
+    auto* date =
+        node->AddChild(std::make_unique<CTextObject>(CVec2(), fonts ? fonts->GetFont(kChatScreenFont) : nullptr,
+                                                     loc != nullptr ? loc->GetDateDisplay(seconds) : std::string()));
     date->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    node->AddChild(date);
     for (float x : {-100.0f, 100.0f})
-        node->AddChild(new CColouredQuad(CVec2(x, 0.0f), CVec2(100.0f, 2.0f)));
+        node->AddChild(std::make_unique<CColouredQuad>(CVec2(x, 0.0f), CVec2(100.0f, 2.0f)));
     // Listed first: the pop group wraps the node where it stands.
     if (m_pList != nullptr)
         m_pList->AddBasePositionableItem(node, CVec2(kChatColumnWidth, 25.0f));

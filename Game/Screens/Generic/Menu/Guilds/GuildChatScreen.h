@@ -11,7 +11,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UserInterface/VariableUIList.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildHubSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 
@@ -24,6 +24,7 @@ class CSpinner;
 class CSpriteChangeButton;
 class CTextObject;
 class CUIListController_Scroller;
+struct SGuildInfoSubScreenData;
 
 // The clan hub's chat page "GuildChatScreen": the clan's messages in coloured boxes, a date
 // divider where the local day changes, replay shares as cards with "WATCH", and an edit bar that

@@ -27,8 +27,8 @@
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/Kesh5ProductList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
@@ -36,10 +36,10 @@
 #include "Game/Objects/Guilds/GuildSymbol.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -126,10 +126,9 @@ void CGuildCreateScreen::Init(IScreenData* data)
     const bool purchased = profile != nullptr && profile->IsFeaturePurchased(kCreateFeature);
 
     // 4. The panel.
-    m_pRootNode = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pRootNode);
-    auto* panel = new CCompoundSprite(CVec2(), layout(kCreateClansFolder, "clans_popup.json"), nullptr);
-    m_pRootNode->AddChild(panel);
+    m_pRootNode = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
+    auto* panel = m_pRootNode->AddChild(
+        std::make_unique<CCompoundSprite>(CVec2(), layout(kCreateClansFolder, "clans_popup.json"), nullptr));
     const float panelW = std::max(panel->GetW(), 360.0f);
     const float panelH = std::max(panel->GetH(), 240.0f);
     const float top = -panelH / 2.0f;
@@ -164,11 +163,10 @@ void CGuildCreateScreen::Init(IScreenData* data)
     label("Clan Name:", nameY);
     panel->AddChild(UIHelpers::CreateInset(CVec2(fieldX + 100.0f, nameY), CVec2(200.0f, 20.0f), textures,
                                            "lobby_screen", "recess_blue"));
-    auto* nameEdit =
-        new CColouredButton(m_pInput, "Name_Edit", CVec2(fieldX + 100.0f, nameY), CVec2(200.0f, 20.0f), false);
+    auto* nameEdit = panel->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "Name_Edit", CVec2(fieldX + 100.0f, nameY), CVec2(200.0f, 20.0f), false));
     nameEdit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     nameEdit->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    panel->AddChild(nameEdit);
     m_pNameText = UIHelpers::AddText(labelFont, kCreateNamePlaceholder, CVec2(fieldX + 5.0f, nameY), 1.0f,
                                      SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, panel);
     UpdateNameText(m_sName);
@@ -195,22 +193,20 @@ void CGuildCreateScreen::Init(IScreenData* data)
 
     const float symbolY = statusY + 55.0f;
     label("Clan Symbol:", symbolY);
-    m_pSymbolButton =
-        new CColouredButton(m_pInput, "Symbol", CVec2(fieldX + 35.0f, symbolY), CVec2(70.0f, 70.0f), true);
+    m_pSymbolButton = panel->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "Symbol", CVec2(fieldX + 35.0f, symbolY), CVec2(70.0f, 70.0f), true));
     m_pSymbolButton->SetColour(255, 255, 255, 255, COLOURED_CORNER_ALL);
     m_pSymbolButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    panel->AddChild(m_pSymbolButton);
     RebuildSymbol();
 
     // 7. The create buttons: medallions unless already bought, the store when it knows the price.
     auto createButton = [&](const char* name, float x)
     {
-        auto* button =
-            new CSpriteChangeButton(m_pInput, name, CVec2(x, bottom), frame("clans_sheet", "clans_bottom_button"),
-                                    frame("clans_sheet", "clans_bottom_button_pressed"), nullptr, "TAP", true);
+        auto* button = panel->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, name, CVec2(x, bottom), frame("clans_sheet", "clans_bottom_button"),
+            frame("clans_sheet", "clans_bottom_button_pressed"), nullptr, "TAP", true));
         button->SetScale(1.5f, 1.5f);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        panel->AddChild(button);
         return button;
     };
     const std::shared_ptr<CFont> buttonFont = FindFont(kCreateButtonFont);
@@ -219,14 +215,13 @@ void CGuildCreateScreen::Init(IScreenData* data)
         CSpriteChangeButton* medallions = createButton("Create_Medallions", m_bStoreOffered ? -75.0f : 0.0f);
         UIHelpers::AddText(buttonFont, "CREATE CLAN", CVec2(0.0f, -6.0f), 0.67f, SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_CENTRE, medallions);
-        m_pPriceDisplay = new CValueDisplay(static_cast<long long>(NGuild::SSettings::uiCostToCreateGuild), labelFont,
-                                            m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                            CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+        m_pPriceDisplay = medallions->AddChild(std::make_unique<CValueDisplay>(
+            static_cast<long long>(NGuild::SSettings::uiCostToCreateGuild), labelFont, m_pGamePointers,
+            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false));
         m_pPriceDisplay->SetXY(0.0f, 6.0f);
         m_pPriceDisplay->SetScale(0.77f, 0.77f);
         if (profile != nullptr && profile->Medallions < NGuild::SSettings::uiCostToCreateGuild)
             m_pPriceDisplay->SetTextColour(g_UIRedText);
-        medallions->AddChild(m_pPriceDisplay);
     }
     if (m_bStoreOffered)
     {
@@ -240,27 +235,24 @@ void CGuildCreateScreen::Init(IScreenData* data)
 
     // 8. "Back" in the lower left corner, on the screen's corner rather than the centred popup's.
     auto* backAnchor = new CAnchoredObject(6, CVec2(45.0f, -25.0f));
-    auto* back =
-        new CFlashingButton(m_pInput, "Back", CVec2(), layout(kCreateMenuFolder, "back_button.json"), true, "TAP");
+    auto* back = backAnchor->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Back", CVec2(), layout(kCreateMenuFolder, "back_button.json"), true, "TAP"));
     back->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     UIHelpers::FitLabelInButton(UIHelpers::AddText(buttonFont, "BACK", CVec2(20.0f, 5.0f), 1.0f,
                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, back));
-    backAnchor->AddChild(back);
     GuildScreenParts::ScreenCornerLayer(m_pRootNode)->AddChild(backAnchor);
 
     // 9. The processing overlay over everything, hidden.
     const auto* globals = CGlobalVariables::Instance();
     const float width = static_cast<float>(globals->screenWidth.load());
     const float height = static_cast<float>(globals->screenHeight.load());
-    m_pProcessingOverlay = new CBasePositionableObject();
+    m_pProcessingOverlay = m_pRootNode->AddChild(std::make_unique<CBasePositionableObject>());
     m_pProcessingOverlay->m_bVisible = false;
-    auto* shade = new CColouredQuad(CVec2(), CVec2(width, height));
+    auto* shade = m_pProcessingOverlay->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(width, height)));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pProcessingOverlay->AddChild(shade);
     m_pProcessingText = UIHelpers::AddText(labelFont, "", CVec2(0.0f, -30.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE,
                                            SPRITE_ALIGNMENT_CENTRE, m_pProcessingOverlay);
-    m_pProcessingOverlay->AddChild(new CSpinner(frame("lobby_screen", "loading_wheel")));
-    m_pRootNode->AddChild(m_pProcessingOverlay);
+    m_pProcessingOverlay->AddChild(std::make_unique<CSpinner>(frame("lobby_screen", "loading_wheel")));
 
     // 10. The symbol creator tells this screen when it saved.
     CObserver<NGuild::CLocalGuildInfoModifiedEvent>::Subscribe(m_pEventManager);
@@ -450,7 +442,7 @@ void CGuildCreateScreen::OpenKeyboardForField()
     STextInputScreenData data(this, m_sName, "Clan name...", "Done", 1.0f, 137.0f, -1, 9, TextInputRules::None, 0,
                               false);
     data.excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildCreateScreen::TextInput(const std::string& text)

@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 
 CGuildHubSubScreen::CGuildHubSubScreen(const std::string& name, CGameSystemPointers* pointers)
@@ -52,7 +52,7 @@ void CGuildHubSubScreen::HideSubScreen()
 bool CGuildHubSubScreen::InitFromHub(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, ("C" + GetName() + " - no screen data provided").c_str());

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Framework/NewFramework/BaseApplication/ScreenDataReceiver.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -22,7 +23,9 @@ struct SGuildInfo;
 // A clan sub-screen drawn in the hub's content box: its own root under the hub's overlays, its list
 // (if any) taking input after the buttons, presses handed to HandleButton, and its pop groups popped
 // out when the hub hides it.
-class CGuildHubSubScreen : public CQuibsBaseScreen, public CGuildInfoSubScreen
+class CGuildHubSubScreen : public CQuibsBaseScreen,
+                           public CGuildInfoSubScreen,
+                           public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     CGuildHubSubScreen(const std::string& name, CGameSystemPointers* pointers);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -31,7 +32,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/Guild.h"
@@ -39,10 +40,10 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -83,19 +84,19 @@ const SGuildJoinInfo* HubNewestJoin(const CPlayerProfileV1* profile)
 
 CExplodedPoppingObject* HubMakeGroup(CGameSystemPointers* pointers, CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                             static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(0), 0.2f);
-    parent->AddChild(group);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
+        static_cast<TRANSITION_TYPE>(0), 0.2f));
     return group;
 }
 
 CColouredButton* HubTransparentButton(CGameSystemPointers* pointers, IButtonDelegate* listener, const std::string& name,
                                       CVec2 position, CVec2 size, CBasePositionableObject* parent)
 {
-    auto* button = new CColouredButton(pointers ? pointers->m_pInput : nullptr, name, position, size, false);
+    auto* button = parent->AddChild(
+        std::make_unique<CColouredButton>(pointers ? pointers->m_pInput : nullptr, name, position, size, false));
     button->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, listener});
-    parent->AddChild(button);
     button->SetXY(position);
     return button;
 }
@@ -122,7 +123,7 @@ CGuildInfoScreen::~CGuildInfoScreen() = default;
 
 void CGuildInfoScreen::Init(IScreenData* data)
 {
-    auto* hubData = dynamic_cast<SGuildInfoScreenData*>(data);
+    auto* hubData = ReceivedData(data);
     // 1. The base, the regions, the clan.
     CGenericInfoScreen::Init(data);
     if (hubData == nullptr)
@@ -176,9 +177,8 @@ void CGuildInfoScreen::BuildHeader()
     CExplodedPoppingObject* header = m_PoppingObjects[2];
 
     // The clip across the visible screen.
-    m_pClipNode =
-        new CScissorObject(CVec2(-(m_fBackgroundWidth - width) / 2.0f, 0.0f), CVec2(m_fBackgroundWidth, height));
-    m_pRootNode->AddChild(m_pClipNode);
+    m_pClipNode = m_pRootNode->AddChild(std::make_unique<CScissorObject>(
+        CVec2(-(m_fBackgroundWidth - width) / 2.0f, 0.0f), CVec2(m_fBackgroundWidth, height)));
 
     // The top bar's background, stretched across the visible width.
     CCompoundSprite* bar =
@@ -203,9 +203,8 @@ void CGuildInfoScreen::BuildHeader()
 
     // The header's anchor at region 0, holding regions 1 to 7.
     const SRect title = m_ScreenPoints[0];
-    m_pHeaderAnchor = new CBasePositionableObject();
+    m_pHeaderAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeaderAnchor->SetXY(title.x, title.y);
-    header->AddChild(m_pHeaderAnchor);
     header->AddItem(m_pHeaderAnchor);
     const auto local = [&](int32_t region)
     {
@@ -234,10 +233,9 @@ void CGuildInfoScreen::BuildHeader()
 
     CBasePositionableObject* score = inset(4);
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    m_pScoreDisplay =
-        new CValueDisplay(0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
-    score->AddChild(m_pScoreDisplay);
+    m_pScoreDisplay = score->AddChild(std::make_unique<CValueDisplay>(
+        0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false));
     // The display raises this font's digits for a face that draws them low; ours draws them on the
     // line, so the number would ride high in its box: the display goes down by that much and the
     // key stays on the box's middle.
@@ -257,9 +255,8 @@ void CGuildInfoScreen::BuildHeader()
     m_pMottoButton = HubTransparentButton(p, this, "Motto_Edit", local(7), size(7), m_pHeaderAnchor);
 
     // The options button at the top right, in its region at the end of the values' row.
-    m_pOptionsAnchor = new CBasePositionableObject();
+    m_pOptionsAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pOptionsAnchor->SetXY(OptionsAnchorPosition());
-    header->AddChild(m_pOptionsAnchor);
     header->AddItem(m_pOptionsAnchor);
     auto* options = CardPopupParts::SpriteButton(p, this, "Options", "clans_sheet", "clans_settings_icon",
                                                  m_pOptionsAnchor, CVec2());
@@ -269,9 +266,8 @@ void CGuildInfoScreen::BuildHeader()
 
     // The content box and the strip inset.
     const SRect content = m_ScreenPoints[10];
-    auto* contentAnchor = new CBasePositionableObject();
+    auto* contentAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     contentAnchor->SetXY(content.x + content.width / 2.0f, content.y + content.height / 2.0f);
-    header->AddChild(contentAnchor);
     header->AddItem(contentAnchor);
     CCompoundSprite* box = CardPopupParts::Layout(p, kHubClansFolder, "player_box.json", contentAnchor);
     if (box->GetW() > 0.0f && box->GetH() > 0.0f)
@@ -287,9 +283,8 @@ void CGuildInfoScreen::BuildHeader()
     m_PoppingObjects[4]->AddItem(m_pStripInset);
 
     // The back (or home) button at the bottom left, over the content.
-    m_pBackAnchor = new CBasePositionableObject();
+    m_pBackAnchor = header->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackAnchor->SetXY(30.0f, height - 30.0f);
-    header->AddChild(m_pBackAnchor);
     header->AddItem(m_pBackAnchor);
     SetBackButtonFace(bFromGuildList);
 
@@ -530,7 +525,7 @@ void CGuildInfoScreen::Process(const SGameTime& time)
     {
         dPollCountdown = static_cast<double>(NGuild::SSettings::uiInfoPollMS) / 1000.0;
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
     }
 
     // 4. The repair first, 5. then the fetch.
@@ -655,7 +650,8 @@ void CGuildInfoScreen::ProcessGuildInfo()
 
     // 4. Tell the sub-screens, then redraw.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+        m_pEventManager->SendEvent(
+            std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
     RefreshScreen();
 }
 
@@ -700,7 +696,8 @@ void CGuildInfoScreen::ProcessPlayerGuildStateResult(const NGuild::CSyncLocalGui
                     "");
             sShownGuildInfo = NGuild::SGuildInfo();
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoUpdatedEvent(&sShownGuildInfo, &sGuildInfo, 0));
+                m_pEventManager->SendEvent(
+                    std::make_unique<NGuild::CLocalGuildInfoUpdatedEvent>(&sShownGuildInfo, &sGuildInfo, 0));
             RefreshScreen();
         }
         return;
@@ -1043,7 +1040,7 @@ bool CGuildInfoScreen::HandleBackButton()
     if (iViewMode == 1)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return false;
     }
@@ -1109,8 +1106,8 @@ void CGuildInfoScreen::StartJoin(bool apply)
     if (newest != nullptr && newest->pending && newest->leaveMS == 0)
         text += StringHelper::Format("\n\nThis will CANCEL your current application to \"%s\"",
                                      Censored(newest->name).c_str());
-    SConfirmationScreenData data(this, new JoinGuildAction(sGuildInfo.sGuildID, m_pEventManager, Reachability()),
-                                 "JOIN", text);
+    SConfirmationScreenData data(
+        this, std::make_unique<JoinGuildAction>(sGuildInfo.sGuildID, m_pEventManager, Reachability()), "JOIN", text);
     data.buttonNameSuffix = apply ? "_Apply" : "_Join";
     OpenConfirmation(data);
     CObserver<NGuild::CJoinGuildResultEvent>::Subscribe(m_pEventManager);
@@ -1122,10 +1119,10 @@ void CGuildInfoScreen::OpenConfirmation(SConfirmationScreenData& data)
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (screen == nullptr)
     {
-        delete data.action;
+        data.action.reset();
         return;
     }
-    Load(screen, &data, -10, 0);
+    LoadWithData(screen, data, -10, 0);
 }
 
 void CGuildInfoScreen::HandleEvent(NGuild::CJoinGuildResultEvent* event, bool& /*handled*/)
@@ -1322,7 +1319,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent* event, bool&
     {
         ShowErrorPopup(LocText(m_pLoc, 145u), NGuild::EError::ERR_GUILD_BAD_RESPONSE, "");
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildClosedEvent>());
         ShowSubScreen("GuildLeaderboardsScreen");
         return;
     }
@@ -1363,7 +1360,7 @@ void CGuildInfoScreen::OpenKeyboardForField()
     auto* input = new CTextInputScreen();
     STextInputScreenData data(this, m_sLastEnteredText, "Edit Motto...", "Done", 1.0f, 172.0f, -1, 9,
                               TextInputRules::None, 0, false);
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildInfoScreen::UpdateEditFieldText(CTextObject* text, const std::string& value)

@@ -18,6 +18,8 @@ class CTextObject;
 class CValueDisplay;
 class TaskBase;
 
+struct SGuildInfoScreenData;
+
 namespace NGuild
 {
 class CSyncLocalGuildState;
@@ -38,7 +40,8 @@ class CGuildInfoScreen : public CGenericInfoScreen,
                          public CObserver<NGuild::CLocalGuildInfoInvalidatedEvent>,
                          public CObserver<NGuild::CRemoteGuildSelectedEvent>,
                          public CObserver<NGuild::CRemoteGuildLoadedEvent>,
-                         public CObserver<NGuild::CRemoteGuildClosedEvent>
+                         public CObserver<NGuild::CRemoteGuildClosedEvent>,
+                         public CScreenDataReceiver<SGuildInfoScreenData>
 {
 public:
     explicit CGuildInfoScreen(CGameSystemPointers* pointers);

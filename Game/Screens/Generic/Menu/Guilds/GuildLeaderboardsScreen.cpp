@@ -1,8 +1,9 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -23,16 +24,16 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/GuildError.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Guilds/GuildSymbol.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
@@ -102,8 +103,7 @@ void CGuildLeaderboardsScreen::Init(IScreenData* data)
     m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, true);
 
     // 6. The four board buttons, the overall one lit.
-    m_pBottomBar = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBottomBar);
+    m_pBottomBar = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     if (m_pStripInset != nullptr)
         m_pBottomBar->SetXY(m_pStripInset->GetXYConcat());
     CreateBottomButton("Top_Overall", "OVERALL", -112.5f);
@@ -189,8 +189,7 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
     ReactiveUI::ReshapeableObject* middle = row.Cell(middleSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
     row.PlaceBar(middle, number, middleSize.x);
     row.Edges(middle, rowSize.x + 120.0f);
-    auto* columns = new ReactiveUI::ReshapeableContainer();
-    middle->AddChild(columns);
+    auto* columns = middle->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     ReactiveUI::ReshapeableObject* symbolCell =
         row.Cell(CVec2(kBoardsRowHeight, kBoardsRowHeight), 0.0f, 0.0f, false, 0.0f, 5.0f, columns);
@@ -423,7 +422,7 @@ void CGuildLeaderboardsScreen::HandleButton(CBaseButton* button)
             hub->sRemoteGuildInfo = *clan;
             hub->ShowSubScreen("GuildRemoteMembersScreen");
             if (m_pEventManager != nullptr)
-                m_pEventManager->SendEvent(new NGuild::CRemoteGuildSelectedEvent());
+                m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildSelectedEvent>());
         }
     }
     // 3. The pressed board's highlight.

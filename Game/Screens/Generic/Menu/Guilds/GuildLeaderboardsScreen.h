@@ -21,6 +21,8 @@ namespace NGuild
 class CFetchGuildListTask;
 } // namespace NGuild
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -36,8 +37,8 @@
 #include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/GuildFilterMethod.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
@@ -45,13 +46,13 @@
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -135,10 +136,8 @@ void CGuildListScreen::Init(IScreenData* data)
     m_pBanner = new CBasePositionableObject();
     m_pBanner->SetX(width / 2.0f);
     m_Banner = GuildScreenParts::TitleBanner(p, m_pBanner, 25.0f, "CLANS");
-    auto* leftColumn = new CAnchoredObject(4 | 1, CVec2(0.0f, 70.0f));
-    auto* rightColumn = new CAnchoredObject(8 | 1, CVec2(0.0f, 70.0f));
-    m_pRoot->AddChild(leftColumn);
-    m_pRoot->AddChild(rightColumn);
+    auto* leftColumn = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(4 | 1, CVec2(0.0f, 70.0f)));
+    auto* rightColumn = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(8 | 1, CVec2(0.0f, 70.0f)));
     m_pPanel = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "player_box.json", m_pRoot.get());
     m_vPanelBaseSize = CVec2(std::max(m_pPanel->GetW(), 1.0f), std::max(m_pPanel->GetH(), 1.0f));
     FitPanel();
@@ -156,8 +155,7 @@ void CGuildListScreen::Init(IScreenData* data)
     BuildRightColumn(rightColumn);
 
     // 6. The back button in the lower left corner.
-    auto* backAnchor = new CAnchoredObject(4 | 2, CVec2());
-    m_pRoot->AddChild(backAnchor);
+    auto* backAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(4 | 2, CVec2()));
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", "Assets/JSON/UILayout/Main Menu/",
                                                            "home_button_round.json", backAnchor, CVec2());
     // The anchor puts itself back where it is anchored every frame: the offset is the anchor's.
@@ -180,11 +178,11 @@ void CGuildListScreen::Init(IScreenData* data)
     // 8. The overlay keeps to the clans.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
     }
 }
 
@@ -204,10 +202,10 @@ void CGuildListScreen::BuildLeftColumn(CBasePositionableObject* column)
     m_pSearchInset =
         UIHelpers::CreateInset(fieldCentre, CVec2(fieldWidth, 24.0f), textures, "lobby_screen", "recess_blue");
     column->AddChild(m_pSearchInset);
-    m_pSearchButton = new CColouredButton(m_pInput, "Search_Edit", fieldCentre, CVec2(fieldWidth, 24.0f), false);
+    m_pSearchButton = column->AddChild(
+        std::make_unique<CColouredButton>(m_pInput, "Search_Edit", fieldCentre, CVec2(fieldWidth, 24.0f), false));
     m_pSearchButton->SetColour(CRGBA(200, 200, 200, 0), COLOURED_CORNER_ALL);
     m_pSearchButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    column->AddChild(m_pSearchButton);
     m_pSearchText = CardPopupParts::Text(p, kListRowFont, "", column, CVec2(125.0f, 25.0f), SPRITE_ALIGNMENT_LEFT);
     UpdateSearchText("");
 }
@@ -250,9 +248,9 @@ void CGuildListScreen::Uninit()
     DeleteTask();
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowOverlayBattlescore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayBattlescore>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+        m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
 }
 
@@ -303,8 +301,7 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
 
     // The place's bar behind the content.
     row.PlaceBar(area, rank, areaSize.x);
-    auto* content = new ReactiveUI::ReshapeableContainer();
-    area->AddChild(content);
+    auto* content = area->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     // 1. The place; 2. the symbol; 3. the name.
     if (rank != 0)
@@ -773,7 +770,7 @@ void CGuildListScreen::OpenKeyboardForField()
     STextInputScreenData data(this, m_sSearchText, "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None, 0,
                               false);
     data.excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(input, &data, -10, 0);
+    LoadWithData(input, data, -10, 0);
 }
 
 void CGuildListScreen::TextInput(const std::string& text)

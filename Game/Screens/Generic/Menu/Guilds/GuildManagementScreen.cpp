@@ -25,14 +25,14 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -143,10 +143,9 @@ void CGuildManagementScreen::Init(IScreenData* data)
 
     // 5. The bottom bar and its three buttons.
     const float screenH = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-    m_pBottomBar = new CBasePositionableObject();
+    m_pBottomBar = m_pPoppingGroup->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBottomBar->SetY(screenH - 25.0f);
     m_pBottomBar->SetX(BottomBarX());
-    m_pPoppingGroup->AddChild(m_pBottomBar);
     const struct
     {
         const char* name;
@@ -556,7 +555,7 @@ void CGuildManagementScreen::HandleButton(CBaseButton* button)
 void CGuildManagementScreen::SendError(const std::string& message, NGuild::EError::Enum error)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildErrorEvent(message, error, std::string()));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>(message, error, std::string()));
 }
 
 void CGuildManagementScreen::Announce(CChatMessage::eChatMessageType type, const std::string& name,
@@ -564,7 +563,7 @@ void CGuildManagementScreen::Announce(CChatMessage::eChatMessageType type, const
 {
     RefreshMemberList(true, true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
     SendChatMessage(m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr, type, name, text, rank);
 }
 
@@ -581,7 +580,7 @@ void CGuildManagementScreen::ApplyDecline(const std::string& memberID)
                                        medallions, 1, 0);
     RefreshMemberList(true, true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberResultEvent* event, bool& /*handled*/)

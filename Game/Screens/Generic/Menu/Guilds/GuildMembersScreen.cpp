@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -25,14 +26,14 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -223,10 +224,11 @@ void CGuildMembersScreen::HandleButton(CBaseButton* button)
             const std::string shown =
                 CProfanityFilter::GetCensored(p ? p->m_pProfanityFilterConfig : nullptr, target->sStats.Name);
             SConfirmationScreenData data(
-                nullptr, new KickMemberAction(m_pEventManager, reach, m_pGuildInfo->sGuildID, target->sMemberID),
+                nullptr,
+                std::make_unique<KickMemberAction>(m_pEventManager, reach, m_pGuildInfo->sGuildID, target->sMemberID),
                 "KICK PLAYER", StringHelper::Format("Are you sure you want to kick %s from the clan?", shown.c_str()));
             if (!CardPopupParts::OpenScreen(p, this, "ConfirmationScreen", &data, -10))
-                delete data.action;
+                data.action.reset();
             return;
         }
         SAlertScreenData alert(nullptr, LocText(m_pLoc, 159u), LocText(m_pLoc, 160u));
@@ -302,7 +304,7 @@ void CGuildMembersScreen::HandleEvent(NGuild::CRemoveMemberResultEvent* event, b
     m_pGuildInfo->uiNumMembers = m_pGuildInfo->mMembers.size();
     RefreshMemberList(true);
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildMembersScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& /*handled*/)

@@ -14,6 +14,8 @@ class CUIList;
 class CUIListController_Scroller;
 class CUIListItem;
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;

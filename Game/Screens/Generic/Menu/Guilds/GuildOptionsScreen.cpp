@@ -1,7 +1,8 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -25,15 +26,15 @@
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
@@ -53,9 +54,8 @@ const GuildScreenParts::SButtonFrames kSideFrames{"clans_sheet", "clans_side_but
 CExplodedPoppingObject* OptionsGroup(CGameSystemPointers* pointers, ePoppingState initial,
                                      CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial,
-                                             TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
-    parent->AddChild(group);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
     return group;
 }
 
@@ -92,7 +92,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
 
     // 2. The hub's record and overlays.
-    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    auto* subData = ReceivedData(data);
     if (subData == nullptr || subData->pGuildInfo == nullptr)
     {
         BR_ASSERT(false, "CGuildOptionsScreen - no screen data provided");
@@ -155,11 +155,10 @@ void CGuildOptionsScreen::Init(IScreenData* data)
 
     // 8. The badge panel and strip.
     m_pBadgePanel = OptionsGroup(p, POPPED_OUT, m_pRoot.get());
-    m_pBadgeList = new CUIList(p, CVec2(), CVec2(335.0f, 80.0f));
+    m_pBadgeList = m_pRoot->AddChild(std::make_unique<CUIList>(p, CVec2(), CVec2(335.0f, 80.0f)));
     m_pBadgeList->m_vCellSize = CVec2(50.0f, 50.0f);
     m_pBadgeList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pBadgeList->SetScissor(true, CVec2(-2.5f, 0.0f), CVec2(340.0f, 85.0f));
-    m_pRoot->AddChild(m_pBadgeList);
     auto scroller = std::make_shared<CUIListController_Scroller>(p, true, false);
     m_pBadgeList->AddController(scroller);
     BuildBadgeChoices();
@@ -169,8 +168,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float screenW = static_cast<float>(display->screenWidth.load());
     const float screenH = static_cast<float>(display->screenHeight.load());
-    auto* anchor = new CAnchoredObject();
-    m_pRoot->AddChild(anchor);
+    auto* anchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>());
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", CardPopupParts::kMainMenuFolder,
                                                            "back_button.json", anchor, CVec2());
     back->SetXY(back->GetW() + 5.0f - screenW / 2.0f, 2.0f - back->GetH() - screenH / 2.0f);
@@ -495,7 +493,7 @@ bool CGuildOptionsScreen::IsOwner() const
 void CGuildOptionsScreen::ShowSpinner(bool show, const std::string& text)
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildSpinnerEvent(show, text));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildSpinnerEvent>(show, text));
 }
 
 void CGuildOptionsScreen::SendStatusRequest()
@@ -585,8 +583,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateGuildResultEvent* event, bo
     if (!event->bSuccess)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(
-                new NGuild::CLocalGuildErrorEvent("Unable to update status.", event->eError, std::string()));
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>("Unable to update status.",
+                                                                                       event->eError, std::string()));
         return;
     }
 
@@ -620,7 +618,7 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateGuildResultEvent* event, bo
         }
     }
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CLocalGuildInfoModifiedEvent(m_pGuildInfo->sGuildID));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildInfoModifiedEvent>(m_pGuildInfo->sGuildID));
 }
 
 void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event, bool& /*handled*/)
@@ -634,8 +632,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event, bo
     if (!event->bSuccess)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(
-                new NGuild::CLocalGuildErrorEvent("Unable to transfer clan leadership.", event->eError, std::string()));
+            m_pEventManager->SendEvent(std::make_unique<NGuild::CLocalGuildErrorEvent>(
+                "Unable to transfer clan leadership.", event->eError, std::string()));
         m_bBusy = false;
         ShowSpinner(false, std::string());
         return;

@@ -17,6 +17,7 @@ class CChatSystemManager;
 class CExplodedPoppingObject;
 class CPoppingBadgeListItem;
 class CUIList;
+struct SGuildInfoSubScreenData;
 
 // The clan options popup ("GuildOptionsScreen") the hub opens for a member: every member may
 // leave (a leader with other members hands the clan over first, a leader alone disbands it), and
@@ -25,7 +26,8 @@ class CUIList;
 class CGuildOptionsScreen : public CPopupScreenBase,
                             public CObserver<NGuild::CUpdateGuildResultEvent>,
                             public CObserver<NGuild::CLeaveGuildResultEvent>,
-                            public CObserver<NGuild::CUpdateOwnerResultEvent>
+                            public CObserver<NGuild::CUpdateOwnerResultEvent>,
+                            public CScreenDataReceiver<SGuildInfoSubScreenData>
 {
 public:
     explicit CGuildOptionsScreen(CGameSystemPointers* pointers);

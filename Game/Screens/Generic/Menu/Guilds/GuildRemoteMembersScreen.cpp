@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -19,13 +20,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/Guild.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
@@ -128,7 +129,7 @@ void CGuildRemoteMembersScreen::ShowErrorPopup(const std::string& message, NGuil
 void CGuildRemoteMembersScreen::SendLoaded()
 {
     if (m_pEventManager != nullptr && m_pGuildInfo != nullptr)
-        m_pEventManager->SendEvent(new NGuild::CRemoteGuildLoadedEvent(*m_pGuildInfo));
+        m_pEventManager->SendEvent(std::make_unique<NGuild::CRemoteGuildLoadedEvent>(*m_pGuildInfo));
 }
 
 // --- Rows ---
@@ -169,8 +170,7 @@ ReactiveUI::CListItem* CGuildRemoteMembersScreen::CreateMemberInfo(const NGuild:
     ReactiveUI::ReshapeableObject* area = row.Cell(areaSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
     row.PlaceBar(area, position, areaSize.x);
     row.InvisibleButton(area, "ViewProfile_" + member.sMemberID, CVec2(), areaSize, this);
-    auto* columns = new ReactiveUI::ReshapeableContainer();
-    area->AddChild(columns);
+    auto* columns = area->AddChild(std::make_unique<ReactiveUI::ReshapeableContainer>());
 
     // The name, the keys and the rank.
     CardPopupParts::Text(m_pGamePointers, kRemoteRowFont, member.sStats.Name,

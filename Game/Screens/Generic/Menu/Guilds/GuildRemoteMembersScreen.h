@@ -16,6 +16,8 @@ class CUIListController_Scroller;
 class CUIListItem;
 class TaskBase;
 
+struct SGuildInfoSubScreenData;
+
 namespace ReactiveUI
 {
 class CListItem;

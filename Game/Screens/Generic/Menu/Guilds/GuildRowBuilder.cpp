@@ -8,13 +8,13 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
@@ -60,10 +60,10 @@ void CGuildRowBuilder::PlaceBar(CBasePositionableObject* parent, unsigned place,
 CColouredButton* CGuildRowBuilder::InvisibleButton(CBasePositionableObject* parent, const std::string& name,
                                                    CVec2 position, CVec2 size, IButtonDelegate* delegate)
 {
-    auto* button = new CColouredButton(m_pPointers ? m_pPointers->m_pInput : nullptr, name, position, size, false);
+    auto* button = parent->AddChild(
+        std::make_unique<CColouredButton>(m_pPointers ? m_pPointers->m_pInput : nullptr, name, position, size, false));
     button->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, delegate});
-    parent->AddChild(button);
     return button;
 }
 

@@ -73,7 +73,7 @@ public:
     ReactiveUI::CListItem* Finish(CExplodedPoppingObject* group);
 
 private:
-    CGameSystemPointers* m_pPointers; // not owned
+    CGameSystemPointers* m_pPointers;
     CVec2 m_vRowSize;
     ReactiveUI::CListItem* m_pRow;                // owned until Finish
     ReactiveUI::ReshapeableContainer* m_pContent; // a child of the row

@@ -19,11 +19,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
-#include "Game/Objects/UI/ReactiveUI/ListItem.h"
-#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ListItem.h"
+#include "Game/Objects/UserInterface/ReactiveUI/ReshapeableContainer.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 
 namespace GuildScreenParts
@@ -139,7 +139,7 @@ void PadWithBlankRows(CUIList* list, size_t count)
     if (list == nullptr)
         return;
     while (list->GetItems().size() < count)
-        list->AddItem(new CUIListItem(CVec2(list->GetW(), kRowHeight)));
+        list->AddItem(std::make_unique<CUIListItem>(CVec2(list->GetW(), kRowHeight)));
 }
 
 void ScrollToTop(CUIListController_Scroller& scroller, CUIList* list)

@@ -7,7 +7,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 
 class CBaseButton;
 class CBasePositionableObject;

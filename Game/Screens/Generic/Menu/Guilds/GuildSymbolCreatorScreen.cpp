@@ -22,13 +22,13 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/GuildSymbolComponentDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Screens.h"
@@ -91,7 +91,7 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
     // 2. The record and the flag.
-    if (auto* creator = dynamic_cast<SGuildSymbolCreatorData*>(data))
+    if (auto* creator = ReceivedData(data))
     {
         m_pGuildInfo = creator->pGuildInfo;
         m_bUpdateOnSave = creator->bUpdateOnSave;
@@ -106,8 +106,8 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     layers.resize(NGuild::SGuildSymbol::kLayerCount);
 
     // 3. The panel and its inset.
-    auto* panel = new CCompoundSprite(CVec2(), layout(kSymbolClansFolder, "clans_popup.json"), nullptr);
-    m_pRoot->AddChild(panel);
+    auto* panel = m_pRoot->AddChild(
+        std::make_unique<CCompoundSprite>(CVec2(), layout(kSymbolClansFolder, "clans_popup.json"), nullptr));
     const float panelW = std::max(panel->GetW(), 360.0f);
     const float panelH = std::max(panel->GetH(), 240.0f);
     const float top = -panelH / 2.0f;
@@ -119,25 +119,21 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     title->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     auto frame = [textures](const char* name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr("clans_sheet", name) : nullptr; };
-    auto* mid = new CSprite(CVec2(0.0f, top), frame("clans_top_banner_mid"), false);
+    auto* mid = panel->AddChild(std::make_unique<CSprite>(CVec2(0.0f, top), frame("clans_top_banner_mid"), false));
     mid->SetScaleX((title->GetW() + 20.0f) / (mid->GetW() > 0.0f ? mid->GetW() : 1.0f));
     const float halfBanner = (title->GetW() + 20.0f) / 2.0f;
-    auto* left = new CSprite(CVec2(), frame("clans_top_banner_end"), false);
+    auto* left = panel->AddChild(std::make_unique<CSprite>(CVec2(), frame("clans_top_banner_end"), false));
     left->SetXY(-halfBanner - left->GetW() / 2.0f, top);
-    auto* right = new CSprite(CVec2(), frame("clans_top_banner_end"), false);
+    auto* right = panel->AddChild(std::make_unique<CSprite>(CVec2(), frame("clans_top_banner_end"), false));
     right->SetXY(halfBanner + right->GetW() / 2.0f, top);
     right->SetScaleX(-1.0f);
-    panel->AddChild(mid);
-    panel->AddChild(left);
-    panel->AddChild(right);
     panel->AddChild(title);
     UIHelpers::AddText(FindFont(kSymbolTitleFont), "Create a Clan Symbol", CVec2(0.0f, top + 30.0f), 1.0f,
                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, panel);
 
     // 5. The preview: each layer's component, the first of its layer when the record names none.
-    auto* preview = new CBasePositionableObject();
+    auto* preview = panel->AddChild(std::make_unique<CBasePositionableObject>());
     preview->SetXY(-100.0f, -10.0f);
-    panel->AddChild(preview);
     for (size_t i = 0; i < NGuild::SGuildSymbol::kLayerCount; ++i)
     {
         CGuildSymbolComponentDataList* list = SymbolLayerList(i);
@@ -149,33 +145,33 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
             info = list->GetInfo(0u);
             layers[i] = info != nullptr ? info->sID : layers[i];
         }
-        auto* sprite = new CCompoundSprite(
-            CVec2(), info != nullptr ? layout(kSymbolFolder, info->aSpriteNames[kSymbolDarkLayout]) : nullptr, nullptr);
-        preview->AddChild(sprite);
+        auto* sprite = preview->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(), info != nullptr ? layout(kSymbolFolder, info->aSpriteNames[kSymbolDarkLayout]) : nullptr,
+            nullptr));
         m_pPreviewLayers[i] = sprite;
     }
-    preview->AddChild(new CCompoundSprite(CVec2(), layout(kSymbolFolder, "clan_symbol_mask.json"), nullptr));
+    preview->AddChild(
+        std::make_unique<CCompoundSprite>(CVec2(), layout(kSymbolFolder, "clan_symbol_mask.json"), nullptr));
 
     // 6. The pickers of the design layers, one row each.
-    auto* frameList = new CUIList(m_pGamePointers, CVec2(50.0f, 20.0f), CVec2(kPickerRowW, 138.0f));
+    auto* frameList =
+        panel->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(50.0f, 20.0f), CVec2(kPickerRowW, 138.0f)));
     frameList->m_iMaxColumns = 1;
     frameList->m_vCellSize = CVec2(kPickerRowW, 46.0f);
-    panel->AddChild(frameList);
     for (unsigned L = 1; L < NGuild::SGuildSymbol::kLayerCount; ++L)
     {
         // 6.1 The row and its band.
         auto* row = new CUIListItem(CVec2(kPickerRowW, 46.0f));
-        auto* band = new CColouredQuad(CVec2(), CVec2(kPickerRowW, kPickerItemH));
+        auto* band = row->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(kPickerRowW, kPickerItemH)));
         band->SetColour(21, 48, 91, 255, 4);
-        row->AddChild(band);
         frameList->AddItem(row);
         // 6.2 The picker, clipped to its band.
-        auto* picker = new CUIList(m_pGamePointers, CVec2(-kPickerRowW / 2.0f, 0.0f), CVec2(kPickerRowW, kPickerItemH));
+        auto* picker = row->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(-kPickerRowW / 2.0f, 0.0f),
+                                                               CVec2(kPickerRowW, kPickerItemH)));
         picker->m_iMaxRows = 1;
         picker->m_vCellSize = CVec2(kPickerItemW, kPickerItemH);
         picker->SetAlignmentX(static_cast<SPRITE_ALIGNMENT>(1));
         picker->SetScissor(true, CVec2(), CVec2(kPickerRowW, kPickerItemH));
-        row->AddChild(picker);
         m_pLists[L] = picker;
         // 6.3 The current component; 6.4 the items the player may pick.
         CGuildSymbolComponentDataList* list = SymbolLayerList(L);
@@ -188,11 +184,10 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
                 continue;
             auto* item = new CUIListItem(CVec2(kPickerItemW, kPickerItemH));
             if (L == 1)
-                item->AddChild(new CColouredQuad(CVec2(), CVec2(38.6f, kPickerItemH)));
-            auto* sprite =
-                new CCompoundSprite(CVec2(), layout(kSymbolFolder, info->aSpriteNames[kSymbolDarkLayout]), nullptr);
+                item->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(38.6f, kPickerItemH)));
+            auto* sprite = item->AddChild(std::make_unique<CCompoundSprite>(
+                CVec2(), layout(kSymbolFolder, info->aSpriteNames[kSymbolDarkLayout]), nullptr));
             sprite->SetScale(0.5f, 0.5f);
-            item->AddChild(sprite);
             m_ItemMap[L][static_cast<unsigned>(picker->GetItems().size())] = info->uiIndex;
             picker->AddItem(item);
         }
@@ -218,7 +213,8 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
         scroller->SetScroll(CVec2((1.0f - static_cast<float>(j)) * kPickerItemW, 0.0f));
         scroller->ApplyControllerEffects(picker);
         // 6.7 The frame; 6.8 the arrows; 6.9 the highlight.
-        row->AddChild(new CCompoundSprite(CVec2(), layout(kSymbolFolder, "clans_symbol_design_box.json"), nullptr));
+        row->AddChild(
+            std::make_unique<CCompoundSprite>(CVec2(), layout(kSymbolFolder, "clans_symbol_design_box.json"), nullptr));
         for (int direction = 0; direction < 2; ++direction)
         {
             char name[40];
@@ -227,20 +223,20 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
                 textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", direction == 0 ? "left_arrow_small"
                                                                                                 : "right_arrow_small")
                                     : nullptr;
-            auto* button = new CSpriteButton(m_pInput, name, CVec2(direction == 0 ? -78.9f : 78.9f, 0.0f), arrow, true);
+            auto* button = row->AddChild(std::make_unique<CSpriteButton>(
+                m_pInput, name, CVec2(direction == 0 ? -78.9f : 78.9f, 0.0f), arrow, true));
             button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-            row->AddChild(button);
         }
-        row->AddChild(
-            new CCompoundSprite(CVec2(), layout(kSymbolFolder, "clan_selector_design_highlight.json"), nullptr));
+        row->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(), layout(kSymbolFolder, "clan_selector_design_highlight.json"), nullptr));
     }
 
     // 7. The palette of colours.
-    auto* palette = new CUIList(m_pGamePointers, CVec2(-100.0f, 60.0f), CVec2(80.0f, 60.0f));
+    auto* palette =
+        panel->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(-100.0f, 60.0f), CVec2(80.0f, 60.0f)));
     palette->SetAlignmentX(static_cast<SPRITE_ALIGNMENT>(0));
     palette->m_iMaxColumns = 4;
     palette->m_vCellSize = CVec2(20.0f, 20.0f);
-    panel->AddChild(palette);
     m_pLists[0] = palette;
     if (CGuildSymbolComponentDataList* colours = SymbolLayerList(0))
     {
@@ -250,17 +246,15 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
             if (info == nullptr || !info->IsAvailableTo(profile))
                 continue;
             auto* item = new CUIListItem(CVec2(kPickerItemW, kPickerItemH));
-            auto* sprite =
-                new CCompoundSprite(CVec2(), layout(kSymbolFolder, info->aSpriteNames[kSymbolSelectLayout]), nullptr);
-            item->AddChild(sprite);
+            auto* sprite = item->AddChild(std::make_unique<CCompoundSprite>(
+                CVec2(), layout(kSymbolFolder, info->aSpriteNames[kSymbolSelectLayout]), nullptr));
             const unsigned position = static_cast<unsigned>(palette->GetItems().size());
             m_ItemMap[0][position] = info->uiIndex;
             palette->AddItem(item);
             if (info->sID == layers[0])
             {
-                m_pColourHighlight =
-                    new CCompoundSprite(CVec2(), layout(kSymbolFolder, "clan_selector_colour_highlight.json"), nullptr);
-                sprite->AddChild(m_pColourHighlight);
+                m_pColourHighlight = sprite->AddChild(std::make_unique<CCompoundSprite>(
+                    CVec2(), layout(kSymbolFolder, "clan_selector_colour_highlight.json"), nullptr));
                 m_iHighlighted = static_cast<int>(position);
             }
         }
@@ -275,13 +269,12 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     auto addButton = [&](const char* name, const char* folder, const char* file, unsigned char anchor, CVec2 offset,
                          const char* text)
     {
-        auto* anchored = new CAnchoredObject(anchor, offset);
-        auto* button = new CFlashingButton(m_pInput, name, CVec2(), layout(folder, file), true, "TAP");
+        auto* anchored = corners->AddChild(std::make_unique<CAnchoredObject>(anchor, offset));
+        auto* button = anchored->AddChild(
+            std::make_unique<CFlashingButton>(m_pInput, name, CVec2(), layout(folder, file), true, "TAP"));
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         UIHelpers::AddText(FindFont(kSymbolButtonFont), text, CVec2(0.0f, 0.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_CENTRE, button);
-        anchored->AddChild(button);
-        corners->AddChild(anchored);
     };
     addButton("Back", "Assets/JSON/UILayout/Main Menu/", "back_button.json", 6, CVec2(45.0f, -25.0f), "BACK");
     addButton("Save", "Assets/JSON/UILayout/Lobby Screen/", "ready_button_active.json", 10, CVec2(-60.0f, -30.0f),

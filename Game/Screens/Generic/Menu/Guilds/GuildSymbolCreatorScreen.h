@@ -33,7 +33,10 @@ struct SGuildSymbolCreatorData : public SGuildInfoSubScreenData
 // layer and a three-slot picker for each design layer, the middle slot being the choice, over a
 // live preview. "Save" keeps the edit and announces it; "Back" puts back the symbol the record
 // had when the popup opened.
-class CGuildSymbolCreatorScreen : public CPopupScreenBase, public IUIListListener_Click, public IUIListListener_Scroller
+class CGuildSymbolCreatorScreen : public CPopupScreenBase,
+                                  public IUIListListener_Click,
+                                  public IUIListListener_Scroller,
+                                  public CScreenDataReceiver<SGuildSymbolCreatorData>
 {
 public:
     static constexpr float kPickerItemW = 42.6f;

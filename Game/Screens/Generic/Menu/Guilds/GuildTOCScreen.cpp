@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -23,11 +24,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/BlockingScreenData.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -108,17 +109,17 @@ void CGuildTOCScreen::Init(IScreenData* data)
     m_pPanel->AddChild(UIHelpers::CreateInset(CVec2(0.0f, -17.0f), CVec2(panelW - 20.0f, panelH - 105.0f), textures,
                                               "lobby_screen", "recess_blue"));
     GuildScreenParts::TitleBanner(p, "Clans Terms & Conditions", kTOCTitleFont, m_pPanel, CVec2(0.0f, top + 10.0f));
-    m_pSpinner = new CSpinner(textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    m_pSpinner = m_pPanel->AddChild(
+        std::make_unique<CSpinner>(textures ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_pSpinner->SetXY(0.0f, -20.0f);
-    m_pPanel->AddChild(m_pSpinner);
     m_pSpinnerText = CardPopupParts::Text(p, kTOCFont, "", m_pPanel, CVec2(0.0f, 5.0f));
 
     const auto pageButton = [&](const char* name, const char* label, float x)
     {
-        auto* button = new CColouredButton(m_pInput, name, CVec2(x, bottom - 17.0f), CVec2(100.0f, 20.0f), false);
+        auto* button = m_pPanel->AddChild(
+            std::make_unique<CColouredButton>(m_pInput, name, CVec2(x, bottom - 17.0f), CVec2(100.0f, 20.0f), false));
         button->SetColour(CRGBA(200, 200, 200, 0), COLOURED_CORNER_ALL);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        m_pPanel->AddChild(button);
         CardPopupParts::Text(p, kTOCFont, label, m_pPanel, CVec2(x, bottom - 17.0f));
     };
     pageButton("TermsOfService", "Terms of Service", -panelW / 2.0f + 60.0f);
@@ -238,7 +239,8 @@ void CGuildTOCScreen::RequestCountry()
                                if (error != nullptr)
                                    failure = *error;
                                if (events != nullptr)
-                                   events->SendEvent(new CountryResponse(reply.inEU, reply.country, failure));
+                                   events->SendEvent(
+                                       std::make_unique<CountryResponse>(reply.inEU, reply.country, failure));
                            });
 }
 
@@ -270,7 +272,7 @@ void CGuildTOCScreen::Process(const SGameTime& time)
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button->GetName());
     if (m_pWebPopup != nullptr && m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new CDrawWebPopup());
+        m_pEventManager->QueueEvent(std::make_unique<CDrawWebPopup>());
 }
 
 void CGuildTOCScreen::HandleEvent(CDrawWebPopup* /*event*/)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -23,12 +24,12 @@
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
@@ -53,10 +54,9 @@ int64_t Tenths(float multiplier)
 CExplodedPoppingObject* RewardGroup(CGameSystemPointers* pointers, ePoppingState initial, float delay,
                                     CBasePositionableObject* parent)
 {
-    auto* group = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial,
-                                             TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
+    auto* group = parent->AddChild(std::make_unique<CExplodedPoppingObject>(
+        pointers, CExplodedPoppingObject::POP_IN_ORDER, 0.2f, initial, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
     group->m_fDefaultDelay = delay;
-    parent->AddChild(group);
     return group;
 }
 
@@ -66,11 +66,10 @@ CValueDisplay* RewardValue(CGameSystemPointers* pointers, long long value, int t
     CFontManager* fonts = pointers ? pointers->m_pFontManager : nullptr;
     // Left-aligned text places the icon and the number side by side, centred as a pair; centred
     // text would leave the icon under the number.
-    auto* display =
-        new CValueDisplay(value, fonts ? fonts->GetFont(kRewardGreyFont) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
+    auto* display = parent->AddChild(std::make_unique<CValueDisplay>(
+        value, fonts ? fonts->GetFont(kRewardGreyFont) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
+        SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false));
     display->SetY(y);
-    parent->AddChild(display);
     return display;
 }
 
@@ -134,7 +133,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* texture : {"lobby_screen", "clans_sheet", "clan_symbol", "chests", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
-    if (auto* reward = dynamic_cast<SGuildWarChestRewardScreenData*>(data))
+    if (auto* reward = ReceivedData(data))
         m_WarChest = reward->sWarChestInfo;
     CGameSystemPointers* p = m_pGamePointers;
 
@@ -163,10 +162,9 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
 
     // 6. The categories, by kind in ascending order.
     const CVec2 panelSize(std::max(m_pPanel->GetW(), 360.0f), std::max(m_pPanel->GetH(), 240.0f));
-    m_pCategoryList = new CUIList(p, CVec2(0.0f, -20.0f), panelSize);
+    m_pCategoryList = m_pPrizeGroup->AddChild(std::make_unique<CUIList>(p, CVec2(0.0f, -20.0f), panelSize));
     m_pCategoryList->m_vCellSize = CVec2(120.0f, 100.0f);
     m_pCategoryList->SetScale(0.85f, 0.85f);
-    m_pPrizeGroup->AddChild(m_pCategoryList);
     std::map<uint32_t, std::vector<SPrizeInfo*>> groups;
     for (SPrizeInfo* prize : TierPrizes())
         groups[prize->type].push_back(prize);
@@ -175,7 +173,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
     {
         // 6.1 The inner list of the kind.
         auto* cell = new CUIListItem(CVec2(120.0f, 100.0f));
-        auto* inner = new CUIList(p, CVec2(0.0f, -20.0f), panelSize);
+        auto* inner = cell->AddChild(std::make_unique<CUIList>(p, CVec2(0.0f, -20.0f), panelSize));
         float scale = 1.0f;
         if (type == PrizeType::GuildSymbol)
         {
@@ -190,7 +188,6 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
             inner->m_vCellSize = CVec2(120.0f, 9.0f);
         else
             inner->m_vCellSize = CVec2(120.0f, 100.0f);
-        cell->AddChild(inner);
         // 6.2 Each prize.
         float shift = 0.0f;
         for (SPrizeInfo* prize : prizes)
@@ -429,7 +426,7 @@ void CGuildWarChestRewardScreen::GrantPrize(SPrizeInfo* prize, float heroMultipl
         profile->UnlockProfileSkin(prize->id);
         profile->AddNewItemToSee(prize->id, 0);
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CNewItemsNotificationUpdated());
+            m_pEventManager->SendEvent(std::make_unique<CNewItemsNotificationUpdated>());
         break;
     default:
         AssertUnsupported(prize->type);

@@ -27,7 +27,7 @@ struct SGuildWarChestRewardScreenData : public IScreenData
 // The popup "GuildWarChestRewardScreen" after a clan week: the chest won, opened with "Open", its
 // prizes by kind with the heroes' bonus, and "Collect" (or the back key), which grants the prizes
 // once, marks the war chest processed, saves and closes.
-class CGuildWarChestRewardScreen : public CPopupScreenBase
+class CGuildWarChestRewardScreen : public CPopupScreenBase, public CScreenDataReceiver<SGuildWarChestRewardScreenData>
 {
 public:
     explicit CGuildWarChestRewardScreen(CGameSystemPointers* pointers);

@@ -16,13 +16,13 @@
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
-#include "Game/Objects/UI/CyclingPopper.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/CyclingPopper.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/ProgressBar.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
@@ -157,9 +157,8 @@ void CGuildWarChestScreen::Init(IScreenData* data)
 
     // 2. The root and the main group.
     CreateRoot();
-    m_pMainGroup = new CExplodedPoppingObject(p, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                              TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
-    m_pRoot->AddChild(m_pMainGroup);
+    m_pMainGroup = m_pRoot->AddChild(std::make_unique<CExplodedPoppingObject>(
+        p, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
 
     // 3. The record's chest, the reached tier and the next one.
     const NGuild::SWarChestInfo chest = m_pGuildInfo->sWarChestInfo;
@@ -197,8 +196,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     ends(next, -bar);
 
     // 6. The chests, the reached one glowing and the higher ones locked.
-    m_pChestArea = new CBasePositionableObject();
-    m_pMainGroup->AddChild(m_pChestArea);
+    m_pChestArea = m_pMainGroup->AddChild(std::make_unique<CBasePositionableObject>());
     m_pMainGroup->AddItem(m_pChestArea);
     for (const NGuild::SWarChestTier& tier : NGuild::SSettings::WarChestTiers)
     {
@@ -253,8 +251,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     }
 
     // 10. The heroes line.
-    m_pHeroesNode = new CBasePositionableObject();
-    m_pMainGroup->AddChild(m_pHeroesNode);
+    m_pHeroesNode = m_pMainGroup->AddChild(std::make_unique<CBasePositionableObject>());
     m_pMainGroup->AddItem(m_pHeroesNode);
     if (const auto heroesRect = mScreenPoints.find(9); heroesRect != mScreenPoints.end())
         m_pHeroesNode->SetXY(heroesRect->second.x + 10.0f, heroesRect->second.y + 10.0f);
@@ -278,7 +275,6 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     // Its window starts where it stands, as the label's does.
     m_pHeroesTicker->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
-    m_pHeroesNode->AddChild(m_pHeroesTicker);
 
     // 11. In it pops, on the chest being worked towards.
     m_pMainGroup->PopIn(0.0f);
@@ -331,9 +327,9 @@ void CGuildWarChestScreen::BuildPrizeColumn(const NGuild::SWarChestTier& tier, C
         {
             if (cycler == nullptr)
             {
-                cycler = new CCyclingPopper(m_pGamePointers ? m_pGamePointers->m_pTransitions : nullptr, 5.0f);
+                cycler = column->AddChild(std::make_unique<CCyclingPopper>(
+                    m_pGamePointers ? m_pGamePointers->m_pTransitions : nullptr, 5.0f));
                 cycler->SetY(h);
-                column->AddChild(cycler);
             }
             // Under the popper first: its wrapper takes the display's place there.
             cycler->AddChild(display);

@@ -15,6 +15,7 @@ class CTextObject;
 class CTickerTextObject;
 class CValueDisplay;
 struct SPrizeInfo;
+struct SGuildInfoSubScreenData;
 
 // The hub's sub-screen "GuildWarChestScreen": the clan's keys this week, the progress to the next
 // chest, the row of chests (the reached one glowing, higher ones locked), each chest's prizes with

@@ -19,13 +19,13 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -66,7 +66,7 @@ void CBadgeInfoScreen::Init(IScreenData* data)
 {
     // 1. Base and the board.
     CQuibsBaseScreen::Init(data);
-    if (auto* info = dynamic_cast<SBadgeInfoScreenData*>(data))
+    if (auto* info = ReceivedData(data))
         m_eType = info->type;
 
     // 2. This week's bands as the profile kept them, else the game's own list.
@@ -96,14 +96,12 @@ void CBadgeInfoScreen::Init(IScreenData* data)
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 6. The deck of cards.
-    m_pListNode = new CBasePositionableObject();
-    m_Root.AddChild(m_pListNode);
+    m_pListNode = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     CreateList();
     m_pDeck->SetXY(std::round(BadgeInfoW() / 2.0f), std::round(BadgeInfoH() / 2.0f - 15.0f));
 
     // 7.-9. The back button, sliding in from the left.
-    m_pButtonNode = new CBasePositionableObject();
-    m_Root.AddChild(m_pButtonNode);
+    m_pButtonNode = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;
@@ -135,13 +133,12 @@ void CBadgeInfoScreen::PlaceBackButton()
 void CBadgeInfoScreen::CreateList()
 {
     // 1.-4. A deck the width of the screen, snapping to whole cards.
-    m_pDeck = new CDeck(m_pGamePointers, CVec2(), CVec2(BadgeInfoW(), 200.0f));
+    m_pDeck = m_pListNode->AddChild(std::make_unique<CDeck>(m_pGamePointers, CVec2(), CVec2(BadgeInfoW(), 200.0f)));
     m_pDeck->m_vStep = CVec2(kBadgeCardStep, 0.0f);
     m_pDeck->m_fStepLength = kBadgeCardStep;
     m_pDeck->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pDeck->m_bSnapToItems = true;
     m_pDeck->SetEnableInput(true);
-    m_pListNode->AddChild(m_pDeck);
 
     // 5.-6. One card per band.
     if (const CWeeklyAwardsDataList* list = GetAwardList())
@@ -237,9 +234,8 @@ CBasePositionableObject* CBadgeInfoScreen::CreateCard(size_t index, uint64_t med
         name->SetScale(0.86f, 0.86f);
         name->SetWrap(150.0f / 0.86f, true);
     }
-    auto* rankNode = new CBasePositionableObject();
+    auto* rankNode = card->AddChild(std::make_unique<CBasePositionableObject>());
     rankNode->SetY(texts.rankY);
-    card->AddChild(rankNode);
     CTextObject* ranks =
         PopupLayouts::MakeText(m_pFontManager != nullptr ? m_pFontManager->GetFont(kBadgeRankFont) : nullptr,
                                texts.ranks, CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, rankNode);
@@ -249,19 +245,17 @@ CBasePositionableObject* CBadgeInfoScreen::CreateCard(size_t index, uint64_t med
     // 7.-8. What the band pays.
     if (medallions != 0)
     {
-        auto* value =
-            new CValueDisplay(static_cast<long long>(medallions), font, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE,
-                              SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE, "", "", false);
+        auto* value = card->AddChild(std::make_unique<CValueDisplay>(
+            static_cast<long long>(medallions), font, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
+            CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE, "", "", false));
         value->SetY(tokens != 0 ? 66.0f : 75.0f);
-        card->AddChild(value);
     }
     if (tokens != 0)
     {
-        auto* value =
-            new CValueDisplay(static_cast<long long>(tokens), font, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE,
-                              SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_OPEN_TOURNAMENT, "", "", false);
+        auto* value = card->AddChild(std::make_unique<CValueDisplay>(
+            static_cast<long long>(tokens), font, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
+            CValueDisplay::VALUE_DISPLAY_OPEN_TOURNAMENT, "", "", false));
         value->SetY(medallions != 0 ? 89.0f : 75.0f);
-        card->AddChild(value);
     }
     return card;
 }

@@ -29,7 +29,8 @@ struct SBadgeInfoScreenData : public IScreenData
 class CBadgeInfoScreen : public CRootedScreen,
                          public CMainMenuSubScreen,
                          public CDynamicScrollerDelegate,
-                         public CObserver<ScreenResizedEvent>
+                         public CObserver<ScreenResizedEvent>,
+                         public CScreenDataReceiver<SBadgeInfoScreenData>
 {
 public:
     enum eState : int32_t
@@ -90,7 +91,7 @@ private:
     eState m_eState = State_Opening;
     int m_iSlide = -1;
     std::string m_sTarget;
-    IScreenData* m_pTargetData = nullptr; // not owned
+    IScreenData* m_pTargetData = nullptr;
     NLeaderboard::EType::Enum m_eType = NLeaderboard::EType::WORLD;
     std::unique_ptr<CWeeklyAwardsDataList> m_pOwnAwards;
 };

@@ -13,15 +13,15 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Loc/LocText.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -96,7 +96,7 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
     NLeaderboard::ClearActiveRequests();
     // The menu keeps the data while the popup is up; the award is taken from it.
-    if (auto* reward = dynamic_cast<SLeaderboardRewardScreenData*>(data))
+    if (auto* reward = ReceivedData(data))
     {
         m_eType = reward->type;
         m_Entry = reward->entry;

@@ -28,7 +28,7 @@ struct SLeaderboardRewardScreenData : public IScreenData
 
 // The popup "LeaderboardRewardScreen": what one board earned the player last week, or that they
 // did not place; closing it ("Accept" or the back key) collects the award once.
-class CLeaderboardRewardScreen : public CPopupScreenBase
+class CLeaderboardRewardScreen : public CPopupScreenBase, public CScreenDataReceiver<SLeaderboardRewardScreenData>
 {
 public:
     explicit CLeaderboardRewardScreen(CGameSystemPointers* pointers);

@@ -36,7 +36,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
@@ -50,10 +50,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
@@ -61,7 +61,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
@@ -135,7 +135,7 @@ void CLeaderboardScreen::Init(IScreenData* data)
     }
 
     // 3. The screen data.
-    if (auto* opened = dynamic_cast<SLeaderboardScreenData*>(data))
+    if (auto* opened = ReceivedData(data))
     {
         m_sReturnTarget = opened->returnTarget;
         m_pTargetData = opened->targetData;
@@ -161,7 +161,7 @@ void CLeaderboardScreen::Init(IScreenData* data)
 
     // 7. The chrome slides in.
     ChangeSubState(eSS_IntroIn);
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
     Subscribe(false);
 }
 
@@ -174,15 +174,15 @@ void CLeaderboardScreen::BuildScene()
     std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardYellowFont) : nullptr;
     auto addNode = [](CBasePositionableObject* parent)
     {
-        auto* node = new CBasePositionableObject();
-        parent->AddChild(node);
+        auto* node = parent->AddChild(std::make_unique<CBasePositionableObject>());
         return node;
     };
 
     // The content: messages and lists slide vertically.
     m_pMessages = addNode(&m_Root);
     m_pLists = addNode(&m_Root);
-    m_pMainList = new CUIList(m_pGamePointers, CVec2(0.0f, -H / 2.0f + 93.0f), CVec2(350.0f, H - 213.0f));
+    m_pMainList = m_pLists->AddChild(
+        std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, -H / 2.0f + 93.0f), CVec2(350.0f, H - 213.0f)));
     m_pMainList->m_vCellSize = CVec2(350.0f, 20.0f);
     m_pMainList->m_bVertical = true;
     m_pMainList->m_iMaxColumns = 1;
@@ -191,14 +191,13 @@ void CLeaderboardScreen::BuildScene()
     scroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(0.0f, 0.0f),
                                     CVec2(0.0f, 40.0f));
     m_pMainList->AddController(scroller);
-    m_pLists->AddChild(m_pMainList);
-    m_pBandList = new CUIList(m_pGamePointers, CVec2(-W / 2.0f + 60.0f, -H / 2.0f + 100.0f), CVec2(90.0f, H - 170.0f));
+    m_pBandList = m_pLists->AddChild(std::make_unique<CUIList>(
+        m_pGamePointers, CVec2(-W / 2.0f + 60.0f, -H / 2.0f + 100.0f), CVec2(90.0f, H - 170.0f)));
     m_pBandList->m_vCellSize = CVec2(90.0f, (H - 170.0f) / 8.0f);
     m_pBandList->m_bVertical = true;
     m_pBandList->m_iMaxColumns = 1;
     m_pBandList->m_bDrawAllItems = true;
     m_pBandList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pLists->AddChild(m_pBandList);
 
     // The header with its tabs, sliding with the chrome.
     m_pHeaderContainer = addNode(&m_Root);
@@ -237,7 +236,7 @@ void CLeaderboardScreen::BuildScene()
     m_pCountdown = PopupLayouts::MakeText(black, "", CVec2(0.0f, 23.0f), SPRITE_ALIGNMENT_CENTRE,
                                           SPRITE_ALIGNMENT_CENTRE, m_pHeader);
     m_pCountdown->SetScale(0.65f, 0.65f);
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 
     // The loading indicator.
     m_pLoading = addNode(&m_Root);
@@ -245,10 +244,9 @@ void CLeaderboardScreen::BuildScene()
     CTextObject* loading = PopupLayouts::MakeText(black, "Loading leaderboard...", CVec2(), SPRITE_ALIGNMENT_CENTRE,
                                                   SPRITE_ALIGNMENT_CENTRE, m_pLoading);
     loading->SetWrap(0.7f * W, true);
-    auto* spinner = new CSpinner(
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    auto* spinner = m_pLoading->AddChild(std::make_unique<CSpinner>(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     spinner->SetY(50.0f);
-    m_pLoading->AddChild(spinner);
 
     // The back button, off screen to the left.
     m_pBackContainer = addNode(&m_Root);
@@ -266,12 +264,11 @@ void CLeaderboardScreen::BuildScene()
     // The prestige information button beside the title.
     auto* holder = addNode(m_pHeader);
     holder->SetXY(108.0f, 20.0f);
-    auto* info = new CSpriteButton(
+    auto* info = holder->AddChild(std::make_unique<CSpriteButton>(
         m_pInput, "PrestigeLBInfo", CVec2(),
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_info_icon") : nullptr,
-        true);
+        true));
     info->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    holder->AddChild(info);
     m_pPrestigeInfo = info;
 
     // The rewards button, off screen to the right.
@@ -281,10 +278,10 @@ void CLeaderboardScreen::BuildScene()
         m_pTextureManager != nullptr
             ? m_pTextureManager->LoadCompound(PopupLayouts::kLayoutFolder, "prize_info_icon.json", true)
             : nullptr;
-    auto* rewards = new CFlashingButton(m_pInput, "Info", CVec2(), infoLayout, true, "TAP");
+    auto* rewards = m_pRewardsContainer->AddChild(
+        std::make_unique<CFlashingButton>(m_pInput, "Info", CVec2(), infoLayout, true, "TAP"));
     rewards->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     rewards->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    m_pRewardsContainer->AddChild(rewards);
     m_pInfoButton = rewards;
     m_pRewardsLabel = PopupLayouts::MakeText(yellow, RewardsLabel(EType::WORLD), CVec2(-28.0f, 0.0f),
                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, rewards);
@@ -307,9 +304,8 @@ void CLeaderboardScreen::BuildSocialButtons()
     const eBRLoginService providers[2] = {BRLOGIN_FACEBOOK, BRLOGIN_STEAM};
     for (int side = 0; side < 2; ++side)
     {
-        auto* container = new CBasePositionableObject();
+        auto* container = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
         container->SetX(side == 0 ? -W : W);
-        m_Root.AddChild(container);
         m_SocialContainers[side] = container;
         const auto found = services.find(providers[side]);
         if (found == services.end() || !found->second.service)
@@ -335,11 +331,10 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
 {
     auto frame = [this](const char* sprite)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", sprite) : nullptr; };
-    auto* button =
-        new CSpriteChangeButton(m_pInput, name, CVec2(), frame("leaderboard_button"),
-                                frame("leaderboard_button_pressed"), frame("leaderboard_button_selected"), "TAP", true);
+    auto* button = m_pHeader->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, name, CVec2(), frame("leaderboard_button"), frame("leaderboard_button_pressed"),
+        frame("leaderboard_button_selected"), "TAP", true));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pHeader->AddChild(button);
     // The shared button art is a small tab: stretched to hold its icon and label, which keep
     // their own proportions.
     button->SetScale(kTabScale.x, kTabScale.y);
@@ -363,9 +358,8 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
     }
     if (icon != nullptr)
     {
-        auto* sprite = new CSprite(CVec2(-32.0f * unstretch.x, 0.0f), icon, false);
+        auto* sprite = button->AddChild(std::make_unique<CSprite>(CVec2(-32.0f * unstretch.x, 0.0f), icon, false));
         sprite->SetScale(0.9f * unstretch.x, 0.9f * unstretch.y);
-        button->AddChild(sprite);
     }
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardYellowFont) : nullptr;
     CTextObject* text = PopupLayouts::MakeText(font, label, CVec2(11.0f * unstretch.x, -1.0f * unstretch.y),
@@ -779,17 +773,16 @@ void CLeaderboardScreen::BuildMessage()
     // The sign-in button at the lower edge.
     SSpriteInfo* frame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr;
-    auto* button = new CSpriteButton(m_pInput, "CloudConnect", CVec2(), frame, true);
+    auto* button =
+        m_pSignInContainer->AddChild(std::make_unique<CSpriteButton>(m_pInput, "CloudConnect", CVec2(), frame, true));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetY(H / 2.0f - 7.0f - button->GetH() * button->GetScale().y / 2.0f);
-    m_pSignInContainer->AddChild(button);
     m_PerLoad.push_back(button);
     m_pSignInButton = button;
     SSpriteInfo* iconFrame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr;
-    auto* icon = new CSprite(CVec2(), iconFrame, false);
+    auto* icon = button->AddChild(std::make_unique<CSprite>(CVec2(), iconFrame, false));
     icon->SetX(-button->GetW() / 2.0f + icon->GetW() / 2.0f + 5.0f);
-    button->AddChild(icon);
     const bool below =
         m_OwnEntry.score <
         static_cast<int64_t>(std::min<uint64_t>(NLeaderboard::GetMinimumScoreForLeaderboard(), INT64_MAX));
@@ -995,7 +988,7 @@ void CLeaderboardScreen::TransitionFinished(eSubState state)
             data.type = m_eSelectedTab;
             if (CQuibsBaseScreen* info =
                     GetScreenForParadigm(target, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                Load(info, &data, -10.0f, 0);
+                LoadWithData(info, data, -10.0f, 0);
         }
         break;
     }
@@ -1243,7 +1236,7 @@ void CLeaderboardScreen::Uninit()
             blank->GetParent()->Unload(blank);
     }
     if (m_sReturnTarget != "ReplaySelectScreen")
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     m_pPendingButton = nullptr;
     NLeaderboard::ClearActiveRequests();
 }
@@ -1267,7 +1260,7 @@ void CLeaderboardScreen::ShowAlert(const std::string& title, const std::string& 
     SAlertScreenData alert(nullptr, title, message);
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        ParentOrSelf()->Load(screen, &alert, -10.0f, 0);
+        ParentOrSelf()->LoadWithData(screen, alert, -10.0f, 0);
 }
 
 void CLeaderboardScreen::ShowPrestigeAlert()
@@ -1436,7 +1429,7 @@ void CLeaderboardScreen::ShowSignInPrompt()
                                  static_cast<int>(score));
     if (CQuibsBaseScreen* popup =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        ParentOrSelf()->Load(popup, &data, -10.0f, 0);
+        ParentOrSelf()->LoadWithData(popup, data, -10.0f, 0);
     profile->SignInPromptShown = true;
 }
 

@@ -41,7 +41,7 @@ class CRanksReceivedEvent;
 struct SLeaderboardScreenData : public IScreenData
 {
     std::string returnTarget;
-    IScreenData* targetData = nullptr; // not owned
+    IScreenData* targetData = nullptr;
     int32_t gameMode = 0;
 };
 
@@ -55,7 +55,8 @@ class CLeaderboardScreen : public CRootedScreen,
                            public CObserver<CPlayerStatsReceivedEvent>,
                            public CObserver<LoginCompleted>,
                            public CObserver<ScreenResizedEvent>,
-                           public CObserver<CFoundUser>
+                           public CObserver<CFoundUser>,
+                           public CScreenDataReceiver<SLeaderboardScreenData>
 {
 public:
     enum eSubState : int32_t
@@ -190,7 +191,7 @@ private:
 
     // Navigation.
     std::string m_sReturnTarget;
-    IScreenData* m_pTargetData = nullptr; // not owned
+    IScreenData* m_pTargetData = nullptr;
     int32_t m_iGameMode = 0;
     std::string m_sTargetChild;
 

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
@@ -26,7 +26,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardUIListItem.h"
@@ -58,9 +58,8 @@ bool BoardReachesMinimum(EType::Enum tab, int64_t score, int64_t minimum)
 
 CColouredQuad* BoardBar(CVec2 at, CVec2 size, const CRGBA& colour, CBasePositionableObject* parent)
 {
-    auto* quad = new CColouredQuad(at, size);
+    auto* quad = parent->AddChild(std::make_unique<CColouredQuad>(at, size));
     quad->SetColour(colour, COLOURED_CORNER_ALL);
-    parent->AddChild(quad);
     return quad;
 }
 } // namespace
@@ -80,9 +79,9 @@ void CLeaderboardScreen::SetupLeaderboards()
     // 1. The column headers burst in and out with the content.
     if (m_pHeader != nullptr)
     {
-        m_pPopGroup = new CExplodedPoppingObject(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                                 TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.05f);
-        m_pHeader->AddChild(m_pPopGroup);
+        m_pPopGroup = m_pHeader->AddChild(
+            std::make_unique<CExplodedPoppingObject>(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f,
+                                                     POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.05f));
         m_pPopGroup->SetXY(CVec2(15.0f, m_pMainList->GetY() - 8.0f) - m_pHeader->GetXY());
         m_PerLoad.push_back(m_pPopGroup);
         const struct
@@ -95,11 +94,10 @@ void CLeaderboardScreen::SetupLeaderboards()
                        {"MEDALLIONS", w / 2.0f - 70.0f}};
         for (const auto& header : headers)
         {
-            auto* text = new CExplodedTextObject(headerFont, header.text);
+            auto* text = m_pPopGroup->AddChild(std::make_unique<CExplodedTextObject>(headerFont, header.text));
             text->SetScale(0.9f, 0.9f);
             text->SetColour(kBoardHeaderColour, 0);
             text->SetX(header.x + x0);
-            m_pPopGroup->AddChild(text);
             m_pPopGroup->AddExplodedText(text);
         }
         if (tab == EType::REGION && profile != nullptr)
@@ -109,8 +107,7 @@ void CLeaderboardScreen::SetupLeaderboards()
                 SSpriteInfo* flag = NPlayerStats::GetFlagSpriteInfo(profile->LeaderboardCountryCode, m_pTextureManager);
                 if (flag == nullptr)
                     break;
-                auto* sprite = new CSprite(CVec2(x, 20.0f), flag, false);
-                m_pHeader->AddChild(sprite);
+                auto* sprite = m_pHeader->AddChild(std::make_unique<CSprite>(CVec2(x, 20.0f), flag, false));
                 m_pPopGroup->AddItem(sprite);
             }
         }
@@ -169,7 +166,7 @@ void CLeaderboardScreen::SetupLeaderboards()
             break;
     }
     while (static_cast<int>(m_pMainList->GetItems().size()) < visibleRows)
-        m_pMainList->AddItem(new CUIListItem(m_pMainList->m_vCellSize));
+        m_pMainList->AddItem(std::make_unique<CUIListItem>(m_pMainList->m_vCellSize));
     // The player's own row draws above its neighbours.
     for (CUIListItem* item : m_pMainList->GetItems())
     {
@@ -319,9 +316,8 @@ CLeaderboardUIListItem* CLeaderboardScreen::CreateLeaderboardItem(const NLeaderb
     CBasePositionableObject* content = row->m_pContent;
     auto addText = [&](const std::string& text, float x)
     {
-        auto* object = new CTextObject(CVec2(x, 0.0f), font, text);
+        auto* object = content->AddChild(std::make_unique<CTextObject>(CVec2(x, 0.0f), font, text));
         object->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        content->AddChild(object);
         return object;
     };
 
@@ -461,12 +457,11 @@ CUIListItem* CLeaderboardScreen::CreateBandingItem(const NLeaderboard::SEntry& e
     if (value < least)
         value = prestige ? NLadder::SSettings::iScoreMinimum : 0;
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardRowFont) : nullptr;
-    auto* shown =
-        new CValueDisplay(static_cast<long long>(value), font, m_pGamePointers, SPRITE_ALIGNMENT_LEFT,
-                          SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE, "", "", prestige);
+    auto* shown = item->AddChild(std::make_unique<CValueDisplay>(
+        static_cast<long long>(value), font, m_pGamePointers, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_LEFT,
+        CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE, "", "", prestige));
     shown->SetStringIfZero(true, "-", true);
     shown->SetX(left + 25.0f);
     shown->SetScale(0.65f);
-    item->AddChild(shown);
     return item;
 }

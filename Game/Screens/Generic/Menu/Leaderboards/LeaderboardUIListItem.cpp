@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
@@ -101,9 +101,8 @@ void CLeaderboardUIListItem::SetPlayerStats(const SPlayerStats& stats, CGameSyst
                 m_pFlag->SetTexture(flag, true);
             else
             {
-                m_pFlag = new CSprite(CVec2(125.0f - w / 2.0f, 0.0f), flag, false);
+                m_pFlag = content->AddChild(std::make_unique<CSprite>(CVec2(125.0f - w / 2.0f, 0.0f), flag, false));
                 m_pFlag->SetScale(0.9f, 0.9f);
-                content->AddChild(m_pFlag);
             }
         }
     }

@@ -52,5 +52,5 @@ public:
     CTextObject* m_pNoScoreText = nullptr;
     CBasePositionableObject* m_pContent = nullptr;
     bool m_bStatsRequested = false;
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
 };

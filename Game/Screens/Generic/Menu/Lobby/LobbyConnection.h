@@ -34,5 +34,5 @@ public:
     void Disconnect(bool clearQueues) override;
 
 private:
-    CLegacyNetworkQueue* m_pQueue; // not owned; null until networking starts
+    CLegacyNetworkQueue* m_pQueue; // null until networking starts
 };

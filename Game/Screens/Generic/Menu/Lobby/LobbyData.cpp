@@ -8,7 +8,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
@@ -24,8 +25,8 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace
@@ -48,7 +49,7 @@ bool LoadBehindTransition(CGameSystemPointers* pointers, CBaseScreen* root, cons
     record.m_pNextScreen = next;
     record.m_pLoader = dynamic_cast<ITransitionLoader*>(next);
     record.m_pNextScreenData = data;
-    root->Load(transition, &record, -20.0f, {});
+    root->LoadWithData(transition, record, -20.0f, {});
     return true;
 }
 } // namespace
@@ -375,8 +376,8 @@ CLobbyExits::SReturnDestination CLobbyExits::ReturnToMenu(CGameSystemPointers* p
     // The lobby hid the currency bar over its name bars; the menu it leaves to shows it again.
     if (!facts.inTournament && pointers != nullptr && pointers->m_pEventManager != nullptr)
     {
-        pointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
-        pointers->m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        pointers->m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
+        pointers->m_pEventManager->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     }
     return out;
 }

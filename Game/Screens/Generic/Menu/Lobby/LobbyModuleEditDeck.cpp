@@ -8,9 +8,9 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -109,7 +109,7 @@ void CLobbyModule_EditDeck::Enter()
         delete screen;
         return;
     }
-    lobby->Load(m_pDeckScreen, &data, -1.0f, 0);
+    lobby->LoadWithData(m_pDeckScreen, data, -1.0f, 0);
 }
 
 CPoppingObject* CLobbyModule_EditDeck::BuildButtonPanel(const char* name, const char* cell, CSpriteButton** button)

@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -35,22 +36,22 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Powers/PowerSettings.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/PlayerCard.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Objects/UserInterface/RipplingTextObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
@@ -58,7 +59,7 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/WideLayout.h"
 
@@ -889,7 +890,7 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
         if (IsOnline() && !lobby.connectionExpected)
         {
             if (CEventManager* events = m_sData.pPointers->m_pEventManager)
-                events->SendEvent(new MatchmakingEvents::CRematchProceedEvent());
+                events->SendEvent(std::make_unique<MatchmakingEvents::CRematchProceedEvent>());
             lobby.rematchInProgress = true;
             m_iSyncState = SYNC_PROCEEDING;
             ResetIgnoreDCTimer();
@@ -916,7 +917,7 @@ void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
         // The new match's handshake answers only those who wait for it, as the matchmaking screen
         // and a private host's lobby do each frame; without the question it never reaches the match.
         if (CEventManager* events = m_sData.pPointers ? m_sData.pPointers->m_pEventManager : nullptr)
-            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
         return;
     default:
         return;
@@ -1485,7 +1486,7 @@ void CLobbyModule_Rematch::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*ha
     CObserver<COpenClanChatEvent>::Subscribe(nullptr);
     // The menu shown after the lobby opens the clan chat.
     if (events)
-        events->QueueEvent(new COpenClanChatEvent());
+        events->QueueEvent(std::make_unique<COpenClanChatEvent>());
     HandleBackButton();
 }
 

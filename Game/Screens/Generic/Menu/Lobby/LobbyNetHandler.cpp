@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -22,8 +23,8 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -363,7 +364,7 @@ void CLobbyNetHandler::Process(const SGameTime& time)
     if (m_pLobbyData->IsPrivateHost() && !m_pLobbyData->matchReadySeen)
     {
         if (CEventManager* events = Events())
-            events->SendEvent(new MatchmakingEvents::CCheckMatchReadyEvent());
+            events->SendEvent(std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>());
     }
 
     // 3. Nothing to watch without a connection to keep.
@@ -499,7 +500,7 @@ void CLobbyNetHandler::OnOpponentDisconnected(bool gone)
     if (CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr)
         profile->MatchmakingWaitFlag = false;
     // Matchmaking hears it too: a private host frees the guest's place for another.
-    CEventManager::SendEvent(Events(), new MatchmakingEvents::CLobbyOpponentDisconnected());
+    CEventManager::SendEvent(Events(), std::make_unique<MatchmakingEvents::CLobbyOpponentDisconnected>());
 }
 
 void CLobbyNetHandler::OnPrivateMatchHostData(const SNetworkEventData* payload)

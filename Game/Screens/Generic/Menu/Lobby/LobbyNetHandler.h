@@ -36,7 +36,7 @@ public:
     };
 
     // The room is the lobby's own copy (a custom room's guest writes the host's rules into it).
-    // Subscribes and announces the lobby at once. The connection and rules are not owned.
+    // Subscribes and announces the lobby at once. The connection and rules stay the caller's.
     CLobbyNetHandler(CGameSystemPointers* pointers, SLobbyData* lobby, RoomInfo* room, const CLobbyRules* rules,
                      ILobbyConnection* connection, bool trackConnection);
     ~CLobbyNetHandler();
@@ -85,11 +85,11 @@ private:
     void SendMatchMade();
     CEventManager* Events() const;
 
-    CGameSystemPointers* m_pPointers; // not owned
-    SLobbyData* m_pLobbyData;         // not owned
-    RoomInfo* m_pRoom;                // not owned: the lobby's own copy
-    const CLobbyRules* m_pRules;      // not owned; null takes the defaults
-    ILobbyConnection* m_pConnection;  // not owned
+    CGameSystemPointers* m_pPointers;
+    SLobbyData* m_pLobbyData;
+    RoomInfo* m_pRoom;           // the lobby's own copy
+    const CLobbyRules* m_pRules; // null takes the defaults
+    ILobbyConnection* m_pConnection;
     bool m_bTrackConnection;
     bool m_bDisconnecting = false;
     float m_fDisconnectDelay = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
@@ -21,7 +22,7 @@
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -37,8 +38,8 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Objects/Spectate/NewPlayerRecording.h"
-#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Replays/NewPlayerRecording.h"
+#include "Game/Objects/Replays/Replay.h"
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("LobbyScreen", pointers)
 {
@@ -130,9 +131,9 @@ void CLobbyScreen::Init(IScreenData* data)
     // backdrop lies under the panels.
     if (m_pEventManager)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
         // The menu's currency bar would lie over the lobby's name bars.
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     }
     CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
     if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
@@ -177,9 +178,10 @@ void CLobbyScreen::Init(IScreenData* data)
 
 void CLobbyScreen::AnnounceScreen(const std::string& screen)
 {
-    auto* change = new CEvent_ScreenChange();
+    auto change = std::make_unique<CEvent_ScreenChange>();
     change->m_sScreen = screen;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, change);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                             std::move(change));
 }
 
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
@@ -363,7 +365,7 @@ bool CLobbyScreen::OpenAlert(const std::string& title, const std::string& text, 
         return false;
     }
     // The alert reads its data while it loads and keeps none of it.
-    Load(alert, data.get(), -10.0f, {});
+    LoadWithData(alert, *data, -10.0f, {});
     return true;
 }
 
@@ -410,7 +412,7 @@ void CLobbyScreen::ShowQuitConfirm()
         return;
     }
     // The question takes its action and pictures while it loads and keeps no pointer to the rest.
-    Load(confirm, data.get(), -10.0f, {});
+    LoadWithData(confirm, *data, -10.0f, {});
 }
 
 std::string CLobbyScreen::GetQuitConfirmMessage() const
@@ -522,7 +524,7 @@ void CLobbyScreen::SendFinishedMatch()
                            lobby.matchData.relayAddress, static_cast<uint32_t>(lobby.matchData.relayPort),
                            std::string(), m_Room.gameMode, static_cast<int32_t>(m_Room.index), lobby.mapName);
     CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new MatchmakingEvents::CFinishedMatchEvent(match, true));
+                             std::make_unique<MatchmakingEvents::CFinishedMatchEvent>(match, true));
 }
 
 CVec2 CLobbyScreen::GetBackdropScale(float width, float height, float cellWidth, float cellHeight)

@@ -82,7 +82,7 @@ public:
     // The online bank refused the stake of the entry fee: the fee was given back and the lobby
     // ends like one whose fee cannot be paid. Answers true once.
     bool TakeEntryRefusal();
-    // Test seam: the purse the lobby stakes its fee in instead of the bank's (not owned).
+    // Test seam: the purse the lobby stakes its fee in instead of the bank's.
     void SetPurseForTests(ILobbyPurse* purse) { m_pTestPurse = purse; }
     int64_t GetEnergyOverdraw() const { return m_iEnergyOverdraw; }
 
@@ -155,7 +155,7 @@ public:
     int GetFarmerPopupsAsked() const { return m_iFarmerPopupsAsked; }
     bool IsLeaving() const { return m_bLeaving; }
     void SetLeaving(bool leaving) { m_bLeaving = leaving; }
-    // Test seam: the connection the handler uses instead of the match queue (not owned).
+    // Test seam: the connection the handler uses instead of the match queue.
     void SetConnectionForTests(ILobbyConnection* connection) { m_pTestConnection = connection; }
 
     CLobbyModule* GetModule() const { return m_pModule.get(); }

@@ -1,6 +1,7 @@
 // The lobby's accounts with the profile: the entry, the quit cost held back, the loss booked in
 // advance, energy spent in the lobby, refunds and the payout of a forfeit.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -12,7 +13,7 @@
 #include "Game/Events/PowerXpMultsAllConsumedEvent.h"
 #include "Game/Events/WinsLossesUpdatedEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
@@ -478,7 +479,7 @@ void CLobbyScreen::AwardForfeitPowerXP(CPlayerProfileV1& profile)
     {
         multiplier = consumed.multiplier;
         if (profile.PowerTrees.GetPowerXPMultipliers().empty() && m_pGamePointers && m_pGamePointers->m_pEventManager)
-            m_pGamePointers->m_pEventManager->QueueEvent(new PowerXpMultsAllConsumedEvent());
+            m_pGamePointers->m_pEventManager->QueueEvent(std::make_unique<PowerXpMultsAllConsumedEvent>());
     }
 
     // 2.-4. The universal share, then each loadout slot's category.

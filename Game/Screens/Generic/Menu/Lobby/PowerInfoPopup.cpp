@@ -10,9 +10,9 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -38,7 +38,7 @@ void CPowerInfoPopup::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, kInfoPopupBodyFont);
 
     // Without a power the popup still opens, empty, so the player can close it.
-    const auto* popupData = dynamic_cast<const SPowerInfoPopupData*>(data);
+    const auto* popupData = ReceivedData(data);
     const SPowerInfo* power = popupData ? popupData->power : nullptr;
     if (!power)
         LOG_ERROR("PowerInfoPopup opened without a power to describe");

@@ -14,12 +14,12 @@ struct SPowerInfoPopupData : public IScreenData
 {
     explicit SPowerInfoPopupData(const SPowerInfo* info = nullptr) : power(info) {}
 
-    const SPowerInfo* power = nullptr; // not owned
+    const SPowerInfo* power = nullptr;
 };
 
 // A small popup describing one power: its name, its icon in a recess and its description, with a
 // close button. Input and the back key stop at it. Main thread only.
-class CPowerInfoPopup : public CPopupScreenBase
+class CPowerInfoPopup : public CPopupScreenBase, public CScreenDataReceiver<SPowerInfoPopupData>
 {
 public:
     explicit CPowerInfoPopup(CGameSystemPointers* pointers);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -17,12 +18,12 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/SelectableButton.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/SelectableButton.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -105,7 +106,7 @@ void CPowerSelectPopup::Init(IScreenData* data)
 {
     // The popup, then the loadout of the data.
     CPopupScreenBase::Init(data);
-    const auto* select = dynamic_cast<const SPowerSelectPopupData*>(data);
+    const auto* select = ReceivedData(data);
     if (!select)
     {
         // Nothing to edit and nothing to announce: close as when every category is forced.
@@ -562,7 +563,7 @@ void CPowerSelectPopup::Uninit()
         std::vector<uint32_t> loadout;
         for (size_t i = 0; i < m_Slots.size(); ++i)
             loadout.push_back(m_Slots[i].filled ? static_cast<uint32_t>(m_Slots[i].power) : default_powers[i]);
-        CEventManager::SendEvent(m_pEventManager, new PowerLoadoutChanged(loadout));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerLoadoutChanged>(loadout));
         m_bHasLoadout = false;
     }
     CObserver<PowerSelectedEvent>::Unsubscribe(CObserver<PowerSelectedEvent>::GetSubscribedManager());

@@ -42,7 +42,8 @@ CNineSlice* BuildInset(CTextureManager* textures);
 // picked. Closing announces the loadout with PowerLoadoutChanged. Main thread only.
 class CPowerSelectPopup : public CPopupScreenBase,
                           public CObserver<PowerSelectedEvent>,
-                          public CObserver<PowerDeselectedEvent>
+                          public CObserver<PowerDeselectedEvent>,
+                          public CScreenDataReceiver<SPowerSelectPopupData>
 {
 public:
     // The powers of empty slots when the popup closes.

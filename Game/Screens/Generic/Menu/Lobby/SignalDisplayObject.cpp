@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/SignalDisplayObject.h"
 
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 
 void CSignalDisplayObject::Process_r(const SGameTime& time)

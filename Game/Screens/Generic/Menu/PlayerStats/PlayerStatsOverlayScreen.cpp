@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -14,10 +15,10 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Screens/Screens.h"
@@ -216,7 +217,7 @@ void CPlayerStatsOverlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*
         return;
     // The menu opens the store as its STORE button does, on the product's category; the store's
     // BACK and HOME lead back to the menu.
-    m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Store", product));
+    m_pEventManager->SendEvent(std::make_unique<CSimulateMenuButtonPressEvent>("Store", product));
 }
 
 const char* CPlayerStatsOverlayScreen::BuyProductFor(int counter)
@@ -251,7 +252,7 @@ void CPlayerStatsOverlayScreen::AskForAdvert(int counter)
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
         SAlertScreenData data(nullptr, "NO ADVERT", "No advert is available right now.\nPlease try again later.");
-        parent->Load(alert, &data, -10.0f, 0);
+        parent->LoadWithData(alert, data, -10.0f, 0);
     }
 }
 

@@ -8,16 +8,16 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/SearchFilter.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/Replays/SearchFilter.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Screens/Screens.h"
 
@@ -149,7 +149,7 @@ void CPlayerStatsScreen::Process(const SGameTime& time)
     {
         const std::string matchID = button->GetName().substr(std::string(kReplayButtonPrefix).size());
         if (m_pEventManager)
-            m_pEventManager->QueueEvent(new CWatchMatchEvent(matchID, "PlayerStatsScreen"));
+            m_pEventManager->QueueEvent(std::make_unique<CWatchMatchEvent>(matchID, "PlayerStatsScreen"));
         HandleBackButton();
     }
 }

@@ -24,12 +24,12 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/BonusXpFromAdEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -98,7 +98,7 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     for (const char* font : {kBonusBodyFont, kBonusTitleFont, kBonusLineFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. Without its offer there is nothing to show.
-    const auto* offer = dynamic_cast<const BonusXpAdPopupScreenData*>(data);
+    const auto* offer = ReceivedData(data);
     if (offer == nullptr)
     {
         LOG_ERROR("Bad screen data");
@@ -126,18 +126,18 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     counter->SetScale(0.8f, 0.8f);
     root->AddChild(counter);
 
-    auto* close = new CSpriteButton(m_pInput, "Close", CVec2(), cell("lobby_screen", "small_round_button"), true);
+    auto* close = root->AddChild(
+        std::make_unique<CSpriteButton>(m_pInput, "Close", CVec2(), cell("lobby_screen", "small_round_button"), true));
     close->SetScale(1.2f, 1.2f);
     close->SetXY(std::round(-162.0f + close->GetW() * close->GetScale().x * 0.5f), -84.0f);
-    close->AddChild(new CSprite(CVec2(), cell("lobby_screen", "white_close_icon"), false));
+    close->AddChild(std::make_unique<CSprite>(CVec2(), cell("lobby_screen", "white_close_icon"), false));
     close->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    root->AddChild(close);
 
-    root->AddChild(new CTextObject(CVec2(0.0f, -70.0f), FindFont(kBonusTitleFont), LocalisedText(393, "BONUS XP!")));
-    auto* body = new CTextObject(CVec2(0.0f, -55.0f), FindFont(kBonusBodyFont),
-                                 LocalisedText(394, "Watch a video to earn bonus power XP:"));
+    root->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, -70.0f), FindFont(kBonusTitleFont), LocalisedText(393, "BONUS XP!")));
+    auto* body = root->AddChild(std::make_unique<CTextObject>(
+        CVec2(0.0f, -55.0f), FindFont(kBonusBodyFont), LocalisedText(394, "Watch a video to earn bonus power XP:")));
     body->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    root->AddChild(body);
 
     // 5. One line per category in ascending order, then 6. the universal line below them.
     std::shared_ptr<CFont> lineFont = FindFont(kBonusLineFont);
@@ -165,11 +165,11 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     root->AddChild(universal);
     m_Lines.push_back(universal);
 
-    auto* icon = new CCompoundSprite(CVec2(64.0f, -14.0f), layout("xp_icon_bonus.json"), nullptr);
+    auto* icon =
+        root->AddChild(std::make_unique<CCompoundSprite>(CVec2(64.0f, -14.0f), layout("xp_icon_bonus.json"), nullptr));
     if (CAnimationSystem* animation = icon->GetAnimationSystem())
         animation->Play(false);
     CAnimationSystem::AnimateLooping_r(icon);
-    root->AddChild(icon);
 
     // 7. The adverts left: an unset counter shows the configured most.
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -177,22 +177,19 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     if (left == -1)
         left = Powers::Settings::xp_ad_inventory_max;
     m_sAdsLeft = StringHelper::Format("%i Left", left);
-    auto* leftText = new CTextObject(CVec2(64.0f, 26.0f), FindFont(kBonusBodyFont), m_sAdsLeft);
+    auto* leftText =
+        root->AddChild(std::make_unique<CTextObject>(CVec2(64.0f, 26.0f), FindFont(kBonusBodyFont), m_sAdsLeft));
     leftText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    root->AddChild(leftText);
 
-    auto* watch =
-        new CFlashingButton(m_pInput, "WatchAd", CVec2(105.0f, 67.0f), layout("ad_boost_button.json"), true, "TAP");
+    auto* watch = root->AddChild(std::make_unique<CFlashingButton>(m_pInput, "WatchAd", CVec2(105.0f, 67.0f),
+                                                                   layout("ad_boost_button.json"), true, "TAP"));
     watch->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* yes = new CTextObject(CVec2(-26.0f, 0.0f), FindFont(kBonusTitleFont), "YES");
+    auto* yes = watch->AddChild(std::make_unique<CTextObject>(CVec2(-26.0f, 0.0f), FindFont(kBonusTitleFont), "YES"));
     yes->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    watch->AddChild(yes);
-    root->AddChild(watch);
 
-    m_pHitArea = new CBasePositionableObject();
+    m_pHitArea = root->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHitArea->SetXY(kBonusHitAreaPosition);
     m_pHitArea->SetWH(kBonusHitAreaSize);
-    root->AddChild(m_pHitArea);
 }
 
 void BonusXpAdPopupScreen::Uninit()

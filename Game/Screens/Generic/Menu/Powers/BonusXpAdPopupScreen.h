@@ -32,7 +32,8 @@ struct BonusXpAdPopupScreenData : public IScreenData
 class BonusXpAdPopupScreen : public CPopupScreenBase,
                              public IAdListener,
                              public CObserver<CAdRewardEvent>,
-                             public CObserver<CAdWillNotShow>
+                             public CObserver<CAdWillNotShow>,
+                             public CScreenDataReceiver<BonusXpAdPopupScreenData>
 {
 public:
     static constexpr float kBackdropAlpha = 120.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <initializer_list>
 
@@ -25,16 +26,16 @@
 #include "Game/Events/PowerSelectedEvent.h"
 #include "Game/Events/PowerUnlockedEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -146,7 +147,7 @@ void PowerUnlockPopupScreen::Init(IScreenData* data)
     for (const char* font : {kUnlockBodyFont, kUnlockTitleFont, kUnlockPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kUnlockSheet);
-    if (const auto* popupData = dynamic_cast<const PowerUnlockPopupScreenData*>(data))
+    if (const auto* popupData = ReceivedData(data))
         m_uiPower = popupData->power;
     else
         LOG_ERROR("PowerUnlockPopupScreen opened without its data");
@@ -466,7 +467,7 @@ void PowerUnlockPopupScreen::UnlockPower(const PayForPowerResult& result)
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
 
     // The announcement and the save.
-    CEventManager::SendEvent(m_pEventManager, new PowerUnlockedEvent(m_uiPower, m_pInfo->Category));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerUnlockedEvent>(m_uiPower, m_pInfo->Category));
     SaveProfile();
 }
 
@@ -503,12 +504,13 @@ bool PowerUnlockPopupScreen::EquipPower(int slot)
     }
 
     // The power leaving the slot, and the new one.
-    CEventManager::SendEvent(m_pEventManager, new PowerDeselectedEvent(trees->GetPowerSelectedForCategory(replaced)));
+    CEventManager::SendEvent(m_pEventManager,
+                             std::make_unique<PowerDeselectedEvent>(trees->GetPowerSelectedForCategory(replaced)));
     trees->SetPowerCategoryForSlot(category, static_cast<uint32_t>(slot));
     trees->SetPowerSelectedForCategory(category, m_uiPower);
 
     // The announcement, the save and the equipped notice.
-    CEventManager::SendEvent(m_pEventManager, new PowerSelectedEvent(m_uiPower));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<PowerSelectedEvent>(m_uiPower));
     SaveProfile();
     if (m_pEquipPanel)
         m_pEquipPanel->PopOut();

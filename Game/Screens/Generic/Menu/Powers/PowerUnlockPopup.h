@@ -36,7 +36,7 @@ struct PayForPowerResult
 // experience, equipping it into a loadout slot, or telling that it is equipped. Unlocking spends
 // the category's experience first and, once the player confirms, universal experience. Every
 // change saves the profile. Main thread.
-class PowerUnlockPopupScreen : public CPopupScreenBase
+class PowerUnlockPopupScreen : public CPopupScreenBase, public CScreenDataReceiver<PowerUnlockPopupScreenData>
 {
 public:
     explicit PowerUnlockPopupScreen(CGameSystemPointers* pointers);

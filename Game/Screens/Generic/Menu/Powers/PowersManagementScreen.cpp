@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -28,17 +29,17 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -165,7 +166,7 @@ void CPowersManagementScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTransitions ? m_pTransitions : m_pOwnTransitions.get(),
                                                        "PowersManagementScreenTransitions", m_pEventManager);
-    if (const auto* asked = dynamic_cast<const SPowersManagementScreenData*>(data))
+    if (const auto* asked = ReceivedData(data))
     {
         if (std::find(VALID_POWER_CATEGORIES.begin(), VALID_POWER_CATEGORIES.end(), asked->category) !=
             VALID_POWER_CATEGORIES.end())
@@ -383,10 +384,10 @@ void CPowersManagementScreen::Show()
 {
     // Slide in; the title and the currency overlay make way.
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     if (m_pSequencer)
         m_pSequencer->Start(eGroup_Intro, 1.0f, false);
 
@@ -436,7 +437,7 @@ void CPowersManagementScreen::ShowFeatureAlert(const std::string& key, uint32_t 
     alert.buttonNameSuffix = key;
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(screen, &alert, -10.0f, 0);
+        LoadWithData(screen, alert, -10.0f, 0);
 }
 
 // --- Display ---
@@ -584,7 +585,7 @@ void CPowersManagementScreen::HandleButton(CBaseButton* button)
         ConvertXpPopupScreenData data(m_uiCurrentCategory);
         if (CQuibsBaseScreen* screen =
                 GetScreenForParadigm("ConvertXpPopupScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            Load(screen, &data, -1.0f, 0);
+            LoadWithData(screen, data, -1.0f, 0);
     }
     else if (name.find(kSlotButtonPrefix) != std::string::npos)
     {
@@ -694,11 +695,11 @@ void CPowersManagementScreen::FinishClosing()
         }
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (profile != nullptr && profile->m_uEnergy >= 5)
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-        CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
     }
     // The overlay comes back and the screen goes.
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     if (m_pScreenManager)
         m_pScreenManager->Unload(this);
 }
@@ -779,7 +780,7 @@ void CPowersManagementScreen::HandleEvent(PowerClickedEvent* event)
     PowerUnlockPopupScreenData data(event->m_PowerType);
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("PowerUnlockPopupScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(screen, &data, -1.0f, 0);
+        LoadWithData(screen, data, -1.0f, 0);
 }
 
 void CPowersManagementScreen::HandleEvent(PowerUnlockedEvent* /*event*/)

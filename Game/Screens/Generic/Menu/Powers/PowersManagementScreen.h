@@ -52,7 +52,8 @@ class CPowersManagementScreen : public CQuibsBaseScreen,
                                 public CObserver<PowerSelectedEvent>,
                                 public CObserver<PowerDeselectedEvent>,
                                 public CObserver<CQueuedPurchasesUpdated>,
-                                public CObserver<CQueuedPurchasesCompleted>
+                                public CObserver<CQueuedPurchasesCompleted>,
+                                public CScreenDataReceiver<SPowersManagementScreenData>
 {
 public:
     // The screen's own copy of a loadout slot.

@@ -1,4 +1,6 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include <memory>
+
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -21,13 +23,13 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
@@ -277,7 +279,7 @@ void CPowersTowersQuibsMenuScreen::Init(IScreenData* data)
 
     // One still frame, and the title over the hub.
     Process(SGameTime());
-    CEventManager::SendEvent(m_pEventManager, new CShowTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowTitleEvent>());
 }
 
 CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& name, const std::string& label,
@@ -382,8 +384,8 @@ void CPowersTowersQuibsMenuScreen::Show()
         for (const SSlideEntry& entry : m_Slides)
             m_pTransitions->Resume(entry.transition);
     }
-    CEventManager::SendEvent(m_pEventManager, new CShowEarnEnergyEvent());
-    CEventManager::SendEvent(m_pEventManager, new CShowEarnMedallionsEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnEnergyEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowEarnMedallionsEvent>());
 }
 
 bool CPowersTowersQuibsMenuScreen::AllSlidesEnded() const
@@ -506,8 +508,8 @@ void CPowersTowersQuibsMenuScreen::FinishClose()
             menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
         CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (profile && profile->m_uEnergy >= kHubEnoughEnergy)
-            CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
-        CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
     }
     m_sPendingScreenName.clear();
     Unload(this);

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 
 #include <ctime>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -20,13 +21,13 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/QueuePostLoginActionEvent.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/IconButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/IconButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -146,7 +147,7 @@ void CSettingsScreen::Init(IScreenData* data)
     SGameTime still;
     still.tWallClock = std::time(nullptr);
     Process(still);
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
 }
 
 CIconButton* CSettingsScreen::CreateButton(const std::string& name, const std::string& sheet, const std::string& icon,
@@ -534,7 +535,7 @@ void CSettingsScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
     // A cloud copy taken at this login replaced the profile, and with it the choice made before:
     // the player is asked again once that copy has gone up. The screen may be gone by then.
     CGameSystemPointers* pointers = m_pGamePointers;
-    CEventManager::SendEvent(m_pEventManager, new QueuePostLoginActionEvent(
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<QueuePostLoginActionEvent>(
                                                   [pointers](SPostLoginData data)
                                                   {
                                                       if (data.choseServerSave && pointers && pointers->m_pAdHandler)

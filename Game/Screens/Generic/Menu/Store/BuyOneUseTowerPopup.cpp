@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -9,7 +11,7 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
@@ -35,7 +37,7 @@ void CBuyOneUseTowerPopup::Init(IScreenData* data)
     // 1. The popup base.
     CPopupScreenBase::Init(data);
     // 2. The record it sells from.
-    const auto* popup = dynamic_cast<const SBuyOneUseTowerPopupData*>(data);
+    const auto* popup = ReceivedData(data);
     if (popup == nullptr)
     {
         BR_ASSERT(false, "CBuyOneUseTowerPopup::Init() - no SBuyOneUseTowerPopupData provided");
@@ -105,7 +107,7 @@ bool CBuyOneUseTowerPopup::BuyOneUseTower(unsigned long long towerType)
         CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
         if (CQuibsBaseScreen* alert =
                 GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            parent->Load(alert, m_pAlert.get(), -10.0f, 0);
+            parent->LoadWithData(alert, *m_pAlert, -10.0f, 0);
         profile->Save(m_pFileIO, {});
         return false;
     }
@@ -117,7 +119,7 @@ bool CBuyOneUseTowerPopup::BuyOneUseTower(unsigned long long towerType)
     profile->Save(m_pFileIO, {});
     // 4. Told once the purchase is in the profile.
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", name)
         .AddPair("medallions", static_cast<int>(price))
@@ -135,7 +137,7 @@ CPlayerProfileV1* CBuyOneUseTowerPopup::Profile() const
 void CBuyOneUseTowerPopup::SendOverlayAway()
 {
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
 }
 
 namespace

@@ -9,11 +9,12 @@
 class CBaseButton;
 class CPlayerProfileV1;
 struct SAlertScreenData;
+struct SBuyOneUseTowerPopupData;
 
 // The popup that sells copies of one one-use tower for medallions, one per press; each copy goes
 // to the profile's tower inventory and is spent when the tower is placed in a match. Opened with
 // an SBuyOneUseTowerPopupData. Main thread only.
-class CBuyOneUseTowerPopup : public CPopupScreenBase
+class CBuyOneUseTowerPopup : public CPopupScreenBase, public CScreenDataReceiver<SBuyOneUseTowerPopupData>
 {
 public:
     explicit CBuyOneUseTowerPopup(CGameSystemPointers* pointers);

@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/ShopPriceLabels.h"
+#include "Game/Objects/UserInterface/ShopPriceLabels.h"
 
 SCatalogueOffer SCatalogueOffer::Read(CBaseFileIO* fileIO, CStoreInterface* store, const std::string& productId)
 {

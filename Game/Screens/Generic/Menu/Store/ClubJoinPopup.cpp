@@ -15,12 +15,12 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
@@ -69,11 +69,10 @@ void CClubJoinPopup::Init(IScreenData* data)
     { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     CBasePositionableObject* root = m_pRoot.get();
     // 3. The panel.
-    auto* panel = new CCompoundSprite(
+    auto* panel = root->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(0.0f, -30.0f),
         textures != nullptr ? textures->LoadCompound(kClubLayoutFolder, "join_club_popup_NoAds.json", true) : nullptr,
-        nullptr);
-    root->AddChild(panel);
+        nullptr));
     // The popup's places count from the panel's middle to its edges: the headline hangs below its
     // top and the buttons sit on its lower edge, so the measure is half the panel's height.
     const float panelHeight = panel->GetH() * panel->GetScale().y * 0.5f;
@@ -82,12 +81,11 @@ void CClubJoinPopup::Init(IScreenData* data)
     auto button =
         [&](const char* name, const char* normal, const char* pressed, float side, const char* text, float textY)
     {
-        auto* made =
-            new CSpriteChangeButton(m_pInput, name, CVec2(), frame(normal), frame(pressed), nullptr, "TAP", true);
+        auto* made = root->AddChild(std::make_unique<CSpriteChangeButton>(m_pInput, name, CVec2(), frame(normal),
+                                                                          frame(pressed), nullptr, "TAP", true));
         made->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         made->SetXY(side * (made->GetW() * made->GetScale().x + 10.0f) - 45.0f, panelHeight - 52.0f);
-        made->AddChild(new CTextObject(CVec2(0.0f, textY), FindFont(kClubButtonFont), text));
-        root->AddChild(made);
+        made->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, textY), FindFont(kClubButtonFont), text));
         return made;
     };
     button("Later", "unlock_button_square", "unlock_button_square_pressed", -1.0f, "CANCEL", -7.0f);
@@ -99,41 +97,41 @@ void CClubJoinPopup::Init(IScreenData* data)
     {
         const SCatalogueOffer normal = GetOfferItemDetails(kClubEntryId);
         m_PriceTexts.push_back(StringHelper::Format("Was : %s", normal.m_Cost.c_str()));
-        auto* was = new CTextObject(CVec2(-5.0f, 4.0f), FindFont(kClubButtonFont), m_PriceTexts.back());
+        auto* was = buy->AddChild(
+            std::make_unique<CTextObject>(CVec2(-5.0f, 4.0f), FindFont(kClubButtonFont), m_PriceTexts.back()));
         was->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
         was->SetScale(0.75f, 0.75f);
-        was->AddChild(new CSprite(CVec2(-15.0f, 5.0f), frame("crossed_out"), false));
-        buy->AddChild(was);
+        was->AddChild(std::make_unique<CSprite>(CVec2(-15.0f, 5.0f), frame("crossed_out"), false));
         m_PriceTexts.push_back(StringHelper::Format("Now : %s", m_Offer.m_Cost.c_str()));
-        auto* now = new CTextObject(CVec2(5.0f, 4.0f), FindFont(kClubButtonFont), m_PriceTexts.back());
+        auto* now = buy->AddChild(
+            std::make_unique<CTextObject>(CVec2(5.0f, 4.0f), FindFont(kClubButtonFont), m_PriceTexts.back()));
         now->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
         now->SetScale(0.75f, 0.75f);
-        buy->AddChild(now);
     }
     else
     {
         m_PriceTexts.push_back(m_Offer.m_Cost);
-        buy->AddChild(new CTextObject(CVec2(0.0f, 4.0f), FindFont(kClubButtonFont), m_Offer.m_Cost));
+        buy->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 4.0f), FindFont(kClubButtonFont), m_Offer.m_Cost));
     }
     // 6. The sale banner.
     m_pSaleBanner = nullptr;
     if (m_bOnSale)
     {
-        auto* banner = new CCompoundSprite(
+        auto* banner = root->AddChild(std::make_unique<CCompoundSprite>(
             CVec2(0.0f, 4.0f - panelHeight),
             textures != nullptr ? textures->LoadCompound(kClubLayoutFolder, "sale_banner_popup.json", true) : nullptr,
-            nullptr);
-        banner->AddChild(new CTextObject(CVec2(), FindFont(kClubLineFont), "LIMITED TIME SPECIAL OFFER!"));
-        root->AddChild(banner);
+            nullptr));
+        banner->AddChild(
+            std::make_unique<CTextObject>(CVec2(), FindFont(kClubLineFont), "LIMITED TIME SPECIAL OFFER!"));
         m_pSaleBanner = banner;
     }
     // 7. The headline.
-    const auto* club = dynamic_cast<const SClubJoinPopupData*>(data);
+    const auto* club = ReceivedData(data);
     m_sHeadline = club != nullptr && !club->headline.empty() ? club->headline : kDefaultHeadline;
-    auto* headline = new CTextObject(CVec2(0.0f, 45.0f - panelHeight), FindFont(kClubButtonFont), m_sHeadline);
+    auto* headline = panel->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, 45.0f - panelHeight), FindFont(kClubButtonFont), m_sHeadline));
     headline->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     headline->SetScale(1.2f, 1.2f);
-    panel->AddChild(headline);
     // 8. What the club brings.
     const auto* game = m_pGamePointers != nullptr ? dynamic_cast<const CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
     const uint64_t medallions =
@@ -151,26 +149,24 @@ void CClubJoinPopup::Init(IScreenData* data)
     for (size_t i = 0; i < m_FeatureLines.size(); ++i)
     {
         const float y = firstLine + 18.0f * static_cast<float>(i);
-        auto* icon = new CSprite(CVec2(), star, false);
+        auto* icon = panel->AddChild(std::make_unique<CSprite>(CVec2(), star, false));
         icon->SetScale(0.65f, 0.65f);
         icon->SetXY(icon->GetW() * 0.65f - 45.0f, y);
-        panel->AddChild(icon);
-        auto* line = new CTextObject(CVec2(icon->GetW() * 1.1f - 45.0f, y), FindFont(kClubLineFont), m_FeatureLines[i]);
+        auto* line = panel->AddChild(std::make_unique<CTextObject>(CVec2(icon->GetW() * 1.1f - 45.0f, y),
+                                                                   FindFont(kClubLineFont), m_FeatureLines[i]));
         line->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
         line->SetScale(0.8f, 0.8f);
-        panel->AddChild(line);
     }
     (void)panelWidth;
     // 9. The busy overlay.
     const auto* globals = CGlobalVariables::Instance();
-    m_pBusyOverlay = new CBasePositionableObject();
+    m_pBusyOverlay = root->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBusyOverlay->m_bVisible = false;
-    auto* shade = new CColouredQuad(CVec2(), CVec2(static_cast<float>(globals->screenWidth.load()),
-                                                   static_cast<float>(globals->screenHeight.load())));
+    auto* shade = m_pBusyOverlay->AddChild(
+        std::make_unique<CColouredQuad>(CVec2(), CVec2(static_cast<float>(globals->screenWidth.load()),
+                                                       static_cast<float>(globals->screenHeight.load()))));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pBusyOverlay->AddChild(shade);
-    m_pBusyOverlay->AddChild(new CSpinner(frame("loading_wheel")));
-    root->AddChild(m_pBusyOverlay);
+    m_pBusyOverlay->AddChild(std::make_unique<CSpinner>(frame("loading_wheel")));
     // 10. The store's answers come here. The opener keeps its data.
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->AddDelegate(this);

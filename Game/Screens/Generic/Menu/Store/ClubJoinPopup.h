@@ -8,11 +8,14 @@
 #include "Game/Screens/PopupScreenBase.h"
 
 class CTextObject;
+struct SClubJoinPopupData;
 
 // The club membership offer ("ClubJoinPopup"): its price (the old one struck out beside the new
 // one while the sale product is on sale), what the club brings, and "BuyNow", which buys it
 // through the platform's store. It closes by itself once the profile holds the membership.
-class CClubJoinPopup : public CPopupScreenBase, public CStoreInterfaceDelegate
+class CClubJoinPopup : public CPopupScreenBase,
+                       public CStoreInterfaceDelegate,
+                       public CScreenDataReceiver<SClubJoinPopupData>
 {
 public:
     static constexpr const char* kDefaultHeadline = "JOIN NOW TO PLAY CLUB ROOMS";

@@ -15,12 +15,12 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Screens.h"
@@ -56,7 +56,7 @@ void ConvertXpPopupScreen::Init(IScreenData* data)
     for (const char* font : {kConvertTextFont, kConvertTitleFont, kConvertValueFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. The category and its experience; with none the popup closes as soon as it is built.
-    if (const auto* convert = dynamic_cast<const ConvertXpPopupScreenData*>(data))
+    if (const auto* convert = ReceivedData(data))
         m_uiCategory = convert->category;
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     m_iAvailableXP = profile != nullptr ? profile->PowerTrees.GetPowerXPForCategory(m_uiCategory) : 0;
@@ -79,49 +79,44 @@ void ConvertXpPopupScreen::Init(IScreenData* data)
     root->AddChild(UIHelpers::CreateBG(CVec2(0.0f, -12.0f), panelSize, textures, "shared_sheet", "notes_"));
     auto button = [&](const char* name, SSpriteInfo* face, CVec2 at, CBasePositionableObject* parent)
     {
-        auto* made = new CSpriteChangeButton(m_pInput, name, at, face, "TAP", true);
+        auto* made = parent->AddChild(std::make_unique<CSpriteChangeButton>(m_pInput, name, at, face, "TAP", true));
         made->RegisterListener({.uTouchMask = 15, .uModes = 8, .pDelegate = this});
-        parent->AddChild(made);
         return made;
     };
     CSpriteChangeButton* close = button("Close", frame("lobby_screen", "small_round_button"), CVec2(), root);
     close->SetScale(1.2f, 1.2f);
     close->SetXY(std::round(-panelSize.x * 0.5f - 2.0f + close->GetW() * 0.5f), -84.0f);
-    close->AddChild(new CSprite(CVec2(), frame("lobby_screen", "white_close_icon"), false));
-    root->AddChild(new CTextObject(CVec2(0.0f, -72.0f), FindFont(kConvertTitleFont), "XP CONVERTER"));
+    close->AddChild(std::make_unique<CSprite>(CVec2(), frame("lobby_screen", "white_close_icon"), false));
+    root->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -72.0f), FindFont(kConvertTitleFont), "XP CONVERTER"));
     CPowerFactory* powers = m_pGamePointers != nullptr ? m_pGamePointers->m_pPowerFactory : nullptr;
     const std::string categoryName =
         powers != nullptr ? powers->FlagToString(CPowerFactory::eCategory_Category, m_uiCategory) : std::string();
-    auto* subtitle = new CTextObject(CVec2(0.0f, -50.0f), FindFont(kConvertTextFont),
-                                     StringHelper::Format("Convert %s XP into Universal XP", categoryName.c_str()));
+    auto* subtitle = root->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, -50.0f), FindFont(kConvertTextFont),
+                                      StringHelper::Format("Convert %s XP into Universal XP", categoryName.c_str())));
     subtitle->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     subtitle->SetScale(0.8f, 0.8f);
-    root->AddChild(subtitle);
-    m_pValueDisplay =
-        new CValueDisplay(1, FindFont(kConvertValueFont), m_pGamePointers, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_BOTTOM, static_cast<CValueDisplay::eValueDisplayType>(18), "", "", false);
+    m_pValueDisplay = root->AddChild(std::make_unique<CValueDisplay>(
+        1, FindFont(kConvertValueFont), m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
+        static_cast<CValueDisplay::eValueDisplayType>(18), "", "", false));
     m_pValueDisplay->SetXY(0.0f, -22.0f);
-    root->AddChild(m_pValueDisplay);
-    m_pSlider = new CSliderControl(m_pInput, CVec2(0.0f, 3.0f), frame("shared_sheet", "slider_bar"),
-                                   frame("lobby_screen", "towers_store_button_blank"), CVec2(5.0f, 10.0f), 3.0f);
-    root->AddChild(m_pSlider);
+    m_pSlider = root->AddChild(
+        std::make_unique<CSliderControl>(m_pInput, CVec2(0.0f, 3.0f), frame("shared_sheet", "slider_bar"),
+                                         frame("lobby_screen", "towers_store_button_blank"), CVec2(5.0f, 10.0f), 3.0f));
     const float trackHalf = m_pSlider->GetW() * 0.5f;
     button("decrement", frame("lobby_screen", "left_arrow_small"), CVec2(-16.0f - trackHalf, 3.0f), root);
     button("increment", frame("lobby_screen", "right_arrow_small"), CVec2(trackHalf + 16.0f, 3.0f), root);
-    auto* holder = new CBasePositionableObject();
+    auto* holder = root->AddChild(std::make_unique<CBasePositionableObject>());
     holder->SetXY(0.0f, 38.0f);
-    root->AddChild(holder);
-    m_pConvertNode =
-        new CPoppingObject(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kConvertPopSeconds);
-    holder->AddChild(m_pConvertNode);
+    m_pConvertNode = holder->AddChild(std::make_unique<CPoppingObject>(m_pGamePointers, POPPED_IN, TRANSITION_BACK_OUT,
+                                                                       TRANSITION_QUAD_OUT, kConvertPopSeconds));
     CSpriteChangeButton* convert =
         button("Convert", frame("lobby_screen", "unlock_button_small"), CVec2(), m_pConvertNode);
-    m_pPriceLabel = new CTextObject(CVec2(0.0f, -5.0f), FindFont(kConvertTitleFont), "");
-    convert->AddChild(m_pPriceLabel);
-    m_pSpinnerNode =
-        new CPoppingObject(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kConvertPopSeconds);
-    m_pSpinnerNode->AddChild(new CSpinner(frame("lobby_screen", "loading_wheel")));
-    holder->AddChild(m_pSpinnerNode);
+    m_pPriceLabel =
+        convert->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -5.0f), FindFont(kConvertTitleFont), ""));
+    m_pSpinnerNode = holder->AddChild(std::make_unique<CPoppingObject>(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT,
+                                                                       TRANSITION_QUAD_OUT, kConvertPopSeconds));
+    m_pSpinnerNode->AddChild(std::make_unique<CSpinner>(frame("lobby_screen", "loading_wheel")));
 
     // Screens receive the store once loaded: the popup listens from here on, for its whole life.
     if (m_pStoreInterface != nullptr)

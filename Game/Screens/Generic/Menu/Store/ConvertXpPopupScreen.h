@@ -25,7 +25,9 @@ struct ConvertXpPopupScreenData : public IScreenData
 // ("ConvertXpPopupScreen"). The player picks an amount; "Convert" records the wanted conversion
 // and buys the conversion product whose band covers it. The game's purchase fulfilment converts;
 // the popup closes when the platform's store reports that purchase.
-class ConvertXpPopupScreen : public CPopupScreenBase, public CStoreInterfaceDelegate
+class ConvertXpPopupScreen : public CPopupScreenBase,
+                             public CStoreInterfaceDelegate,
+                             public CScreenDataReceiver<ConvertXpPopupScreenData>
 {
 public:
     // The conversion products: the largest amount each covers, and its catalogue id.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -41,22 +42,22 @@
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/MedallionsUpdated.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Game/Factories/ProfileSkinDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/DecalDisplay.h"
-#include "Game/Objects/UI/DecalShopItem.h"
-#include "Game/Objects/UI/ShopCardParts.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/DecalDisplay.h"
+#include "Game/Objects/UserInterface/DecalShopItem.h"
+#include "Game/Objects/UserInterface/ShopCardParts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -133,7 +134,7 @@ void CDecalShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const SDecalShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The prices, then the list with its selected card.
@@ -166,9 +167,8 @@ void CDecalShopScreen::Init(IScreenData* data)
     const int height = globals->screenHeight.load();
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pRoot->SetXY(static_cast<float>(width / 2), static_cast<float>(height / 2));
-    m_pListHolder = new CBasePositionableObject();
+    m_pListHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pListHolder->SetXY(0.0f, -15.0f);
-    m_pRoot->AddChild(m_pListHolder);
     CreateDecalList(m_pListHolder);
     if (m_pScroller != nullptr)
         m_iTargetIndex = m_iCentreIndex = m_pScroller->GetCurrentItem();
@@ -212,23 +212,22 @@ void CDecalShopScreen::Init(IScreenData* data)
     for (const auto& corner : corners)
     {
         corner.button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
-        auto* label = new CTextObject(CVec2(corner.x, 5.0f), FontNamed(kDecalShopTitleFont), corner.label);
+        auto* label = corner.button->AddChild(
+            std::make_unique<CTextObject>(CVec2(corner.x, 5.0f), FontNamed(kDecalShopTitleFont), corner.label));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        corner.button->AddChild(label);
         UIHelpers::FitLabelInButton(label);
         corner.anchor->AddChild(corner.button);
     }
     // 6. The dark layer with a spinner while a store purchase is under way.
-    m_pLoadingOverlay = new CBasePositionableObject();
+    m_pLoadingOverlay = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     const float wide = std::max(static_cast<float>(height) * globals->layoutAspectRatio,
                                 static_cast<float>(globals->fullWidth.load()));
-    auto* shade = new CColouredQuad(CVec2(), CVec2(wide, static_cast<float>(height)));
+    auto* shade =
+        m_pLoadingOverlay->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(wide, static_cast<float>(height))));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pLoadingOverlay->AddChild(shade);
-    m_pLoadingOverlay->AddChild(
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    m_pLoadingOverlay->AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_pLoadingOverlay->m_bVisible = false;
-    m_pRoot->AddChild(m_pLoadingOverlay);
     // 7. The slides, waiting for Show.
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
     {
@@ -257,9 +256,9 @@ void CDecalShopScreen::Init(IScreenData* data)
 void CDecalShopScreen::Show()
 {
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     for (int i = 0; m_pScroller != nullptr && i < m_pScroller->GetItemCount(); ++i)
         RefreshDecalLock(dynamic_cast<CDecalShopItem*>(m_pScroller->GetItem(i)));
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
@@ -548,13 +547,12 @@ void CDecalShopScreen::CreateDecalList(CBasePositionableObject* parent)
     const auto* globals = CGlobalVariables::Instance();
     const auto height = static_cast<float>(globals->screenHeight.load());
     const float wide = std::max(height * globals->layoutAspectRatio, static_cast<float>(globals->fullWidth.load()));
-    m_pScroller = new CDynamicScroller(this, CVec2(), CVec2(wide, 280.0f));
+    m_pScroller = parent->AddChild(std::make_unique<CDynamicScroller>(this, CVec2(), CVec2(wide, 280.0f)));
     m_pScroller->m_vStep = CVec2(kDecalShopCardStep, 0.0f);
     m_pScroller->m_fStepLength = kDecalShopCardStep;
     m_pScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pScroller->m_bSnapToItems = true;
     m_pScroller->m_bMomentumEnabled = true;
-    parent->AddChild(m_pScroller);
     // 2. A card per listed decal: its face in front, an empty back.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
@@ -619,12 +617,11 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
     const CPlayerProfileV1* profile = Profile();
     auto* face = new CBasePositionableObject();
     // 1. The flare, the decal on three quibs, and the tick of the active decal.
-    auto* flare = new CCompoundSprite(
+    auto* flare = face->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(0.0f, -55.0f),
         textures != nullptr ? textures->LoadCompound(kDecalShopLayouts, "purchase_item_flare.json", true) : nullptr,
-        nullptr);
+        nullptr));
     flare->m_bVisible = false;
-    face->AddChild(flare);
     CBasePositionableObject* preview = Decal::CreateDisplay(entry.m_Name, GetAssetBag(), textures);
     if (preview != nullptr)
     {
@@ -633,33 +630,32 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
             preview->SetScale(kDecalShopActiveScale, kDecalShopActiveScale);
         face->AddChild(preview);
     }
-    auto* tick = new CSprite(CVec2(55.0f, -85.0f), frame("lobby_screen", "small_tick_icon"), false);
+    auto* tick = face->AddChild(
+        std::make_unique<CSprite>(CVec2(55.0f, -85.0f), frame("lobby_screen", "small_tick_icon"), false));
     tick->m_bVisible = false;
-    face->AddChild(tick);
     // 2. The title, the controls' holder and the limited-time note.
-    auto* title = new CTextObject(CVec2(0.0f, 15.0f), FontNamed(kDecalShopTitleFont), entry.m_DisplayName);
+    auto* title = face->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, 15.0f), FontNamed(kDecalShopTitleFont), entry.m_DisplayName));
     title->SetWrap(150.0f, true);
-    face->AddChild(title);
-    auto* controls = new CBasePositionableObject();
+    auto* controls = face->AddChild(std::make_unique<CBasePositionableObject>());
     controls->SetXY(0.0f, 75.0f);
-    face->AddChild(controls);
     const bool locked = profile == nullptr || profile->IsDecalLocked(entry.m_Name);
     CTextObject* limited = nullptr;
     if (entry.m_bLimitedEdition && locked)
     {
-        limited = new CTextObject(CVec2(0.0f, -20.0f), FontNamed("vudadure_24"), "Limited Time Only!");
-        face->AddChild(limited);
+        limited = face->AddChild(
+            std::make_unique<CTextObject>(CVec2(0.0f, -20.0f), FontNamed("vudadure_24"), "Limited Time Only!"));
     }
     item->m_Panels = {controls};
     // 3. The offer: through the store, for medallions, or the battle score still to reach.
     CSpriteChangeButton* buy = nullptr;
     auto buyButton = [&]
     {
-        buy = new CSpriteChangeButton(m_pInput, "Buy", CVec2(), frame("lobby_screen", "unlock_button_large"),
-                                      frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+        buy = controls->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, "Buy", CVec2(), frame("lobby_screen", "unlock_button_large"),
+            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true));
         buy->SetScale(0.9f, 0.9f);
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
-        controls->AddChild(buy);
     };
     if (!entry.m_PurchaseID.empty())
     {
@@ -667,29 +663,27 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
         {
             buyButton();
             const auto price = m_DecalPrices.find(entry.m_PurchaseID);
-            buy->AddChild(new CTextObject(CVec2(0.0f, -12.0f), FontNamed(kDecalShopTitleFont),
-                                          price != m_DecalPrices.end() ? price->second : std::string()));
-            buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
+            buy->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -12.0f), FontNamed(kDecalShopTitleFont),
+                                                        price != m_DecalPrices.end() ? price->second : std::string()));
+            buy->AddChild(
+                std::make_unique<CTextObject>(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
         }
     }
     else if (profile == nullptr || profile->BattleScore < entry.m_BattleScore)
     {
-        auto* waitText = new CBasePositionableObject();
+        auto* waitText = face->AddChild(std::make_unique<CBasePositionableObject>());
         waitText->SetXY(0.0f, 50.0f);
-        auto* note = new CTextObject(CVec2(), FontNamed(kDecalShopSmallFont), "Decal unlocks at:");
+        auto* note = waitText->AddChild(
+            std::make_unique<CTextObject>(CVec2(), FontNamed(kDecalShopSmallFont), "Decal unlocks at:"));
         note->SetWrap(300.0f, true);
-        waitText->AddChild(note);
-        face->AddChild(waitText);
-        auto* scoreHolder = new CBasePositionableObject();
+        auto* scoreHolder = face->AddChild(std::make_unique<CBasePositionableObject>());
         scoreHolder->SetXY(0.0f, 80.0f);
-        auto* score = new CBasePositionableObject();
-        score->AddChild(new CSprite(CVec2(-20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
-        auto* number = new CTextObject(CVec2(10.0f, -8.0f), FontNamed(kDecalShopNumberFont),
-                                       StringHelper::Format("%d", static_cast<int>(entry.m_BattleScore)));
+        auto* score = scoreHolder->AddChild(std::make_unique<CBasePositionableObject>());
+        score->AddChild(std::make_unique<CSprite>(CVec2(-20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
+        auto* number = score->AddChild(
+            std::make_unique<CTextObject>(CVec2(10.0f, -8.0f), FontNamed(kDecalShopNumberFont),
+                                          StringHelper::Format("%d", static_cast<int>(entry.m_BattleScore))));
         number->SetColour(g_MoneyTextGreen, 0);
-        score->AddChild(number);
-        scoreHolder->AddChild(score);
-        face->AddChild(scoreHolder);
         item->m_Panels.push_back(note);
         item->m_Panels.push_back(score);
     }
@@ -699,7 +693,8 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
         ShopCardParts::AddMedalPrice(buy, FontNamed(kDecalShopTitleFont), frame("shared_sheet", "medal_icon_small"),
                                      CVec2(5.0f, -10.0f), 20.0f,
                                      StringHelper::Format("%d", static_cast<int>(entry.m_Cost)));
-        buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
+        buy->AddChild(
+            std::make_unique<CTextObject>(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
     }
     // 4. What the card animates and relabels.
     item->m_pQuibDecals = preview;
@@ -736,11 +731,11 @@ void CDecalShopScreen::RefreshDecalLock(CDecalShopItem* item)
         return;
     // 3. "ON" for the active decal, "OFF" for another owned one.
     button->DeleteChildren();
-    auto* state = new CTextObject(CVec2(0.0f, -10.0f), FontNamed(kDecalShopNumberFont), active ? "ON" : "OFF");
+    auto* state = button->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, -10.0f), FontNamed(kDecalShopNumberFont), active ? "ON" : "OFF"));
     state->SetColour(active ? g_UIGreenText : g_UIRedText, 0);
-    button->AddChild(state);
-    button->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont),
-                                     active ? "Tap to deactivate" : "Tap to activate"));
+    button->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont),
+                                                   active ? "Tap to deactivate" : "Tap to activate"));
 }
 
 void CDecalShopScreen::OnCardRefresh(CDecalShopItem* item)
@@ -888,7 +883,7 @@ bool CDecalShopScreen::Buy(const SDecalShopEntry& entry)
     profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
     // 3. Told once the purchase is in the profile.
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", entry.m_Name)
         .AddPair("medallions", static_cast<int>(entry.m_Cost))
@@ -1007,14 +1002,12 @@ CBaseScrollerItem* CDecalShopScreen::AttachProfileSkinCard(CDynamicScroller* scr
     auto side = [&](bool ownedSide)
     {
         auto* face = new CBasePositionableObject();
-        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kDecalShopLayouts, "towers_bg_glow_complete.json"),
-                                         m_pEventManager);
-        face->AddChild(glow);
-        auto* art = new CCompoundSprite(
-            CVec2(), layout("Assets/JSON/UILayout/Lobby Screen/Profiles/", skin->DisplayIcon), m_pEventManager);
+        auto* glow = face->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(0.0f, -55.0f), layout(kDecalShopLayouts, "towers_bg_glow_complete.json"), m_pEventManager));
+        auto* art = glow->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(), layout("Assets/JSON/UILayout/Lobby Screen/Profiles/", skin->DisplayIcon), m_pEventManager));
         CAnimationSystem::AnimateLooping_r(art);
         art->SetScale(0.75f, 0.75f);
-        glow->AddChild(art);
         if (ownedSide)
         {
             parts.m_pTick = new CSprite(CVec2(55.0f, -30.0f), frame("small_tick_icon"), false);
@@ -1024,14 +1017,12 @@ CBaseScrollerItem* CDecalShopScreen::AttachProfileSkinCard(CDynamicScroller* scr
         std::string upper = skin->DisplayName;
         std::transform(upper.begin(), upper.end(), upper.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        auto* name = new CTextObject(CVec2(), FontNamed(kDecalShopTitleFont), upper);
+        auto* name = face->AddChild(std::make_unique<CTextObject>(CVec2(), FontNamed(kDecalShopTitleFont), upper));
         name->SetWrap(150.0f, true);
-        face->AddChild(name);
-        auto* description =
-            new CTextObject(CVec2(0.0f, 25.0f), FontNamed(kDecalShopTitleFont), skin->DisplayDescription);
+        auto* description = face->AddChild(std::make_unique<CTextObject>(
+            CVec2(0.0f, 25.0f), FontNamed(kDecalShopTitleFont), skin->DisplayDescription));
         description->SetWrap(150.0f, true);
         description->SetScale(0.8f, 0.8f);
-        face->AddChild(description);
         return face;
     };
     auto button = [&](const std::string& name, bool greyedWhenDisabled)
@@ -1045,20 +1036,18 @@ CBaseScrollerItem* CDecalShopScreen::AttachProfileSkinCard(CDynamicScroller* scr
     };
     auto lowerLine = [&](CSpriteChangeButton* on, const std::string& text)
     {
-        auto* line =
-            new CTextObject(CVec2(0.0f, on->GetH() * on->GetScale().y - 17.0f), FontNamed("vudadure_24"), text);
+        auto* line = on->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, on->GetH() * on->GetScale().y - 17.0f),
+                                                                FontNamed("vudadure_24"), text));
         line->SetScale(0.8f, 0.8f);
-        on->AddChild(line);
         return line;
     };
     // Side 0: the offer.
     CBasePositionableObject* offer = side(false);
     parts.m_pBuyButton = button("BuyProfileSkin_" + skin->ID, true);
-    auto* cost = new CValueDisplay(static_cast<long long>(skin->MedallionCost), FontNamed(kDecalShopTitleFont),
-                                   m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                   CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+    auto* cost = parts.m_pBuyButton->AddChild(std::make_unique<CValueDisplay>(
+        static_cast<long long>(skin->MedallionCost), FontNamed(kDecalShopTitleFont), m_pGamePointers,
+        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false));
     cost->SetY(-10.0f);
-    parts.m_pBuyButton->AddChild(cost);
     parts.m_pOfferText = lowerLine(parts.m_pBuyButton, "Get this skin?");
     parts.m_pBuyButton->SetDisabled(owned);
     offer->AddChild(parts.m_pBuyButton);
@@ -1150,7 +1139,7 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
     ActivateProfileSkin(skinId);
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
     return true;
 }
 
@@ -1240,7 +1229,7 @@ void CDecalShopScreen::Leave()
         towers.m_bFlag = true;
         if (CQuibsBaseScreen* shop = GetScreenForParadigm("TowersShopScreen", paradigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &towers, -1.0f, 0);
+            parent->LoadWithData(shop, towers, -1.0f, 0);
         Unload(this);
         return;
     }

@@ -63,7 +63,8 @@ struct SDecalShopEntry
 class CDecalShopScreen : public CQuibsBaseScreen,
                          public CMainMenuSubScreen,
                          public CStoreInterfaceDelegate,
-                         public CObserver<ScreenResizedEvent>
+                         public CObserver<ScreenResizedEvent>,
+                         public CScreenDataReceiver<SDecalShopScreenData>
 {
 public:
     // What a decal card offers.

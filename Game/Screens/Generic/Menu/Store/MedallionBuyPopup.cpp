@@ -17,12 +17,12 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 #include "Game/Screens/Screens.h"
@@ -51,7 +51,7 @@ void CMedallionBuyPopup::Init(IScreenData* data)
 {
     // 1. The popup base and the product.
     CPopupScreenBase::Init(data);
-    if (const auto* popup = dynamic_cast<const SMedallionBuyPopupData*>(data))
+    if (const auto* popup = ReceivedData(data))
         m_ProductID = popup->m_ProductID;
     // 2. What it draws with.
     for (const char* font : {kMedallionLargeFont, "vudadure_30_grey_stroke", kMedallionTextFont})
@@ -67,61 +67,55 @@ void CMedallionBuyPopup::Init(IScreenData* data)
     const SCatalogueOffer offer = SCatalogueOffer::Read(m_pFileIO, m_pStoreInterface, m_ProductID);
     // 4. The card, its glow, the picture and the medal.
     CBasePositionableObject* root = m_pRoot.get();
-    auto* card = new CCompoundSprite(CVec2(), layout(kMedallionCardFolder, "blue_card_front_to_back.json"), nullptr);
-    root->AddChild(card);
-    auto* glow =
-        new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kMedallionCardFolder, "towers_bg_glow_complete.json"), nullptr);
-    card->AddChild(glow);
-    auto* picture = new CCompoundSprite(CVec2(), layout(kMedallionIconFolder, offer.m_Icon), nullptr);
+    auto* card = root->AddChild(std::make_unique<CCompoundSprite>(
+        CVec2(), layout(kMedallionCardFolder, "blue_card_front_to_back.json"), nullptr));
+    auto* glow = card->AddChild(std::make_unique<CCompoundSprite>(
+        CVec2(0.0f, -55.0f), layout(kMedallionCardFolder, "towers_bg_glow_complete.json"), nullptr));
+    auto* picture =
+        glow->AddChild(std::make_unique<CCompoundSprite>(CVec2(), layout(kMedallionIconFolder, offer.m_Icon), nullptr));
     picture->SetTime(0.0001f);
     CAnimationSystem::AnimateLooping_r(picture);
-    glow->AddChild(picture);
-    auto* medal = new CSprite(CVec2(), frame("shared_sheet", "medal_icon"), false);
+    auto* medal = glow->AddChild(std::make_unique<CSprite>(CVec2(), frame("shared_sheet", "medal_icon"), false));
     medal->SetXY(std::round(60.0f - medal->GetW() * medal->GetScale().x),
                  std::round(40.0f - medal->GetH() * medal->GetScale().y));
-    glow->AddChild(medal);
     // 5. The name.
     m_sName = offer.m_Name;
-    card->AddChild(new CTextObject(CVec2(0.0f, 15.0f), FindFont(kMedallionLargeFont), m_sName));
+    card->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 15.0f), FindFont(kMedallionLargeFont), m_sName));
     // 6. "Buy".
-    auto* buy =
-        new CSpriteChangeButton(m_pInput, "Buy", CVec2(0.0f, 70.0f), frame("lobby_screen", "unlock_button_large"),
-                                frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+    auto* buy = card->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "Buy", CVec2(0.0f, 70.0f), frame("lobby_screen", "unlock_button_large"),
+        frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true));
     buy->SetScale(0.9f, 0.9f);
     buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    card->AddChild(buy);
     // 7. The price as the store's labels show it: the store's text after its currency's sign,
     // written once; the catalogue's cost when the store has no price.
     m_sPrice = offer.PriceText(m_pGamePointers);
-    buy->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FindFont(kMedallionLargeFont), m_sPrice));
+    buy->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -14.0f), FindFont(kMedallionLargeFont), m_sPrice));
     // 8. The description, its price written in as the label shows it.
     m_sDescription = offer.DescriptionWithPrice(m_sPrice);
-    auto* description = new CTextObject(CVec2(0.0f, buy->GetH() * buy->GetScale().y - 17.0f),
-                                        FindFont(kMedallionTextFont), m_sDescription);
+    auto* description = buy->AddChild(std::make_unique<CTextObject>(
+        CVec2(0.0f, buy->GetH() * buy->GetScale().y - 17.0f), FindFont(kMedallionTextFont), m_sDescription));
     description->SetScale(0.8f, 0.8f);
-    buy->AddChild(description);
     // 9. "Back" at the top-left corner.
     const auto* globals = CGlobalVariables::Instance();
     const float halfWidth = static_cast<float>(globals->screenWidth.load()) * 0.5f;
     const float halfHeight = static_cast<float>(globals->screenHeight.load()) * 0.5f;
-    auto* back =
-        new CFlashingButton(m_pInput, "Back", CVec2(), layout(kMedallionMenuFolder, "back_button.json"), true, "TAP");
+    auto* back = root->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Back", CVec2(), layout(kMedallionMenuFolder, "back_button.json"), true, "TAP"));
     back->SetXY(std::round(back->GetW() * back->GetScale().x - halfWidth + 5.0f),
                 std::round(halfHeight - back->GetH() * back->GetScale().y + 2.0f));
     back->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* backLabel = new CTextObject(CVec2(20.0f, 5.0f), FindFont(kMedallionLargeFont), "BACK");
+    auto* backLabel =
+        back->AddChild(std::make_unique<CTextObject>(CVec2(20.0f, 5.0f), FindFont(kMedallionLargeFont), "BACK"));
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    back->AddChild(backLabel);
     UIHelpers::FitLabelInButton(backLabel);
-    root->AddChild(back);
     // 10. The loading overlay.
-    m_pLoadingOverlay = new CBasePositionableObject();
+    m_pLoadingOverlay = root->AddChild(std::make_unique<CBasePositionableObject>());
     m_pLoadingOverlay->m_bVisible = false;
-    auto* shade = new CColouredQuad(CVec2(), CVec2(halfWidth * 2.0f, halfHeight * 2.0f));
+    auto* shade = m_pLoadingOverlay->AddChild(
+        std::make_unique<CColouredQuad>(CVec2(), CVec2(halfWidth * 2.0f, halfHeight * 2.0f)));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pLoadingOverlay->AddChild(shade);
-    m_pLoadingOverlay->AddChild(new CSpinner(frame("lobby_screen", "loading_wheel")));
-    root->AddChild(m_pLoadingOverlay);
+    m_pLoadingOverlay->AddChild(std::make_unique<CSpinner>(frame("lobby_screen", "loading_wheel")));
     // 11. The store's answers come here.
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->AddDelegate(this);

@@ -19,7 +19,9 @@ struct SMedallionBuyPopupData : public IScreenData
 // The popup that sells one platform-store product as a card with its name, picture, description
 // and price ("MedallionBuyPopup"). The game's purchase fulfilment grants what is bought; the popup
 // closes one second of shown time after the store reports the purchase it started.
-class CMedallionBuyPopup : public CPopupScreenBase, public CStoreInterfaceDelegate
+class CMedallionBuyPopup : public CPopupScreenBase,
+                           public CStoreInterfaceDelegate,
+                           public CScreenDataReceiver<SMedallionBuyPopupData>
 {
 public:
     static constexpr float kCloseDelay = 1.0f;

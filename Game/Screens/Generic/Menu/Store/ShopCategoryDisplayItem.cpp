@@ -12,13 +12,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/ShopPriceLabels.h"
+#include "Game/Objects/UserInterface/ShopPriceLabels.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace
 {
@@ -45,9 +45,8 @@ SCompoundSprite* Layout(CTextureManager* textures, const char* folder, const std
 CTextObject* AddText(CBasePositionableObject* parent, CVec2 at, const std::shared_ptr<CFont>& font,
                      const std::string& text, float scale)
 {
-    auto* node = new CTextObject(at, font, text);
+    auto* node = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     node->SetScale(scale, scale);
-    parent->AddChild(node);
     return node;
 }
 
@@ -55,10 +54,9 @@ CTextObject* AddText(CBasePositionableObject* parent, CVec2 at, const std::share
 CCompoundSprite* AddLayout(CBasePositionableObject* parent, CTextureManager* textures, const char* folder,
                            const std::string& file, CVec2 at, bool loop)
 {
-    auto* sprite = new CCompoundSprite(at, Layout(textures, folder, file), nullptr);
+    auto* sprite = parent->AddChild(std::make_unique<CCompoundSprite>(at, Layout(textures, folder, file), nullptr));
     if (loop)
         CAnimationSystem::AnimateLooping_r(sprite);
-    parent->AddChild(sprite);
     return sprite;
 }
 
@@ -92,11 +90,11 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::MakeRow(const std::string& l
 {
     CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
     CInput* input = pointers != nullptr ? pointers->m_pInput : nullptr;
-    auto* button = new CCompoundSpriteButton(input, buttonName, CVec2(), Layout(textures, kStoreFolder, layout), false);
+    auto button = std::make_unique<CCompoundSpriteButton>(input, buttonName, CVec2(),
+                                                          Layout(textures, kStoreFolder, layout), false);
     button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = delegate});
     auto* row = new CShopCategoryDisplayItem(button->GetSize());
-    row->AddChild(button);
-    row->m_pCardButton = button;
+    row->m_pCardButton = row->AddChild(std::move(button));
     return row;
 }
 
@@ -175,11 +173,10 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::CreateClubEntry(const std::s
         for (size_t k = 0; k < std::size(kClubPerks); ++k)
         {
             const float y = -8.0f + 11.0f * static_cast<float>(k);
-            auto* star = new CSprite(CVec2(), starCell, false);
+            auto* star = card->AddChild(std::make_unique<CSprite>(CVec2(), starCell, false));
             star->SetScale(0.25f, 0.25f);
             const float left = kTileNameMargin - half;
             star->SetXY(star->GetWH().x * 0.5f + left, y);
-            card->AddChild(star);
             const float x = star->GetWH().x * 1.1f + left;
             CTextObject* line = AddText(card, CVec2(x, y), small, kClubPerks[k], 0.55f);
             line->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
@@ -187,7 +184,7 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::CreateClubEntry(const std::s
         }
         const SSpriteInfo* approved =
             textures != nullptr ? textures->GetSpriteInfoPtr("shop_currency", "club_membership_approved") : nullptr;
-        card->AddChild(new CSprite(CVec2(57.0f, -10.0f), approved, false));
+        card->AddChild(std::make_unique<CSprite>(CVec2(57.0f, -10.0f), approved, false));
         return row;
     }
 
@@ -223,7 +220,7 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::CreateClubEntry(const std::s
                 CTextObject* was = AddText(card, CVec2(-30.0f, 30.0f), large, NShop::GetItemCost(full, pointers), 0.9f);
                 const SSpriteInfo* cross =
                     textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "crossed_out") : nullptr;
-                was->AddChild(new CSprite(CVec2(0.0f, 5.0f), cross, false));
+                was->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 5.0f), cross, false));
             }
         }
         row->AttachSaleSash(textures);
@@ -240,8 +237,7 @@ void CShopCategoryDisplayItem::AttachSaleSash(CTextureManager* textures)
     // 2. The banner under the card.
     const SSpriteInfo* cell =
         textures != nullptr ? textures->GetSpriteInfoPtr("shop_currency", "sale_banner") : nullptr;
-    m_pSaleSash = new CSprite(CVec2(), cell, false);
-    m_pCardButton->AddChild(m_pSaleSash);
+    m_pSaleSash = m_pCardButton->AddChild(std::make_unique<CSprite>(CVec2(), cell, false));
     // 3. Its top-left corner 1 point inside the card's.
     const CVec2 sash = m_pSaleSash->GetHalfSize();
     const CVec2 sashScale = m_pSaleSash->GetScale();
@@ -253,7 +249,8 @@ void CShopCategoryDisplayItem::AttachSaleSash(CTextureManager* textures)
 
 CCompoundSprite* CShopCategoryDisplayItem::MakeBadge(CTextureManager* textures, const std::string& layout, int depth)
 {
-    auto* badge = new CCompoundSprite(CVec2(), Layout(textures, kBoostFolder, layout), nullptr);
+    auto* badge = m_pCardButton->AddChild(
+        std::make_unique<CCompoundSprite>(CVec2(), Layout(textures, kBoostFolder, layout), nullptr));
     badge->SetScale(0.8f, 0.8f);
     const CVec2 half = badge->GetHalfSize();
     const CVec2 card = m_pCardButton->GetHalfSize();
@@ -262,7 +259,6 @@ CCompoundSprite* CShopCategoryDisplayItem::MakeBadge(CTextureManager* textures, 
     const float y =
         half.y * 0.8f + 1.0f - card.y * cardScale.y + (badge->GetSize().y - 5.0f) * static_cast<float>(depth);
     badge->SetXY(x, y);
-    m_pCardButton->AddChild(badge);
     CAnimationSystem::AnimateLooping_r(badge);
     return badge;
 }

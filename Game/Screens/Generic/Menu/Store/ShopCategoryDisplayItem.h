@@ -62,7 +62,7 @@ private:
     // A badge layout placed d steps down the card's top-right corner.
     CCompoundSprite* MakeBadge(CTextureManager* textures, const std::string& layout, int depth);
 
-    SStoreCategory* m_pCategory = nullptr; // not owned; null on the club card
+    SStoreCategory* m_pCategory = nullptr; // null on the club card
     CCompoundSpriteButton* m_pCardButton = nullptr;
     CSprite* m_pSaleSash = nullptr;
     CCompoundSprite* m_pEnergySash = nullptr;

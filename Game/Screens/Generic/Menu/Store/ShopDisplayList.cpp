@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
 
 namespace
 {

@@ -65,7 +65,7 @@ public:
     void Draw(bool drawChildren) override;
 
 private:
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
     std::vector<const SItemCostData*> m_ShownItems;
     std::vector<const SItemCostData*> m_HiddenItems;
     CButtonDelegateWatcher m_DelegateWatcher;

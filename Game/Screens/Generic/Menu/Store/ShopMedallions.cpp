@@ -1,7 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -20,7 +20,7 @@ void OpenNotEnough(CQuibsBaseScreen& shop, CGameSystemPointers* pointers,
         return;
     if (CQuibsBaseScreen* popup =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, pointers))
-        root->Load(popup, data.get(), -10.0f, 0);
+        root->LoadWithData(popup, *data, -10.0f, 0);
 }
 
 void Spend(CPlayerProfileV1& profile, CGameSystemPointers* /*pointers*/, uint64_t cost, const std::string& reason)

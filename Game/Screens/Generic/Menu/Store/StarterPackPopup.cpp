@@ -16,8 +16,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -60,7 +60,7 @@ void CStarterPackPopup::Init(IScreenData* data)
 {
     // 1. The delegate and the offer. Opened without its data it has nothing to offer: it closes.
     CPopupScreenBase::Init(data);
-    const auto* pack = dynamic_cast<const SStarterPackPopupData*>(data);
+    const auto* pack = ReceivedData(data);
     if (pack == nullptr)
     {
         LOG_ERROR("StarterPackPopup opened without its screen data");
@@ -90,9 +90,8 @@ void CStarterPackPopup::Init(IScreenData* data)
     float backgroundWidth = 0.0f;
     if (layout != nullptr)
     {
-        auto* background = new CCompoundSprite(CVec2(), layout, nullptr);
+        auto* background = root->AddChild(std::make_unique<CCompoundSprite>(CVec2(), layout, nullptr));
         CAnimationSystem::AnimateLooping_r(background);
-        root->AddChild(background);
         // The title hangs below the background's top and the buttons stand on its lower edge,
         // both measured from its middle: half its height.
         backgroundHeight = background->GetH() * background->GetScale().y * 0.5f;
@@ -102,56 +101,54 @@ void CStarterPackPopup::Init(IScreenData* data)
     // 4. "Later" left, "BuyNow" right.
     for (const char* name : {"Later", "BuyNow"})
     {
-        auto* button =
-            new CSpriteChangeButton(m_pInput, name, CVec2(), frame("lobby_screen", "unlock_button_small"),
-                                    frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
+        auto* button = root->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, name, CVec2(), frame("lobby_screen", "unlock_button_small"),
+            frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true));
         const float offset = button->GetW() * button->GetScale().x + 20.0f;
         const bool later = std::string(name) == "Later";
         button->SetXY(later ? -offset : offset, backgroundHeight - 25.0f);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        auto* label =
-            new CTextObject(CVec2(0.0f, -7.0f), FindFont(kStarterPackLargeFont), later ? "LATER!" : "BUY NOW!");
-        button->AddChild(label);
+        auto* label = button->AddChild(std::make_unique<CTextObject>(
+            CVec2(0.0f, -7.0f), FindFont(kStarterPackLargeFont), later ? "LATER!" : "BUY NOW!"));
         UIHelpers::FitLabelInButton(label);
-        root->AddChild(button);
     }
 
     // 5. The title.
-    auto* title = new CTextObject(CVec2(0.0f, 5.0f - backgroundHeight), FindFont(kStarterPackLargeFont), pack->m_Title);
+    auto* title = root->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 5.0f - backgroundHeight),
+                                                               FindFont(kStarterPackLargeFont), pack->m_Title));
     title->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     title->SetScale(1.2f, 1.2f);
-    root->AddChild(title);
 
     // 6. The countdown, only for an offer with a time limit.
     if (m_Offer.m_TimeLimit > 0)
     {
-        m_pCountdownText = new CTextObject(CVec2(0.0f, 40.0f - backgroundHeight), FindFont("vudadure_24"),
-                                           CountdownText(m_Offer.m_TimeLimit * kStarterPackSecondsPerDay));
+        m_pCountdownText = root->AddChild(
+            std::make_unique<CTextObject>(CVec2(0.0f, 40.0f - backgroundHeight), FindFont("vudadure_24"),
+                                          CountdownText(m_Offer.m_TimeLimit * kStarterPackSecondsPerDay)));
         m_pCountdownText->SetScale(0.9f, 0.9f);
-        root->AddChild(m_pCountdownText);
     }
 
     // 7. The offer's description.
     // Its price written in as the store's labels show it.
-    auto* description = new CTextObject(CVec2(0.0f, 53.0f), FindFont(kStarterPackLargeFont),
-                                        m_Offer.DescriptionWithPrice(m_Offer.PriceText(m_pGamePointers)));
+    auto* description =
+        root->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 53.0f), FindFont(kStarterPackLargeFont),
+                                                     m_Offer.DescriptionWithPrice(m_Offer.PriceText(m_pGamePointers))));
     description->SetColour(CRGBA(255, 255, 255, 255), 0);
     // The catalogue's descriptions are sentences: shrunk to one line within the background, they
     // stay inside it and clear of the amounts' text below.
     if (backgroundWidth > 0.0f)
         description->ScaleToFit(backgroundWidth - 20.0f, 0.5f);
-    root->AddChild(description);
 
     // 8 to 11. The amounts.
     AddAmounts(*pack, backgroundHeight);
     m_sAmountsText = StringHelper::Format(pack->m_DescriptionFormat.c_str(),
                                           static_cast<unsigned long long>(m_Medallions.m_uCalculated),
                                           static_cast<unsigned long long>(m_Energy.m_uCalculated));
-    auto* amounts = new CTextObject(CVec2(0.0f, 78.0f), FindFont("vudadure_24"), m_sAmountsText);
+    auto* amounts =
+        root->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 78.0f), FindFont("vudadure_24"), m_sAmountsText));
     if (backgroundWidth > 0.0f)
         amounts->SetWrap(backgroundWidth, true);
     amounts->SetScale(0.9f, 0.9f);
-    root->AddChild(amounts);
 }
 
 void CStarterPackPopup::Show()
@@ -192,40 +189,36 @@ void CStarterPackPopup::AddAmounts(const SStarterPackPopupData& data, float /*ba
     const float energyX = data.m_IsClubPack ? left : right;
     auto addAmount = [&](const SBoost& boost, float x, const CVec2& offset, CValueDisplay::eValueDisplayType type)
     {
-        auto* amount =
-            new CValueDisplay(static_cast<long long>(boost.m_uCalculated), FindFont("vudadure_30_grey_stroke"),
-                              m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT, type, "", "", false);
+        auto* amount = root->AddChild(std::make_unique<CValueDisplay>(
+            static_cast<long long>(boost.m_uCalculated), FindFont("vudadure_30_grey_stroke"), m_pGamePointers,
+            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT, type, "", "", false));
         amount->SetXY(x + offset.x, 20.0f + offset.y);
-        root->AddChild(amount);
         if (!boost.IsBoosted())
             return;
-        auto* base = new CValueDisplay(static_cast<long long>(boost.m_uDefault), FindFont("vudadure_20_black_stroke"),
-                                       m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                       CValueDisplay::VALUE_DISPLAY_PLAIN, "", "", false);
+        auto* base = root->AddChild(std::make_unique<CValueDisplay>(
+            static_cast<long long>(boost.m_uDefault), FindFont("vudadure_20_black_stroke"), m_pGamePointers,
+            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_PLAIN, "", "", false));
         base->SetXY(x + offset.x, 5.0f + offset.y);
-        base->AddChild(new CSprite(
+        base->AddChild(std::make_unique<CSprite>(
             CVec2(), textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "crossed_out") : nullptr, false));
-        root->AddChild(base);
     };
     auto addBadge =
         [&](const std::string& file, const CVec2& at, const CVec2& multiplierAt, uint64_t multiplier, bool clubLine)
     {
         SCompoundSprite* layout =
             textures != nullptr ? textures->LoadCompound(kStarterPackBoostFolder, file, true) : nullptr;
-        auto* badge = new CCompoundSprite(at, layout, nullptr);
+        auto* badge = root->AddChild(std::make_unique<CCompoundSprite>(at, layout, nullptr));
         CAnimationSystem::AnimateLooping_r(badge);
         if (clubLine)
         {
-            auto* club = new CTextObject(CVec2(12.0f, -6.0f), FindFont(kStarterPackBadgeFont), "CLUB\nBONUS!");
+            auto* club = badge->AddChild(
+                std::make_unique<CTextObject>(CVec2(12.0f, -6.0f), FindFont(kStarterPackBadgeFont), "CLUB\nBONUS!"));
             club->SetScale(0.75f, 0.75f);
             club->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-            badge->AddChild(club);
         }
-        auto* times = new CTextObject(multiplierAt, FindFont(kStarterPackBadgeFont),
-                                      StringHelper::Format("x%d", static_cast<int>(multiplier)));
+        auto* times = badge->AddChild(std::make_unique<CTextObject>(
+            multiplierAt, FindFont(kStarterPackBadgeFont), StringHelper::Format("x%d", static_cast<int>(multiplier))));
         times->SetScale(0.9f, 0.9f);
-        badge->AddChild(times);
-        root->AddChild(badge);
     };
     addAmount(m_Medallions, medallionX, data.m_MedallionOffset, CValueDisplay::VALUE_DISPLAY_MEDALLIONS);
     if (m_Medallions.IsBoosted())

@@ -28,7 +28,7 @@ struct SStarterPackPopupData : public IScreenData
 // "StarterPackPopup": one starter pack with its amounts (base amounts crossed out and a badge when
 // live events raise them), a countdown from the moment the player first saw the offer, "BUY NOW!"
 // and "LATER!". It closes once the profile records the purchase. Main thread only.
-class CStarterPackPopup : public CPopupScreenBase
+class CStarterPackPopup : public CPopupScreenBase, public CScreenDataReceiver<SStarterPackPopupData>
 {
 public:
     // What a live event makes of one amount.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -33,14 +34,14 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -48,7 +49,7 @@
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 
 namespace
 {
@@ -219,7 +220,7 @@ void CStoreScreen::Init(IScreenData* data)
     m_eState = STATE_OPENING;
     m_eTargetState = STATE_CATEGORIES;
     m_OpeningFilter = SStoreScreenData::kDefaultFilter;
-    if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
+    if (const auto* store = ReceivedData(data))
     {
         m_Data = *store;
         ReadOpeningData(*store);
@@ -242,15 +243,13 @@ void CStoreScreen::Init(IScreenData* data)
     const auto* globals = CGlobalVariables::Instance();
     const CVec2 rowSize(std::max(height * globals->layoutAspectRatio, ViewWidth()), height);
     m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pCategoriesContainer = new CBasePositionableObject();
+    m_pCategoriesContainer = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pCategoriesContainer->SetY(-height * 0.5f);
-    m_pRoot->AddChild(m_pCategoriesContainer);
-    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), ViewSize());
-    m_pCategoriesContainer->AddChild(m_pCategoryList);
-    m_pItemsContainer = new CBasePositionableObject();
+    m_pCategoryList = m_pCategoriesContainer->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(), ViewSize()));
+    m_pItemsContainer = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pItemsContainer->SetY(-height * 0.5f);
-    m_pRoot->AddChild(m_pItemsContainer);
-    m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, CVec2(), rowSize, this);
+    m_pShopDisplayList =
+        m_pItemsContainer->AddChild(std::make_unique<CShopDisplayList>(m_pGamePointers, CVec2(), rowSize, this));
     m_pShopDisplayList->m_vStep = CVec2(kCardStep, 0.0f);
     m_pShopDisplayList->m_fStepLength = kCardStep;
     // In a 4:3 window the arrows' place by the window's edges falls on the neighbouring cards.
@@ -259,32 +258,27 @@ void CStoreScreen::Init(IScreenData* data)
     m_pShopDisplayList->m_bSnapToItems = true;
     m_pShopDisplayList->AddDelegate(this);
     m_pShopDisplayList->SetFilterAndApply(m_OpeningFilter, false);
-    m_pItemsContainer->AddChild(m_pShopDisplayList);
     PlacePages(m_eTargetState == STATE_CATEGORIES, m_eTargetState == STATE_ITEMS);
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
-    m_pLimitedTimeBanner =
-        new CTextObject(CVec2(width * 0.5f, height - 30.0f), fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr,
-                        "Limited Time: 07:00:00");
+    m_pLimitedTimeBanner = m_pRoot->AddChild(std::make_unique<CTextObject>(
+        CVec2(width * 0.5f, height - 30.0f), fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr,
+        "Limited Time: 07:00:00"));
     m_pLimitedTimeBanner->SetAlpha(0.0f);
-    m_pRoot->AddChild(m_pLimitedTimeBanner);
     // The busy overlay: hidden until the platform's store is at work.
-    m_pBusyOverlay = new CBasePositionableObject();
+    m_pBusyOverlay = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBusyOverlay->SetXY(width * 0.5f, height * 0.5f);
     m_pBusyOverlay->m_bVisible = false;
-    auto* shade = new CColouredQuad(CVec2(), rowSize);
+    auto* shade = m_pBusyOverlay->AddChild(std::make_unique<CColouredQuad>(CVec2(), rowSize));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pBusyOverlay->AddChild(shade);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    m_pBusyOverlay->AddChild(new CSprite(
+    m_pBusyOverlay->AddChild(std::make_unique<CSprite>(
         CVec2(), textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr, false));
-    m_pRoot->AddChild(m_pBusyOverlay);
 
     RebuildShopItemCostData();
     m_iTargetIndex = m_iRecordedIndex = m_pShopDisplayList->GetCurrentItem();
     RefreshPurchasedItems();
     // The home button at the bottom-left corner, off screen until it slides in.
-    m_pHomeAnchor = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pHomeAnchor);
+    m_pHomeAnchor = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     SetHomeLabel(m_eTargetState == STATE_ITEMS || !m_Data.m_sReturnScreen.empty() ? "BACK" : "HOME");
     if (m_pHomeButton != nullptr)
         m_pHomeButton->SetX(-width);
@@ -447,7 +441,7 @@ void CStoreScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     Process(SGameTime());
     CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
     if (transitions != nullptr && m_iHomeTransition >= 0 && transitions->IsPaused(m_iHomeTransition))
@@ -900,16 +894,15 @@ void CStoreScreen::BuildHomeButton()
                                   ? textures->LoadCompound("Assets/JSON/UILayout/Main Menu/",
                                                            home ? "home_button.json" : "back_button.json", true)
                                   : nullptr;
-    m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), layout, true, "TAP");
+    m_pHomeButton =
+        m_pHomeAnchor->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Home", CVec2(), layout, true, "TAP"));
     m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
-    m_pHomeLabel =
-        new CTextObject(CVec2(22.0f, 5.0f), fonts != nullptr ? fonts->GetFont(kHomeLabelFont) : nullptr, m_sHomeLabel);
+    m_pHomeLabel = m_pHomeButton->AddChild(std::make_unique<CTextObject>(
+        CVec2(22.0f, 5.0f), fonts != nullptr ? fonts->GetFont(kHomeLabelFont) : nullptr, m_sHomeLabel));
     m_pHomeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pHomeButton->AddChild(m_pHomeLabel);
     FitHomeLabel();
     m_pHomeButton->SetX(x);
-    m_pHomeAnchor->AddChild(m_pHomeButton);
     // Measured from the window's bottom-left corner, so a resize can put it back there.
     ScreenAnchors::StoreHome =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom,
@@ -971,10 +964,9 @@ void CStoreScreen::CreateDots()
     SSpriteInfo* frame = textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "scroll_dot") : nullptr;
     for (int k = 0; k < dots; ++k)
     {
-        auto* dot = new CSprite(CVec2(-5.0f * static_cast<float>(dots - 1) + 10.0f * static_cast<float>(k), 120.0f),
-                                frame, false);
+        auto* dot = m_pItemsContainer->AddChild(std::make_unique<CSprite>(
+            CVec2(-5.0f * static_cast<float>(dots - 1) + 10.0f * static_cast<float>(k), 120.0f), frame, false));
         dot->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
-        m_pItemsContainer->AddChild(dot);
         m_Dots.push_back(dot);
     }
 }

@@ -105,7 +105,8 @@ class CStoreScreen : public CQuibsBaseScreen,
                      public CMainMenuSubScreen,
                      public CObserver<CQueuedPurchasesUpdated>,
                      public CObserver<ScreenResizedEvent>,
-                     public CObserver<CQueuedPurchasesCompleted>
+                     public CObserver<CQueuedPurchasesCompleted>,
+                     public CScreenDataReceiver<SStoreScreenData>
 {
 public:
     // The screen states: opening, closing, the two page swaps, then the two idle pages.

@@ -2,6 +2,7 @@
 // purchase links.
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,10 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -95,7 +96,7 @@ void CStoreScreen::ShowAlert(const std::string& title, const std::string& messag
         return;
     if (CQuibsBaseScreen* alert =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(alert, m_pAlert.get(), -10.0f, 0);
+        parent->LoadWithData(alert, *m_pAlert, -10.0f, 0);
 }
 
 CShopDisplayItem* CStoreScreen::CardAbove(CBaseButton* button) const
@@ -292,7 +293,7 @@ void CStoreScreen::CommitMedallionPurchase()
     profile->Save(m_pFileIO, {});
     // Raised once the purchase is saved, so every display reads the committed balance.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(profile->Medallions));
 }
 
 void CStoreScreen::SendMedallionPurchase(const std::string& productId, uint64_t price) const

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -41,26 +42,26 @@
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Towers/TowerUpgradeCosts.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/ShopCardParts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/ShopCardParts.h"
 #include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
-#include "Game/Objects/UI/PremiumButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/TowerShopItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/PremiumButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/TowerShopItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
-#include "Game/Objects/UI/TowerShopUpgradeItem.h"
-#include "Game/Objects/UI/UpgradeScrollSorter.h"
+#include "Game/Objects/UserInterface/TowerShopUpgradeItem.h"
+#include "Game/Objects/UserInterface/UpgradeScrollSorter.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -161,23 +162,20 @@ const STowerUnlock* FindTowerShopUnlockRow(unsigned long long type)
 CCompoundSprite* AddGlowWithFlare(CBasePositionableObject* face, CTowerShopItem* item, CTextureManager* textures,
                                   CEventManager* events, const std::string& typeName, float avatarScale)
 {
-    auto* glow = new CCompoundSprite(
+    auto* glow = face->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(0.0f, -55.0f),
         textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
-        events);
-    face->AddChild(glow);
-    auto* flare = new CCompoundSprite(
+        events));
+    auto* flare = glow->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(),
         textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
-        events);
+        events));
     flare->SetScale(0.0f, 0.0f);
-    glow->AddChild(flare);
     item->m_pFlare = flare;
-    auto* avatar = new CSprite(
+    auto* avatar = glow->AddChild(std::make_unique<CSprite>(
         CVec2(), textures != nullptr ? textures->GetSpriteInfoPtr("basic_avatars", typeName + "_avatar") : nullptr,
-        false);
+        false));
     avatar->SetScale(avatarScale, avatarScale);
-    glow->AddChild(avatar);
     return glow;
 }
 } // namespace
@@ -203,7 +201,7 @@ void CTowersShopScreen::Init(IScreenData* data)
 {
     // 1. The screen data.
     CQuibsBaseScreen::Init(data);
-    if (const auto* shop = dynamic_cast<const STowersShopScreenData*>(data))
+    if (const auto* shop = ReceivedData(data))
         m_Data = *shop;
 
     // 2. The focus, with a product resolved to its tower.
@@ -239,9 +237,8 @@ void CTowersShopScreen::Init(IScreenData* data)
     const float height = static_cast<float>(globals->screenHeight.load());
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pRoot->SetXY(width * 0.5f, height * 0.5f);
-    m_pCardsRoot = new CBasePositionableObject();
+    m_pCardsRoot = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pCardsRoot->SetXY(0.0f, -15.0f);
-    m_pRoot->AddChild(m_pCardsRoot);
     CreateTowerScroller(focusIndex);
 
     // 5. The slide in and out, waiting for Show.
@@ -252,15 +249,12 @@ void CTowersShopScreen::Init(IScreenData* data)
         transitions->Pause(m_iEntryTransition);
     }
     // 6. The holders that bring the buttons in from off screen.
-    m_pLeftAnchor = new CBasePositionableObject();
+    m_pLeftAnchor = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pLeftAnchor->SetX(-width);
-    m_pRoot->AddChild(m_pLeftAnchor);
-    m_pRightAnchor = new CBasePositionableObject();
+    m_pRightAnchor = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pRightAnchor->SetX(width);
-    m_pRoot->AddChild(m_pRightAnchor);
-    m_pBottomAnchor = new CBasePositionableObject();
+    m_pBottomAnchor = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBottomAnchor->SetY(height);
-    m_pRoot->AddChild(m_pBottomAnchor);
 
     // 7. Home, or back to where the shop was opened from, at the bottom-left corner.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
@@ -269,7 +263,8 @@ void CTowersShopScreen::Init(IScreenData* data)
             ? textures->LoadCompound(kTowerShopMenuFolder,
                                      GetHomeLabel() == "HOME" ? "home_button.json" : "back_button.json", true)
             : nullptr;
-    m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), homeLayout, true, "TAP");
+    m_pHomeButton =
+        m_pLeftAnchor->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Home", CVec2(), homeLayout, true, "TAP"));
     // Anchored from the bottom-left corner, in the root's frame at the screen's centre.
     ScreenAnchors::Home =
         AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Left,
@@ -277,52 +272,48 @@ void CTowersShopScreen::Init(IScreenData* data)
                                std::round(2.0f - height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y)));
     m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
     m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
+    auto* homeLabel = m_pHomeButton->AddChild(
+        std::make_unique<CTextObject>(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel()));
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pHomeButton->AddChild(homeLabel);
     UIHelpers::FitLabelInButton(homeLabel);
-    m_pLeftAnchor->AddChild(m_pHomeButton);
 
     // 8. The way to the decal shop, at the bottom-right corner; usable only when the opener says so.
-    m_pQuibsButton =
-        new CFlashingButton(m_pInput, "Quibs", CVec2(),
-                            textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/Towers and Quibs/",
-                                                                         "quibs_button.json", true)
-                                                : nullptr,
-                            true, "TAP");
+    m_pQuibsButton = m_pRightAnchor->AddChild(std::make_unique<CFlashingButton>(
+        m_pInput, "Quibs", CVec2(),
+        textures != nullptr
+            ? textures->LoadCompound("Assets/JSON/UILayout/Towers and Quibs/", "quibs_button.json", true)
+            : nullptr,
+        true, "TAP"));
     ScreenAnchors::Quibs = AnchoredPosition(
         AnchoredPosition::Bottom | AnchoredPosition::Right,
         CVec2(std::round(-width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
               std::round(2.0f - height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y)));
     m_pQuibsButton->SetXY(ScreenAnchors::Quibs.m_x, ScreenAnchors::Quibs.m_y);
     m_pQuibsButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
+    auto* quibsLabel = m_pQuibsButton->AddChild(
+        std::make_unique<CTextObject>(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS"));
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    m_pQuibsButton->AddChild(quibsLabel);
     UIHelpers::FitLabelInButton(quibsLabel);
     m_pQuibsButton->SetDisabled(!m_Data.m_bFlag);
     // New decals wait in the decal shop: a mark in the button's top-right corner.
     if (const CPlayerProfileV1* profile = Profile(); profile != nullptr && profile->NewDecals)
     {
-        auto* mark = new CCompoundSprite(
+        auto* mark = m_pQuibsButton->AddChild(std::make_unique<CCompoundSprite>(
             CVec2(),
             textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
                                 : nullptr,
-            m_pEventManager);
+            m_pEventManager));
         CAnimationSystem::AnimateLooping_r(mark);
         mark->SetXY(m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - mark->GetW() * mark->GetScale().x - 6.0f,
                     -2.0f);
-        m_pQuibsButton->AddChild(mark);
         m_pNewDecalsMark = mark;
     }
-    m_pRightAnchor->AddChild(m_pQuibsButton);
 
     // 9. The premium button under the cards, filled for the centred tower.
-    m_pPremiumButton = new CPremiumButton(
+    m_pPremiumButton = m_pBottomAnchor->AddChild(std::make_unique<CPremiumButton>(
         m_pInput, "PremiumUnlock", FontNamed("vudadure_20"), FontNamed(kTowerShopTitleFont),
-        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "unlock_button_purple") : nullptr, this);
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "unlock_button_purple") : nullptr, this));
     m_pPremiumButton->SetXY(0.0f, m_pCardsRoot->GetY() + 142.0f);
-    m_pBottomAnchor->AddChild(m_pPremiumButton);
     if (m_iCentreIndex >= 0)
         RefreshPremiumButtonState(m_pPremiumButton, m_Towers[static_cast<size_t>(m_iCentreIndex)], Profile(),
                                   m_pStoreInterface);
@@ -330,15 +321,13 @@ void CTowersShopScreen::Init(IScreenData* data)
         LOG_WARNING("Couldn't get scroller center item");
 
     // 10. The dark layer with a spinner while a store purchase is under way.
-    m_pLoadingOverlay = new CBasePositionableObject();
+    m_pLoadingOverlay = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     const float wide = std::max(height * globals->layoutAspectRatio, static_cast<float>(globals->fullWidth.load()));
-    auto* shade = new CColouredQuad(CVec2(), CVec2(wide, height));
+    auto* shade = m_pLoadingOverlay->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(wide, height)));
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
-    m_pLoadingOverlay->AddChild(shade);
-    m_pLoadingOverlay->AddChild(
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    m_pLoadingOverlay->AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_pLoadingOverlay->m_bVisible = false;
-    m_pRoot->AddChild(m_pLoadingOverlay);
 
     // 11. Purchases delivered by the store.
     CObserver<CTowerFullUnlockedEvent>::Subscribe(m_pEventManager);
@@ -360,9 +349,9 @@ void CTowersShopScreen::Show()
         transitions->Reset(m_iEntryTransition);
         transitions->Resume(m_iEntryTransition);
     }
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
-    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnMedallionsEvent>());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideEarnEnergyEvent>());
     if (m_Data.m_bStartPremiumPurchase)
     {
         m_Data.m_bStartPremiumPurchase = false;
@@ -625,7 +614,8 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         if (m_iState == STATE_IDLE && m_pUpgradeScroller != nullptr && m_pEventManager != nullptr)
         {
             C_GameSFXManager::PlayFromEnum(SFX_TAP);
-            m_pEventManager->QueueEvent(new SUpgradeCardPressedEvent(dynamic_cast<CCompoundSpriteButton*>(button)));
+            m_pEventManager->QueueEvent(
+                std::make_unique<SUpgradeCardPressedEvent>(dynamic_cast<CCompoundSpriteButton*>(button)));
         }
         return;
     }
@@ -731,13 +721,13 @@ void CTowersShopScreen::CreateTowerScroller(int focusIndex)
 {
     // 1. A row a card apart, settling on whole cards.
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
-    m_pTowerScroller = new CDynamicScroller(this, CVec2(), CVec2(width, kTowerShopRowHeight));
+    m_pTowerScroller =
+        m_pCardsRoot->AddChild(std::make_unique<CDynamicScroller>(this, CVec2(), CVec2(width, kTowerShopRowHeight)));
     m_pTowerScroller->m_vStep = CVec2(kTowerShopCardStep, 0.0f);
     m_pTowerScroller->m_fStepLength = kTowerShopCardStep;
     m_pTowerScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pTowerScroller->m_bSnapToItems = true;
     m_pTowerScroller->m_bMomentumEnabled = true;
-    m_pCardsRoot->AddChild(m_pTowerScroller);
     // 3. A card per listed tower.
     CTowerFactory* towers = Towers();
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
@@ -793,8 +783,7 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
     auto text = [this](CBasePositionableObject* parent, CVec2 at, const char* font, const std::string& value)
     {
-        auto* object = new CTextObject(at, FontNamed(font), value);
-        parent->AddChild(object);
+        auto* object = parent->AddChild(std::make_unique<CTextObject>(at, FontNamed(font), value));
         return object;
     };
     const STowerInfo* tower = item->m_pTowerInfo;
@@ -810,7 +799,7 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
 
     // 2. The glow with the flare the refresh plays, the tower's avatar, the info mark and the name.
     CCompoundSprite* glow = AddGlowWithFlare(face, item, textures, m_pEventManager, typeName, 1.0f);
-    glow->AddChild(new CSprite(CVec2(57.0f, -27.0f), frame("lobby_screen", "white_info_icon"), false));
+    glow->AddChild(std::make_unique<CSprite>(CVec2(57.0f, -27.0f), frame("lobby_screen", "white_info_icon"), false));
     CTextObject* name = text(face, CVec2(0.0f, -30.0f), "vudadure_30_grey_stroke", displayName);
     name->SetWrap(150.0f, true);
     name->SetColour(g_MenuTextBlue, 0);
@@ -821,28 +810,26 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     const int unlocked = shownTier < 0 ? GetHighestUnlockedTier(tower) : std::min(shownTier, kTowerShopTierCount);
     auto exploded = [&](const std::string& title, float y)
     {
-        auto* object = new CExplodedTextObject(FontNamed(kTowerShopTitleFont), title);
+        auto* object = face->AddChild(std::make_unique<CExplodedTextObject>(FontNamed(kTowerShopTitleFont), title));
         object->SetXY(0.0f, y);
-        face->AddChild(object);
         for (CTextObject* letter : object->GetLetters())
             item->m_TitleLetters.push_back(letter);
     };
     auto holder = [&](float y)
     {
-        auto* node = new CBasePositionableObject();
+        auto* node = face->AddChild(std::make_unique<CBasePositionableObject>());
         node->SetXY(0.0f, y);
-        face->AddChild(node);
         item->m_Panels.push_back(node);
         return node;
     };
     auto buyOffer = [&](const std::string& offer, uint32_t price)
     {
         CBasePositionableObject* lower = holder(75.0f);
-        auto* buy = new CSpriteChangeButton(m_pInput, "BuyLarge", CVec2(), frame("lobby_screen", "unlock_button_large"),
-                                            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+        auto* buy = lower->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, "BuyLarge", CVec2(), frame("lobby_screen", "unlock_button_large"),
+            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true));
         buy->SetScale(0.9f, 0.9f);
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        lower->AddChild(buy);
         text(buy, CVec2(0.0f, -30.0f), "vudadure_20", offer);
         ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
                                      CVec2(10.0f, -4.0f), 20.0f,
@@ -850,7 +837,7 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     };
     auto requirementPair = [&](CBasePositionableObject* parent, CVec2 icon, CVec2 number, uint32_t value)
     {
-        parent->AddChild(new CSprite(icon, frame("lobby_screen", "points_icon"), false));
+        parent->AddChild(std::make_unique<CSprite>(icon, frame("lobby_screen", "points_icon"), false));
         CTextObject* amount =
             text(parent, number, "vudadure_30_grey_stroke", StringHelper::Format("%u", static_cast<unsigned>(value)));
         amount->SetColour(g_MoneyTextGreen, 0);
@@ -860,24 +847,23 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     {
         // 4. An unlocked tower: its tier, the tier cells and the next step.
         exploded(texts.m_sTitle, 0.0f);
-        auto* cells = new CBasePositionableObject();
+        auto* cells = face->AddChild(std::make_unique<CBasePositionableObject>());
         cells->SetXY(0.0f, 30.0f);
         cells->SetScale(0.95f, 1.0f);
-        face->AddChild(cells);
-        auto* recess = new CSprite(CVec2(), frame("lobby_screen", "tower_card_cell_recess"), false);
-        cells->AddChild(recess);
+        auto* recess =
+            cells->AddChild(std::make_unique<CSprite>(CVec2(), frame("lobby_screen", "tower_card_cell_recess"), false));
         if (unlocked <= 2)
             item->m_pCellRecess = recess;
         const float quarter = recess->GetW() * 0.25f;
         for (int i = 0; i < kTowerShopTierCount; ++i)
         {
-            auto* greyed = new CSprite(CVec2((static_cast<float>(i) - 1.5f) * quarter, 0.0f),
-                                       frame("lobby_screen", "tower_card_cell_greyed"), false);
-            cells->AddChild(greyed);
+            auto* greyed =
+                cells->AddChild(std::make_unique<CSprite>(CVec2((static_cast<float>(i) - 1.5f) * quarter, 0.0f),
+                                                          frame("lobby_screen", "tower_card_cell_greyed"), false));
             if (i >= unlocked)
                 continue;
-            auto* lit = new CSprite(CVec2(), frame("lobby_screen", "tower_card_cell"), false);
-            greyed->AddChild(lit);
+            auto* lit =
+                greyed->AddChild(std::make_unique<CSprite>(CVec2(), frame("lobby_screen", "tower_card_cell"), false));
             if (unlocked < 3 || i == unlocked - 1)
                 item->m_LitCells.push_back(lit);
         }
@@ -921,17 +907,16 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
             SSpriteInfo* small = skin->smallIcon.empty() ? nullptr : frame("shop_currency", skin->smallIcon);
             if (small == nullptr)
                 continue;
-            auto* icon = new CSprite(CVec2(-52.0f, -77.0f), small, false);
-            face->AddChild(icon);
+            auto* icon = face->AddChild(std::make_unique<CSprite>(CVec2(-52.0f, -77.0f), small, false));
             skinIcons.push_back(icon);
         }
     }
     if (skinIcons.size() >= 2)
-        face->AddChild(new CSkinIconTurns(std::move(skinIcons)));
+        face->AddChild(std::make_unique<CSkinIconTurns>(std::move(skinIcons)));
 
     // 7. Something new to see on this tower.
     if (HasNewItemMark(item->m_TowerType))
-        face->AddChild(new CSprite(CVec2(-60.0f, -90.0f), frame("lobby_screen", "new_banner"), false));
+        face->AddChild(std::make_unique<CSprite>(CVec2(-60.0f, -90.0f), frame("lobby_screen", "new_banner"), false));
     return face;
 }
 
@@ -970,35 +955,31 @@ CBasePositionableObject* CTowersShopScreen::CreateOneUseSide(CTowerShopItem* ite
 
     // 2. Glow, hidden flare, avatar, name, description and the copies owned.
     AddGlowWithFlare(face, item, textures, m_pEventManager, typeName, 0.9f);
-    auto* name = new CTextObject(CVec2(0.0f, -15.0f), FontNamed(kTowerShopTitleFont), displayName);
+    auto* name =
+        face->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -15.0f), FontNamed(kTowerShopTitleFont), displayName));
     name->SetWrap(150.0f, true);
-    face->AddChild(name);
-    auto* description =
-        new CTextObject(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"), tower != nullptr ? tower->description : "");
+    auto* description = face->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"),
+                                                                     tower != nullptr ? tower->description : ""));
     description->SetWrap(145.0f, true);
-    face->AddChild(description);
     const CPlayerProfileV1* profile = Profile();
-    auto* owned = new CTextObject(
+    auto* owned = face->AddChild(std::make_unique<CTextObject>(
         CVec2(60.0f, -19.0f), FontNamed("vudadure_22_grey_stroke"),
         StringHelper::Format(
             "owned: %u",
-            profile != nullptr ? static_cast<unsigned>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0u));
+            profile != nullptr ? static_cast<unsigned>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0u)));
     owned->SetColour(g_UIYellowText, 0);
-    face->AddChild(owned);
 
     // 3. One more copy: through the store for a money item, else for medallions.
-    auto* lower = new CBasePositionableObject();
+    auto* lower = face->AddChild(std::make_unique<CBasePositionableObject>());
     lower->SetXY(0.0f, 88.0f);
-    face->AddChild(lower);
     item->m_Panels = {lower};
     const bool forMoney = !productId.empty() && costType != "Medallions";
-    auto* buy = new CSpriteChangeButton(m_pInput, forMoney ? "GoToShopForOneUse" : "BuyOneUse", CVec2(),
-                                        frame("lobby_screen", "unlock_button_small"),
-                                        frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
+    auto* buy = lower->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, forMoney ? "GoToShopForOneUse" : "BuyOneUse", CVec2(), frame("lobby_screen", "unlock_button_small"),
+        frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true));
     buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    lower->AddChild(buy);
     if (forMoney)
-        buy->AddChild(new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "Buy"));
+        buy->AddChild(std::make_unique<CTextObject>(CVec2(), FontNamed(kTowerShopTitleFont), "Buy"));
     else
         ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
                                      CVec2(10.0f, -3.0f), 12.0f,
@@ -1041,30 +1022,28 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
     auto* face = new CBasePositionableObject();
     // 1. The close mark and the tier.
-    face->AddChild(new CSprite(CVec2(62.0f, -87.0f), frame("lobby_screen", "white_close_icon"), false));
-    face->AddChild(
-        new CTextObject(CVec2(0.0f, -87.0f), FontNamed(kTowerShopTitleFont), StringHelper::Format("TIER %d", tier)));
+    face->AddChild(std::make_unique<CSprite>(CVec2(62.0f, -87.0f), frame("lobby_screen", "white_close_icon"), false));
+    face->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -87.0f), FontNamed(kTowerShopTitleFont),
+                                                 StringHelper::Format("TIER %d", tier)));
     if (tower == nullptr)
         return face;
     // 2. The tier's upgrade on each path.
     for (int path = 0; path < 2; ++path)
     {
-        auto* holder = new CBasePositionableObject();
+        auto* holder = face->AddChild(std::make_unique<CBasePositionableObject>());
         holder->SetXY(0.0f, path == 0 ? -38.0f : 37.0f);
-        face->AddChild(holder);
         const auto& names = tower->upgradeNames[path];
         const auto& descriptions = tower->upgradeDescriptions[path];
         const size_t entry = static_cast<size_t>(tier - 1);
-        auto* name = new CTextObject(CVec2(25.0f, -22.0f), FontNamed(kTowerShopTitleFont),
-                                     entry < names.size() ? names[entry] : std::string());
+        auto* name = holder->AddChild(std::make_unique<CTextObject>(
+            CVec2(25.0f, -22.0f), FontNamed(kTowerShopTitleFont), entry < names.size() ? names[entry] : std::string()));
         name->SetWrap(120.0f, true);
         name->SetScale(0.7f, 0.7f);
-        holder->AddChild(name);
-        auto* description = new CTextObject(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"),
-                                            entry < descriptions.size() ? descriptions[entry] : std::string());
+        auto* description = holder->AddChild(
+            std::make_unique<CTextObject>(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"),
+                                          entry < descriptions.size() ? descriptions[entry] : std::string()));
         description->SetWrap(163.0f, true);
         description->SetScale(0.85f, 0.85f);
-        holder->AddChild(description);
     }
     // 3. The tier's state: unlocked, offered, or what it waits for.
     const unsigned long long type = TypeOf(tower);
@@ -1075,22 +1054,21 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
     const bool tierLocked = profile == nullptr || profile->IsTowerUpgradeLocked(type, static_cast<uint32_t>(tier));
     if (!tierLocked)
     {
-        face->AddChild(new CTextObject(CVec2(0.0f, 90.0f), FontNamed(kTowerShopTitleFont), "UNLOCKED!"));
+        face->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 90.0f), FontNamed(kTowerShopTitleFont), "UNLOCKED!"));
         return face;
     }
     if (HasRequiredBattleScore(tower, static_cast<unsigned>(tier)) && unlocked == required && !cobra)
     {
-        auto* buy = new CSpriteChangeButton(m_pInput, "BuySmall", CVec2(0.0f, 89.0f),
-                                            frame("lobby_screen", "unlock_button_small"),
-                                            frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
+        auto* buy = face->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, "BuySmall", CVec2(0.0f, 89.0f), frame("lobby_screen", "unlock_button_small"),
+            frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true));
         buy->SetScale(0.9f, 0.9f);
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         // The label, the medal and the price in one row, shrunk to fit the small button.
-        auto* row = new CBasePositionableObject();
-        buy->AddChild(row);
-        auto* activate = new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
+        auto* row = buy->AddChild(std::make_unique<CBasePositionableObject>());
+        auto* activate =
+            row->AddChild(std::make_unique<CTextObject>(CVec2(), FontNamed(kTowerShopTitleFont), "ACTIVATE?"));
         activate->SetScale(0.8f, 0.8f);
-        row->AddChild(activate);
         activate->RefreshVertices();
         const ShopCardParts::SMedalPrice price = ShopCardParts::AddMedalPrice(
             row, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"), CVec2(), 0.0f,
@@ -1106,28 +1084,25 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
         const float room = buy->GetW() - 20.0f;
         if (total > room && room > 0.0f)
             row->SetScale(room / total, room / total);
-        face->AddChild(buy);
         return face;
     }
     // The sale tower's locked tiers are sold only through the premium button.
     if (cobra)
         return face;
-    auto* waiting = new CBasePositionableObject();
+    auto* waiting = face->AddChild(std::make_unique<CBasePositionableObject>());
     waiting->SetXY(0.0f, 87.0f);
-    face->AddChild(waiting);
     if (unlocked < required)
     {
-        waiting->AddChild(
-            new CTextObject(CVec2(), FontNamed("vudadure_20"), StringHelper::Format("Unlocks at: Tier %d", required)));
+        waiting->AddChild(std::make_unique<CTextObject>(CVec2(), FontNamed("vudadure_20"),
+                                                        StringHelper::Format("Unlocks at: Tier %d", required)));
         return face;
     }
-    waiting->AddChild(new CTextObject(CVec2(-25.0f, 0.0f), FontNamed("vudadure_20"), "Unlocks at:"));
-    waiting->AddChild(new CSprite(CVec2(20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
-    auto* score = new CTextObject(
+    waiting->AddChild(std::make_unique<CTextObject>(CVec2(-25.0f, 0.0f), FontNamed("vudadure_20"), "Unlocks at:"));
+    waiting->AddChild(std::make_unique<CSprite>(CVec2(20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
+    auto* score = waiting->AddChild(std::make_unique<CTextObject>(
         CVec2(45.0f, -8.0f), FontNamed("vudadure_30_grey_stroke"),
-        StringHelper::Format("%d", static_cast<int>(GetUpgradeBattleScoreCost(tower, static_cast<unsigned>(tier)))));
+        StringHelper::Format("%d", static_cast<int>(GetUpgradeBattleScoreCost(tower, static_cast<unsigned>(tier))))));
     score->SetColour(g_MoneyTextGreen, 0);
-    waiting->AddChild(score);
     return face;
 }
 
@@ -1174,13 +1149,13 @@ bool CTowersShopScreen::OpenUpgradeView(CTowerShopItem* item)
     const int tier = std::clamp(GetHighestUnlockedTier(item->m_pTowerInfo) + 1, 1, kTowerShopTierCount);
     // 4. The upgrade row, its cards stacked until they fan out.
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
-    m_pUpgradeScroller = new CDynamicScroller(this, CVec2(), CVec2(width, kTowerShopRowHeight));
+    m_pUpgradeScroller =
+        m_pCardsRoot->AddChild(std::make_unique<CDynamicScroller>(this, CVec2(), CVec2(width, kTowerShopRowHeight)));
     m_pUpgradeScroller->m_vStep = CVec2(0.0f, 0.0f);
     m_pUpgradeScroller->m_fStepLength = kTowerShopCardStep;
     m_pUpgradeScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pUpgradeScroller->m_bSnapToItems = true;
     m_pUpgradeScroller->m_bMomentumEnabled = true;
-    m_pCardsRoot->AddChild(m_pUpgradeScroller);
     for (int t = 1; t <= kTowerShopTierCount; ++t)
     {
         CFlipCard* tierCard = card;
@@ -1367,7 +1342,7 @@ void CTowersShopScreen::Leave()
         if (CQuibsBaseScreen* shop =
                 GetScreenForParadigm("DecalShopScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
             shop != nullptr && parent != nullptr)
-            parent->Load(shop, &decals, -1.0f, 0);
+            parent->LoadWithData(shop, decals, -1.0f, 0);
         Unload(this);
         return;
     }
@@ -1494,7 +1469,7 @@ bool CTowersShopScreen::ClearNewItemMarks(unsigned long long towerType)
         return false;
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
-        m_pEventManager->SendEvent(new CNewItemsNotificationUpdated());
+        m_pEventManager->SendEvent(std::make_unique<CNewItemsNotificationUpdated>());
     return true;
 }
 
@@ -1943,7 +1918,7 @@ void CTowersShopScreen::CommitPurchase(bool spent)
     live->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
     // Raised once the purchase is in the live profile, so the display reads the new balance.
     if (spent && m_pEventManager)
-        m_pEventManager->SendEvent(new CMedallionsUpdated(live->Medallions));
+        m_pEventManager->SendEvent(std::make_unique<CMedallionsUpdated>(live->Medallions));
 }
 
 namespace

@@ -67,7 +67,8 @@ class CTowersShopScreen : public CQuibsBaseScreen,
                           public CStoreInterfaceDelegate,
                           public CObserver<CTowerFullUnlockedEvent>,
                           public CObserver<SUpgradeCardPressedEvent>,
-                          public CObserver<ScreenResizedEvent>
+                          public CObserver<ScreenResizedEvent>,
+                          public CScreenDataReceiver<STowersShopScreenData>
 {
 public:
     enum eState : int

@@ -6,10 +6,10 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont>& font, CGameSystemPointers* pointers,
                                          std::shared_ptr<CAssetBag> assets, CRGBA even, CRGBA odd, CRGBA disabled)
@@ -20,27 +20,22 @@ CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont
     const float w = size.x;
     const float h = size.y;
     const float avatarX = h / 2.0f * GetScale().y - w / 2.0f;
-    m_pRowQuad = new CColouredQuad(CVec2(0.0f, 0.0f), size);
+    m_pRowQuad = AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), size));
     m_pRowQuad->SetColour(m_Disabled, 4);
-    AddChild(m_pRowQuad);
-    m_pAvatarHolder = new CBasePositionableObject();
-    AddChild(m_pAvatarHolder);
-    m_pReadyMark = new CSprite(
+    m_pAvatarHolder = AddChild(std::make_unique<CBasePositionableObject>());
+    m_pReadyMark = AddChild(std::make_unique<CSprite>(
         CVec2(avatarX, -1.0f),
-        textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "on_icon_shared") : nullptr, false);
+        textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", "on_icon_shared") : nullptr, false));
     m_pReadyMark->SetScale(0.7f, 0.7f);
     m_pReadyMark->m_bVisible = false;
-    AddChild(m_pReadyMark);
-    m_pJoiningSpinner =
-        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    m_pJoiningSpinner = AddChild(std::make_unique<CSpinner>(
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
     m_pJoiningSpinner->SetXY(avatarX, -1.0f);
     m_pJoiningSpinner->SetScale(0.5f, 0.5f);
     m_pJoiningSpinner->m_bVisible = false;
-    AddChild(m_pJoiningSpinner);
-    m_pNameText = new CTextObject(CVec2(-w / 2.0f + kNameInset, 0.0f), font, "");
+    m_pNameText = AddChild(std::make_unique<CTextObject>(CVec2(-w / 2.0f + kNameInset, 0.0f), font, ""));
     m_pNameText->SetScale(kNameScale, kNameScale);
     m_pNameText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    AddChild(m_pNameText);
     SetPlayerName("");
 }
 

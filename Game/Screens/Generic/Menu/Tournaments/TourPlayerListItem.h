@@ -48,7 +48,7 @@ public:
     const CRGBA& GetDisabledColour() const { return m_Disabled; }
 
 private:
-    CGameSystemPointers* m_pPointers = nullptr; // not owned
+    CGameSystemPointers* m_pPointers = nullptr;
     std::shared_ptr<CAssetBag> m_pAssets;
     CColouredQuad* m_pRowQuad = nullptr;
     CBasePositionableObject* m_pAvatarHolder = nullptr;

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Screens/Screens.h"
 
@@ -13,7 +15,7 @@ TournamentAdvancedSettingsScreen::~TournamentAdvancedSettingsScreen() = default;
 void TournamentAdvancedSettingsScreen::Init(IScreenData* data)
 {
     // 1.-2. Without its data the popup closes again, building nothing.
-    const auto* settings = dynamic_cast<const TournamentAdvancedSettingsScreenData*>(data);
+    const auto* settings = ReceivedData(data);
     if (!InitPopup(data, settings != nullptr, "Bad screen data for TournamentAdvancedSettingsScreen"))
         return;
     // 3. The values.
@@ -44,8 +46,8 @@ void TournamentAdvancedSettingsScreen::ReadCheckBox(const std::string& key, bool
 void TournamentAdvancedSettingsScreen::SendOptions()
 {
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(
-            new TournamentAdvancedSettingsChangedEvent(m_bBoostsOnly, m_bPowerGlobalCooldown, m_bFourthTower));
+        m_pEventManager->SendEvent(std::make_unique<TournamentAdvancedSettingsChangedEvent>(
+            m_bBoostsOnly, m_bPowerGlobalCooldown, m_bFourthTower));
 }
 
 namespace

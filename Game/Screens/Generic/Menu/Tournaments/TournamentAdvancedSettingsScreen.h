@@ -31,7 +31,8 @@ public:
 
 // The create wizard's popup of three advanced options as check boxes: "OK" sends them back and
 // closes, "CANCEL" and the back key close without sending.
-class TournamentAdvancedSettingsScreen : public CCheckBoxPopupBase
+class TournamentAdvancedSettingsScreen : public CCheckBoxPopupBase,
+                                         public CScreenDataReceiver<TournamentAdvancedSettingsScreenData>
 {
 public:
     explicit TournamentAdvancedSettingsScreen(CGameSystemPointers* pointers);

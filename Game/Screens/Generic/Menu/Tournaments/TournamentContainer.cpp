@@ -1,12 +1,14 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -97,9 +99,9 @@ void RestoreMenuOverlays(CEventManager* events)
 {
     if (events == nullptr)
         return;
-    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-    events->SendEvent(new CShowOverlayVornixcore(true));
-    events->SendEvent(new CShowOverlayOpenTokens(true));
-    events->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    events->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
+    events->SendEvent(std::make_unique<CShowOverlayVornixcore>(true));
+    events->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
+    events->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
 }
 } // namespace TournamentContainer

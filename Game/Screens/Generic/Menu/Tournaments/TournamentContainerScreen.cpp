@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -8,7 +10,7 @@
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 #include "Game/Screens/Screens.h"
@@ -88,7 +90,7 @@ void CTournamentContainerScreen::OnTransitionOut()
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+            m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     // 2. Another screen: one already open takes over, else it is opened under the main menu.
     else if (!m_sReturnScreen.empty())
@@ -102,7 +104,7 @@ void CTournamentContainerScreen::OnTransitionOut()
         Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
     // 4. The hub shows the currency overlay again.
     if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     // 5. Gone.
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
@@ -136,7 +138,7 @@ void CTournamentContainerScreen::Show()
 {
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
     SGameTime now;
     now.dTotalTime = CApp::m_gameTime.dTotalTime;
     Process(now);

@@ -1,12 +1,13 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
@@ -49,10 +50,10 @@ void CTournamentGamePendingOpener::HandleEvent(Tournament::PendingMatchupEvent* 
     TournamentGamePendingScreenData data; // read while it loads
     data.opponentId = opponent;
     data.position = event->position;
-    m_pPointers->m_pScreenManager->Load(bar, &data, -20.0f, {});
+    m_pPointers->m_pScreenManager->LoadWithData(bar, data, -20.0f, {});
     // 4. Once a match: the notice goes on to the other listeners, without this one.
     CEventManager* events = m_pPointers->m_pEventManager;
     Subscribe(nullptr);
     if (events != nullptr)
-        events->SendEvent(new Tournament::PendingMatchupEvent(*event));
+        events->SendEvent(std::make_unique<Tournament::PendingMatchupEvent>(*event));
 }

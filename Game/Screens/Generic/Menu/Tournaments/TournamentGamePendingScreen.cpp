@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -11,7 +13,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
 #include "Game/Screens/Screens.h"
 
@@ -37,7 +39,7 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
 
     // 2. The data.
-    if (const auto* given = dynamic_cast<const TournamentGamePendingScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_sOpponentId = given->opponentId;
         m_Position = given->position;
@@ -62,9 +64,9 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
         m_pTextureManager != nullptr
             ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Main Menu/", "invite_notification_bar.json", true)
             : nullptr;
-    m_pBar = new CFlashingButton(m_pInput, "Home", CVec2(0.0f, 40.0f), layout, true, "TAP");
+    m_pBar =
+        m_pRoot->AddChild(std::make_unique<CFlashingButton>(m_pInput, "Home", CVec2(0.0f, 40.0f), layout, true, "TAP"));
     m_pBar->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pRoot->AddChild(m_pBar);
 
     // 6.-8. A placeholder avatar and name, and the bar's second line.
     SPlayerStats placeholder{std::string()};
@@ -74,14 +76,13 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
     avatars->SetScale(0.6f, 0.6f);
     m_pBar->AddChild(avatars);
     std::shared_ptr<CFont> font = FindFont(kPendingBarFont);
-    m_pNameText = new CTextObject(avatars->GetXY() + CVec2(25.0f, -8.0f), font, placeholder.Name);
+    m_pNameText =
+        m_pBar->AddChild(std::make_unique<CTextObject>(avatars->GetXY() + CVec2(25.0f, -8.0f), font, placeholder.Name));
     m_pNameText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     m_pNameText->SetScale(0.75f, 0.75f);
-    m_pBar->AddChild(m_pNameText);
-    auto* second = new CTextObject(CVec2(0.0f, 16.0f), font, "Testing123");
+    auto* second = m_pBar->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 16.0f), font, "Testing123"));
     second->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     second->SetScale(0.75f, 0.75f);
-    m_pBar->AddChild(second);
 
     // 9. The sound.
     const int sound = C_GameSFXManager::GetSFXID("TOWER_LEVEL_UP");
@@ -97,16 +98,13 @@ void CTournamentGamePendingScreen::Init(IScreenData* data)
 CBasePositionableObject* CTournamentGamePendingScreen::CreateAvatars(const SPlayerStats& stats)
 {
     auto* top = new CBasePositionableObject();
-    auto* group = new CBasePositionableObject();
-    top->AddChild(group);
+    auto* group = top->AddChild(std::make_unique<CBasePositionableObject>());
     std::unique_ptr<CSprite> avatar = NPlayerStats::GetAvatarSprite(stats, m_pAssetBag, m_pGamePointers, true);
     const CVec2 size = (avatar ? avatar->GetWH() : CVec2(64.0f, 64.0f)) + CVec2(4.0f, 4.0f);
-    auto* shadow = new CColouredQuad(CVec2(3.0f, 3.0f), size);
+    auto* shadow = group->AddChild(std::make_unique<CColouredQuad>(CVec2(3.0f, 3.0f), size));
     shadow->SetColour(0, 5, 31, 125, COLOURED_CORNER_ALL);
-    group->AddChild(shadow);
-    auto* frame = new CColouredQuad(CVec2(), size);
+    auto* frame = group->AddChild(std::make_unique<CColouredQuad>(CVec2(), size));
     frame->SetColour(0, 5, 31, 255, COLOURED_CORNER_ALL);
-    group->AddChild(frame);
     if (avatar)
     {
         m_pAvatarSprite = avatar.release();
@@ -168,7 +166,7 @@ void CTournamentGamePendingScreen::HandleButton(const std::string& name)
     if (name != "Home")
         return;
     ChangeState(SUBSTATE_HIDING);
-    CEventManager::SendEvent(m_pEventManager, new CMoveToMainMenuEvent("TournamentScreen"));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CMoveToMainMenuEvent>("TournamentScreen"));
 }
 
 void CTournamentGamePendingScreen::HandleEvent(CPlayerStatsReceivedEvent* event)

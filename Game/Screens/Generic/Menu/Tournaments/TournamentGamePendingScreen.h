@@ -24,7 +24,9 @@ struct TournamentGamePendingScreenData : public IScreenData
 // tournament match is waiting: the other player's avatar and name, for 7 seconds (again from
 // when the name arrives). Pressing it asks the game to leave for the tournament screen; the bar
 // itself starts nothing. Main thread only.
-class CTournamentGamePendingScreen : public CPopupScreenBase, public CObserver<CPlayerStatsReceivedEvent>
+class CTournamentGamePendingScreen : public CPopupScreenBase,
+                                     public CObserver<CPlayerStatsReceivedEvent>,
+                                     public CScreenDataReceiver<TournamentGamePendingScreenData>
 {
 public:
     static constexpr float kShownSeconds = 7.0f;

@@ -25,18 +25,18 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/Replays/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
@@ -246,7 +246,7 @@ bool CTournamentScreen_LiveArea::HandleBack()
     }
     SConfirmationScreenData data(this, nullptr, Text(241), Text(242));
     data.buttonNameSuffix = "_BackDuringMatchWindow";
-    parent->Load(confirm, &data, -10.0f, 0);
+    parent->LoadWithData(confirm, data, -10.0f, 0);
     return true;
 }
 
@@ -273,7 +273,7 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(const SLobbyScreenData& lobbyDa
     menu->Load(lobby, new SLobbyScreenData(lobbyData), -1.0f, 0);
     // 6. The menu drops its queued confirmations.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+        m_pEventManager->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
     // 7. The tournament screen goes, and the page with it.
     CBaseScreen* container = GetParent();
     if (container != nullptr && container->GetParent() != nullptr)
@@ -310,7 +310,7 @@ void CTournamentScreen_LiveArea::WatchMatch(const std::string& matchId)
     m_pContainer->SetReturnScreen("");
     // 4. The menu opens the match for watching.
     if (m_pEventManager != nullptr)
-        m_pEventManager->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), "Tournaments"));
+        m_pEventManager->QueueEvent(std::make_unique<CWatchMatchEvent>(StringHelper::ToUpper(matchId), "Tournaments"));
 }
 
 void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& matchup)
@@ -326,39 +326,34 @@ void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& 
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", frame) : nullptr; };
     // 2. The title.
     auto content = std::make_unique<CBasePositionableObject>();
-    auto* title = new CTextObject(CVec2(0.0f, 18.0f), f30, "CHOOSE A GAME");
+    auto* title = content->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 18.0f), f30, "CHOOSE A GAME"));
     title->SetScale(0.6f, 0.6f);
-    content->AddChild(title);
     title->RefreshVertices();
     // 3. One row per map.
     const float rows = static_cast<float>(matchup.maps.size());
-    auto* list = new CUIList(m_pGamePointers, CVec2(0.0f, 35.0f), CVec2(90.0f, 20.0f * rows));
+    auto* list =
+        content->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, 35.0f), CVec2(90.0f, 20.0f * rows)));
     list->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     list->m_vCellSize = CVec2(90.0f, 20.0f);
     list->m_iMaxColumns = 1;
-    content->AddChild(list);
     for (size_t i = 0; i < matchup.maps.size(); ++i)
     {
         const Tournament::SMatchupMapData& map = matchup.maps[i];
         auto* item = new CUIListItem(CVec2(90.0f, 20.0f));
-        auto* background = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(90.0f, 20.0f));
+        auto* background = item->AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), CVec2(90.0f, 20.0f)));
         background->SetColour(i % 2 == 0 ? CRGBA(40, 65, 132, 255) : CRGBA(65, 108, 176, 255), COLOURED_CORNER_ALL);
-        item->AddChild(background);
-        auto* label =
-            new CTextObject(CVec2(-27.0f, -2.0f), f30, StringHelper::Format("GAME %d", static_cast<int>(i + 1)));
+        auto* label = item->AddChild(std::make_unique<CTextObject>(
+            CVec2(-27.0f, -2.0f), f30, StringHelper::Format("GAME %d", static_cast<int>(i + 1))));
         label->SetScale(0.5f, 0.5f);
-        item->AddChild(label);
         label->RefreshVertices();
-        auto* button =
-            new CSpriteChangeButton(m_pInput, StringHelper::Format("watch_%s", map.matchId.c_str()), CVec2(19.0f, 0.0f),
-                                    cell("leaderboard_button"), cell("leaderboard_button_pressed"),
-                                    cell("leaderboard_button_greyed"), "TAP", true);
+        auto* button = item->AddChild(std::make_unique<CSpriteChangeButton>(
+            m_pInput, StringHelper::Format("watch_%s", map.matchId.c_str()), CVec2(19.0f, 0.0f),
+            cell("leaderboard_button"), cell("leaderboard_button_pressed"), cell("leaderboard_button_greyed"), "TAP",
+            true));
         button->SetScale(0.45f, 0.45f);
-        auto* caption = new CTextObject(CVec2(0.0f, 0.0f), f24b, "WATCH");
+        auto* caption = button->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 0.0f), f24b, "WATCH"));
         caption->SetScale(1.1f, 1.1f);
-        button->AddChild(caption);
         caption->RefreshVertices();
-        item->AddChild(button);
         // Only a game played to a result, gone in game, with a match to show.
         const bool played = map.result[0] == EResult::TR_WIN || map.result[0] == EResult::TR_LOSS ||
                             map.result[1] == EResult::TR_WIN || map.result[1] == EResult::TR_LOSS;
@@ -381,7 +376,7 @@ void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& 
     TournamentRuleInfoPopupData data;
     data.size = content->GetWH();
     data.content = content.release();
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
     popup->GetDelegateWatcher().SetDelegate(this);
 }
 

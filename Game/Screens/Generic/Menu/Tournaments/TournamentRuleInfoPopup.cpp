@@ -28,7 +28,7 @@ void TournamentRuleInfoPopup::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_30_yellow_grey_stroke");
     // 2. Without its data there is nothing to frame: the popup closes again.
-    auto* info = dynamic_cast<TournamentRuleInfoPopupData*>(data);
+    auto* info = ReceivedData(data);
     if (!BR_ASSERT(info != nullptr, "Bad screen data for TournamentRuleInfoPopup"))
     {
         ChangeState(SUBSTATE_HIDING);
@@ -37,9 +37,8 @@ void TournamentRuleInfoPopup::Init(IScreenData* data)
     auto cell = [this](const char* sheet, const char* frame)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr; };
     // 3. The panel root.
-    m_pPanelRoot = new CBasePositionableObject();
+    m_pPanelRoot = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanelRoot->SetWH(info->size);
-    m_pRoot->AddChild(m_pPanelRoot);
     // 4. The background: the opener's, or the shared popup frame.
     if (info->background != nullptr)
     {
@@ -71,33 +70,32 @@ void TournamentRuleInfoPopup::Init(IScreenData* data)
     float band = 0.0f;
     if (!info->title.empty())
     {
-        m_pTitle = new CTextObject(FindFont("vudadure_30_yellow_grey_stroke"), info->title);
+        m_pTitle = m_pPanelRoot->AddChild(
+            std::make_unique<CTextObject>(FindFont("vudadure_30_yellow_grey_stroke"), info->title));
         m_pTitle->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
         m_pTitle->SetY(10.0f - m_pBackground->GetH() * 0.5f);
         m_pTitle->SetWrap(info->size.x - 20.0f, true);
-        m_pPanelRoot->AddChild(m_pTitle);
         band = m_pTitle->GetH() * m_pTitle->GetScale().y * 0.5f + 10.0f;
     }
     // 6. The content, whose buttons report to the popup.
     if (info->content != nullptr)
     {
-        m_pContentHolder = new CBasePositionableObject();
+        m_pContentHolder = m_pPanelRoot->AddChild(std::make_unique<CBasePositionableObject>());
         m_pContentHolder->SetY(band);
         m_pContentHolder->SetWH(CVec2(info->size.x - 20.0f, info->size.y - band));
-        m_pPanelRoot->AddChild(m_pContentHolder);
         m_pContentHolder->AddChild(info->content);
         info->content = nullptr;
         RegisterContentButtons(m_pContentHolder);
     }
     // 7. The close button, 9 points inside the top-left corner.
     SSpriteInfo* close = info->closeSprite != nullptr ? info->closeSprite : cell("lobby_screen", "small_round_button");
-    m_pCloseButton = new CSpriteButton(
+    m_pCloseButton = m_pPanelRoot->AddChild(std::make_unique<CSpriteButton>(
         m_pInput, "Close", CVec2(std::round(9.0f - info->size.x * 0.5f), std::round(9.0f - info->size.y * 0.5f)), close,
-        true);
+        true));
     m_pCloseButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pCloseButton->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pPanelRoot->AddChild(m_pCloseButton);
-    m_pCloseButton->AddChild(new CSprite(CVec2(0.0f, 0.0f), cell("lobby_screen", "white_close_icon"), false));
+    m_pCloseButton->AddChild(
+        std::make_unique<CSprite>(CVec2(0.0f, 0.0f), cell("lobby_screen", "white_close_icon"), false));
 }
 
 void TournamentRuleInfoPopup::RegisterContentButtons(CBasePositionableObject* node)

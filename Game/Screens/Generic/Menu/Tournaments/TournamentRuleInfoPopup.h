@@ -27,7 +27,7 @@ struct TournamentRuleInfoPopupData : public IScreenData
 // A small framed popup of the tournament screens: the opener's content under an optional title,
 // with a round close button in the top-left corner. Presses of buttons in the content reach the
 // delegate the opener attaches to the watcher.
-class TournamentRuleInfoPopup : public CPopupScreenBase
+class TournamentRuleInfoPopup : public CPopupScreenBase, public CScreenDataReceiver<TournamentRuleInfoPopupData>
 {
 public:
     explicit TournamentRuleInfoPopup(CGameSystemPointers* pointers);

@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
@@ -36,10 +36,9 @@ constexpr float kRulesThumbPitch = 62.0f;
 CTextObject* AddRulesText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                           SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay, CBasePositionableObject* parent)
 {
-    auto* object = new CTextObject(at, font, text);
+    auto* object = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     object->SetScale(scale, scale);
     object->SetAlignmentXY(ax, ay);
-    parent->AddChild(object);
     object->RefreshVertices();
     return object;
 }
@@ -63,23 +62,21 @@ void CTournamentScreen_LiveArea::ShowRules()
     content->SetWH(CVec2(kRulesContentWidth, kRulesContentHeight));
     const std::string sheet = m_sThemeSheet.empty() ? "lobby_screen" : m_sThemeSheet;
     // 3. The header with the mode.
-    auto* header = new CBasePositionableObject();
+    auto* header = content->AddChild(std::make_unique<CBasePositionableObject>());
     header->SetXY(140.0f - kRulesContentWidth * 0.5f, 30.0f - kRulesContentHeight * 0.5f);
-    content->AddChild(header);
     AddModeHeader(header, rules, f30);
     // 4. The stage maps; a map past the titles gets none.
     const std::vector<std::string> titles = StageTitles(rules.maxPlayers);
-    auto* row = new CBasePositionableObject();
+    auto* row = header->AddChild(std::make_unique<CBasePositionableObject>());
     row->SetY(53.0f);
-    header->AddChild(row);
     for (size_t i = 0; i < rules.maps.size(); ++i)
     {
-        auto* thumb = new CSprite(CVec2(kRulesThumbPitch * static_cast<float>(i), 0.0f),
-                                  cell("map_preview_thumbs", rules.maps[i] + "_thumb"), false);
+        auto* thumb =
+            row->AddChild(std::make_unique<CSprite>(CVec2(kRulesThumbPitch * static_cast<float>(i), 0.0f),
+                                                    cell("map_preview_thumbs", rules.maps[i] + "_thumb"), false));
         const float width = thumb->GetW();
         const float scale = width > 0.0f ? 60.0f / width : 1.0f;
         thumb->SetScale(scale, scale);
-        row->AddChild(thumb);
         if (i < titles.size())
             AddRulesText(f24b, titles[i], CVec2(thumb->GetX(), -(thumb->GetH() * 0.5f * scale + 5.0f)), 0.55f,
                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, row);
@@ -89,18 +86,17 @@ void CTournamentScreen_LiveArea::ShowRules()
     // 5. The card deck, or the towers with the restricted ones greyed.
     if (rules.gameMode == GM_CardBattle)
     {
-        auto* deck = new CSprite(CVec2(0.0f, 85.0f), cell("card_deck_image", "card_deck_image"), false);
+        auto* deck = header->AddChild(
+            std::make_unique<CSprite>(CVec2(0.0f, 85.0f), cell("card_deck_image", "card_deck_image"), false));
         deck->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         deck->SetScale(0.55f, 0.55f);
-        header->AddChild(deck);
     }
     else
     {
-        auto* list = new CUIList(this, CVec2(0.0f, 75.0f), CVec2(256.0f, 96.0f));
+        auto* list = header->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 75.0f), CVec2(256.0f, 96.0f)));
         list->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         list->m_vCellSize = CVec2(32.0f, 32.0f);
         list->m_iMaxColumns = 8;
-        header->AddChild(list);
         CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
         SCompoundSprite* cross = m_pTextureManager != nullptr
                                      ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "cross.json", true)
@@ -109,28 +105,27 @@ void CTournamentScreen_LiveArea::ShowRules()
         {
             const uint64_t flag = uint64_t{1} << bit;
             const STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(flag) : nullptr;
-            list->AddItem(new CRestrictTowerListItem(
+            list->AddItem(std::make_unique<CRestrictTowerListItem>(
                 CVec2(31.0f, 31.0f), flag, towers != nullptr ? towers->FlagToString(0, flag) : std::string(),
                 cell(sheet, "selected_tower_recess"), info != nullptr ? cell("shop_towers", info->icon) : nullptr,
                 cross, m_pInput, nullptr));
             if (list->GetItems().size() == 16)
-                list->AddItem(new CUIListItem(CVec2(32.0f, 32.0f)));
+                list->AddItem(std::make_unique<CUIListItem>(CVec2(32.0f, 32.0f)));
         }
         RefreshTowerButtons(list, rules.restrictedTowerMask, false);
     }
     // 6. The rule set and the special rules.
-    auto* block = new CBasePositionableObject();
+    auto* block = content->AddChild(std::make_unique<CBasePositionableObject>());
     block->SetXY(kRulesContentWidth * 0.5f - 84.0f, 15.0f - kRulesContentHeight * 0.5f);
-    content->AddChild(block);
     CRuleSetDataList* ruleSets = m_pGamePointers != nullptr ? m_pGamePointers->m_pRuleSetDataList : nullptr;
     const float iconY = 40.0f;
     if (ruleSets != nullptr)
     {
         const SRuleSetInfo* found = ruleSets->GetInfo(rules.ruleSet.empty() ? "Default" : rules.ruleSet);
         const SRuleSetInfo ruleSet = found != nullptr ? *found : SRuleSetInfo();
-        auto* ruleSprite = new CSprite(CVec2(0.0f, iconY), cell("rule_icons", ruleSet.GetIconName()), false);
+        auto* ruleSprite = block->AddChild(
+            std::make_unique<CSprite>(CVec2(0.0f, iconY), cell("rule_icons", ruleSet.GetIconName()), false));
         ruleSprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-        block->AddChild(ruleSprite);
         CTextObject* ruleName = AddRulesText(f24b, ruleSet.DisplayName, CVec2(0.0f, iconY + 5.0f), 1.0f,
                                              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, block);
         ruleName->SetWrap(150.0f, true);
@@ -148,22 +143,20 @@ void CTournamentScreen_LiveArea::ShowRules()
     AddRulesText(f24b, StringHelper::Format("Lives: %d", static_cast<int>(rules.initialLives)),
                  CVec2(0.0f, iconY + 90.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, block);
     // 7. The code with its copy button.
-    auto* codeRow = new CBasePositionableObject();
+    auto* codeRow = block->AddChild(std::make_unique<CBasePositionableObject>());
     codeRow->SetXY(-25.0f, iconY + 90.0f + 20.0f);
-    block->AddChild(codeRow);
     AddRulesText(f30, "Code:", CVec2(-5.0f, 0.0f), 0.9f, SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, codeRow);
     CTextObject* code = AddRulesText(f30b, m_pTournament->id, CVec2(5.0f, 5.25f), 0.8f, SPRITE_ALIGNMENT_LEFT,
                                      SPRITE_ALIGNMENT_CENTRE, codeRow);
     if (CCore::IsClipboardSupported())
     {
-        auto* copy = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f),
-                                       cell("shared_sheet", "copy_icon"), true);
+        auto* copy = codeRow->AddChild(std::make_unique<CSpriteButton>(
+            m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), cell("shared_sheet", "copy_icon"), true));
         copy->SetScale(0.75f, 0.75f);
         copy->SetY(4.25f);
         PlaceCopyButton(copy, code);
         copy->SetBoundingGeometry(new AABoundingBox2D(CVec2(-copy->GetW() * 0.5f, -copy->GetH() * 0.5f),
                                                       CVec2(copy->GetW() * 0.5f, copy->GetH() * 0.5f)));
-        codeRow->AddChild(copy);
     }
     // 8. An open's theme: its panel, close frame and corner decorations.
     auto data = std::make_unique<TournamentRuleInfoPopupData>();
@@ -178,14 +171,13 @@ void CTournamentScreen_LiveArea::ShowRules()
                     ? m_pTextureManager->LoadCompound(
                           folder, side == 0 ? "br_open_panel_bg_01.json" : "br_open_panel_bg_02.json", true)
                     : nullptr;
-            auto* decoration = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
+            auto* decoration = panel->AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), layout, nullptr));
             decoration->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
             const float width = decoration->GetWH().x;
             const float scale = width > 0.0f ? (kRulesContentWidth - 8.0f) * 0.5f / width : 1.0f;
             decoration->SetScale(side == 0 ? scale : -scale, scale);
             decoration->SetXY(side == 0 ? 5.0f - kRulesContentWidth * 0.5f : kRulesContentWidth * 0.5f - 5.0f,
                               kRulesContentHeight * 0.5f - 5.0f);
-            panel->AddChild(decoration);
         }
         data->background = panel;
         data->closeSprite = cell(m_sThemeSheet, "small_round_button");
@@ -203,6 +195,6 @@ void CTournamentScreen_LiveArea::ShowRules()
         delete data->background;
         return;
     }
-    m_pContainer->Load(popup, data.get(), -20.0f, 0);
+    m_pContainer->LoadWithData(popup, *data, -20.0f, 0);
     popup->GetDelegateWatcher().SetDelegate(this);
 }

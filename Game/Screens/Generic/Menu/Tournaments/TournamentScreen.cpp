@@ -1,8 +1,9 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,13 +32,13 @@
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -74,9 +75,8 @@ CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
 
 CTournamentScreen::~CTournamentScreen()
 {
-    // A page still queued was never loaded: it is ours to delete.
-    delete m_pQueuedSubScreen;
-    m_pQueuedSubScreen = nullptr;
+    // A page still queued was never loaded: it goes before the nodes do.
+    m_pQueuedSubScreen.reset();
     // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
     m_pRoot->DeleteChildren();
 }
@@ -106,12 +106,12 @@ void CTournamentScreen::Init(IScreenData* data)
     // 2. The currency overlay steps aside.
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         // 3. The result events, the container before its pages.
         CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
@@ -133,8 +133,7 @@ void CTournamentScreen::Init(IScreenData* data)
         m_pTaglineFont = m_pFontManager->GetFont(kContainerTaglineFont);
     }
     // 5. and 6. The screen data; without it the defaults stand and the wizard opens.
-    if (const auto* screenData = dynamic_cast<const STournamentScreenData*>(data);
-        BR_ASSERT(screenData != nullptr, "Bad screen data"))
+    if (const auto* screenData = ReceivedData(data); BR_ASSERT(screenData != nullptr, "Bad screen data"))
     {
         m_PublicData = screenData->publicData;
         // A poll interval of 0 would read the channel every frame.
@@ -198,7 +197,7 @@ void CTournamentScreen::Init(IScreenData* data)
         HideBackButton(true, false, -1.0f);
     // 13. No match of the matchmaking road survives into the tournament screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -212,32 +211,30 @@ void CTournamentScreen::BuildLayout()
     { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
 
     // Back button, bottom left.
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor =
-        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x + 5.0f),
-                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y)));
-    m_pRoot->AddChild(m_pBackAnchor);
-    m_pBackAnchor->AddChild(m_pBackButton);
-    m_pBackCaption = new CTextObject(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK");
+    auto madeBack =
+        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor = m_pRoot->AddChild(
+        std::make_unique<CAnchoredObject>(6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x + 5.0f),
+                                                   std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y))));
+    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
+    m_pBackCaption = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK"));
     m_pBackCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pBackButton->AddChild(m_pBackCaption);
     UIHelpers::FitLabelInButton(m_pBackCaption);
 
     // Forward button, bottom right.
     m_sForwardLayout = "ok_button_right.json";
-    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
-                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor =
-        new CAnchoredObject(10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x),
-                                      std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y)));
-    m_pRoot->AddChild(m_pForwardAnchor);
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardCaption = new CTextObject(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD");
+    auto madeForward = std::make_unique<CFlashingButton>(
+        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x),
+                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y))));
+    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
+    m_pForwardCaption =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD"));
     m_pForwardCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardCaption);
 
     // Loading overlay over the whole window, beyond the design size too.
     const float coverW = std::max(W, static_cast<float>(display->fullWidth)) * 2.0f;
@@ -248,19 +245,15 @@ void CTournamentScreen::BuildLayout()
     m_pLoadingOverlay->m_bVisible = m_bRequestInProgress;
 
     // Tagline at the top centre, above the screen until the slide-in.
-    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
-    m_pRoot->AddChild(taglineAnchor);
-    m_pTaglineGroup = new CBasePositionableObject();
+    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
+    m_pTaglineGroup = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
     m_pTaglineGroup->SetXY(0.0f, -H / 2.0f);
-    taglineAnchor->AddChild(m_pTaglineGroup);
-    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), m_pTaglineFont, "");
-    m_pTaglineGroup->AddChild(m_pTagline);
+    m_pTagline = m_pTaglineGroup->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), m_pTaglineFont, ""));
     SSpriteInfo* stopwatch =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon = m_pTaglineGroup->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
     m_pTaglineIcon->SetScale(0.6f, 0.6f);
     m_pTaglineIcon->m_bVisible = false;
-    m_pTaglineGroup->AddChild(m_pTaglineIcon);
 
     // Tween groups.
     CTransitionHelper& tweens = *m_pTransitionHelper;
@@ -524,7 +517,7 @@ void CTournamentScreen::OpenAlert(uint32_t title, uint32_t message, IButtonDeleg
         return;
     SAlertScreenData data(delegate, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
     data.buttonNameSuffix = suffix;
-    Load(alert, &data, -10.0f, 0);
+    LoadWithData(alert, data, -10.0f, 0);
 }
 
 void CTournamentScreen::OpenCancelledAlert()
@@ -708,7 +701,7 @@ void CTournamentScreen::Uninit()
     if (!m_bLobbyHandover)
     {
         if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
             m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     }

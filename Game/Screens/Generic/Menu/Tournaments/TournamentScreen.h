@@ -27,10 +27,13 @@ class CTransitions;
 struct SSpriteInfo;
 class CTournamentSubScreen;
 
+struct STournamentScreenData;
+
 namespace TournamentSeason
 {
 class CTournamentOpenManager;
-}
+struct STournamentScreenData;
+} // namespace TournamentSeason
 
 // The screen of one bracket tournament: a container that shows one page at a time (the create
 // wizard without a tournament, the staging page while players gather, the live bracket once it
@@ -46,7 +49,8 @@ class CTournamentScreen : public CTournamentContainerScreen,
                           public CObserver<Tournament::StartTournamentResultEvent>,
                           public CObserver<Tournament::ModifyTournamentResultEvent>,
                           public CObserver<CPlayerStatsReceivedEvent>,
-                          public Tournament::ITournamentScreenInfo
+                          public Tournament::ITournamentScreenInfo,
+                          public CScreenDataReceiver<STournamentScreenData>
 {
 public:
     enum eState : int32_t
@@ -108,7 +112,7 @@ public:
     void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
     CTournamentSubScreen* GetCurrentSubScreen() const { return m_pCurrentSubScreen; }
-    CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen; }
+    CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen.get(); }
     eState GetScreenState() const { return m_eState; }
     float GetPollTimer() const { return m_fPollTimer; }
     float GetPollInterval() const { return m_fPollInterval; }
@@ -187,7 +191,7 @@ private:
     // Pages.
     CTournamentSubScreen* m_pOutgoingSubScreen = nullptr;
     CTournamentSubScreen* m_pCurrentSubScreen = nullptr;
-    CTournamentSubScreen* m_pQueuedSubScreen = nullptr; // owned until loaded
+    std::unique_ptr<CTournamentSubScreen> m_pQueuedSubScreen; // until loaded
     std::unique_ptr<IScreenData> m_pQueuedSubScreenData;
 
     // Tweens.

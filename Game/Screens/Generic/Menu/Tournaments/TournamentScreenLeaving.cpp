@@ -2,6 +2,7 @@
 // the open's badge prize.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -13,11 +14,11 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
@@ -44,7 +45,7 @@ void CTournamentScreen::ShowLeaveConfirmation(bool live)
     CQuibsBaseScreen* confirm =
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (confirm != nullptr)
-        MenuScreen()->Load(confirm, &data, -10.0f, 0);
+        MenuScreen()->LoadWithData(confirm, data, -10.0f, 0);
 }
 
 bool CTournamentScreen::BookTournamentOutcome(const std::string& kind)
@@ -102,7 +103,7 @@ void CTournamentScreen::LeaveTournament()
 {
     // 1. The main menu's waiting confirmations go.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));
+        m_pEventManager->SendEvent(std::make_unique<CDiscardMenuPopupsEvent>("ConfirmationScreen", false));
     // 2. and 3. The leave.
     m_bJoined = false;
     Tournament::ScreenRequests().leave(m_pEventManager, Reachability(), m_Tournament);
@@ -173,5 +174,5 @@ void CTournamentScreen::GrantOpenPrize(int32_t bandTournament, int32_t bandRound
     data.description = m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string();
     if (CQuibsBaseScreen* award = GetScreenForParadigm("TournamentOpen_BadgeRewardScreen",
                                                        CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(award, &data, -20.0f, 0);
+        LoadWithData(award, data, -20.0f, 0);
 }

@@ -14,13 +14,13 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/LobbyRules.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/RadioButtons.h"
-#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/RadioButtons.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
@@ -368,7 +368,7 @@ void CTournamentScreen_BaseSetup::OpenAlert(uint32_t title, uint32_t message)
         return;
     SAlertScreenData data(nullptr, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
-    (parent != nullptr ? parent : this)->Load(alert, &data, -10.0f, 0);
+    (parent != nullptr ? parent : this)->LoadWithData(alert, data, -10.0f, 0);
 }
 
 namespace

@@ -25,15 +25,15 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
@@ -80,10 +80,9 @@ void SetConfettiCommon(PARTICLES::CParticleEmitter& emitter)
 CTextObject* AddText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const std::string& text,
                      CVec2 at, float scale, SPRITE_ALIGNMENT ay = SPRITE_ALIGNMENT_CENTRE)
 {
-    auto* object = new CTextObject(at, font, text);
+    auto* object = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     object->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, ay);
     object->SetScale(scale, scale);
-    parent->AddChild(object);
     object->RefreshVertices();
     return object;
 }
@@ -151,19 +150,17 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const float W = static_cast<float>(display->screenWidth);
     m_fPanelY = static_cast<float>(display->screenHeight - 56) * 0.5f + 10.0f;
-    m_pBracketPanel = new CBasePositionableObject();
+    m_pBracketPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBracketPanel->SetXY(-2.0f * W, m_fPanelY);
     m_pBracketPanel->SetWH(CVec2(kPanelWidth, kPanelHeight));
-    m_pRoot->AddChild(m_pBracketPanel);
     m_pPanelBackground = CreateBackgroundNineSlice(m_pTextureManager);
     m_pPanelBackground->SetWH(CVec2(kPanelWidth, kPanelHeight));
     m_pBracketPanel->AddChild(m_pPanelBackground);
     // 7. The header.
     BuildHeader();
     // 8. The bracket's node.
-    m_pBracketContent = new CBasePositionableObject();
+    m_pBracketContent = m_pPanelBackground->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBracketContent->SetXY(0.0f, 12.0f);
-    m_pPanelBackground->AddChild(m_pBracketContent);
     // 9. The record first drawn: as the player last saw it.
     if (m_pContainer->m_bFromLumo)
     {
@@ -217,14 +214,14 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
             m_pContainer->HideForwardButton(true, true);
     }
     // 13. The rules button under the panel.
-    m_pRulesAnchor = new CAnchoredObject(AnchoredPosition::Bottom | AnchoredPosition::CentreX, CVec2(0.0f, -27.0f));
-    m_pRoot->AddChild(m_pRulesAnchor);
+    m_pRulesAnchor = m_pRoot->AddChild(
+        std::make_unique<CAnchoredObject>(AnchoredPosition::Bottom | AnchoredPosition::CentreX, CVec2(0.0f, -27.0f)));
     auto cell = [this](const char* frame)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", frame) : nullptr; };
-    m_pRulesButton = new CSpriteChangeButton(m_pInput, "show_rules", CVec2(0.0f, 100.0f), cell("unlock_button_lobby"),
-                                             cell("unlock_button_lobby_pressed"), nullptr, "TAP", true);
+    m_pRulesButton = m_pRulesAnchor->AddChild(
+        std::make_unique<CSpriteChangeButton>(m_pInput, "show_rules", CVec2(0.0f, 100.0f), cell("unlock_button_lobby"),
+                                              cell("unlock_button_lobby_pressed"), nullptr, "TAP", true));
     m_pRulesButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pRulesAnchor->AddChild(m_pRulesButton);
     CTextObject* rulesCaption =
         AddText(m_pRulesButton, m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr, "VIEW RULES",
                 CVec2(0.0f, -4.0f), 1.0f);
@@ -266,13 +263,12 @@ void CTournamentScreen_LiveArea::BuildHeader()
     auto cell = [this](const std::string& sheet, const char* frame)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr; };
     const float top = -kPanelHeight * 0.5f + (open ? 42.0f : 40.0f);
-    auto* icon =
-        new CSprite(CVec2(0.0f, top),
-                    cell(open ? m_sThemeSheet : "lobby_screen", open ? "br_open_icon" : "tournament_icon"), false);
-    m_pPanelBackground->AddChild(icon);
+    auto* icon = m_pPanelBackground->AddChild(std::make_unique<CSprite>(
+        CVec2(0.0f, top), cell(open ? m_sThemeSheet : "lobby_screen", open ? "br_open_icon" : "tournament_icon"),
+        false));
     if (!open)
         return;
-    icon->AddChild(new CSprite(CVec2(0.0f, 0.0f), cell(m_sThemeSheet, "br_open_icon_theme"), false));
+    icon->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), cell(m_sThemeSheet, "br_open_icon_theme"), false));
     std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr;
     std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24B) : nullptr;
     const float half = icon->GetH() * 0.5f;
@@ -392,20 +388,18 @@ void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournam
         for (size_t j = 0; j < count; ++j)
         {
             const SBracketPosition& p = row[j];
-            auto* widget = new CPlayerMatchup();
+            auto* widget = m_pBracketContent->AddChild(std::make_unique<CPlayerMatchup>());
             widget->SetXY(p.x * scale, p.y);
-            m_pBracketContent->AddChild(widget);
             const int winsNeeded = static_cast<int>(matchups[j].maps.size()) / 2 + 1;
             for (int i = 0; i < 2; ++i)
             {
                 const std::string& id = matchups[j].players[static_cast<size_t>(i)];
-                auto* slot =
-                    new CTournamentBracketPlayer(m_pGamePointers, this, this, f24b, f24, id, !me.empty() && id == me, e,
-                                                 static_cast<int>(j), i, winsNeeded, theme);
+                auto* slot = widget->AddChild(std::make_unique<CTournamentBracketPlayer>(
+                    m_pGamePointers, this, this, f24b, f24, id, !me.empty() && id == me, e, static_cast<int>(j), i,
+                    winsNeeded, theme));
                 // The slots widen as the rounds spread, so the names have room where the page does.
                 slot->SetW(slot->GetWH().x * scale);
                 slot->SetXY(0.0f, i == 0 ? -p.halfGap : p.halfGap);
-                widget->AddChild(slot);
                 widget->players[static_cast<size_t>(i)] = slot;
             }
             m_Matchups[static_cast<size_t>(e)].push_back(widget);
@@ -476,10 +470,10 @@ void CTournamentScreen_LiveArea::BuildWinnerPlaque()
     SSpriteInfo* plaque =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "winner_plaque") : nullptr;
     // 1. The plaque, 120 above the panel's bottom edge, hidden.
-    m_pWinnerPlaque = new CSprite(CVec2(0.0f, kPanelHeight * 0.5f - 20.0f - 100.0f), plaque, false);
+    m_pWinnerPlaque = m_pPanelBackground->AddChild(
+        std::make_unique<CSprite>(CVec2(0.0f, kPanelHeight * 0.5f - 20.0f - 100.0f), plaque, false));
     m_pWinnerPlaque->m_bVisible = false;
     m_pWinnerPlaque->SetAlphaf(0.0f, SPRITE_CORNER_ALL);
-    m_pPanelBackground->AddChild(m_pWinnerPlaque);
     std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr;
     std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kF24B) : nullptr;
     // 2. "WINNER" over it, hidden.
@@ -571,8 +565,7 @@ void CTournamentScreen_LiveArea::BuildConfetti()
     SCompoundSprite* silver = layout("confetti_silver.json");
     SCompoundSprite* gold = layout("confetti_gold.json");
     // 8. The rain from the top: silver then gold, along a line as wide as the widest screen.
-    auto* top = new CAnchoredObject(13, CVec2(0.0f, -10.0f));
-    m_pRoot->AddChild(top);
+    auto* top = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, -10.0f)));
     std::shared_ptr<CBasePositionableObject> topAnchor = AddEmitterAnchor(top);
     m_pTopLine =
         std::make_unique<PARTICLES::CParticleSampler_Line>(CVec2(-width * 0.5f, 0.0f), CVec2(width * 0.5f, 0.0f));
@@ -598,9 +591,8 @@ void CTournamentScreen_LiveArea::BuildConfetti()
     for (int k = 0; k < 8; ++k)
     {
         const bool right = (k & 2) != 0;
-        auto* side = new CAnchoredObject(right ? 11 : 7,
-                                         CVec2(right ? 20.0f : -20.0f, 150.0f - 25.0f * static_cast<float>(k / 2)));
-        m_pRoot->AddChild(side);
+        auto* side = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+            right ? 11 : 7, CVec2(right ? 20.0f : -20.0f, 150.0f - 25.0f * static_cast<float>(k / 2))));
         PARTICLES::CParticleEmitter* emitter =
             AddParticleEmitter(AddEmitterAnchor(side), CVec2(0.0f, 0.0f), k % 2 == 0 ? silver : gold);
         SetConfettiCommon(*emitter);
@@ -1140,7 +1132,7 @@ void CTournamentScreen_LiveArea::OpenAlert(uint32_t title, uint32_t message, IBu
         return;
     SAlertScreenData data(delegate, Text(title), Text(message));
     data.buttonNameSuffix = suffix;
-    parent->Load(alert, &data, -10.0f, 0);
+    parent->LoadWithData(alert, data, -10.0f, 0);
 }
 
 namespace

@@ -13,7 +13,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketStage.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketStage.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 class CBaseButton;
@@ -222,7 +222,7 @@ private:
     int m_iWinnerLabelGroup = -1;
     SSpriteInfo* m_pStopwatchIcon = nullptr;
     std::string m_sPressedButtonName;
-    CBaseButton* m_pDeferredButton = nullptr; // not owned
+    CBaseButton* m_pDeferredButton = nullptr;
     bool m_bSkipNextChangeCheck = false;
     float m_fPanelY = 0.0f;
     // What the bracket was first drawn from.

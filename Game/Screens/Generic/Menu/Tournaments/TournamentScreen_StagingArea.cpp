@@ -27,14 +27,14 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TourPlayerListItem.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -60,9 +60,8 @@ constexpr float kStagingCodeIndent = 5.0f;
 CTextObject* MakeStagingText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, SPRITE_ALIGNMENT ax,
                              SPRITE_ALIGNMENT ay, CBasePositionableObject* parent)
 {
-    auto* object = new CTextObject(at, font, text);
+    auto* object = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     object->SetAlignmentXY(ax, ay);
-    parent->AddChild(object);
     return object;
 }
 } // namespace
@@ -128,10 +127,9 @@ void CTournamentScreen_StagingArea::Init(IScreenData* data)
     const int W = static_cast<int>(display->screenWidth);
     const int H = static_cast<int>(display->screenHeight);
     const float y0 = static_cast<float>(H - 56) * 0.5f + 10.0f;
-    m_pPanel = new CBasePositionableObject();
+    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanel->SetXY(-2.0f * static_cast<float>(W), y0);
     m_pPanel->SetWH(CVec2(kStagingPanelWidth, kStagingPanelHeight));
-    m_pRoot->AddChild(m_pPanel);
     CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
     background->SetWH(CVec2(kStagingPanelWidth, kStagingPanelHeight));
     m_pPanel->AddChild(background);
@@ -148,7 +146,7 @@ void CTournamentScreen_StagingArea::Init(IScreenData* data)
             themed ? (side == 0 ? "br_open_panel_bg_01.json" : "br_open_panel_bg_02.json") : "quibs_silhouette_bg.json";
         SCompoundSprite* layout =
             m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr;
-        auto* decoration = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
+        auto* decoration = background->AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), layout, nullptr));
         decoration->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
         decoration->SetXY(side == 0 ? insetX - halfW : halfW - insetX, halfH - insetY);
         if (themed)
@@ -159,22 +157,20 @@ void CTournamentScreen_StagingArea::Init(IScreenData* data)
         }
         else if (side == 1)
             decoration->SetScaleX(-1.0f);
-        background->AddChild(decoration);
     }
     // 8. The rules, 9. the players.
     BuildRulesSummary(m_pPanel);
     BuildPlayerArea(m_pPanel);
     // 10. and 11. The make-public and ready buttons, at the bottom centre.
-    auto* anchor = new CAnchoredObject(14, CVec2(0.0f, -27.0f));
-    m_pRoot->AddChild(anchor);
+    auto* anchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(14, CVec2(0.0f, -27.0f)));
     auto makeButton = [this, anchor](const char* name, const char* caption)
     {
         auto cell = [this](const char* frame)
         { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", frame) : nullptr; };
-        auto* button = new CSpriteChangeButton(m_pInput, name, CVec2(0.0f, 0.0f), cell("unlock_button_lobby"),
-                                               cell("unlock_button_lobby_pressed"), nullptr, "TAP", true);
+        auto* button = anchor->AddChild(
+            std::make_unique<CSpriteChangeButton>(m_pInput, name, CVec2(0.0f, 0.0f), cell("unlock_button_lobby"),
+                                                  cell("unlock_button_lobby_pressed"), nullptr, "TAP", true));
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        anchor->AddChild(button);
         CTextObject* label =
             MakeStagingText(m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30) : nullptr, caption,
                             CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
@@ -218,33 +214,31 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
     std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF24B) : nullptr;
     auto cell = [this](const std::string& sheet, const std::string& frame)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr; };
-    auto* header = new CBasePositionableObject();
+    auto* header = panel->AddChild(std::make_unique<CBasePositionableObject>());
     header->SetXY(135.0f - kStagingPanelWidth * 0.5f, 26.0f - kStagingPanelHeight * 0.5f);
-    panel->AddChild(header);
     // 1. The mode's icon and name.
     AddModeHeader(header, rules, f30);
     // 3. No bonus tower.
     if (!rules.fourthTower)
     {
-        auto* noBonus = new CSprite(CVec2(90.0f, 0.0f), cell("rule_icons", "no_bonus_tower"), false);
+        auto* noBonus = header->AddChild(
+            std::make_unique<CSprite>(CVec2(90.0f, 0.0f), cell("rule_icons", "no_bonus_tower"), false));
         noBonus->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
-        header->AddChild(noBonus);
     }
     // 4. The stage names and "Best of" counts, the last rounds' ones.
     const std::vector<std::string> names = StageTitles(rules.maxPlayers);
     const std::string bestOf = StringHelper::Format("Best of %d", static_cast<int>(rules.mapsPerGame));
     // 5. The maps; a map past the labels (more rounds than four, or fewer than two players) has none.
-    auto* row = new CBasePositionableObject();
+    auto* row = header->AddChild(std::make_unique<CBasePositionableObject>());
     row->SetY(53.0f);
-    header->AddChild(row);
     for (size_t i = 0; i < rules.maps.size(); ++i)
     {
-        auto* thumb = new CSprite(CVec2(kStagingThumbPitch * static_cast<float>(i), 0.0f),
-                                  cell("map_preview_thumbs", rules.maps[i] + "_thumb"), false);
+        auto* thumb =
+            row->AddChild(std::make_unique<CSprite>(CVec2(kStagingThumbPitch * static_cast<float>(i), 0.0f),
+                                                    cell("map_preview_thumbs", rules.maps[i] + "_thumb"), false));
         const float width = thumb->GetW();
         const float scale = width > 0.0f ? 60.0f / width : 1.0f;
         thumb->SetScale(scale, scale);
-        row->AddChild(thumb);
         if (i >= names.size())
             continue;
         // The size read back is already scaled.
@@ -265,18 +259,17 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
     if (rules.gameMode == GM_CardBattle)
     {
         m_bCardDeck = true;
-        auto* deck = new CSprite(CVec2(0.0f, 97.0f), cell("card_deck_image", "card_deck_image"), false);
+        auto* deck = header->AddChild(
+            std::make_unique<CSprite>(CVec2(0.0f, 97.0f), cell("card_deck_image", "card_deck_image"), false));
         deck->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         deck->SetScale(0.55f, 0.55f);
-        header->AddChild(deck);
     }
     else
     {
-        m_pTowerList = new CUIList(this, CVec2(0.0f, 87.0f), CVec2(256.0f, 96.0f));
+        m_pTowerList = header->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 87.0f), CVec2(256.0f, 96.0f)));
         m_pTowerList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
         m_pTowerList->m_vCellSize = CVec2(32.0f, 32.0f);
         m_pTowerList->m_iMaxColumns = 8;
-        header->AddChild(m_pTowerList);
         CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
         const std::string recessSheet = m_sThemeSheet.empty() ? "lobby_screen" : m_sThemeSheet;
         SCompoundSprite* cross = m_pTextureManager != nullptr
@@ -287,12 +280,12 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
             const uint64_t flag = uint64_t{1} << bit;
             const std::string name = towers != nullptr ? towers->FlagToString(0, flag) : std::string();
             const STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(flag) : nullptr;
-            m_pTowerList->AddItem(new CRestrictTowerListItem(
+            m_pTowerList->AddItem(std::make_unique<CRestrictTowerListItem>(
                 CVec2(31.0f, 31.0f), flag, name, cell(recessSheet, "selected_tower_recess"),
                 info != nullptr ? cell("shop_towers", info->icon) : nullptr, cross, m_pInput, this));
             // The last six towers start at the second cell of the third row.
             if (m_pTowerList->GetItems().size() == 16)
-                m_pTowerList->AddItem(new CUIListItem(CVec2(32.0f, 32.0f)));
+                m_pTowerList->AddItem(std::make_unique<CUIListItem>(CVec2(32.0f, 32.0f)));
         }
         RefreshTowerButtons(m_pTowerList, rules.restrictedTowerMask, false);
     }
@@ -314,21 +307,20 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30) : nullptr;
     std::shared_ptr<CFont> f30b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30B) : nullptr;
     std::shared_ptr<CFont> f24b = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF24B) : nullptr;
-    auto* area = new CBasePositionableObject();
+    auto* area = panel->AddChild(std::make_unique<CBasePositionableObject>());
     area->SetXY(kStagingPanelWidth * 0.5f - 105.0f, 25.0f - kStagingPanelHeight * 0.5f);
-    panel->AddChild(area);
     // 1. The count.
     m_pCountText = MakeStagingText(f30, "x/x PLAYERS WAITING...", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                    SPRITE_ALIGNMENT_CENTRE, area);
     FitCountText();
     // 2. The list: two columns of eight, filled column first.
-    m_pPlayerList = new CUIList(this, CVec2(0.0f, 15.0f), CVec2(kStagingPlayerListWidth, 160.0f));
+    m_pPlayerList =
+        area->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 15.0f), CVec2(kStagingPlayerListWidth, 160.0f)));
     m_pPlayerList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pPlayerList->m_bVertical = true;
     m_pPlayerList->m_vCellSize = CVec2(100.0f, 20.0f);
     m_pPlayerList->m_iMaxColumns = 2;
     m_pPlayerList->m_iMaxRows = 8;
-    area->AddChild(m_pPlayerList);
     // 3. The rows' colours.
     CRGBA even(10, 65, 140, 255);
     CRGBA odd(26, 114, 185, 255);
@@ -341,14 +333,13 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     }
     // 4. The sixteen slots.
     for (int i = 0; i < kStagingPlayerSlots; ++i)
-        m_pPlayerList->AddItem(
-            new CTourPlayerListItem(CVec2(96.0f, 20.0f), f24b, m_pGamePointers, GetAssetBag(), even, odd, disabled));
+        m_pPlayerList->AddItem(std::make_unique<CTourPlayerListItem>(CVec2(96.0f, 20.0f), f24b, m_pGamePointers,
+                                                                     GetAssetBag(), even, odd, disabled));
     // 5. The code row under the roster. The services' codes run wider than the room beside
     //    "Code:" that the row was laid out for, so the code has a line of its own under the
     //    label, fitted to the roster's width with its copy button (FitCodeRow).
-    auto* codeRow = new CBasePositionableObject();
+    auto* codeRow = area->AddChild(std::make_unique<CBasePositionableObject>());
     codeRow->SetXY(0.0f, 15.0f + 160.0f + 10.0f);
-    area->AddChild(codeRow);
     m_pCodeLabel =
         MakeStagingText(f30, "Code:", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, codeRow);
     m_pCodeLabel->SetScale(0.9f, 0.9f);
@@ -360,10 +351,10 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     {
         SSpriteInfo* copy =
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "copy_icon") : nullptr;
-        m_pCopyButton = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), copy, true);
+        m_pCopyButton = codeRow->AddChild(
+            std::make_unique<CSpriteButton>(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), copy, true));
         m_pCopyButton->SetScale(0.75f, 0.75f);
         m_pCopyButton->SetY(kStagingCodeLineY - 1.0f);
-        codeRow->AddChild(m_pCopyButton);
         m_pCopyButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     }
     FitCodeRow();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
-#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Replays/SearchFilter.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"

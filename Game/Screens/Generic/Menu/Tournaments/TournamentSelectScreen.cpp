@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -32,23 +33,23 @@
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentCardListItem.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSearchRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
@@ -197,7 +198,7 @@ void CTournamentSelectScreen::Init(IScreenData* data)
     m_Search.filter = Tournament::TSF_NULL;
     m_Search.category = Replays::eReplayCategory_NULL;
     Tournament::STournamentSearch initial;
-    if (const auto* given = dynamic_cast<const STournamentSelectScreenData*>(data))
+    if (const auto* given = ReceivedData(data))
     {
         m_bView = given->viewOnly;
         m_sPendingScreenName = given->returnScreen;
@@ -207,8 +208,8 @@ void CTournamentSelectScreen::Init(IScreenData* data)
         BR_ASSERT(false, "Bad screen data");
 
     // 3. The overlays make way.
-    CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
 
     // 4. The filter labels.
     const std::pair<int32_t, uint32_t> labels[] = {{Tournament::TSF_Any, 177},
@@ -242,9 +243,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
 
     // 1. The anchor at the top centre, and the header panel above it.
-    m_pHeader = new CBasePositionableObject();
+    m_pHeader = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeader->SetXY(W / 2.0f, view ? 36.0f : 0.0f);
-    m_pRoot->AddChild(m_pHeader);
     CCompoundSprite* panel = PopupLayouts::MakeCompound(
         m_pTextureManager, m_pEventManager, "Assets/JSON/UILayout/Leaderboards/", "leaderboard_header.json");
     CBasePositionableObject* header = m_pHeader;
@@ -254,29 +254,28 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         m_pHeader->AddChild(panel);
         header = panel;
     }
-    m_fHeaderHeight = m_pHeader->GetY() + 55.0f;
+    // The view mode's category row hangs below the panel: the list starts under it.
+    m_fHeaderHeight = m_pHeader->GetY() + 55.0f + (view ? 30.0f : 0.0f);
 
     // 2. The title.
     m_pTitle = MakeLabel(yellow, Text(view ? 171 : 202), CVec2(0.0f, view ? -28.0f : 14.0f), 1.0f,
                          SPRITE_ALIGNMENT_CENTRE, header);
 
     // 3. The filter button with the current filter's label.
-    auto* filter =
-        new CSpriteChangeButton(m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kBrowserSheet, "leaderboard_button"),
-                                frame(kBrowserSheet, "leaderboard_button_pressed"),
-                                frame(kBrowserSheet, "leaderboard_button_pressed"), "TAP", true);
-    header->AddChild(filter);
+    auto* filter = header->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kBrowserSheet, "leaderboard_button"),
+        frame(kBrowserSheet, "leaderboard_button_pressed"), frame(kBrowserSheet, "leaderboard_button_pressed"), "TAP",
+        true));
     m_Buttons.Add(filter, this);
     m_pFilterLabel = MakeLabel(yellow, "", CVec2(), kFilterLabelScale, SPRITE_ALIGNMENT_CENTRE, filter);
 
     // 4.-5. The search button and field: a code in join mode, a player name in view mode.
     const float fieldWidth = view ? 215.0f : 120.0f;
-    auto* go = new CSpriteChangeButton(
+    auto* go = header->AddChild(std::make_unique<CSpriteChangeButton>(
         m_pInput, "search_go", CVec2(230.0f, 19.0f),
         frame(kBrowserSheet, view ? "leaderboard_button" : "enter_code_button"),
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"),
-        frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"), "TAP", true);
-    header->AddChild(go);
+        frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"), "TAP", true));
     m_Buttons.Add(go, this);
     MakeLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
     const float insetRight = go->GetX() - go->GetW() / 2.0f - 3.0f;
@@ -284,9 +283,9 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(insetRight - fieldWidth / 2.0f, 19.0f), CVec2(fieldWidth, 26.0f),
                                                m_pTextureManager, kBrowserSheet, "small_recess_blue");
     header->AddChild(inset);
-    auto* edit = new CColouredButton(m_pInput, "search_edit", CVec2(), CVec2(fieldWidth, 30.0f), false);
+    auto* edit = inset->AddChild(
+        std::make_unique<CColouredButton>(m_pInput, "search_edit", CVec2(), CVec2(fieldWidth, 30.0f), false));
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
-    inset->AddChild(edit);
     m_Buttons.Add(edit, this);
     m_pSearchText =
         MakeLabel(field, "", CVec2(5.0f - fieldWidth / 2.0f, 0.0f), view ? 0.95f : 0.7f, SPRITE_ALIGNMENT_LEFT, inset);
@@ -294,9 +293,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     if (view)
     {
         // The GAMES | TOURNAMENTS switch, this page's radio filled.
-        auto* toggle = new CBasePositionableObject();
+        auto* toggle = header->AddChild(std::make_unique<CBasePositionableObject>());
         toggle->SetXY(0.0f, -4.0f);
-        header->AddChild(toggle);
         CTextObject* games = MakeLabel(yellow, "GAMES", CVec2(-10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_RIGHT, toggle);
         CTextObject* tours = MakeLabel(yellow, "TOURNAMENTS", CVec2(10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_LEFT, toggle);
         const float wG = BrowserLabelWidth(games);
@@ -313,15 +311,13 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         CSprite* toursFill = nullptr;
         SetupSprite(&toursFill, toursRadio, CVec2(), kBrowserSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
                     SPRITE_ALIGNMENT_CENTRE);
-        auto* replays =
-            new CColouredButton(m_pInput, "replays", CVec2(shift, -4.0f), CVec2(wG + wT + 20.0f + 16.0f, 30.0f), false);
+        auto* replays = toggle->AddChild(std::make_unique<CColouredButton>(
+            m_pInput, "replays", CVec2(shift, -4.0f), CVec2(wG + wT + 20.0f + 16.0f, 30.0f), false));
         replays->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
-        toggle->AddChild(replays);
         m_Buttons.Add(replays, this);
 
         // The category row.
-        auto* row = new CBasePositionableObject();
-        header->AddChild(row);
+        auto* row = header->AddChild(std::make_unique<CBasePositionableObject>());
         float x = 0.0f;
         const uint32_t texts[] = {185, 186, 187, 188, 209};
         for (int32_t category = Replays::eReplayCategory_Live; category <= Replays::eReplayCategory_MyReplays;
@@ -350,14 +346,13 @@ void CTournamentSelectScreen::BuildList()
     std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserBlackFont) : nullptr;
 
     // The list under the header, three cards a row, off screen until it enters.
-    m_pListHolder = new CBasePositionableObject();
+    m_pListHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pListHolder->SetXY(W / 2.0f, m_fHeaderHeight);
-    m_pRoot->AddChild(m_pListHolder);
-    m_pList = new CUIList(this, CVec2(0.0f, 0.0f), CVec2(W, H - m_fHeaderHeight));
+    m_pList =
+        m_pListHolder->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 0.0f), CVec2(W, H - m_fHeaderHeight)));
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pList->m_vCellSize = CTournamentCardListItem::c_vec2TournamentCardSize + c_vec2ReplayCardMargin;
     m_pList->m_iMaxColumns = kColumns;
-    m_pListHolder->AddChild(m_pList);
     m_pScroller = std::make_shared<CUIListController_Scroller>(this, false, true);
     m_pScroller->m_fWheelFactor = 5.0f;
     m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS, CVec2(), CVec2());
@@ -372,15 +367,13 @@ void CTournamentSelectScreen::BuildList()
     m_pNoResults->m_bVisible = false;
 
     // The waiting indicator at the centre.
-    m_pWaiting = new CBasePositionableObject();
+    m_pWaiting = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pWaiting->SetXY(W / 2.0f, H / 2.0f);
-    m_pRoot->AddChild(m_pWaiting);
     CTextObject* waiting = MakeLabel(black, Text(210), CVec2(), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pWaiting);
     waiting->SetWrap(0.7f * W, true);
-    auto* spinner = new CSpinner(
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBrowserSheet, "loading_wheel") : nullptr);
+    auto* spinner = m_pWaiting->AddChild(std::make_unique<CSpinner>(
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBrowserSheet, "loading_wheel") : nullptr));
     spinner->SetXY(0.0f, 50.0f);
-    m_pWaiting->AddChild(spinner);
     m_pWaiting->m_bVisible = false;
 }
 
@@ -393,15 +386,14 @@ void CTournamentSelectScreen::BuildBottomBar()
     std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserYellowFont) : nullptr;
 
     // The shade, black at the bottom and clear at the top.
-    m_pBottomBar = new CColouredQuad(CVec2(W / 2.0f, H - 40.0f), CVec2(std::max(wide, W), 80.0f));
+    m_pBottomBar =
+        m_pRoot->AddChild(std::make_unique<CColouredQuad>(CVec2(W / 2.0f, H - 40.0f), CVec2(std::max(wide, W), 80.0f)));
     m_pBottomBar->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
     m_pBottomBar->SetColour(0, 0, 0, 255, 2);
     m_pBottomBar->SetColour(0, 0, 0, 255, 3);
-    m_pRoot->AddChild(m_pBottomBar);
 
     // Back at the bottom left.
-    m_pBackHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackHolder);
+    m_pBackHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;
@@ -413,16 +405,15 @@ void CTournamentSelectScreen::BuildBottomBar()
     m_Buttons.Keep(back);
 
     // Refresh at the bottom right.
-    m_pRefreshHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pRefreshHolder);
+    m_pRefreshHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     SCompoundSprite* layout =
         m_pTextureManager != nullptr
             ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "refresh_button.json", false)
             : nullptr;
-    auto* refresh = new CFlashingButton(m_pInput, "refresh", CVec2(), layout, true, "TAP");
+    auto* refresh = m_pRefreshHolder->AddChild(
+        std::make_unique<CFlashingButton>(m_pInput, "refresh", CVec2(), layout, true, "TAP"));
     MakeLabel(yellow, "REFRESH", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, refresh);
     refresh->SetXY(W - refresh->GetW() / 2.0f - 10.0f, H - refresh->GetH() / 2.0f - 8.0f);
-    m_pRefreshHolder->AddChild(refresh);
     m_Buttons.Add(refresh, this);
 }
 
@@ -470,7 +461,7 @@ void CTournamentSelectScreen::ApplySlides()
 void CTournamentSelectScreen::Show()
 {
     CQuibsBaseScreen::Show();
-    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, std::make_unique<CHideTitleEvent>());
     m_eState = State_Entering;
     m_eNextState = State_Waiting;
     StartSlide(m_iScreenSlide, 1.0f, 0.0f, kBrowserSlideDelay, TRANSITION_QUAD_OUT);
@@ -592,7 +583,7 @@ void CTournamentSelectScreen::HandleButton(CBaseButton* button)
         HandleBackButton();
     // The answer of its sign-in prompt: the main menu runs the login.
     else if (name == "CloudConnect")
-        CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("ZelkLogin", ""));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CSimulateMenuButtonPressEvent>("ZelkLogin", ""));
     else if (name == "refresh")
         SearchTournaments(BuildSearchFilter(), kBrowserSearchTag);
     else if (name == "search_edit")
@@ -688,11 +679,11 @@ void CTournamentSelectScreen::OnTransitionOut()
     {
         if (menu != nullptr)
             menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     else if (target == "Store")
     {
-        CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+        CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
         if (menu != nullptr)
         {
             menu->m_sPendingHitButton = target;
@@ -714,7 +705,7 @@ void CTournamentSelectScreen::OnTransitionOut()
                 menu->ChangeState(CMainMenuScreen::eMM_OpenPendingScreen);
         }
         if (target == "TournamentsMenuScreen")
-            CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     }
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
@@ -871,8 +862,8 @@ void CTournamentSelectScreen::UpdateListScroller(const tSummaries& results)
     {
         // 4. A full page: placeholders for the next one.
         for (uint32_t i = 0; i < c_uAdditionalSearchResultLimit; ++i)
-            m_pList->AddItem(new CTournamentCardListItem(CTournamentCardListItem::c_vec2TournamentCardSize,
-                                                         m_pGamePointers, m_bView, myTournaments));
+            m_pList->AddItem(std::make_unique<CTournamentCardListItem>(
+                CTournamentCardListItem::c_vec2TournamentCardSize, m_pGamePointers, m_bView, myTournaments));
         SetListDraggable(true, range, CVec2(0.0f, 50.0f));
     }
     else
@@ -885,7 +876,7 @@ void CTournamentSelectScreen::UpdateListScroller(const tSummaries& results)
         if (draggable)
         {
             for (int i = 0; i < kColumns; ++i)
-                m_pList->AddItem(new CUIListItem(CVec2()));
+                m_pList->AddItem(std::make_unique<CUIListItem>(CVec2()));
         }
     }
     // 6. An empty list says so.
@@ -983,8 +974,8 @@ void CTournamentSelectScreen::AddToListScroller(const tSummaries& results)
     if (received == c_uAdditionalSearchResultLimit && filled < Tournament::Settings::uItemSearchMaxVisibleResults)
     {
         for (size_t i = empty; i < c_uAdditionalSearchResultLimit; ++i)
-            m_pList->AddItem(new CTournamentCardListItem(CTournamentCardListItem::c_vec2TournamentCardSize,
-                                                         m_pGamePointers, m_bView, myTournaments));
+            m_pList->AddItem(std::make_unique<CTournamentCardListItem>(
+                CTournamentCardListItem::c_vec2TournamentCardSize, m_pGamePointers, m_bView, myTournaments));
         return;
     }
     std::vector<CUIListItem*> placeholders;
@@ -997,7 +988,7 @@ void CTournamentSelectScreen::AddToListScroller(const tSummaries& results)
     for (CUIListItem* item : placeholders)
         m_pList->RemoveItem(item, true);
     for (int i = 0; i < kColumns; ++i)
-        m_pList->AddItem(new CUIListItem(CVec2()));
+        m_pList->AddItem(std::make_unique<CUIListItem>(CVec2()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1078,7 +1069,7 @@ void CTournamentSelectScreen::ShowAlert(uint32_t title, uint32_t message)
                            m_pLoc != nullptr ? m_pLoc->GetText(message) : std::string());
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(screen, &alert, -10.0f, 0);
+        LoadWithData(screen, alert, -10.0f, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1090,7 +1081,7 @@ void CTournamentSelectScreen::OpenKeyboardForField()
         this, m_Search.text, m_bView ? "Search..." : "Tournament Code...", m_bView ? "Search" : "Go", 1.0f, 137.0f, -1,
         6, m_bView ? TextInputRules::None : TextInputRules::AllUpper, 0, false);
     m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    Load(new CTextInputScreen(), m_pTextInputData.get(), -10.0f, 0);
+    LoadWithData(new CTextInputScreen(), *m_pTextInputData, -10.0f, 0);
 }
 
 void CTournamentSelectScreen::TextInput(const std::string& text)
@@ -1132,7 +1123,7 @@ void CTournamentSelectScreen::ShowSignInPrompt()
     popup.origin = "CTournamentSelectScreen";
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
+        FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
 }
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Scroller.h"
-#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Replays/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Menu/ListBrowserScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
@@ -21,6 +21,7 @@ class CSprite;
 class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
+struct STournamentSelectScreenData;
 
 // The tournament browser ("TournamentSelectScreen"). Join mode lists public tournaments still
 // gathering players and takes a tournament code; view mode lists running tournaments by
@@ -31,7 +32,8 @@ class CTournamentSelectScreen : public CListBrowserScreen,
                                 public IUIListListener_Click,
                                 public IUIListListener_Scroller,
                                 public ITextInputScreenDelegate,
-                                public CFlagStringConvertor
+                                public CFlagStringConvertor,
+                                public CScreenDataReceiver<STournamentSelectScreenData>
 {
 public:
     enum eState : int32_t

@@ -26,15 +26,15 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RadioButtons.h"
-#include "Game/Objects/UI/RuleListItem.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Objects/UI/StatefulButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RadioButtons.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
+#include "Game/Objects/UserInterface/StatefulButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
@@ -71,11 +71,10 @@ constexpr const char* kClubRulesFeature = "Tournaments_ClubRules";
 void AddNoteText(CBasePositionableObject* content, const std::shared_ptr<CFont>& font, const std::string& text,
                  CVec2 at, float wrap, SPRITE_ALIGNMENT alignX)
 {
-    auto* line = new CTextObject(at, font, text);
+    auto* line = content->AddChild(std::make_unique<CTextObject>(at, font, text));
     line->SetWrap(wrap, true);
     line->SetAlignmentX(alignX);
     line->SetColour(CRGBA(72, 46, 22, 255), 0);
-    content->AddChild(line);
     line->RefreshVertices();
 }
 
@@ -122,9 +121,9 @@ void CTournamentScreen_BaseSetup::InitForSetupStage(int32_t stage)
 CTextObject* CTournamentScreen_BaseSetup::AddTitle(const std::string& title)
 {
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont30) : nullptr;
-    auto* text = new CTextObject(CVec2(0.0f, 4.0f - kSetupPanelHeight * 0.5f), font, title);
+    auto* text =
+        m_pPanel->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 4.0f - kSetupPanelHeight * 0.5f), font, title));
     text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pPanel->AddChild(text);
     text->RefreshVertices();
     return text;
 }
@@ -144,13 +143,12 @@ void CTournamentScreen_BaseSetup::AddInfoButton(CBasePositionableObject* parent,
 {
     SSpriteInfo* frame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_info_icon") : nullptr;
-    auto* button = new CSpriteButton(m_pInput, name, CVec2(0.0f, 0.0f), frame, true);
+    auto* button = parent->AddChild(std::make_unique<CSpriteButton>(m_pInput, name, CVec2(0.0f, 0.0f), frame, true));
     // A text's width already carries its scale.
     const float labelEnd = label->GetX() + label->GetW();
     button->SetXY(labelEnd + 10.0f + button->GetW() * 0.5f,
                   labelOnTop ? button->GetH() * 0.5f + 4.0f : rowHeight * 0.5f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    parent->AddChild(button);
 }
 
 CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
@@ -162,10 +160,10 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
     CNineSlice* inset =
         AddRowInset(position, CVec2(kSetupPanelWidth - 2.0f * c_vec2OuterMargins.x + widthAdjust, height));
     // 2. The label.
-    auto* text = new CTextObject(CVec2(10.0f, labelOnTop ? 4.0f : height * 0.5f - 4.0f), font, label);
+    auto* text = inset->AddChild(
+        std::make_unique<CTextObject>(CVec2(10.0f, labelOnTop ? 4.0f : height * 0.5f - 4.0f), font, label));
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, labelOnTop ? SPRITE_ALIGNMENT_TOP : SPRITE_ALIGNMENT_CENTRE);
     text->SetScale(kRowTextScale, kRowTextScale);
-    inset->AddChild(text);
     text->RefreshVertices();
     // 3. Its info button.
     if (!infoButtonName.empty())
@@ -174,7 +172,8 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
     auto frame = [this](const char* name)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     SSpriteInfo* normal = frame("radio_button_large");
-    auto* group = new CRadioButtons(m_pInput, normal, frame("radio_button_fill_large"), false, this);
+    auto* group = inset->AddChild(
+        std::make_unique<CRadioButtons>(m_pInput, normal, frame("radio_button_fill_large"), false, this));
     group->SetSpacing(spacing);
     const float optionWidth = normal != nullptr ? normal->fW : 0.0f;
     const float optionHeight = normal != nullptr ? normal->fH : 0.0f;
@@ -182,7 +181,6 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
         group->SetXY(optionWidth * 0.5f + 10.0f, height - optionHeight * 0.5f - 4.0f);
     else
         group->SetXY(135.0f, height * 0.5f);
-    inset->AddChild(group);
     m_RadioGroups.push_back(group);
     // 5. The options, each with its caption inside its hit box.
     for (const auto& [id, caption] : options)
@@ -194,10 +192,9 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
         const float h = option->GetH() * option->GetScale().y * 0.5f;
         option->SetBoundingGeometry(
             new AABoundingBox2D(CVec2(-(w + 5.0f), -(h + 5.0f)), CVec2(spacing.x - 20.0f + w, h + 5.0f)));
-        auto* text2 = new CTextObject(CVec2(w + 4.0f, -4.0f), font, caption);
+        auto* text2 = option->AddChild(std::make_unique<CTextObject>(CVec2(w + 4.0f, -4.0f), font, caption));
         text2->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         text2->SetScale(kRowTextScale, kRowTextScale);
-        option->AddChild(text2);
         text2->RefreshVertices();
     }
     return group;
@@ -209,22 +206,21 @@ CPoppingObject* CTournamentScreen_BaseSetup::AddCheckbox(CBasePositionableObject
     auto frame = [this](const char* sheet, const char* cell)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     // An invisible button whose hit box reaches past the box over its caption.
-    auto* button = new CColouredButton(m_pInput, name, position, CVec2(33.0f, 33.0f), false);
+    auto* button =
+        inset->AddChild(std::make_unique<CColouredButton>(m_pInput, name, position, CVec2(33.0f, 33.0f), false));
     button->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
     button->SetBoundingGeometry(new AABoundingBox2D(CVec2(-16.5f, -16.5f), CVec2(16.5f + 20.0f, 16.5f)));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    inset->AddChild(button);
-    auto* box = new CSprite(CVec2(0.0f, 1.0f), frame("lobby_screen", "checkbox"), false);
+    auto* box =
+        button->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 1.0f), frame("lobby_screen", "checkbox"), false));
     box->SetScale(0.8f, 0.8f);
-    button->AddChild(box);
-    auto* tick = new CPoppingObject(m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr, POPPED_OUT,
-                                    TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.05f);
-    box->AddChild(tick);
-    tick->AddChild(new CSprite(CVec2(0.0f, -5.0f), frame("shared_sheet", "on_icon_shared"), false));
-    auto* caption = new CTextObject(CVec2(20.0f, -4.0f), font, "ON");
+    auto* tick = box->AddChild(
+        std::make_unique<CPoppingObject>(m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr,
+                                         POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.05f));
+    tick->AddChild(std::make_unique<CSprite>(CVec2(0.0f, -5.0f), frame("shared_sheet", "on_icon_shared"), false));
+    auto* caption = button->AddChild(std::make_unique<CTextObject>(CVec2(20.0f, -4.0f), font, "ON"));
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     caption->SetScale(kRowTextScale, kRowTextScale);
-    button->AddChild(caption);
     caption->RefreshVertices();
     return tick;
 }
@@ -237,22 +233,21 @@ CSliderControl* CTournamentScreen_BaseSetup::AddSliderRow(const std::string& lab
         AddRowInset(CVec2(0.0f, top), CVec2(kSetupPanelWidth - 2.0f * c_vec2OuterMargins.x, kRowHeight));
     auto frame = [this](const char* name)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
-    auto* slider = new CSliderControl(m_pInput, CVec2(267.0f, kRowHeight * 0.5f), frame("slider_bar"),
-                                      frame("towers_store_button_blank"), CVec2(10.0f, 10.0f), 3.0f);
+    auto* slider = inset->AddChild(
+        std::make_unique<CSliderControl>(m_pInput, CVec2(267.0f, kRowHeight * 0.5f), frame("slider_bar"),
+                                         frame("towers_store_button_blank"), CVec2(10.0f, 10.0f), 3.0f));
     slider->GetThumb()->SetScale(0.5f, 0.5f);
     // One step per value; a served range upside down is taken as one value.
     const uint32_t top2 = std::max(minimum, maximum);
     slider->SetSliderValues(static_cast<float>(minimum), static_cast<float>(top2), top2 - minimum + 1);
-    inset->AddChild(slider);
-    auto* value = new CTextObject(CVec2(slider->GetW() * 0.5f + 20.0f, -5.0f), font, "");
+    auto* value =
+        slider->AddChild(std::make_unique<CTextObject>(CVec2(slider->GetW() * 0.5f + 20.0f, -5.0f), font, ""));
     value->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     value->SetScale(kRowTextScale, kRowTextScale);
-    slider->AddChild(value);
     slider->SetValueText(value);
-    auto* text = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, label);
+    auto* text = inset->AddChild(std::make_unique<CTextObject>(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, label));
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     text->SetScale(kRowTextScale, kRowTextScale);
-    inset->AddChild(text);
     text->RefreshVertices();
     AddInfoButton(inset, text, infoButtonName, false, kRowHeight);
     return slider;
@@ -269,10 +264,10 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
     {
         const float start = innerWidth - 188.0f + 3.0f;
         CNineSlice* inset = AddRowInset(CVec2(start, top), CVec2(185.0f, kRowHeight));
-        auto* label = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "BEST OF 3:");
+        auto* label =
+            inset->AddChild(std::make_unique<CTextObject>(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "BEST OF 3:"));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         label->SetScale(kRowTextScale, kRowTextScale);
-        inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "BestOfInfo", false, kRowHeight);
         m_pBestOfTick = AddCheckbox(inset, "best_of_3", CVec2(143.0f, 16.5f), font);
@@ -289,10 +284,10 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
     {
         const float start = innerWidth - 150.0f + 3.0f;
         CNineSlice* inset = AddRowInset(CVec2(start, top), CVec2(147.0f, kRowHeight));
-        auto* label = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "HOST:");
+        auto* label =
+            inset->AddChild(std::make_unique<CTextObject>(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "HOST:"));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         label->SetScale(kRowTextScale, kRowTextScale);
-        inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "HostOnlyInfo", false, kRowHeight);
         m_pHostTick = AddCheckbox(inset, "host_only", CVec2(105.0f, 16.5f), font);
@@ -310,18 +305,17 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
         CNineSlice* inset = AddRowInset(CVec2(0.0f, top), CVec2(kSetupPanelWidth - c_vec2OuterMargins.x * 0.5f -
                                                                     c_vec2PowersSize.x - 2.0f * c_vec2OuterMargins.x,
                                                                 c_vec2PowersSize.y));
-        auto* label = new CTextObject(CVec2(10.0f, 4.0f), font, "CLUB RULES:");
+        auto* label = inset->AddChild(std::make_unique<CTextObject>(CVec2(10.0f, 4.0f), font, "CLUB RULES:"));
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         label->SetScale(kRowTextScale, kRowTextScale);
-        inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "ClubRulesInfo", true, c_vec2PowersSize.y);
         // The five rules in one row under the label.
-        m_pRulesList = new CUIList(m_pGamePointers, CVec2(20.0f, 14.0f), CVec2(300.0f, 40.0f));
+        m_pRulesList =
+            inset->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(20.0f, 14.0f), CVec2(300.0f, 40.0f)));
         m_pRulesList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         m_pRulesList->m_vCellSize = CVec2(60.0f, 40.0f);
         m_pRulesList->m_iMaxColumns = static_cast<int>(kRuleCount);
-        inset->AddChild(m_pRulesList);
     }
     m_pPowersGroup =
         SetupRadioOption("POWERS:", {{"on", "ON"}, {"off", "OFF"}}, font,
@@ -331,13 +325,12 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
     SSpriteInfo* frame = m_pTextureManager != nullptr
                              ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "leaderboard_button")
                              : nullptr;
-    auto* advanced = new CSpriteButton(m_pInput, "advanced_settings", CVec2(0.0f, 0.0f), frame, true);
+    auto* advanced = m_pPanel->AddChild(
+        std::make_unique<CSpriteButton>(m_pInput, "advanced_settings", CVec2(0.0f, 0.0f), frame, true));
     advanced->SetXY(0.0f, std::round(kSetupPanelHeight * 0.5f + advanced->GetH() * 0.5f + 4.0f));
     advanced->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pPanel->AddChild(advanced);
-    auto* caption = new CTextObject(CVec2(0.0f, -3.0f), font, "ADVANCED\nSETTINGS");
+    auto* caption = advanced->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -3.0f), font, "ADVANCED\nSETTINGS"));
     caption->SetScale(0.8f, 0.8f);
-    advanced->AddChild(caption);
     caption->RefreshVertices();
 }
 
@@ -444,7 +437,7 @@ void CTournamentScreen_BaseSetup::OpenAdvancedSettings()
     data.powerGlobalCooldown = m_Rules.powerGlobalCooldown;
     data.fourthTower = m_Rules.fourthTower;
     CBaseScreen* parent = m_pScreenManager != nullptr ? static_cast<CBaseScreen*>(m_pScreenManager) : GetParent();
-    (parent != nullptr ? parent : this)->Load(popup, &data, -10.0f, 0);
+    (parent != nullptr ? parent : this)->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::HandleEvent(TournamentAdvancedSettingsChangedEvent* event)
@@ -473,7 +466,7 @@ void CTournamentScreen_BaseSetup::LoadRuleInfoPopup(const std::string& title, CB
     data.title = title;
     data.content = content;
     data.size = size;
-    m_pContainer->Load(popup, &data, -20.0f, 0);
+    m_pContainer->LoadWithData(popup, data, -20.0f, 0);
 }
 
 void CTournamentScreen_BaseSetup::OpenRuleInfo(const std::string& name)
@@ -520,7 +513,7 @@ void CTournamentScreen_BaseSetup::OpenClubRulesInfo()
                                 ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame)
                                 : nullptr;
         const float iconY = y - 130.0f - (frame == "rulesIcon_PlayWithFire" ? 10.0f : 0.0f);
-        content->AddChild(new CSprite(CVec2(-155.0f, iconY), info, false));
+        content->AddChild(std::make_unique<CSprite>(CVec2(-155.0f, iconY), info, false));
         // The description runs to the character before the next tag, or to the end.
         const size_t end = k + 1 < tags.size() ? tags[k + 1].first - 1 : text.size();
         const std::string description = end > close + 1 ? text.substr(close + 1, end - close - 1) : std::string();
@@ -749,9 +742,8 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
     auto frame = [this](const std::string& sheet, const std::string& cell)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     // 4. The slots.
-    auto* group = new CBasePositionableObject();
+    auto* group = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     group->SetXY(0.0f, -5.0f);
-    m_pPanel->AddChild(group);
     const CVec2 insetSize(110.0f, 130.0f);
     for (int32_t round = 0; round < rounds; ++round)
     {
@@ -761,21 +753,20 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
         group->AddChild(inset);
         const std::string map =
             m_MapPool.empty() ? std::string() : m_MapPool[static_cast<size_t>(round) % m_MapPool.size()];
-        auto* thumb = new CSprite(CVec2(0.0f, 0.0f), frame("map_preview_thumbs", map + "_thumb"), false);
+        auto* thumb = inset->AddChild(
+            std::make_unique<CSprite>(CVec2(0.0f, 0.0f), frame("map_preview_thumbs", map + "_thumb"), false));
         const CVec2 thumbSize(thumb->GetW(), thumb->GetH()); // before it is scaled
         const float scale = thumbSize.x > 0.0f ? 100.0f / thumbSize.x : 1.0f;
         thumb->SetScale(scale, scale);
-        inset->AddChild(thumb);
         m_MapThumbs.push_back(thumb);
-        auto* stage = new CTextObject(CVec2(0.0f, -50.0f), font, titles[static_cast<size_t>(round)]);
+        auto* stage = inset->AddChild(
+            std::make_unique<CTextObject>(CVec2(0.0f, -50.0f), font, titles[static_cast<size_t>(round)]));
         stage->SetScale(0.7f, 0.7f);
-        inset->AddChild(stage);
         stage->RefreshVertices();
         m_MapStageTexts.push_back(stage);
-        auto* name = new CTextObject(CVec2(0.0f, 55.0f), font, "");
+        auto* name = inset->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 55.0f), font, ""));
         name->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         name->SetScale(0.7f, 0.7f);
-        inset->AddChild(name);
         m_MapNameTexts.push_back(name);
         // The arrows: a tap on either half of the thumbnail steps its map.
         const float halfW = thumbSize.x * scale * 0.5f;
@@ -791,9 +782,8 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
             // scaled units) covers that half of the thumbnail.
             const float half = arrow->GetW() * kArrowScale * 0.5f;
             arrow->SetScale(kArrowScale, kArrowScale);
-            auto* holder = new CBasePositionableObject();
+            auto* holder = inset->AddChild(std::make_unique<CBasePositionableObject>());
             holder->SetX(left ? half - halfW : halfW - half);
-            inset->AddChild(holder);
             const float inner = (halfW - half) / kArrowScale;
             const float outer = half / kArrowScale;
             const float tall = halfH / kArrowScale;
@@ -806,30 +796,28 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
     // 5. Centred.
     group->SetX(-static_cast<float>(std::max(rounds - 1, 0)) * 0.5f * (insetSize.x + 5.0f));
     // 6. Randomise.
-    auto* random = new CSpriteChangeButton(m_pInput, "random_maps", CVec2(0.0f, kSetupPanelHeight * 0.5f - 35.0f),
-                                           frame("shared_sheet", "rectangular_button_bg"),
-                                           frame("shared_sheet", "rectangular_button_bg"),
-                                           frame("shared_sheet", "rectangular_button_bg_greyed"), "TAP", true);
+    auto* random = m_pPanel->AddChild(std::make_unique<CSpriteChangeButton>(
+        m_pInput, "random_maps", CVec2(0.0f, kSetupPanelHeight * 0.5f - 35.0f),
+        frame("shared_sheet", "rectangular_button_bg"), frame("shared_sheet", "rectangular_button_bg"),
+        frame("shared_sheet", "rectangular_button_bg_greyed"), "TAP", true));
     random->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pPanel->AddChild(random);
-    auto* dice = new CSprite(CVec2(0.0f, 0.0f), frame("lobby_screen", "randomise_dice"), false);
+    auto* dice =
+        random->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), frame("lobby_screen", "randomise_dice"), false));
     dice->SetScale(0.7f, 0.7f);
     dice->SetX(dice->GetW() * 0.7f * 0.5f - random->GetW() * 0.5f + 4.0f);
-    random->AddChild(dice);
     std::shared_ptr<CFont> small = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont24Black) : nullptr;
-    auto* caption = new CTextObject(CVec2(random->GetW() * 0.5f - 7.0f, 0.0f), small, "Randomize?");
+    auto* caption =
+        random->AddChild(std::make_unique<CTextObject>(CVec2(random->GetW() * 0.5f - 7.0f, 0.0f), small, "Randomize?"));
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     caption->SetScale(0.55f, 0.55f);
-    random->AddChild(caption);
     caption->RefreshVertices();
     // A pool that cannot give every round its own map: said on the page in the place of the
     // randomise button, which has nothing to draw from, clear of the slots; creation refuses it.
     if (!Tournament::MapPoolCovers(m_MapPool, rounds))
     {
-        m_pMapError = new CTextObject(random->GetXY(), font,
-                                      StringHelper::Format("Not enough maps for %d rounds", static_cast<int>(rounds)));
+        m_pMapError = m_pPanel->AddChild(std::make_unique<CTextObject>(
+            random->GetXY(), font, StringHelper::Format("Not enough maps for %d rounds", static_cast<int>(rounds))));
         m_pMapError->SetScale(0.8f, 0.8f);
-        m_pPanel->AddChild(m_pMapError);
         m_pMapError->RefreshVertices();
         random->SetDisabled(true);
         random->m_bVisible = false;
@@ -872,10 +860,9 @@ void CTournamentScreen_BaseSetup::BuildRestrictTowersPage()
     AddTitle("RESTRICT TOWERS");
     const CVec2 listSize(kSetupPanelWidth - 12.0f, kSetupPanelHeight - 25.0f);
     const float side = (listSize.x - 10.0f) / 8.0f;
-    m_pTowerList = new CUIList(m_pGamePointers, CVec2(0.0f, 20.0f), listSize);
+    m_pTowerList = m_pPanel->AddChild(std::make_unique<CUIList>(m_pGamePointers, CVec2(0.0f, 20.0f), listSize));
     m_pTowerList->m_vCellSize = CVec2(side, side);
     m_pTowerList->m_iMaxColumns = 8;
-    m_pPanel->AddChild(m_pTowerList);
     // 3. The 22 tower types; the third row starts with a gap and holds the last six.
     CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
     auto frame = [this](const std::string& sheet, const std::string& cell)
@@ -888,11 +875,11 @@ void CTournamentScreen_BaseSetup::BuildRestrictTowersPage()
         const uint64_t flag = uint64_t{1} << bit;
         const std::string name = towers != nullptr ? towers->FlagToString(0, flag) : std::string();
         const STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(flag) : nullptr;
-        m_pTowerList->AddItem(new CRestrictTowerListItem(
+        m_pTowerList->AddItem(std::make_unique<CRestrictTowerListItem>(
             CVec2(side, side), flag, name, frame("lobby_screen", "selected_tower_recess"),
             info != nullptr ? frame("shop_towers", info->icon) : nullptr, cross, m_pInput, this));
         if (m_pTowerList->GetItems().size() == 16)
-            m_pTowerList->AddItem(new CUIListItem(CVec2(side, side)));
+            m_pTowerList->AddItem(std::make_unique<CUIListItem>(CVec2(side, side)));
     }
     m_pTowerList->UpdateLayout();
 }

@@ -11,11 +11,11 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -70,7 +70,7 @@ void CTournamentScreen_StagingArea::HandleButton(CBaseButton* button)
         data.buttonNameSuffix = "_MakePublic";
         if (CQuibsBaseScreen* confirm =
                 GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            (GetParent() != nullptr ? GetParent() : this)->Load(confirm, &data, -10.0f, 0);
+            (GetParent() != nullptr ? GetParent() : this)->LoadWithData(confirm, data, -10.0f, 0);
     }
     else if (name == "ConfirmYes_MakePublic")
     {
@@ -195,7 +195,7 @@ void CTournamentScreen_StagingArea::OpenAlert(uint32_t title, uint32_t message)
     if (alert == nullptr)
         return;
     SAlertScreenData data(nullptr, Tournament::ScreenText(m_pLoc, title), Tournament::ScreenText(m_pLoc, message));
-    (GetParent() != nullptr ? GetParent() : this)->Load(alert, &data, -10.0f, 0);
+    (GetParent() != nullptr ? GetParent() : this)->LoadWithData(alert, data, -10.0f, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
@@ -58,15 +58,13 @@ CTextObject* CTournamentSubScreen::AddModeHeader(CBasePositionableObject* header
         LOG_ERROR("Unhandled game mode: %d", static_cast<int>(rules.gameMode));
     SSpriteInfo* info =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", iconName) : nullptr;
-    auto* icon = new CSprite(CVec2(0.0f, 0.0f), info, false);
+    auto* icon = header->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), info, false));
     icon->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    header->AddChild(icon);
     // 2. The mode's name beside it, the pair centred.
-    auto* name =
-        new CTextObject(CVec2(icon->GetW(), -5.0f), font, StringHelper::ToUpper(ToDisplayString(rules.gameMode)));
+    auto* name = icon->AddChild(std::make_unique<CTextObject>(CVec2(icon->GetW(), -5.0f), font,
+                                                              StringHelper::ToUpper(ToDisplayString(rules.gameMode))));
     name->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
     name->SetScale(0.9f, 0.9f);
-    icon->AddChild(name);
     name->RefreshVertices();
     icon->SetX(-(icon->GetW() + name->GetW() * name->GetScale().x) * 0.5f);
     return name;
@@ -77,7 +75,7 @@ void CTournamentSubScreen::Init(IScreenData* data)
     // 1. The base screen.
     CQuibsBaseScreen::Init(data);
     // 2. Only the container's record will do: without it the page builds nothing.
-    const auto* subData = dynamic_cast<const STournamentSubScreenData*>(data);
+    const auto* subData = ReceivedData(data);
     if (!BR_ASSERT(subData != nullptr && subData->container != nullptr && subData->tournament != nullptr,
                    "Bad screen data"))
         return;
@@ -180,20 +178,17 @@ CRestrictTowerListItem::CRestrictTowerListItem(CVec2 size, uint64_t towerBit, co
 {
     // The recess fills the item's width.
     const float scale = background != nullptr && background->fW > 0.0f ? size.x / background->fW : 1.0f;
-    m_pBackground = new CSprite(CVec2(0.0f, 0.0f), background, false);
+    m_pBackground = AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), background, false));
     m_pBackground->SetScale(scale, scale);
-    AddChild(m_pBackground);
-    m_pButton =
-        new CSpriteButton(input, StringHelper::Format("Tower_%s", towerName.c_str()), CVec2(0.0f, 0.0f), icon, false);
+    m_pButton = AddChild(std::make_unique<CSpriteButton>(input, StringHelper::Format("Tower_%s", towerName.c_str()),
+                                                         CVec2(0.0f, 0.0f), icon, false));
     m_pButton->SetScale(scale, scale);
     m_pButton->SetShader(static_cast<unsigned long>(SATURATION_SHADER_ID));
-    AddChild(m_pButton);
     if (delegate != nullptr)
         m_pButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, delegate});
-    m_pOverlay = new CCompoundSprite(CVec2(0.0f, 0.0f), overlay, nullptr);
+    m_pOverlay = AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), overlay, nullptr));
     m_pOverlay->SetScale(scale, scale);
     m_pOverlay->m_bVisible = false;
-    AddChild(m_pOverlay);
 }
 
 void CRestrictTowerListItem::SetRestricted(bool restricted)

@@ -44,15 +44,15 @@ struct STournamentSubScreenData : public IScreenData
     {
     }
 
-    CTournamentScreen* container = nullptr;            // not owned
-    Tournament::STournamentData* tournament = nullptr; // the container's; not owned
+    CTournamentScreen* container = nullptr;
+    Tournament::STournamentData* tournament = nullptr; // the container's
     bool forward = true;
 };
 
 // The base of the tournament screen's pages (the wizard, the staging page, the live bracket):
 // what a page keeps of the container, the operations by which the container drives it, the
 // themed panel behind every page, and the tower-restriction list's helpers.
-class CTournamentSubScreen : public CQuibsBaseScreen
+class CTournamentSubScreen : public CQuibsBaseScreen, public CScreenDataReceiver<STournamentSubScreenData>
 {
 public:
     CTournamentSubScreen(const std::string& name, CGameSystemPointers* pointers);
@@ -100,8 +100,8 @@ public:
     const std::string& GetThemeLayoutFolder() const { return m_sThemeLayoutFolder; }
 
 protected:
-    CTournamentScreen* m_pContainer = nullptr;            // not owned
-    Tournament::STournamentData* m_pTournament = nullptr; // the container's; not owned
+    CTournamentScreen* m_pContainer = nullptr;
+    Tournament::STournamentData* m_pTournament = nullptr; // the container's
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pOpenManager;
     std::string m_sReturnScreen;
     std::string m_sThemeSheet;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -20,15 +21,15 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -170,8 +171,7 @@ void CTournamentsMenuScreen::Init(IScreenData* data)
 
     // 9. The back button at the bottom left.
     const float H = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
-    m_pBackNode = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackNode);
+    m_pBackNode = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;
@@ -210,13 +210,12 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
         return nullptr;
     }
     // 3. The button on its own sliding node.
-    auto* node = new CBasePositionableObject();
+    auto* node = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     node->SetScale(0.9f, 0.9f);
-    m_pRoot->AddChild(node);
-    auto* button = new CFlashingButton(m_pInput, details.id, CVec2(), layout, true, "TAP");
+    auto* button =
+        node->AddChild(std::make_unique<CFlashingButton>(m_pInput, details.id, CVec2(), layout, true, "TAP"));
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    node->AddChild(button);
     const float rowHeight = button->GetH() * 0.9f + 3.0f;
     // The column starts under the menu's title, where the main menu's starts, and rises only as
     // far as it must to keep its last row on the screen: centred on the middle, a long column
@@ -243,11 +242,10 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
         {
             // The title and the status line share the plank: each keeps to its half of it.
             label->SetY(label->GetY() - 3.0f);
-            m_pInfoText =
-                new CTextObject(CVec2(label->GetX(), -7.0f),
-                                m_pFontManager != nullptr ? m_pFontManager->GetFont(kHubInfoFont) : nullptr, "");
+            m_pInfoText = button->AddChild(std::make_unique<CTextObject>(
+                CVec2(label->GetX(), -7.0f),
+                m_pFontManager != nullptr ? m_pFontManager->GetFont(kHubInfoFont) : nullptr, ""));
             m_pInfoText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-            button->AddChild(m_pInfoText);
             RefreshOpenInfoText();
             FitOpenInfoText(m_pInfoText);
         }
@@ -503,7 +501,7 @@ void CTournamentsMenuScreen::ShowAlert(const std::string& title, const std::stri
     CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        parent->Load(screen, &alert, -10.0f, 0);
+        parent->LoadWithData(screen, alert, -10.0f, 0);
 }
 
 void CTournamentsMenuScreen::RefreshOpenInfoText()
@@ -637,7 +635,7 @@ void CTournamentsMenuScreen::FinishClosing()
         if (target == "Back")
         {
             menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
-            CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
+            CEventManager::SendEvent(m_pEventManager, std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
         }
         else if (loads)
         {

@@ -95,7 +95,7 @@ private:
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::vector<SButtonDetails> m_Details;
     std::vector<std::pair<int, CBasePositionableObject*>> m_ButtonTweens;
-    std::vector<CFlashingButton*> m_Buttons; // in the scene; not owned
+    std::vector<CFlashingButton*> m_Buttons; // in the scene
     CBasePositionableObject* m_pBackNode = nullptr;
     CFlashingButton* m_pPendingButton = nullptr;
     std::string m_sCloseTarget;

@@ -288,6 +288,33 @@ TEST_F(UIListTest, WrappedNodeSitsInAPlainItemOfNoSize)
     // The list's destruction takes the wrapped nodes with it; the leak checker holds us to it.
 }
 
+TEST_F(UIListTest, OwningAddsAnswerWhatTheyTookOverInItsPlace)
+{
+    auto list = MakeList(CVec2(100.0f, 100.0f), CVec2(10.0f, 10.0f));
+    CLoggingItem* appended = list->AddItem(std::make_unique<CLoggingItem>(CVec2(10.0f, 10.0f), "appended", &log));
+    CUIListItem* front = list->AddItemAtIndex(std::make_unique<CUIListItem>(CVec2(10.0f, 10.0f)), 0);
+    CDrawProbe* wrapped = list->AddBasePositionableItemAtIndex(std::make_unique<CDrawProbe>(), 1);
+    CDrawProbe* last = list->AddBasePositionableItem(std::make_unique<CDrawProbe>());
+
+    ASSERT_EQ(list->GetItems().size(), 4u);
+    EXPECT_EQ(list->GetItem(0), front);
+    EXPECT_EQ(wrapped->GetParent(), list->GetItem(1));
+    EXPECT_EQ(list->GetItem(2), appended);
+    EXPECT_EQ(last->GetParent(), list->GetItem(3));
+    for (const CUIListItem* item : list->GetItems())
+    {
+        EXPECT_EQ(item->GetParent(), list.get());
+        EXPECT_TRUE(item->IsOwnedByParent());
+    }
+    EXPECT_TRUE(wrapped->IsOwnedByParent());
+    EXPECT_EQ(appended->GetIndex(), 2);
+
+    CCaptureLog capture;
+    EXPECT_EQ(list->AddItem(std::unique_ptr<CUIListItem>()), nullptr);
+    EXPECT_EQ(list->GetItems().size(), 4u);
+    EXPECT_FALSE(capture.lines.empty());
+}
+
 TEST_F(UIListTest, SortIsStableAndLaysOut)
 {
     auto list = MakeList(CVec2(100.0f, 100.0f), CVec2(10.0f, 10.0f));

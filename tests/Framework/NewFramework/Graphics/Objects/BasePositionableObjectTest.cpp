@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -622,6 +623,154 @@ TEST(BasePositionableObjectTest, DeleteChildrenDeletesTheSubtreeDeepestFirst)
     later.SetParent(&root);
     EXPECT_EQ(ChildrenOf(root), Nodes{&later});
     later.SetParent(nullptr);
+}
+
+TEST(BasePositionableObjectTest, OwningAddChildAnswersTheNodeItTookOver)
+{
+    std::vector<std::string> trace;
+    CBasePositionableObject parent, linked;
+    linked.SetParent(&parent);
+    auto made = std::make_unique<CTracedNode>("a", &trace);
+    CTracedNode* const expected = made.get();
+
+    CTracedNode* const answered = parent.AddChild(std::move(made));
+    EXPECT_EQ(answered, expected);
+    EXPECT_EQ(answered->GetParent(), &parent);
+    EXPECT_TRUE(answered->IsOwnedByParent());
+    EXPECT_FALSE(linked.IsOwnedByParent());
+    EXPECT_EQ(ChildrenOf(parent), (Nodes{&linked, answered}));
+    EXPECT_EQ(parent.AddChild(std::unique_ptr<CTracedNode>()), nullptr);
+    EXPECT_TRUE(trace.empty());
+    linked.SetParent(nullptr);
+}
+
+TEST(BasePositionableObjectTest, OwnedChildrenAreDeletedWithTheirParentAndLinkedOnesBecomeRoots)
+{
+    std::vector<std::string> trace;
+    CTracedNode linked("linked", &trace);
+    {
+        CBasePositionableObject parent;
+        CTracedNode* a = parent.AddChild(std::make_unique<CTracedNode>("a", &trace));
+        a->AddChild(std::make_unique<CTracedNode>("a1", &trace));
+        linked.SetParent(a);
+        parent.AddChild(std::make_unique<CTracedNode>("b", &trace));
+    }
+    EXPECT_EQ(trace, (std::vector<std::string>{"delete a", "delete a1", "delete b"}));
+    EXPECT_EQ(linked.GetParent(), nullptr);
+    EXPECT_TRUE(linked.IsDirty());
+}
+
+TEST(BasePositionableObjectTest, DeleteChildrenDeletesOwnedChildrenOnce)
+{
+    std::vector<std::string> trace;
+    {
+        CBasePositionableObject parent;
+        parent.AddChild(std::make_unique<CTracedNode>("a", &trace))
+            ->AddChild(std::make_unique<CTracedNode>("a1", &trace));
+        parent.DeleteChildren();
+        EXPECT_TRUE(parent.GetChildren().empty());
+    }
+    EXPECT_EQ(trace, (std::vector<std::string>{"internal a", "internal a1", "delete a1", "delete a"}));
+}
+
+TEST(BasePositionableObjectTest, AReParentedOwnedNodeIsDeletedOnceByItsLastParent)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CBasePositionableObject& from, CBasePositionableObject& to, CTracedNode* node)> move;
+    };
+    const SCase cases[] = {
+        {"taken and handed over",
+         [](auto& from, auto& to, CTracedNode* node) { EXPECT_EQ(to.AddChild(from.TakeChild(node)), node); }},
+        {"moved by SetParent", [](auto&, auto& to, CTracedNode* node) { node->SetParent(&to); }},
+        {"moved by AddChild", [](auto&, auto& to, CTracedNode* node) { to.AddChild(node); }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<std::string> trace;
+        auto to = std::make_unique<CTracedNode>("to", &trace);
+        {
+            CBasePositionableObject from;
+            CTracedNode* node = from.AddChild(std::make_unique<CTracedNode>("node", &trace));
+            c.move(from, *to, node);
+            EXPECT_EQ(node->GetParent(), to.get()) << c.what;
+            EXPECT_TRUE(node->IsOwnedByParent()) << c.what;
+            EXPECT_TRUE(from.GetChildren().empty()) << c.what;
+        }
+        EXPECT_TRUE(trace.empty()) << c.what;
+        to.reset();
+        EXPECT_EQ(trace, (std::vector<std::string>{"delete to", "delete node"})) << c.what;
+    }
+}
+
+TEST(BasePositionableObjectTest, DetachingAnOwnedNodeHandsItToWhoeverHoldsIt)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CBasePositionableObject& parent, CBasePositionableObject* node)> detach;
+    };
+    const SCase cases[] = {
+        {"RemoveChild", [](auto& parent, auto* node) { parent.RemoveChild(node); }},
+        {"RemoveChildren", [](auto& parent, auto*) { parent.RemoveChildren(); }},
+        {"SetParent(null)", [](auto&, auto* node) { node->SetParent(nullptr); }},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<std::string> trace;
+        CTracedNode* node = nullptr;
+        {
+            CBasePositionableObject parent;
+            node = parent.AddChild(std::make_unique<CTracedNode>("node", &trace));
+            c.detach(parent, node);
+            EXPECT_FALSE(node->IsOwnedByParent()) << c.what;
+            EXPECT_EQ(node->GetParent(), nullptr) << c.what;
+        }
+        EXPECT_TRUE(trace.empty()) << c.what;
+        delete node;
+        EXPECT_EQ(trace, std::vector<std::string>{"delete node"}) << c.what;
+    }
+}
+
+TEST(BasePositionableObjectTest, OnlyAnOwnedChildCanBeTaken)
+{
+    CBasePositionableObject parent, other, linked;
+    linked.SetParent(&parent);
+    CBasePositionableObject* owned = other.AddChild(std::make_unique<CBasePositionableObject>());
+
+    struct SCase
+    {
+        const char* what;
+        CBasePositionableObject* node;
+    };
+    const SCase cases[] = {
+        {"a linked child", &linked}, {"another node's owned child", owned}, {"the node itself", &parent}};
+    for (const SCase& c : cases)
+    {
+        CCaptureLog log;
+        EXPECT_EQ(parent.TakeChild(c.node), nullptr) << c.what;
+        EXPECT_TRUE(log.HasLineContaining("Only an owned child can be taken from its parent")) << c.what;
+    }
+    EXPECT_EQ(parent.TakeChild<CBasePositionableObject>(nullptr), nullptr);
+    EXPECT_EQ(ChildrenOf(parent), Nodes{&linked});
+    EXPECT_EQ(ChildrenOf(other), Nodes{owned});
+    EXPECT_TRUE(owned->IsOwnedByParent());
+    linked.SetParent(nullptr);
+}
+
+TEST(BasePositionableObjectTest, ARefusedOwnedChildIsDeletedAndAnswersNull)
+{
+    std::vector<std::string> trace;
+    CBasePositionableObject leaf;
+    auto root = std::make_unique<CTracedNode>("root", &trace);
+    leaf.SetParent(root.get());
+
+    CCaptureLog log;
+    EXPECT_EQ(leaf.AddChild(std::move(root)), nullptr);
+    EXPECT_TRUE(log.HasLineContaining("A scene node cannot be placed under itself"));
+    EXPECT_EQ(trace, std::vector<std::string>{"delete root"});
+    EXPECT_EQ(leaf.GetParent(), nullptr);
 }
 
 TEST(BasePositionableObjectTest, BaseHitTestLogsAndMisses)

@@ -533,13 +533,18 @@ TEST_F(CompoundSpriteTest, LoadingLikeAgainResetsThePartsAndClockInPlace)
         kept.LoadLike(built);
         c.change(kept, tick);
         const std::vector<CSprite*> parts(kept.GetParts().begin(), kept.GetParts().end());
+        std::vector<const STexturedVertex*> vertices;
+        for (const CSprite* part : parts)
+            vertices.push_back(part->GetVertices());
         const CAnimationSystem* clock = kept.GetAnimationSystem();
         kept.LoadLike(built);
         CCompoundSprite fresh(CVec2(), nullptr, nullptr);
         fresh.LoadLike(built);
 
-        // The same blocks, holding what new ones hold.
+        // The same blocks, the parts' vertex arrays among them, holding what new ones hold.
         EXPECT_EQ(std::vector<CSprite*>(kept.GetParts().begin(), kept.GetParts().end()), parts);
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(kept.GetParts()[i]->GetVertices(), vertices[i]) << "part " << i;
         EXPECT_EQ(kept.GetAnimationSystem(), clock);
         ExpectSameParts(fresh, kept, c.name);
         std::vector<const CBasePositionableObject*> rootChildren;
@@ -569,6 +574,18 @@ TEST_F(CompoundSpriteTest, LoadingLikeAgainResetsThePartsAndClockInPlace)
         ASSERT_EQ(keptDrawn.size(), drawn.size());
         EXPECT_TRUE(SameBits(keptDrawn.data(), drawn.data(), sizeof(STexturedVertex) * drawn.size()));
     }
+
+    // A part given a child lets it go, as the part's destructor would, and is the copy again.
+    CCompoundSprite kept(CVec2(), nullptr, nullptr);
+    kept.LoadLike(built);
+    CSprite child(CVec2(), nullptr, false);
+    kept.GetParts()[2]->AddChild(&child);
+    kept.LoadLike(built);
+    EXPECT_EQ(child.GetParent(), nullptr);
+    EXPECT_TRUE(kept.GetParts()[2]->GetChildren().empty());
+    CCompoundSprite fresh(CVec2(), nullptr, nullptr);
+    fresh.LoadLike(built);
+    ExpectSameParts(fresh, kept, "a part given a child");
 }
 
 // RemoveSprite takes one part out of the compound's list, keeping the others in their order, and

@@ -215,6 +215,21 @@ TEST_F(DynamicScrollerTest, InsertingRenumbersAndIndicesPastTheEndAppend)
     EXPECT_FLOAT_EQ(back->GetX(), 150.0f);
 }
 
+TEST_F(DynamicScrollerTest, OwningAddsAnswerTheItemTheyListed)
+{
+    AddItems(1);
+    CProbeItem* back = scroller->AddItem(std::make_unique<CProbeItem>(nullptr, 10));
+    CProbeItem* front = scroller->AddItemIndex(std::make_unique<CProbeItem>(nullptr, 11), 0);
+    ASSERT_EQ(scroller->GetItemCount(), 3);
+    EXPECT_EQ(scroller->GetItem(0), front);
+    EXPECT_EQ(scroller->GetItem(2), back);
+    EXPECT_EQ(back->m_iIndex, 2);
+    EXPECT_EQ(front->m_pScroller, scroller.get());
+    EXPECT_TRUE(front->IsOwnedByParent());
+    EXPECT_EQ(scroller->AddItem(std::unique_ptr<CProbeItem>()), nullptr);
+    EXPECT_EQ(scroller->GetItemCount(), 3);
+}
+
 TEST_F(DynamicScrollerTest, RemovingKeepsTheNodeAttachedAndDeletingDestroysIt)
 {
     AddItems(3);

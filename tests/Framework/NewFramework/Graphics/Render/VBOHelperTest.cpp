@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,10 +94,10 @@ protected:
     void ReportBuffers(const SVBOSubHelper& sub, uint32_t vertexBuffer, uint32_t indexBuffer)
     {
         const auto id = static_cast<uint32_t>(sub.m_iID);
-        events.SendEvent(new CVBOCreatedEvent(id, BUFFER_TARGET_VERTEX, vertexBuffer));
-        events.SendEvent(new CVBODataEvent(id));
-        events.SendEvent(new CVBOCreatedEvent(id, BUFFER_TARGET_INDEX, indexBuffer));
-        events.SendEvent(new CVBODataEvent(id));
+        events.SendEvent(std::make_unique<CVBOCreatedEvent>(id, BUFFER_TARGET_VERTEX, vertexBuffer));
+        events.SendEvent(std::make_unique<CVBODataEvent>(id));
+        events.SendEvent(std::make_unique<CVBOCreatedEvent>(id, BUFFER_TARGET_INDEX, indexBuffer));
+        events.SendEvent(std::make_unique<CVBODataEvent>(id));
     }
 
     static const S3dVertex& VertexAt(const CVBOHelper& helper, size_t sub, int index)
@@ -368,13 +369,13 @@ TEST_F(VBOHelperTest, ASubBufferIsDrawnOnlyOnceBothOfItsBuffersAreKnown)
     const auto id = static_cast<uint32_t>(sub.m_iID);
 
     helper.Draw();
-    events.SendEvent(new CVBOCreatedEvent(id, BUFFER_TARGET_VERTEX, 7));
+    events.SendEvent(std::make_unique<CVBOCreatedEvent>(id, BUFFER_TARGET_VERTEX, 7));
     EXPECT_FALSE(sub.m_bReady);
     helper.Draw();
     CRenderManager::GetSingletonPtr()->EndFrame();
     EXPECT_TRUE(DrawnBatches().empty());
 
-    events.SendEvent(new CVBOCreatedEvent(id, BUFFER_TARGET_INDEX, 8));
+    events.SendEvent(std::make_unique<CVBOCreatedEvent>(id, BUFFER_TARGET_INDEX, 8));
     EXPECT_TRUE(sub.m_bReady);
     helper.Draw();
     CRenderManager::GetSingletonPtr()->EndFrame();
@@ -402,9 +403,9 @@ TEST_F(VBOHelperTest, OperationsAreOutstandingUntilEveryDataEventArrived)
     helper.Bake();
     EXPECT_TRUE(helper.GetOperationsOutstanding());
     ReportBuffers(*helper.m_SubHelpers[0], 1, 2);
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(helper.m_SubHelpers[1]->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(helper.m_SubHelpers[1]->m_iID)));
     EXPECT_TRUE(helper.GetOperationsOutstanding());
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(helper.m_SubHelpers[1]->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(helper.m_SubHelpers[1]->m_iID)));
     EXPECT_FALSE(helper.GetOperationsOutstanding());
     EXPECT_FALSE(other.GetOperationsOutstanding()); // events of other ids pass it by
 }
@@ -487,19 +488,20 @@ TEST_F(VBOHelperTest, ResetDestroysTheBuffersAndTheOldSubBuffersGoOnceIdle)
     EXPECT_EQ(helper.m_iPositionCount, 0);
 
     // Late buffers of a reset sub-buffer are destroyed, not drawn.
-    events.SendEvent(new CVBOCreatedEvent(static_cast<uint32_t>(second->m_iID), BUFFER_TARGET_VERTEX, 21));
-    events.SendEvent(new CVBOCreatedEvent(static_cast<uint32_t>(second->m_iID), BUFFER_TARGET_INDEX, 22));
+    events.SendEvent(
+        std::make_unique<CVBOCreatedEvent>(static_cast<uint32_t>(second->m_iID), BUFFER_TARGET_VERTEX, 21));
+    events.SendEvent(std::make_unique<CVBOCreatedEvent>(static_cast<uint32_t>(second->m_iID), BUFFER_TARGET_INDEX, 22));
     EXPECT_FALSE(second->m_bReady);
     EXPECT_EQ(Destroyed(), (std::vector<uint32_t>{11, 12, 21, 22}));
 
     helper.TryDeleteSubHelpers();
     EXPECT_EQ(helper.m_SubHelpers.size(), 3u); // uploads still pending
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(helper.m_SubHelpers[0]->m_iID)));
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(helper.m_SubHelpers[0]->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(helper.m_SubHelpers[0]->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(helper.m_SubHelpers[0]->m_iID)));
     helper.TryDeleteSubHelpers();
     EXPECT_EQ(helper.m_SubHelpers.size(), 2u); // the first went
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(second->m_iID)));
-    events.SendEvent(new CVBODataEvent(static_cast<uint32_t>(second->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(second->m_iID)));
+    events.SendEvent(std::make_unique<CVBODataEvent>(static_cast<uint32_t>(second->m_iID)));
     helper.TryDeleteSubHelpers();
     ASSERT_EQ(helper.m_SubHelpers.size(), 1u);
     EXPECT_EQ(helper.m_SubHelpers[0].get(), helper.m_pCurrentSub);
@@ -564,7 +566,7 @@ TEST_F(VBOHelperTest, DeferredDeletionWaitsUntilNothingIsPending)
     EXPECT_TRUE(CVBOHelper::s_vecVBOHelpers.empty());
     EXPECT_EQ(Destroyed(), (std::vector<uint32_t>{31, 32}));
     // Deleted and unsubscribed: later events find no one.
-    events.SendEvent(new CVBODataEvent(1));
+    events.SendEvent(std::make_unique<CVBODataEvent>(1));
 }
 
 TEST_F(VBOHelperTest, AStaticBufferDeletedByItsOwnerLeavesTheDeferredList)
@@ -611,5 +613,5 @@ TEST_F(VBOHelperTest, DeletingDestroysTheKnownBuffers)
         ReportBuffers(*helper.m_SubHelpers[0], 41, 42);
     }
     EXPECT_EQ(Destroyed(), (std::vector<uint32_t>{41, 42}));
-    events.SendEvent(new CVBOCreatedEvent(1, BUFFER_TARGET_VERTEX, 1));
+    events.SendEvent(std::make_unique<CVBOCreatedEvent>(1, BUFFER_TARGET_VERTEX, 1));
 }

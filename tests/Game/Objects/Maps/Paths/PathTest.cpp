@@ -246,6 +246,129 @@ TEST(Path, AMoveOnFromBelowIsTheSearchFromTheStart)
     }
 }
 
+namespace
+{
+// Where a mover that walked from the start to the distance in steps of one stands, as a quib on
+// the path does: its last move advanced inside its segment where it could.
+SMoveResult MoverAt(const CPath& path, float distance)
+{
+    SMoveResult state;
+    path.MoveOn(0.0f, state);
+    for (float at = 1.0f; at < distance; at += 1.0f)
+        path.MoveOn(at, state);
+    path.MoveOn(distance, state);
+    return state;
+}
+
+// A curve: node 0 a quarter circle of radius 40 in nine points, then node 1 a line beyond a gap.
+void AddCurve(CSparseGraph& graph)
+{
+    SGraphNode arc;
+    for (int i = 0; i <= 8; ++i)
+    {
+        const double angle = 1.5707963267948966 * i / 8.0;
+        arc.Points.push_back(
+            CVec2(static_cast<float>(40.0 * std::cos(angle)), static_cast<float>(40.0 * std::sin(angle))));
+    }
+    graph.AddNode(arc);
+    graph.AddNode(PathNodeOf({{0, 45}, {-10, 45}, {-30, 45}}));
+    graph.AddLink(0, 1, 1, 3);
+}
+
+// A fork: node 0 leads to node 1 (off the route) and to node 2 (on it, entered by a link of its
+// own flags and layer), which leads underground to node 3.
+void AddFork(CSparseGraph& graph)
+{
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+    graph.AddNode(PathNodeOf({{15, -5}, {30, -20}}));
+    graph.AddNode(PathNodeOf({{15, 5}, {20, 12}, {24, 20}, {40, 20}, {41, 21}}));
+    graph.AddNode(PathNodeOf({{50, 30}, {60, 30}}));
+    graph.AddLink(0, 1, 1, 1);
+    graph.AddLink(0, 2, 5, 2);
+    graph.AddLink(2, 3, 3, 4);
+}
+} // namespace
+
+// A popped quib's children are placed about it from its own move: one whose distance lies in a
+// segment of the parent's route node, before or after the parent's own, is filled from that
+// segment without a search; any other (a parent in a gap between nodes among them) is left to the
+// searches. Either way it lands where the search from the start puts it, bit for bit, on the same
+// bracket, on curves and forks alike.
+TEST(Path, AChildPlacedNearItsParentIsTheSearchFromTheStart)
+{
+    CSparseGraph curveGraph;
+    AddCurve(curveGraph);
+    CPath curve(curveGraph);
+    curve.Setup({0, 1});
+    CSparseGraph forkGraph;
+    AddFork(forkGraph);
+    CPath fork(forkGraph);
+    fork.Setup({0, 2, 3});
+    // Points' distances, which a child may land on exactly.
+    const CVec2 curvePoints = curve.GetNearbyPointDistance(30.0f);
+    const CVec2 forkPoints = fork.GetNearbyPointDistance(25.0f);
+    const float curveEnd = curve.GetPathLength();
+    const float forkEnd = fork.GetPathLength();
+    ASSERT_GT(curvePoints.y, curvePoints.x);
+    ASSERT_GT(forkPoints.y, forkPoints.x);
+
+    struct SCase
+    {
+        const char* name;
+        const CPath* path;
+        float parent;
+        float child;
+        bool fromSegments; // filled from a segment of the parent's route node
+    };
+    const SCase cases[] = {
+        {"curve, same segment, behind", &curve, 30.0f, 29.0f, true},
+        {"curve, same segment, ahead", &curve, 30.0f, 31.5f, true},
+        {"curve, segments back", &curve, 30.0f, 6.0f, true},
+        {"curve, segments ahead", &curve, 30.0f, 55.0f, true},
+        {"curve, on the segment's start", &curve, 30.0f, curvePoints.x, true},
+        {"curve, on the segment's end", &curve, 30.0f, curvePoints.y, true},
+        {"curve, the path's first point", &curve, 3.0f, 0.0f, false},
+        {"curve, below the start", &curve, 3.0f, -4.0f, false},
+        {"curve, in the gap", &curve, 60.0f, 64.0f, false},
+        {"curve, in the next node", &curve, 60.0f, 75.0f, false},
+        {"curve, at the end", &curve, curveEnd - 2.0f, curveEnd, false},
+        {"curve, beyond the end", &curve, curveEnd - 2.0f, curveEnd + 5.0f, false},
+        {"fork, same segment", &fork, 25.0f, 24.0f, true},
+        {"fork, segments about", &fork, 25.0f, 36.0f, true},
+        {"fork, on a point", &fork, 25.0f, forkPoints.y, true},
+        {"fork, back across the link", &fork, 25.0f, 8.0f, false},
+        {"fork, on into the gap", &fork, 38.0f, forkEnd - 12.0f, false},
+        {"fork, underground node", &fork, forkEnd - 8.0f, forkEnd - 4.0f, true},
+        {"curve, parent in the gap, child in the next node", &curve, 65.0f, 70.0f, false},
+        {"curve, parent in the gap, child back in the node before", &curve, 65.0f, 58.0f, false},
+        {"fork, parent in the underground gap, child in the node after", &fork, forkEnd - 11.0f, forkEnd - 5.0f, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SMoveResult parent = MoverAt(*c.path, c.parent);
+        SMoveResult searched;
+        c.path->MoveOn(c.child, searched);
+        SMoveResult placed;
+        c.path->MoveOnFromBelow(c.child, placed, parent);
+        EXPECT_EQ(std::bit_cast<uint64_t>(placed.position), std::bit_cast<uint64_t>(searched.position));
+        EXPECT_EQ(std::bit_cast<uint64_t>(placed.direction), std::bit_cast<uint64_t>(searched.direction));
+        EXPECT_EQ(std::bit_cast<uint32_t>(placed.fraction), std::bit_cast<uint32_t>(searched.fraction));
+        EXPECT_EQ(placed.flags, searched.flags);
+        EXPECT_EQ(placed.drawLayer, searched.drawLayer);
+        EXPECT_EQ(std::bit_cast<uint32_t>(placed.distance), std::bit_cast<uint32_t>(searched.distance));
+        EXPECT_EQ(placed.previousPoint, searched.previousPoint);
+        EXPECT_EQ(placed.nextPoint, searched.nextPoint);
+        EXPECT_EQ(placed.linkNodes, searched.linkNodes);
+        if (c.fromSegments)
+        {
+            EXPECT_NE(parent.segmentLayout, 0u) << "the parent moved inside its segment";
+            EXPECT_EQ(placed.segmentLayout, parent.segmentLayout);
+            EXPECT_EQ(placed.previousPoint.x, parent.previousPoint.x);
+        }
+    }
+}
+
 TEST(Path, DistanceOnAPointBracketsTheSegmentEndingThereGoingForward)
 {
     SRouteAB route(1);

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "tests/Game/Objects/Maps/MapFilesWorld.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -114,12 +114,12 @@ TEST(PropManager, RoundEventsMoveTheMainAnimationToTheirSpans)
     ASSERT_EQ(world.props.GetRoundSteps().size(), 2u);
 
     // The end of round 3 plays entry 1: from 1 to 2.5.
-    world.events.SendEvent(new CRoundEndedEvent(3));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(3));
     EXPECT_FLOAT_EQ(animation->GetTime(), 1.0f);
     // Setting round 1 shows the pose the end of round 1 left: entry 1's end time, not playing on.
-    world.events.SendEvent(new CRoundSetEvent(1));
+    world.events.SendEvent(std::make_unique<CRoundSetEvent>(1));
     EXPECT_FLOAT_EQ(animation->GetTime(), 2.5f);
-    world.events.SendEvent(new CRoundStartedEvent(5));
+    world.events.SendEvent(std::make_unique<CRoundStartedEvent>(5));
     EXPECT_FLOAT_EQ(animation->GetTime(), 3.0f);
 }
 

@@ -148,8 +148,8 @@ TEST_F(InviteStates, ADeclinedInvitationThatComesBackIsRemovedAgainAndNeverAnnou
     Poll(*checker, entries);
     EXPECT_TRUE(checker->GetInvites().empty());
     SPlayerStats bob("bob");
-    events.SendEvent(&events, new CPlayerStatsReceivedEvent(true, "", bob, ""));
-    events.SendEvent(&events, new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
+    events.SendEvent(&events, std::make_unique<CPlayerStatsReceivedEvent>(true, "", bob, ""));
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>());
     EXPECT_TRUE(invites.received.empty());
 }
 
@@ -160,11 +160,11 @@ TEST_F(InviteStates, AnInvitationIsAnnouncedOnlyOnceItsInvitersStatisticsArrived
          nlohmann::json::array({{{"providerId", "br-me"},
                                  {"invites", {StoredInvite("m-1", "bob", 10), StoredInvite("m-2", "ann", 5)}}}}));
     EXPECT_EQ(statsAsked, (std::vector<std::string>{"bob", "ann"}));
-    events.SendEvent(&events, new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>());
     EXPECT_TRUE(invites.received.empty());
     SPlayerStats ann("ann");
-    events.SendEvent(&events, new CPlayerStatsReceivedEvent(false, "", ann, ""));
-    events.SendEvent(&events, new MatchmakingEvents::CNotifyInvitedPrivateGamesEvent());
+    events.SendEvent(&events, std::make_unique<CPlayerStatsReceivedEvent>(false, "", ann, ""));
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>());
     EXPECT_EQ(invites.received, std::vector<std::string>{"m-2"});
     EXPECT_FALSE(checker->GetInvites().at("m-2").inviterStats.UseSocialAvatar) << "a failed look-up shows no avatar";
 

@@ -24,7 +24,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/UpdateMatchEvent.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSchedule.h"
 #include "Game/Objects/Matchmaking/Buckets/ExpansionSettings.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
@@ -150,15 +150,15 @@ protected:
         info.globalId = "anon-9";
         info.wins = wins;
         info.battleScore = 0x100000005ull;
-        events.SendEvent(&events, new CGameNetworkEvent<eNET_SendingPlayerInfo>(&info));
+        events.SendEvent(&events, std::make_unique<CGameNetworkEvent<eNET_SendingPlayerInfo>>(&info));
     }
     void TicketAnswered()
     {
         SReconnectedMatch reply;
         reply.accepted = true;
-        events.SendEvent(&events, new CGameNetworkEvent<eNET_ReconnectedMatch>(&reply));
+        events.SendEvent(&events, std::make_unique<CGameNetworkEvent<eNET_ReconnectedMatch>>(&reply));
     }
-    void AskReady() { events.SendEvent(&events, new MatchmakingEvents::CCheckMatchReadyEvent()); }
+    void AskReady() { events.SendEvent(&events, std::make_unique<MatchmakingEvents::CCheckMatchReadyEvent>()); }
 
     CLegacyNetConnectionManager m_manager;
     kesh5::relay::CRelayServer m_relay;
@@ -258,7 +258,7 @@ TEST_F(RelayRoadStates, LeavingWhileConnectingAPublicMatchRemovesItEvenForTheGue
     CConnectToRelayState relay(&module, &events, &blueprint, nullptr, Match(false), 2, "eu", settingsRecord, schedule,
                                MatchmakingState::eFindMatch);
     relay.SetLegacyNetworkQueue(&queue);
-    events.SendEvent(&events, new MatchmakingEvents::CFinishedMatchEvent());
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     eState next;
     auto cleanup = TakeNext(relay, next);
     EXPECT_EQ(next, MatchmakingState::eCleanupMatch);
@@ -372,7 +372,7 @@ TEST_F(RelayRoadStates, ASecondReadyCheckInOneFrameLeavesNoEarlierSuccessorListe
     eState next;
     auto inGame = TakeNext(*handshake, next);
     const size_t before = module.On("/matchmaking/update").size();
-    events.SendEvent(&events, new MatchmakingEvents::CSetMatchDurationEvent(5));
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CSetMatchDurationEvent>(5));
     EXPECT_EQ(module.On("/matchmaking/update").size(), before + 1) << "one in-game state hears the duration";
 }
 
@@ -455,7 +455,7 @@ TEST_F(RelayRoadStates, AnInviteNoLongerListedForThisMatchIsReportedDeclinedOnce
         auto invite = std::make_shared<CPrivateMatchInvite>();
         invite->matchID = "m-1";
         invite->providerIDs.insert(invitee);
-        events.SendEvent(&events, new MatchmakingEvents::CPrivateInviteSent(invite));
+        events.SendEvent(&events, std::make_unique<MatchmakingEvents::CPrivateInviteSent>(invite));
     }
     handshake.Process(FrameOf(0.0f));
     ASSERT_EQ(module.On("/matchmaking/invite/get").size(), 3u);
@@ -480,13 +480,13 @@ TEST_F(RelayRoadStates, TheGuestsUpdateWritesOnlyItsOwnPlayerObject)
         module.requests.clear();
         CInGameState inGame(&module, &events, &blueprint, nullptr, Match(host), &queue, "anon-9",
                             CPrivateMatchInvite());
-        auto* update = new MatchmakingEvents::CUpdateMatchEvent();
+        auto update = std::make_unique<MatchmakingEvents::CUpdateMatchEvent>();
         update->m_sMap = "Map";
         update->m_Rules = {"A", "B"};
         update->m_sPlayerName = "Me";
         update->m_iPrestige = -4;
         update->m_Loadout = {"Tower1", "Tower2"};
-        events.SendEvent(&events, update);
+        events.SendEvent(&events, std::move(update));
         const auto updates = module.On("/matchmaking/update");
         ASSERT_EQ(updates.size(), 1u);
         const nlohmann::json& modify = updates[0]->body["modify"];
@@ -609,7 +609,8 @@ TEST_F(RelayRoadStates, AFinishedMatchLeadsToCleanUpLeaveOrIdleByItsFlagAndTheCr
         blueprint.creator = row.creator;
         CInGameState inGame(&module, &events, &blueprint, nullptr, Match(row.creator), &queue, "anon-9",
                             CPrivateMatchInvite());
-        events.SendEvent(&events, new MatchmakingEvents::CFinishedMatchEvent(Match(row.creator), row.finished));
+        events.SendEvent(&events,
+                         std::make_unique<MatchmakingEvents::CFinishedMatchEvent>(Match(row.creator), row.finished));
         eState next;
         auto state = TakeNext(inGame, next);
         EXPECT_EQ(next, row.next);
@@ -621,10 +622,10 @@ TEST_F(RelayRoadStates, TheDurationAndTheCreatorsLostGuestReachTheRecord)
     blueprint.privateMatch = true;
     blueprint.creator = true;
     CInGameState inGame(&module, &events, &blueprint, nullptr, Match(true), &queue, "anon-9", CPrivateMatchInvite());
-    events.SendEvent(&events, new MatchmakingEvents::CSetMatchDurationEvent(123456));
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CSetMatchDurationEvent>(123456));
     ASSERT_EQ(module.On("/matchmaking/update").size(), 1u);
     EXPECT_EQ(module.On("/matchmaking/update")[0]->body["modify"]["metadata.duration"], "set:123456");
-    events.SendEvent(&events, new MatchmakingEvents::CLobbyOpponentDisconnected());
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CLobbyOpponentDisconnected>());
     eState next;
     auto remove = TakeNext(inGame, next);
     EXPECT_EQ(next, MatchmakingState::eRemovePlayerFromMatch);
@@ -640,7 +641,7 @@ TEST_F(RelayRoadStates, ARematchIsAnnouncedOnceAndProceedsToTheRelay)
     for (int frame = 0; frame < 5; ++frame)
         sync.Process(FrameOf(1.0f));
     EXPECT_EQ(road.rematchReady, 1);
-    events.SendEvent(&events, new MatchmakingEvents::CRematchProceedEvent());
+    events.SendEvent(&events, std::make_unique<MatchmakingEvents::CRematchProceedEvent>());
     eState next;
     auto relay = TakeNext(sync, next);
     EXPECT_EQ(next, MatchmakingState::eConnectToRelay);
@@ -685,11 +686,11 @@ TEST_F(RelayRoadStates, ATournamentUpdateFailsAfterItsThirdAttemptUnlessAPostSuc
         update.ApplyConfiguration({{"invite_player", {{"attempts_before_error", 5}}}});
         EXPECT_EQ(update.GetInitialAttempts(), 5u);
         update.Process(FrameOf(0.5f));
-        events.SendEvent(&events, new Tournament::MapStateResultEvent(false, Tournament::EError::ERR_TOURNAMENT_UNKNOWN,
-                                                                      blueprint.tournament));
+        events.SendEvent(&events, std::make_unique<Tournament::MapStateResultEvent>(
+                                      false, Tournament::EError::ERR_TOURNAMENT_UNKNOWN, blueprint.tournament));
         EXPECT_FALSE(update.HasNextState());
-        events.SendEvent(&events, new Tournament::MapStateResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR,
-                                                                      blueprint.tournament));
+        events.SendEvent(&events, std::make_unique<Tournament::MapStateResultEvent>(
+                                      true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, blueprint.tournament));
         eState next;
         auto relay = TakeNext(update, next);
         EXPECT_EQ(next, MatchmakingState::eConnectToRelay);

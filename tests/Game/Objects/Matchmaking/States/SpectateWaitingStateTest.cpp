@@ -264,7 +264,7 @@ TEST_F(SpectateWaiting, ViewerCountsArePassedOnAndOnlyTheSpectatorsQuitLeaves)
     CStopSpectatingEvent quit(0);
     m_events.SendEvent(quit);
     MatchmakingState::eState next = MatchmakingState::eNone;
-    CMatchmakingState* successor = nullptr;
+    std::unique_ptr<CMatchmakingState> successor;
     ASSERT_TRUE(state->GetNextState(next, successor));
     EXPECT_EQ(next, MatchmakingState::eIdle);
     EXPECT_EQ(successor, nullptr);

@@ -26,7 +26,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/Badges/BadgeType.h"
 #include "Game/Objects/Profile/Badges/Badges.h"

@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyStatusEffectTask.h"
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,8 +189,8 @@ TEST_F(ApplyStatusEffectTaskTest, ApplyOnSpawnLivesForItsDurationAndPicksQuibsBy
     EXPECT_FALSE(task.IsTerminated());
     CQuib* sent = world.Quib();
     CQuib* natural = world.Quib();
-    world.bag->m_pEventManager->SendEvent(new CQuibSpawnedEvent(sent, true, false));
-    world.bag->m_pEventManager->SendEvent(new CQuibSpawnedEvent(natural, false, false));
+    world.bag->m_pEventManager->SendEvent(std::make_unique<CQuibSpawnedEvent>(sent, true, false));
+    world.bag->m_pEventManager->SendEvent(std::make_unique<CQuibSpawnedEvent>(natural, false, false));
     EXPECT_TRUE(sent->IsStatusEffectPresent(QSE_Slow));
     EXPECT_FALSE(natural->IsStatusEffectPresent(QSE_Slow));
 
@@ -198,7 +199,7 @@ TEST_F(ApplyStatusEffectTaskTest, ApplyOnSpawnLivesForItsDurationAndPicksQuibsBy
     for (int step = 0; step < 59; ++step)
         task.Process(world.time);
     CQuib* late = world.Quib();
-    world.bag->m_pEventManager->SendEvent(new CQuibSpawnedEvent(late, true, false));
+    world.bag->m_pEventManager->SendEvent(std::make_unique<CQuibSpawnedEvent>(late, true, false));
     ASSERT_TRUE(late->IsStatusEffectPresent(QSE_Slow));
     EXPECT_NEAR(late->GetStatusEffect(QSE_Slow)->m_Duration, 1.0f, 1e-3f);
 

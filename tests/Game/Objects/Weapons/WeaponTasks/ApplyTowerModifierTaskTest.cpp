@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/TowerModifierApplied.h"
 #include "Game/Events/TowerMovedEvent.h"
@@ -207,12 +208,12 @@ TEST_F(ApplyTowerModifierTaskTest, TowersPlacedOrMovedInsideGainItAndThoseMovedO
     EXPECT_FLOAT_EQ(Range(placed), 200.0f) << "a tower placed inside";
 
     placed->SetXY(kCentre + CVec2(30.0f, 0.0f));
-    world.events.SendEvent(new CTowerMovedEvent(placed, false));
+    world.events.SendEvent(std::make_unique<CTowerMovedEvent>(placed, false));
     EXPECT_FLOAT_EQ(Range(placed), 100.0f) << "moved out";
     placed->SetXY(kCentre + CVec2(1.0f, 0.0f));
-    world.events.SendEvent(new CTowerMovedEvent(placed, false));
+    world.events.SendEvent(std::make_unique<CTowerMovedEvent>(placed, false));
     EXPECT_FLOAT_EQ(Range(placed), 200.0f) << "moved back in";
-    world.events.SendEvent(new CTowerMovedEvent(placed, false));
+    world.events.SendEvent(std::make_unique<CTowerMovedEvent>(placed, false));
     EXPECT_FLOAT_EQ(Range(placed), 200.0f) << "moved within: nothing more";
 }
 
@@ -228,12 +229,12 @@ TEST_F(ApplyTowerModifierTaskTest, TheOwnTowersRangeGrowsAndShrinksTheArea)
     CTowerStatModifier longer;
     longer.m_TargetRange = {2.0f, 0.0f};
     const uint32_t id = owner->m_ModifierStack.AddModifier(longer, 3);
-    world.events.SendEvent(new CTowerModifierApplied(owner));
+    world.events.SendEvent(std::make_unique<CTowerModifierApplied>(owner));
     EXPECT_FLOAT_EQ(aura->GetCurrentRadius(), 12.5f);
     EXPECT_FLOAT_EQ(Range(far), 200.0f) << "reached by the longer range";
 
     owner->m_ModifierStack.RemoveModifier(3, id);
-    world.events.SendEvent(new CTowerModifierApplied(owner));
+    world.events.SendEvent(std::make_unique<CTowerModifierApplied>(owner));
     EXPECT_FLOAT_EQ(Range(far), 100.0f) << "out of reach again";
     EXPECT_FLOAT_EQ(Range(near), 200.0f);
 }

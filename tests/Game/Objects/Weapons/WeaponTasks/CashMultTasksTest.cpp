@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/ChangedMoneyMultEvent.h"
 #include "Game/Events/HighlightCashGain.h"
@@ -52,7 +53,7 @@ void Pop(CEconomyMatch& match, int side, int count)
 {
     CQuib* quib = match.sides[static_cast<size_t>(side)].Quib(1);
     for (int i = 0; i < count; ++i)
-        CEventManager::SendEvent(match.Events(side), new CQuibPoppedEvent(quib, nullptr, true));
+        CEventManager::SendEvent(match.Events(side), std::make_unique<CQuibPoppedEvent>(quib, nullptr, true));
 }
 } // namespace
 

@@ -89,7 +89,7 @@ public:
     void PayIncome(int side)
     {
         Profile(side).AddMoney(Profile(side).CalculateIncome(), MS_IncomeTick);
-        CEventManager::SendEvent(Events(side), new CCashBonusGiven());
+        CEventManager::SendEvent(Events(side), std::make_unique<CCashBonusGiven>());
     }
     // Fixed steps of the side's task manager.
     void Step(int side, int steps = 1, float seconds = 1.0f / 60.0f)

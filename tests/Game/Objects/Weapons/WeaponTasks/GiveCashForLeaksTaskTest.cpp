@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QuibEscapedEvent.h"
@@ -45,7 +46,7 @@ public:
 void Leak(CEconomyMatch& match, int side, float health = 1.0f)
 {
     CQuib* quib = match.sides[static_cast<size_t>(side)].Quib(1, health);
-    CEventManager::SendEvent(match.Events(side), new CQuibEscapedEvent(quib));
+    CEventManager::SendEvent(match.Events(side), std::make_unique<CQuibEscapedEvent>(quib));
 }
 
 // A report from the opponent, as the network controller posts it.
@@ -54,7 +55,7 @@ void Receive(CEconomyMatch& match, int side, uint32_t leaks, uint32_t rbe)
     SOpponentQuibLeaks report;
     report.leaks = leaks;
     report.RBE = rbe;
-    CEventManager::SendEvent(match.Events(side), new CGameNetworkEvent<eNET_OpponentQuibLeaks>(&report));
+    CEventManager::SendEvent(match.Events(side), std::make_unique<CGameNetworkEvent<eNET_OpponentQuibLeaks>>(&report));
 }
 } // namespace
 

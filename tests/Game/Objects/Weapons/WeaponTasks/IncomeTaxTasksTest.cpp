@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Events/TaxEffectEvent.h"
-#include "Game/Objects/UI/CashDisplay.h"
+#include "Game/Objects/UserInterface/CashDisplay.h"
 #include "Game/Objects/Weapons/WeaponTasks/IncomeOverTimeTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/IncomeTax.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"

@@ -336,7 +336,7 @@ TEST_F(ProjectileTest, RoundEndGrowsThePierceUpToItsCapOrRemovesTheProjectile)
     spikes["AmountToGrow"] = 3;
     spikes["MaxGrowth"] = 4;
     CProjectile* pile = Launch(spikes);
-    world.side.bag->m_pEventManager->SendEvent(new CRoundEndedEvent(1));
+    world.side.bag->m_pEventManager->SendEvent(std::make_unique<CRoundEndedEvent>(1));
     EXPECT_EQ(pile->m_NumPersists, 4);
     EXPECT_FALSE(pile->IsTerminated());
 
@@ -347,7 +347,7 @@ TEST_F(ProjectileTest, RoundEndGrowsThePierceUpToItsCapOrRemovesTheProjectile)
     tWeaponTaskList tasks = other.Fire();
     auto* removed = static_cast<CProjectile*>(tasks.front().get());
     removed->FireAt(nullptr, CVec2(), CVec2(1.0f, 0.0f));
-    other.side.bag->m_pEventManager->SendEvent(new CRoundEndedEvent(1));
+    other.side.bag->m_pEventManager->SendEvent(std::make_unique<CRoundEndedEvent>(1));
     EXPECT_TRUE(removed->IsTerminated());
 }
 

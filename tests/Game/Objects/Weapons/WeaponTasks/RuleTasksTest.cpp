@@ -210,7 +210,7 @@ TEST_F(RuleTasksTest, AdjustmentTasksRaiseTheOpponentsCounterWhileTheirTowerStan
     EXPECT_EQ(other.quibManager.GetQuibAdjustmentCounter(), 2);
     EXPECT_EQ(world.side.bag->m_pQuibManager, nullptr) << "side 0 has no quibs here: only the opponent's counter";
 
-    world.side.bag->m_pEventManager->SendEvent(new CTowerRemovedEvent(&second, false));
+    world.side.bag->m_pEventManager->SendEvent(std::make_unique<CTowerRemovedEvent>(&second, false));
     EXPECT_TRUE(b->IsTerminated());
     EXPECT_EQ(other.quibManager.GetQuibAdjustmentCounter(), 1);
     b->Terminate();
@@ -342,7 +342,7 @@ TEST_F(RuleTasksTest, BoostReducersShortenTowerPowersWhileTheirTowersStand)
     EXPECT_FLOAT_EQ(tracker.GetCooldownDuration(), base - 8.0f);
     unfired->Terminate();
     EXPECT_FLOAT_EQ(tracker.GetCooldownDuration(), base - 8.0f) << "an unfired task of the same tower removes nothing";
-    world.side.bag->m_pEventManager->SendEvent(new CTowerRemovedEvent(&world.tower, false));
+    world.side.bag->m_pEventManager->SendEvent(std::make_unique<CTowerRemovedEvent>(&world.tower, false));
     EXPECT_TRUE(a->IsTerminated());
     EXPECT_FLOAT_EQ(tracker.GetCooldownDuration(), base - 3.0f);
 

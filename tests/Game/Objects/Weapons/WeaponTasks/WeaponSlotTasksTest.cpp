@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -202,10 +203,10 @@ TEST_F(WeaponSlotTasksTest, TheCooldownStartsWhenTheNewestAircraftGoesAndNotBefo
     task.SetWeapon(weapon);
     task.FireAt(nullptr, CVec2(), CVec2());
     EXPECT_FALSE(task.IsTerminated());
-    world.events.SendEvent(new CTowerRemovedEvent(&older, false));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(&older, false));
     EXPECT_FALSE(task.IsTerminated()) << "another aircraft went";
     EXPECT_NE(weapon->m_State, CWeapon::eState_Cooldown);
-    world.events.SendEvent(new CTowerRemovedEvent(&newest, false));
+    world.events.SendEvent(std::make_unique<CTowerRemovedEvent>(&newest, false));
     EXPECT_TRUE(task.IsTerminated());
     EXPECT_EQ(weapon->m_State, CWeapon::eState_Cooldown);
     tower->m_Aircraft.clear();

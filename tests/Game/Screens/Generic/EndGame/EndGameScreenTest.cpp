@@ -2,6 +2,7 @@
 // the back key and the buttons.
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -352,12 +353,12 @@ TEST_F(EndGameScreenTest, ChatAfterTheMatchShowsEachPlayersLineByTheirBannerAndS
         EXPECT_EQ(screen->GetChatDisplay(false)->GetXY(), won ? loserSide : winnerSide) << won;
         EXPECT_FALSE(screen->GetChatChoices()->IsEnabled()) << "disabled until the buttons are in";
 
-        CEventManager::SendEvent(&world.events, new CCannedChatMessageEvent(0, 8));
+        CEventManager::SendEvent(&world.events, std::make_unique<CCannedChatMessageEvent>(0, 8));
         EXPECT_EQ(screen->GetChatDisplay(true)->GetShownText(), "Good game!");
         SCannedChatMessage payload;
         payload.pack = 0;
         payload.message = 5;
-        CEventManager::SendEvent(&world.events, new CGameNetworkEvent<eNET_CannedChatMessage>(&payload));
+        CEventManager::SendEvent(&world.events, std::make_unique<CGameNetworkEvent<eNET_CannedChatMessage>>(&payload));
         EXPECT_EQ(screen->GetChatDisplay(false)->GetShownText(), "Well played!");
         const auto sent = world.Sent<SCannedChatMessage>();
         ASSERT_EQ(sent.size(), 1u) << won;

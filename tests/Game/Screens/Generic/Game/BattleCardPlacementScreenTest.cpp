@@ -24,7 +24,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Maps/Map.h"
-#include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "Game/Objects/UserInterface/BattleCards/CardHandHolder.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacement.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"

@@ -2,6 +2,8 @@
 // the relay's answers.
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Clock.h"
@@ -10,7 +12,7 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/AnalyticsRecorder.h"
 #include "tests/Support/EventRecorder.h"
@@ -149,7 +151,7 @@ TEST_F(DisconnectScreenTest, ARefusedReconnectLosesAndAnAcceptedOneWaitsForTheOp
         SReconnectedMatch reply;
         reply.accepted = accepted;
         reply.opponentConnected = true;
-        events->SendEvent(new CGameNetworkEvent<eNET_ReconnectedMatch>(&reply));
+        events->SendEvent(std::make_unique<CGameNetworkEvent<eNET_ReconnectedMatch>>(&reply));
         if (!accepted)
         {
             EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
@@ -168,7 +170,7 @@ TEST_F(DisconnectScreenTest, TheOpponentGoneForGoodClosesThePopupWithoutALoss)
     helper.OnDisconnect(CDisconnectHelper::eRemote);
     CDisconnectScreen* popup = OpenFor(1);
     SNetworkEventData gone(eNET_OpponentDisconnectGone);
-    events->SendEvent(new CGameNetworkEvent<eNET_OpponentDisconnectGone>(&gone));
+    events->SendEvent(std::make_unique<CGameNetworkEvent<eNET_OpponentDisconnectGone>>(&gone));
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     Frame(popup, 0.1f);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);

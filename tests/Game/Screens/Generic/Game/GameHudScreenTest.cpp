@@ -7,13 +7,14 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include <cmath>
+#include <memory>
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/UI/ScaledBar.h"
+#include "Game/Objects/UserInterface/ScaledBar.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/EventRecorder.h"
@@ -318,8 +319,8 @@ TEST_F(GameHudScreenTest, AWatchRequestAsksToSurrenderAndIsPassedOnOnlyOnYes)
 
     // Two requests: the second replaces the first, and neither reaches anyone else yet.
     CEventRecorder<CWatchMatchEvent, std::string> later{[](const CWatchMatchEvent& event) { return event.m_sMatchId; }};
-    world.events[0].SendEvent(new CWatchMatchEvent("match-1", "link"));
-    world.events[0].SendEvent(new CWatchMatchEvent("match-2", "link"));
+    world.events[0].SendEvent(std::make_unique<CWatchMatchEvent>("match-1", "link"));
+    world.events[0].SendEvent(std::make_unique<CWatchMatchEvent>("match-2", "link"));
     ASSERT_EQ(hud->opened.size(), 2u);
     EXPECT_EQ(hud->opened[1].name, "ConfirmationScreen");
     EXPECT_EQ(hud->opened[1].title, "SURRENDER");
@@ -334,7 +335,7 @@ TEST_F(GameHudScreenTest, AWatchRequestAsksToSurrenderAndIsPassedOnOnlyOnYes)
     EXPECT_TRUE(surrenders.seen.empty());
 
     // Yes gives the match up once and sends the request on, to be heard after the HUD.
-    world.events[0].SendEvent(new CWatchMatchEvent("match-3", "link"));
+    world.events[0].SendEvent(std::make_unique<CWatchMatchEvent>("match-3", "link"));
     CSpriteButton yes(&world.input, "ConfirmYes_WatchMatch", CVec2(), nullptr, false);
     hud->ButtonPressed(&yes, cb);
     EXPECT_EQ(surrenders.seen, std::vector<int>{CLostGameEvent::Quit});

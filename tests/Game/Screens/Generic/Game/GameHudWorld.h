@@ -10,7 +10,7 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
-#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "tests/Game/Objects/UserInterface/PowerButtonWorld.h"
 
 // The HUD layouts with their child screens recorded rather than opened: the name, and the title
 // of a confirmation.

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@
 #include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/AnalyticsRecorder.h"
@@ -62,8 +63,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/StopSpectatingEvent.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 
 using LegacyNet::CPlayerDefeatedMessage;
 
@@ -129,7 +130,7 @@ protected:
     }
     void SendLost(int reason, std::string returnScreen = std::string())
     {
-        CEventManager::SendEvent(&world.events, new CLostGameEvent(reason, std::move(returnScreen)));
+        CEventManager::SendEvent(&world.events, std::make_unique<CLostGameEvent>(reason, std::move(returnScreen)));
     }
     // The relay's answer to a "PD", as the frame's network pass hands it to the translator.
     void RelayAnswers(CPlayerDefeatedMessage::eReason reason, bool flag)

@@ -26,8 +26,8 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
@@ -38,7 +38,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Game/Audio/FakeAudio.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
-#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace

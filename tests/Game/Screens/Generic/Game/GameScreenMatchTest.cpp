@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,13 @@
 #include "Game/Objects/Game/NetworkGameController.h"
 #include "Game/Objects/Game/PlayerGameController.h"
 #include "Game/Objects/Rounds/Round.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
-#include "Game/Objects/UI/LiveStatsDisplay.h"
+#include "Game/Objects/UserInterface/LiveStatsDisplay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -730,7 +731,7 @@ TEST_F(GameScreenMatch, AnOfflineMatchWaitsForNoOneButALiveOneForTheOpponentsLoa
     loaded.loadedSeen = true;
     CGameNetworkEvent<eNET_OpponentLoaded> event(&loaded);
     screen->StartLoading();
-    world.events.SendEvent(&world.events, new CGameNetworkEvent<eNET_OpponentLoaded>(&loaded));
+    world.events.SendEvent(&world.events, std::make_unique<CGameNetworkEvent<eNET_OpponentLoaded>>(&loaded));
     EXPECT_TRUE(screen->HasOpponentLoaded());
     world.Frames(1);
     EXPECT_TRUE(screen->HasStarted());
@@ -794,10 +795,12 @@ TEST_F(GameScreenMatch, TheFirstOutcomeOfAMatchHolds)
         CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
         CEventRecorder<CWonGameEvent> won(&world.events);
         CEventRecorder<CLostGameEvent> lost(&world.events);
-        CEventManager::SendEvent(&world.events, row.firstWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
-                                                             : new CLostGameEvent(CLostGameEvent::OutOfLives));
-        CEventManager::SendEvent(&world.events, row.secondWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
-                                                              : new CLostGameEvent(CLostGameEvent::OutOfLives));
+        CEventManager::SendEvent(&world.events, row.firstWon
+                                                    ? std::unique_ptr<IEvent>(std::make_unique<CWonGameEvent>(0, 0, 0))
+                                                    : std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
+        CEventManager::SendEvent(&world.events, row.secondWon
+                                                    ? std::unique_ptr<IEvent>(std::make_unique<CWonGameEvent>(0, 0, 0))
+                                                    : std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
         EXPECT_TRUE(screen->IsOutcomeSettled()) << row.name;
         EXPECT_EQ(screen->HasWon(), row.firstWon) << row.name;
         EXPECT_EQ(won.seen.size() + lost.seen.size(), 1u) << row.name << ": the second result reaches no one";

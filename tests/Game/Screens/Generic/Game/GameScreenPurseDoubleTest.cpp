@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -114,9 +115,10 @@ protected:
         info.WinMedallionsNoLivesLost = 0;
         info.LossMedallions = 0;
         if (win)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         else
-            CEventManager::SendEvent(&world.events, new CLostGameEvent(CLostGameEvent::OutOfLives, std::string()));
+            CEventManager::SendEvent(&world.events,
+                                     std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives, std::string()));
         return screen;
     }
 

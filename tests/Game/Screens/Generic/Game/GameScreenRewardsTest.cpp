@@ -1,6 +1,7 @@
 // What a finished match pays beyond medallions and battle score: the room's payout and tokens,
 // power experience, ladder, room and clan boards, keys, cards won by wins, the achievement
 // counters, newly reachable tower ranks, the bank's play counters and the platform's boards.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,11 @@ protected:
     }
     void Win(int reason = CWonGameEvent::OpponentLost)
     {
-        CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, reason));
+        CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, reason));
     }
     void Lose(int reason = CLostGameEvent::OutOfLives)
     {
-        CEventManager::SendEvent(&world.events, new CLostGameEvent(reason, std::string()));
+        CEventManager::SendEvent(&world.events, std::make_unique<CLostGameEvent>(reason, std::string()));
     }
     // The board submissions of one leaderboard type; with no weekly board known in this world
     // they all wait for a retry.

@@ -17,10 +17,10 @@
 #include "Game/Events/SpectatorCatchUpEvents.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/GhostGameController.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Settings/ReplaySettings.h"
-#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 

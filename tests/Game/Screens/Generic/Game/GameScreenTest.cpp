@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "tests/Game/Objects/UserInterface/PowerButtonWorld.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace

@@ -4,6 +4,8 @@
 
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
 
+#include <memory>
+
 TEST_F(GameScreenEnd, ALiveDefeatSendsOnePDAndIsFinishedOnlyByTheRelaysConfirmation)
 {
     CGameScreen* screen = Open(LivePacket());
@@ -188,7 +190,8 @@ TEST_F(GameScreenEnd, TheFirstResultIsPaidOnceWhateverFollows)
         for (bool won : row.wonInOrder)
         {
             if (won)
-                CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+                CEventManager::SendEvent(&world.events,
+                                         std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
             else
                 SendLost(CLostGameEvent::OutOfLives);
         }
@@ -205,7 +208,7 @@ TEST_F(GameScreenEnd, AWinWhileTheDefeatWaitsForTheRelayIsIgnored)
     CGameScreen* screen = Open(LivePacket());
     ASSERT_NE(screen, nullptr);
     SendLost(CLostGameEvent::Quit);
-    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentSurrendered));
+    CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentSurrendered));
     EXPECT_FALSE(screen->IsFinalised());
     EXPECT_EQ(screen->GetRewardsPaid(), 0u);
     RelayAnswers(CPlayerDefeatedMessage::eSurrendered, true);
@@ -275,7 +278,7 @@ TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
         ASSERT_NE(screen, nullptr);
         analytics.events.clear();
         if (row.won)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         else
             SendLost(CLostGameEvent::Quit);
         EXPECT_EQ(screen->GetPopupQueue().GetSize(), row.popups) << row.what;
@@ -304,7 +307,7 @@ TEST_F(GameScreenEnd, ATournamentMatchTellsTheRelayItIsFinished)
     packet.tournament.id = "cup";
     CGameScreen* screen = Open(packet);
     ASSERT_NE(screen, nullptr);
-    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
     LegacyNet::CGameFinishedMessage finished(true);
     const size_t before = queue.PendingSendMessageCount();
     queue.FilterSendQueue(&finished);
@@ -348,7 +351,7 @@ TEST_F(GameScreenEnd, TheEndOfAMatchTellsMatchmakingTheAdSchedulerAndAnalyticsTh
         const uint32_t endedBefore = ads.GetGamesEnded();
         ASSERT_NE(Open(packet), nullptr) << row.name;
         if (row.won)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         else
             SendLost(CLostGameEvent::OutOfLives);
 
@@ -411,7 +414,7 @@ TEST_F(GameScreenEnd, OnlyADefeatInTheStagingClusterPrefixesTheMatchId)
         packet.matchData.matchId = "match-5";
         ASSERT_NE(Open(packet), nullptr) << row.name;
         if (row.won)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         else
             SendLost(CLostGameEvent::OutOfLives);
         const auto ended = analytics.Named("endGame");

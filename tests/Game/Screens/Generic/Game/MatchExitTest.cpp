@@ -2,6 +2,8 @@
 
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
 
+#include <memory>
+
 namespace
 {
 // Where a leave sent the player: the transition's next screen and the main menu's record.
@@ -175,7 +177,7 @@ TEST_F(GameScreenLeave, TheLobbyKeepsTheMatchConnectionAndHearsWhoWonWhatAndWher
         CGameScreen* screen = OpenUnderRoot(packet);
         ASSERT_NE(screen, nullptr) << row.what;
         if (row.wonReason >= 0)
-            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, row.wonReason));
+            CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, row.wonReason));
         else
             SendLost(CLostGameEvent::Disconnected);
         screen->ReturnPlayersToLobby();
@@ -290,8 +292,8 @@ TEST_F(GameScreenLeave, ASpectatorReturnsToTheReplayBrowserWithItsSearchRestored
     CGameScreen* screen = OpenUnderRoot(packet);
     ASSERT_NE(screen, nullptr);
 
-    CEventManager::SendEvent(&world.events,
-                             new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
+    CEventManager::SendEvent(&world.events, std::make_unique<CStopSpectatingEvent>(
+                                                CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
 
     const SLeft left = Left();
     EXPECT_EQ(left.state, 11);
@@ -370,7 +372,7 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
         frame.fDeltaTime = 1.0f / 60.0f;
         for (int i = 0; i < 2; ++i)
             screen->Process(frame);
-        CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+        CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
         switch (road)
         {
         case eRoad::Home:
@@ -496,8 +498,8 @@ TEST_F(GameScreenLeave, BattleSchoolsPracticeIsPlayedInARoomOfItsOwnAndCanBeWonL
         EXPECT_EQ(matchRules->GetInfo().UseGameController.find("Tutorial"), std::string::npos) << what;
 
         // The match ends either way, and leaving it goes home.
-        CEventManager::SendEvent(&world.events, win ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
-                                                    : new CLostGameEvent(CLostGameEvent::OutOfLives));
+        CEventManager::SendEvent(&world.events, win ? std::unique_ptr<IEvent>(std::make_unique<CWonGameEvent>(0, 0, 0))
+                                                    : std::make_unique<CLostGameEvent>(CLostGameEvent::OutOfLives));
         EXPECT_TRUE(screen->IsOutcomeSettled()) << what;
         EXPECT_EQ(screen->HasWon(), win) << what;
         screen->ReturnToFrontEnd(false, false);

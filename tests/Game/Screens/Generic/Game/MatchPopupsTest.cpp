@@ -3,6 +3,8 @@
 
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
 
+#include <memory>
+
 TEST_F(GameScreenEnd, PopupsComeOutSmallestTypeFirstAndEqualTypesInTheOrderRaised)
 {
     CGamePopupQueue popups;
@@ -36,8 +38,9 @@ TEST_F(GameScreenEnd, TheResultShowsBeforeATipOfTheSameFrameAndOnlyWhenTheHudIsF
     }
     world.Frames(1);
     // A tip the player has seen is dropped when its turn comes; the won popup goes first.
-    CEventManager::SendEvent(&world.events, new CQueueGamePopup(new CTipPopupEvent(1, {}, nullptr)));
-    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    CEventManager::SendEvent(&world.events, std::make_unique<CQueueGamePopup>(
+                                                std::make_unique<CTipPopupEvent>(1, std::vector<float>(), nullptr)));
+    CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 0, CWonGameEvent::OpponentLost));
     ASSERT_EQ(screen->GetPopupQueue().GetSize(), 2u);
 
     // No HUD, nothing shows.

@@ -3,6 +3,8 @@
 
 #include "tests/Game/Screens/Generic/Game/GameScreenEndFixture.h"
 
+#include <memory>
+
 namespace
 {
 // A watched recording of two named players, and the bank their views are counted in.
@@ -103,8 +105,8 @@ TEST_F(GameScreenStopSpectating, ASpectatorWhoLeavesEarlyCountsNoViewAndSaysSoOn
     Replays::Session::uMatchesViewed = 4;
     CGameScreen* screen = Watch();
     ASSERT_NE(screen, nullptr);
-    CEventManager::SendEvent(&world.events,
-                             new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "MainMenuScreen"));
+    CEventManager::SendEvent(&world.events, std::make_unique<CStopSpectatingEvent>(
+                                                CStopSpectatingEvent::eEnd_SpectatorLeft, "MainMenuScreen"));
     EXPECT_FALSE(screen->IsViewCounted());
     EXPECT_EQ(Views("player-a"), 0);
     const auto quit = analytics.Named("LMOQuitMatch");
@@ -125,7 +127,8 @@ TEST_F(GameScreenStopSpectating, ASpectatorWhoSawTheEndLeavesLaterWithTheViewCou
     CGameScreen* screen = Watch();
     ASSERT_NE(screen, nullptr);
     screen->HandleDied(1);
-    CEventManager::SendEvent(&world.events, new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft));
+    CEventManager::SendEvent(&world.events,
+                             std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft));
     EXPECT_EQ(Views("player-b"), 1);
     const auto quit = analytics.Named("LMOQuitMatch");
     ASSERT_EQ(quit.size(), 1u);
@@ -138,7 +141,8 @@ TEST_F(GameScreenEnd, APlayerIgnoresStopSpectatingAndHearsASurrenderBeforeTheWin
 {
     CGameScreen* screen = Open(LivePacket());
     ASSERT_NE(screen, nullptr);
-    CEventManager::SendEvent(&world.events, new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft));
+    CEventManager::SendEvent(&world.events,
+                             std::make_unique<CStopSpectatingEvent>(CStopSpectatingEvent::eEnd_SpectatorLeft));
     EXPECT_TRUE(analytics.Named("LMOQuitMatch").empty());
     EXPECT_FALSE(screen->GetSideGame(0)->m_bGameEnded);
 

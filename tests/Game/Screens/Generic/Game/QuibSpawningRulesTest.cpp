@@ -5,7 +5,7 @@
 
 #include "Game/Events/IncomeChangedEvent.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
-#include "Game/Objects/UI/QuibButtonTexts.h"
+#include "Game/Objects/UserInterface/QuibButtonTexts.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"

@@ -8,7 +8,7 @@
 #include "Game/Events/TowerAddedManualWeaponEvent.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/WeaponFactory.h"
-#include "Game/Objects/UI/AbilityButton.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Factories/QuibSetFactory.h"
@@ -17,9 +17,9 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/Quibs/Quib.h"
-#include "Game/Objects/UI/QuibButton.h"
-#include "Game/Objects/UI/ToggleButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/QuibButton.h"
+#include "Game/Objects/UserInterface/ToggleButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerUpgradeScreen.h"
@@ -112,7 +112,7 @@ TEST_F(SandboxHudMatch, OnlyRoundsOneToNinetyNineStart)
     hud->UpdateRoundText("20");
     hud->StartSandboxRound();
     EXPECT_EQ(SecondSideRound(), 12);
-    world.events.SendEvent(new CRoundEndedEvent(12));
+    world.events.SendEvent(std::make_unique<CRoundEndedEvent>(12));
     EXPECT_FALSE(hud->IsRoundRunning());
     hud->StartSandboxRound();
     EXPECT_EQ(SecondSideRound(), 20);
@@ -512,7 +512,7 @@ protected:
         slot->m_bEnabled = true;
         weapon->SetUserTower(tower, true);
         if (announce)
-            world.events.SendEvent(new CTowerAddedManualWeaponEvent(tower, weapon));
+            world.events.SendEvent(std::make_unique<CTowerAddedManualWeaponEvent>(tower, weapon));
         return weapon;
     }
     size_t Abilities() const { return hud->GetAbilityList()->GetItems().size(); }

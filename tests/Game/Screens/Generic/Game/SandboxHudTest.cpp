@@ -8,8 +8,8 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "tests/Game/Objects/UI/PowerButtonWorld.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "tests/Game/Objects/UserInterface/PowerButtonWorld.h"
 
 namespace
 {

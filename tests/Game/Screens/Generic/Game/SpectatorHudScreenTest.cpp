@@ -34,15 +34,15 @@
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
-#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Replays/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -353,22 +353,22 @@ TEST_F(SpectatorHudScreenTest, ASecondBreakOfOneConnectionDimsOnceAndTheEndKeeps
 {
     CSpectatorHudScreen* hud = Watch();
     ASSERT_NE(hud, nullptr);
-    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
-    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
+    world.events.SendEvent(std::make_unique<CPlayerDisconnectedEvent>(1));
+    world.events.SendEvent(std::make_unique<CPlayerDisconnectedEvent>(1));
     EXPECT_NE(hud->GetDisconnectMessage(1), nullptr);
     EXPECT_EQ(hud->GetMapFadeCount(1), 1) << "a message replaced, not a second dimming";
     EXPECT_EQ(hud->GetMapFadeCount(0), 0);
 
     // The match ends on that side: the message goes, the panel dims the side instead.
-    world.events.SendEvent(new CStopSpectatingEvent(0, 0, 0, CStopSpectatingEvent::eEnd_SideDied));
+    world.events.SendEvent(std::make_unique<CStopSpectatingEvent>(0, 0, 0, CStopSpectatingEvent::eEnd_SideDied));
     EXPECT_EQ(hud->GetDisconnectMessage(1), nullptr);
     EXPECT_EQ(hud->GetMapFadeCount(1), 1);
     EXPECT_NE(hud->GetOutcomePanel(1), nullptr);
     // A later break on a side that shows its end is ignored.
-    world.events.SendEvent(new CPlayerDisconnectedEvent(1));
+    world.events.SendEvent(std::make_unique<CPlayerDisconnectedEvent>(1));
     EXPECT_EQ(hud->GetDisconnectMessage(1), nullptr);
     EXPECT_EQ(hud->GetMapFadeCount(1), 1);
-    world.events.SendEvent(new CPlayerReconnectedEvent(1));
+    world.events.SendEvent(std::make_unique<CPlayerReconnectedEvent>(1));
     EXPECT_EQ(hud->GetMapFadeCount(1), 1);
 }
 
@@ -377,7 +377,7 @@ TEST_F(SpectatorHudScreenTest, ResultsThatDisagreeTurnTheWinnerIntoADefeatAndANa
     guestId.clear();
     CSpectatorHudScreen* hud = Watch();
     ASSERT_NE(hud, nullptr);
-    world.events.SendEvent(new CStopSpectatingEvent(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    world.events.SendEvent(std::make_unique<CStopSpectatingEvent>(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
     EXPECT_EQ(hud->GetShownWinner(), 0);
     CBasePositionableObject* firstWinnerPanel = hud->GetOutcomePanel(0);
     ASSERT_NE(firstWinnerPanel, nullptr);
@@ -389,7 +389,7 @@ TEST_F(SpectatorHudScreenTest, ResultsThatDisagreeTurnTheWinnerIntoADefeatAndANa
     EXPECT_TRUE(hud->GetFollowButton(1)->IsDisabled()) << "a side without a player id";
 
     // The other side's result names the other winner: side 0 now shows a defeat, nobody won.
-    world.events.SendEvent(new CStopSpectatingEvent(1, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    world.events.SendEvent(std::make_unique<CStopSpectatingEvent>(1, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
     EXPECT_EQ(hud->GetShownWinner(), -1);
     EXPECT_NE(hud->GetOutcomePanel(0), nullptr);
     EXPECT_EQ(hud->GetMapFadeCount(0), 2) << "each panel dims its side once";
@@ -521,7 +521,7 @@ TEST_F(SpectatorHudScreenTest, TheWatcherCannotFollowThemself)
 
     CSpectatorHudScreen* hud = Watch();
     ASSERT_NE(hud, nullptr);
-    world.events.SendEvent(new CStopSpectatingEvent(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    world.events.SendEvent(std::make_unique<CStopSpectatingEvent>(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
     ASSERT_NE(hud->GetFollowButton(0), nullptr);
     ASSERT_NE(hud->GetFollowButton(1), nullptr);
     EXPECT_FALSE(hud->GetFollowButton(0)->IsDisabled());

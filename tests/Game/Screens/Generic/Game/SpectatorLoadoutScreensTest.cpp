@@ -20,11 +20,11 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Events/CardHandChangedEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
-#include "Game/Objects/UI/HudEffectDisplay.h"
-#include "Game/Objects/UI/PowerButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/Replays/SpectateClient.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/HudEffectDisplay.h"
+#include "Game/Objects/UserInterface/PowerButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SpectatorCardLoadoutScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
@@ -165,9 +165,9 @@ protected:
     void SendHand(int side, std::vector<std::string> cards, std::vector<bool> locked = {})
     {
         if (side == 0)
-            SideEvents(0)->SendEvent(new CCardHandChangedEvent0(std::move(cards), std::move(locked)));
+            SideEvents(0)->SendEvent(std::make_unique<CCardHandChangedEvent0>(std::move(cards), std::move(locked)));
         else
-            SideEvents(1)->SendEvent(new CCardHandChangedEvent1(std::move(cards), std::move(locked)));
+            SideEvents(1)->SendEvent(std::make_unique<CCardHandChangedEvent1>(std::move(cards), std::move(locked)));
     }
     // A card other than every card of the hand.
     std::string OtherCard(const std::vector<std::string>& hand, const std::string& besides = "") const

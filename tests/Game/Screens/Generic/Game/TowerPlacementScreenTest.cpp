@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -600,7 +601,7 @@ TEST_F(TowerPlacementScreenTest, AWonMatchCancelsAndGivesTheHudItsTowerSelection
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(hud->GetBlockTowerSelectionCount(), before + 1);
 
-    CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 1, CWonGameEvent::OpponentLost));
+    CEventManager::SendEvent(&world.events, std::make_unique<CWonGameEvent>(0, 1, CWonGameEvent::OpponentLost));
     EXPECT_TRUE(screen->IsClosed());
     CleanUp(screen);
 

@@ -14,8 +14,8 @@
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/AbilityButton.h"
-#include "Game/Objects/UI/TowerSelectionButtons.h"
+#include "Game/Objects/UserInterface/AbilityButton.h"
+#include "Game/Objects/UserInterface/TowerSelectionButtons.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
@@ -283,7 +283,8 @@ TEST_F(TowerSelectionScreenTest, AMouseDropSelectsTheNewTowerUnlessTheTutorialRe
 
         CBaseTower tower;
         tower.m_TowerType = kTackTower;
-        CEventManager::SendEvent(&world.events, new CTowerPlacementDone(&tower, row.placed, row.keepPlacing));
+        CEventManager::SendEvent(&world.events,
+                                 std::make_unique<CTowerPlacementDone>(&tower, row.placed, row.keepPlacing));
         EXPECT_EQ(tower.m_bSelected, row.selected);
         EXPECT_EQ(panel->IsPlacementInProgress(), row.stillPlacing);
         if (CTowerPlacementScreen* placement = Placement())
@@ -292,7 +293,7 @@ TEST_F(TowerSelectionScreenTest, AMouseDropSelectsTheNewTowerUnlessTheTutorialRe
         panel->m_AllowedTowerType = 0;
         // The next row starts from a panel with no placement.
         CBaseTower stop;
-        CEventManager::SendEvent(&world.events, new CTowerPlacementDone(&stop, false, false));
+        CEventManager::SendEvent(&world.events, std::make_unique<CTowerPlacementDone>(&stop, false, false));
     }
 }
 

@@ -3,11 +3,17 @@
 
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
+// A record no alert takes.
+struct SNotAnAlertData : public IScreenData
+{
+};
+
 class AlertScreenTest : public PopupFixture
 {
 protected:
@@ -207,4 +213,28 @@ TEST_F(AlertScreenTest, TheExtraSpriteAndHeaderJoinTheAlert)
     EXPECT_FLOAT_EQ(extra->GetX(), 10.0f);
     EXPECT_FLOAT_EQ(extra->GetY(), 12.0f);
     EXPECT_FLOAT_EQ(alert->GetBackground()->GetScale().x, 2.0f);
+}
+
+// The alert's opener knows the record's kind: the typed road hands it over, checked once, and the
+// alert shows it. A record of another kind handed untyped is refused with a logged error, and the
+// alert opens empty rather than reading the wrong record.
+TEST_F(AlertScreenTest, TheTypedRoadHandsTheAlertItsRecordAndARecordOfAnotherKindIsRefused)
+{
+    CCaptureLog log;
+    SAlertScreenData data(menu, "TYPED", "Handed typed");
+    auto* typed = dynamic_cast<CAlertScreen*>(GetScreenForParadigm("AlertScreen", UIParadigm_Tablet, bag.get()));
+    ASSERT_NE(typed, nullptr);
+    menu->LoadWithData(typed, data, -10, 0);
+    EXPECT_EQ(typed->GetTitleText()->GetText(), "TYPED");
+    EXPECT_FALSE(log.HasLineContaining("refused"));
+    EXPECT_FALSE(log.HasLineContaining("AlertScreen opened without its data"));
+
+    SNotAnAlertData other;
+    CAlertScreen* untyped = Open<CAlertScreen>("AlertScreen", &other);
+    ASSERT_NE(untyped, nullptr);
+    EXPECT_TRUE(log.HasLineContaining("Screen data of kind (anonymous namespace)::SNotAnAlertData refused by a screen "
+                                      "that takes SAlertScreenData"));
+    EXPECT_TRUE(log.HasLineContaining("AlertScreen opened without its data"));
+    ASSERT_NE(untyped->GetTitleText(), nullptr);
+    EXPECT_EQ(untyped->GetTitleText()->GetText(), "");
 }

@@ -15,12 +15,12 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/Objects/Spectate/Replay.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/Replays/Replay.h"
+#include "Game/Objects/Replays/ReplayManager.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

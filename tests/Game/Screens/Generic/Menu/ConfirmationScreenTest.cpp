@@ -2,11 +2,13 @@
 // disconnect and an asker that goes away.
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -115,7 +117,7 @@ TEST_F(ConfirmationScreenTest, EscapeWhenShownAnswersNoWithTapAndWhileSlidingInD
 TEST_F(ConfirmationScreenTest, TheDelegateHearsFirstThenTheActionWhichIsDeletedOnce)
 {
     LogDelegate();
-    SConfirmationScreenData data(menu, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(menu, std::make_unique<CRecordingAction>(&log), "T", "M");
     CConfirmationScreen* popup = Ask(data);
     EXPECT_EQ(data.action, nullptr) << "handed over";
     ShowFully(popup);
@@ -133,7 +135,7 @@ TEST_F(ConfirmationScreenTest, TheDelegateHearsFirstThenTheActionWhichIsDeletedO
 
 TEST_F(ConfirmationScreenTest, TheSuffixGoesOnBothNamesAndTheActionIsStillTold)
 {
-    SConfirmationScreenData data(nullptr, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(nullptr, std::make_unique<CRecordingAction>(&log), "T", "M");
     data.buttonNameSuffix = "2";
     CConfirmationScreen* popup = Ask(data);
     EXPECT_EQ(popup->GetYesButton()->GetName(), "ConfirmYes2");
@@ -173,10 +175,10 @@ TEST_F(ConfirmationScreenTest, NoBackdropLeavesTheScreenUndarkenedButBlocksInput
 
 TEST_F(ConfirmationScreenTest, ADisconnectClosesTheQuestionWithoutAnAnswer)
 {
-    SConfirmationScreenData data(menu, new CRecordingAction(&log), "T", "M");
+    SConfirmationScreenData data(menu, std::make_unique<CRecordingAction>(&log), "T", "M");
     CConfirmationScreen* popup = Ask(data);
     ShowFully(popup);
-    events->SendEvent(new CDisconnectGameEvent());
+    events->SendEvent(std::make_unique<CDisconnectGameEvent>());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
     Frame(popup, 0.26f);
     EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED);

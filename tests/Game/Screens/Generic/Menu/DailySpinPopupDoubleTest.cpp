@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
-#include "Game/Objects/UI/PrizeWheel.h"
+#include "Game/Objects/UserInterface/PrizeWheel.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Screens.h"

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/SceneSearch.h"

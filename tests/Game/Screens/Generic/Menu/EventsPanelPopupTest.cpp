@@ -10,11 +10,11 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Game/TestGame.h"
 

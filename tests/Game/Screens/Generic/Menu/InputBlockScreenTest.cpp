@@ -2,8 +2,10 @@
 // stopping at it.
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -48,7 +50,7 @@ TEST_F(InputBlockScreenTest, TheWheelTurnsAboveTheTextAndTheEventReplacesTheText
     Frame(popup, 0.16f);
     EXPECT_FLOAT_EQ(wheel->GetAngle(), 45.0f);
 
-    events->SendEvent(new CInputBlockScreenTextEvent("Almost there"));
+    events->SendEvent(std::make_unique<CInputBlockScreenTextEvent>("Almost there"));
     EXPECT_EQ(popup->GetMessageText()->GetText(), "Almost there");
 
     popup->Close();

@@ -23,7 +23,7 @@
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"

@@ -18,7 +18,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"

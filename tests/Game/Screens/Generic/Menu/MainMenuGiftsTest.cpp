@@ -7,13 +7,13 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Gifts/GiftData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/TestGame.h"
 

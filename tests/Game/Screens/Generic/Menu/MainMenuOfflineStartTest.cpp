@@ -4,8 +4,8 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/MainMenuLinearTasks.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Application/Startup/MainMenuLinearTasks.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Game/StartedGame.h"
 

@@ -20,9 +20,9 @@
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -203,8 +203,8 @@ TEST_F(MainMenuScreenTest, DiscardingKeepsOnlyTheKeptRequestsInOrder)
         bool kept;
     } requests[] = {{"A", false}, {"B", true}, {"C", false}, {"D", true}, {"E", false}};
     for (const auto& r : requests)
-        CEventManager::SendEvent(Events(),
-                                 new COpenMenuPopupEvent(r.name, -10, new SSelectPlayScreenData(), false, r.kept));
+        CEventManager::SendEvent(
+            Events(), std::make_unique<COpenMenuPopupEvent>(r.name, -10, new SSelectPlayScreenData(), false, r.kept));
     ASSERT_EQ(menu->GetPopupQueue().size(), 5u);
 
     std::vector<std::string> removed;
@@ -219,7 +219,7 @@ TEST_F(MainMenuScreenTest, DiscardingKeepsOnlyTheKeptRequestsInOrder)
     // By name, then everything.
     EXPECT_TRUE(menu->DiscardPopupsOfType("B", false).empty());
     EXPECT_EQ(menu->DiscardPopupsOfType("B", true).size(), 1u);
-    CEventManager::SendEvent(Events(), new CDiscardMenuPopupsEvent("", true));
+    CEventManager::SendEvent(Events(), std::make_unique<CDiscardMenuPopupsEvent>("", true));
     EXPECT_FALSE(menu->GetPopupsQueued());
 }
 
@@ -230,7 +230,8 @@ TEST_F(MainMenuScreenTest, AUniqueRequestForTheOpenPopupIsDroppedUntilItHasClose
     auto request = [this]
     {
         CEventManager::SendEvent(
-            Events(), new COpenMenuPopupEvent("AlertScreen", -10, new SAlertScreenData(nullptr, "T", "M"), true, true));
+            Events(), std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10, new SAlertScreenData(nullptr, "T", "M"),
+                                                            true, true));
     };
     request();
     Settle(menu, 1);
@@ -256,8 +257,8 @@ TEST_F(MainMenuScreenTest, QueuedPopupsOpenOneAtATime)
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
     for (const char* title : {"first", "second"})
         CEventManager::SendEvent(
-            Events(),
-            new COpenMenuPopupEvent("AlertScreen", -10, new SAlertScreenData(nullptr, title, ""), false, false));
+            Events(), std::make_unique<COpenMenuPopupEvent>("AlertScreen", -10,
+                                                            new SAlertScreenData(nullptr, title, ""), false, false));
     Settle(menu, 3);
     EXPECT_EQ(game->m_pScreenManager->GetChildCount("AlertScreen"), 1);
     EXPECT_EQ(menu->GetPopupQueue().size(), 1u);

@@ -23,7 +23,7 @@
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"

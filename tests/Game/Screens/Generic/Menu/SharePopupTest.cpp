@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Platform/PlatformSystem.h"
 #include "Game/Events/OpenClanChatEvent.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"

@@ -7,7 +7,7 @@
 #include "Game/Events/LocalSaveEvent.h"
 #include "Game/Events/TipScreenClosedEvent.h"
 #include "Game/Managers/HintsManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/EventRecorder.h"
 #include "tests/Support/EventCounter.h"

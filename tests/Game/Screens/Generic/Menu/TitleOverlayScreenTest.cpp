@@ -1,5 +1,6 @@
 // The title overlay pops the logo in and out on the title events, with its version line.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -7,7 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "tests/Game/StartedGame.h"
 
@@ -26,7 +27,10 @@ protected:
         game->m_pScreenManager->Load(overlay, nullptr, -3.0f, SCREEN_FLAG_REPLACE_CHILDREN);
     }
 
-    void Send(IEvent* event) { CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, event); }
+    void Send(std::unique_ptr<IEvent> event)
+    {
+        CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, std::move(event));
+    }
     float TextAlpha() const { return overlay->GetVersionText()->GetColourTop().A() / 255.0f; }
     // A frame of the overlay; a group's cells take effect in the frame after it starts.
     void Step(float seconds)
@@ -52,7 +56,7 @@ TEST_F(TitleOverlayScreenTest, NothingShowsUntilTheFirstShowEvent)
     // While hidden the version line is not built.
     EXPECT_TRUE(overlay->GetVersionText()->GetText().empty());
 
-    Send(new CShowTitleEvent());
+    Send(std::make_unique<CShowTitleEvent>());
     Step(0.3f);
     EXPECT_TRUE(overlay->GetPopIn()->m_bVisible);
     EXPECT_FALSE(overlay->GetPopOut()->m_bVisible);
@@ -62,11 +66,11 @@ TEST_F(TitleOverlayScreenTest, NothingShowsUntilTheFirstShowEvent)
 
 TEST_F(TitleOverlayScreenTest, ASecondShowEventDoesNotRestartThePopIn)
 {
-    Send(new CShowTitleEvent());
+    Send(std::make_unique<CShowTitleEvent>());
     Step(0.2f);
     const float halfway = TextAlpha();
     EXPECT_GT(halfway, 0.5f);
-    Send(new CShowTitleEvent());
+    Send(std::make_unique<CShowTitleEvent>());
     Step(0.0f);
     EXPECT_GE(TextAlpha(), halfway);
     EXPECT_TRUE(overlay->IsShown());
@@ -74,9 +78,9 @@ TEST_F(TitleOverlayScreenTest, ASecondShowEventDoesNotRestartThePopIn)
 
 TEST_F(TitleOverlayScreenTest, AHideEventRightAfterAShowPlaysThePopOut)
 {
-    Send(new CShowTitleEvent());
+    Send(std::make_unique<CShowTitleEvent>());
     Step(0.3f);
-    Send(new CHideTitleEvent());
+    Send(std::make_unique<CHideTitleEvent>());
     Step(0.1f);
     EXPECT_FALSE(overlay->IsShown());
     EXPECT_FALSE(overlay->GetPopIn()->m_bVisible);

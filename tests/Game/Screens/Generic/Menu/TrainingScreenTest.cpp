@@ -2,7 +2,7 @@
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "tests/Game/Screens/PopupTestSupport.h"

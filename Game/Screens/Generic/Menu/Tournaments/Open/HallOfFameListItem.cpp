@@ -10,17 +10,16 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
-#include "Game/GameSystemPointers.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 namespace
 {
 CTextObject* RowText(const std::shared_ptr<CFont>& font, float x, CBasePositionableObject* parent)
 {
-    auto* text = new CTextObject(CVec2(x, 0.0f), font, "");
+    auto* text = parent->AddChild(std::make_unique<CTextObject>(CVec2(x, 0.0f), font, ""));
     text->SetScale(0.9f, 0.9f);
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    parent->AddChild(text);
     return text;
 }
 } // namespace
@@ -34,20 +33,19 @@ CHallOfFameListItem::CHallOfFameListItem(CVec2 size, const CHallOfFameEntryData&
                                       ? pointers->m_pFontManager->GetFont("vudadure_22_black_stroke")
                                       : nullptr;
     // 1. The season's colour; a malformed one is logged and white.
-    m_pBackground = new CColouredQuad(CVec2(0.0f, 0.0f), size);
+    m_pBackground = AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), size));
     m_pBackground->SetColour(CRGBA(entry.seasonThemeRGB), 4);
-    AddChild(m_pBackground);
     // 2. The season's icon.
     if (pointers != nullptr && pointers->m_pTextureManager != nullptr)
     {
         SCompoundSprite* layout = pointers->m_pTextureManager->LoadCompound(
             "Assets/JSON/UILayout/BR Open/",
             StringHelper::Format("br_open_icon_%s.json", entry.seasonThemeName.c_str()), true);
-        m_pIcon = new CCompoundSprite(CVec2(left + 17.0f, 0.0f), layout, pointers->m_pEventManager);
+        m_pIcon =
+            AddChild(std::make_unique<CCompoundSprite>(CVec2(left + 17.0f, 0.0f), layout, pointers->m_pEventManager));
         const float h = m_pIcon->GetH();
         if (h > 0.0f)
             m_pIcon->SetScale((size.y - 1.0f) / h, (size.y - 1.0f) / h);
-        AddChild(m_pIcon);
     }
     // 3. The open.
     m_pTournament = RowText(font, left + 42.0f, this);
@@ -55,17 +53,15 @@ CHallOfFameListItem::CHallOfFameListItem(CVec2 size, const CHallOfFameEntryData&
                                    130.0f / 0.9f);
     // 4. The winner.
     CInput* input = pointers != nullptr ? pointers->m_pInput : nullptr;
-    m_pWinnerButton = new CColouredButton(input, "profile_" + entry.winnerId, CVec2(left + 172.0f + 72.5f, 0.0f),
-                                          CVec2(145.0f, size.y), false);
-    AddChild(m_pWinnerButton);
+    m_pWinnerButton = AddChild(std::make_unique<CColouredButton>(
+        input, "profile_" + entry.winnerId, CVec2(left + 172.0f + 72.5f, 0.0f), CVec2(145.0f, size.y), false));
     m_pWinner = RowText(font, left + 182.0f, this);
     UIHelpers::FitTextWithEllipsis(m_pWinner, entry.winnerName, 135.0f / 0.9f);
     // 5. The runner-up, "N/A" greyed when there is none.
     const float runnerWidth = size.x - 327.0f;
-    m_pRunnerUpButton =
-        new CColouredButton(input, "profile_" + entry.runnerUpId, CVec2(left + 317.0f + runnerWidth / 2.0f, 0.0f),
-                            CVec2(runnerWidth, size.y), false);
-    AddChild(m_pRunnerUpButton);
+    m_pRunnerUpButton = AddChild(std::make_unique<CColouredButton>(input, "profile_" + entry.runnerUpId,
+                                                                   CVec2(left + 317.0f + runnerWidth / 2.0f, 0.0f),
+                                                                   CVec2(runnerWidth, size.y), false));
     m_pRunnerUp = RowText(font, left + 327.0f, this);
     if (entry.runnerUpName.empty())
     {

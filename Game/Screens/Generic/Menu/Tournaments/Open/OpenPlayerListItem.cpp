@@ -2,7 +2,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 
 COpenPlayerListItem::COpenPlayerListItem(CVec2 size, const CRGBA& rowColour0, const CRGBA& rowColour1,
                                          const CRGBA& localColour, const CRGBA& removedBarColour,
@@ -10,13 +10,11 @@ COpenPlayerListItem::COpenPlayerListItem(CVec2 size, const CRGBA& rowColour0, co
     : CUIListItem(size), m_RowColour0(rowColour0), m_RowColour1(rowColour1), m_LocalColour(localColour),
       m_RemovedBarColour(removedBarColour), m_RemovedTextColour(removedTextColour)
 {
-    m_pBackground = new CColouredQuad(CVec2(0.0f, 0.0f), size);
+    m_pBackground = AddChild(std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), size));
     m_pBackground->SetColour(CRGBA(60, 85, 130, 255), 4);
-    AddChild(m_pBackground);
-    m_pNameText = new CTextObject(CVec2(3.0f - size.x / 2.0f, 0.0f), font, "");
+    m_pNameText = AddChild(std::make_unique<CTextObject>(CVec2(3.0f - size.x / 2.0f, 0.0f), font, ""));
     m_pNameText->SetScale(0.85f, 0.85f);
     m_pNameText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    AddChild(m_pNameText);
     SetPlayerName("");
     RefreshColours();
 }

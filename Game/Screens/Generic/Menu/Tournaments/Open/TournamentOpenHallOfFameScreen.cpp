@@ -1,4 +1,4 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 
 #include <memory>
@@ -31,11 +31,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/HallOfFameListItem.h"
@@ -71,9 +71,8 @@ int CurrentCluster()
 CTextObject* HeaderText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at,
                         CBasePositionableObject* parent)
 {
-    auto* label = new CTextObject(at, font, text);
+    auto* label = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    parent->AddChild(label);
     return label;
 }
 } // namespace
@@ -120,7 +119,7 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     // 2. Screen data (the marker 1 counts as none).
     if (data != nullptr && data != reinterpret_cast<IScreenData*>(1))
     {
-        if (const auto* fame = dynamic_cast<const STournamentOpenHallOfFameScreenData*>(data))
+        if (const auto* fame = ReceivedData(data))
         {
             m_sReturnScreen = fame->returnScreen;
             m_sMainMenuEntry = fame->mainMenuEntry;
@@ -154,19 +153,16 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     const auto h = static_cast<float>(hi);
     m_pRoot->SetXY(w / 2.0f, h / 2.0f);
     // The list.
-    m_pListHolder = new CBasePositionableObject();
+    m_pListHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pListHolder->SetY(-h);
-    m_pRoot->AddChild(m_pListHolder);
     const float listTop = 92.0f - static_cast<float>(hi / 2);
-    auto* clip = new CScissorObject(CVec2(-235.0f, listTop), CVec2(470.0f, h));
+    auto* clip = m_pListHolder->AddChild(std::make_unique<CScissorObject>(CVec2(-235.0f, listTop), CVec2(470.0f, h)));
     clip->m_bRelative = true;
-    m_pListHolder->AddChild(clip);
-    m_pList = new CUIList(this, CVec2(0.0f, listTop), CVec2(470.0f, h - 152.0f));
+    m_pList = clip->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, listTop), CVec2(470.0f, h - 152.0f)));
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pList->m_bVertical = true;
     m_pList->m_iMaxColumns = 1;
     m_pList->m_vCellSize = c_vec2EntryWH + c_vec2EntrySpacingXY;
-    clip->AddChild(m_pList);
     m_pScroller = std::make_shared<CUIListController_Scroller>(this, false, true);
     m_pScroller->AddListener(this);
     m_pScroller->m_bMomentumEnabled = true;
@@ -176,24 +172,22 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
                                        CVec2(0.0f, 40.0f));
     m_pList->AddController(m_pScroller);
     // The header.
-    m_pHeaderHolder = new CBasePositionableObject();
+    m_pHeaderHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeaderHolder->SetY(-h);
-    m_pRoot->AddChild(m_pHeaderHolder);
-    auto* header = new CBasePositionableObject();
+    auto* header = m_pHeaderHolder->AddChild(std::make_unique<CBasePositionableObject>());
     header->SetY(-h / 2.0f + 40.0f);
-    m_pHeaderHolder->AddChild(header);
     if (m_pTextureManager != nullptr)
     {
-        header->AddChild(new CCompoundSprite(
+        header->AddChild(std::make_unique<CCompoundSprite>(
             CVec2(0.0f, 0.0f),
             m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Leaderboards/", "leaderboard_header.json", true),
             m_pEventManager));
         // The ribbon the title sits on.
         if (SCompoundSprite* ribbon =
                 m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Hall of Fame/", "hall_of_fame_header.json", true))
-            header->AddChild(new CCompoundSprite(CVec2(0.0f, 0.0f), ribbon, m_pEventManager));
-        header->AddChild(new CSprite(CVec2(-120.0f, -3.0f),
-                                     m_pTextureManager->GetSpriteInfoPtr("br_open_badges", "br_open_icon"), false));
+            header->AddChild(std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), ribbon, m_pEventManager));
+        header->AddChild(std::make_unique<CSprite>(
+            CVec2(-120.0f, -3.0f), m_pTextureManager->GetSpriteInfoPtr("br_open_badges", "br_open_icon"), false));
     }
     HeaderText(font("vudadure_30_yellow_grey_stroke"), "HALL OF FAME", CVec2(0.0f, -3.0f), header);
     struct SHead
@@ -209,51 +203,45 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
         label->SetColour(CRGBA(61, 149, 220, 255), 0);
     }
     // The loading panels.
-    m_pLoadingPanel = new CBasePositionableObject();
+    m_pLoadingPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pLoadingPanel->m_bVisible = false;
-    m_pRoot->AddChild(m_pLoadingPanel);
     CTextObject* loading =
         HeaderText(font("vudadure_30_black_stroke"), "Loading leaderboard...", CVec2(0.0f, 0.0f), m_pLoadingPanel);
     loading->SetWrap(0.7f * w, true);
     SSpriteInfo* wheel =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    auto* spinner = new CSpinner(wheel);
+    auto* spinner = m_pLoadingPanel->AddChild(std::make_unique<CSpinner>(wheel));
     spinner->SetY(50.0f);
-    m_pLoadingPanel->AddChild(spinner);
-    m_pProfileLoadingPanel = new CBasePositionableObject();
+    m_pProfileLoadingPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pProfileLoadingPanel->m_bVisible = false;
-    m_pRoot->AddChild(m_pProfileLoadingPanel);
-    auto* shade = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(h * display->layoutAspectRatio * 2.0f, h));
+    auto* shade = m_pProfileLoadingPanel->AddChild(
+        std::make_unique<CColouredQuad>(CVec2(0.0f, 0.0f), CVec2(h * display->layoutAspectRatio * 2.0f, h)));
     shade->SetColour(CRGBA(0, 0, 0, 155), 4);
-    m_pProfileLoadingPanel->AddChild(shade);
     HeaderText(font("vudadure_30_black_stroke"), "Loading...", CVec2(0.0f, 0.0f), m_pProfileLoadingPanel);
-    auto* profileSpinner = new CSpinner(wheel);
+    auto* profileSpinner = m_pProfileLoadingPanel->AddChild(std::make_unique<CSpinner>(wheel));
     profileSpinner->SetY(50.0f);
-    m_pProfileLoadingPanel->AddChild(profileSpinner);
     // Back.
-    m_pBackHolder = new CBasePositionableObject();
+    m_pBackHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackHolder->SetX(-w);
-    m_pRoot->AddChild(m_pBackHolder);
-    auto* back = new CFlashingButton(
+    auto* back = m_pBackHolder->AddChild(std::make_unique<CFlashingButton>(
         m_pInput, "Back", CVec2(0.0f, 0.0f),
         m_pTextureManager != nullptr
             ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Main Menu/", "back_button.json", true)
             : nullptr,
-        true, "TAP");
+        true, "TAP"));
     back->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     back->SetXY(std::round(-w / 2.0f + back->GetW() * 0.5f * back->GetScale().x + 5.0f),
                 std::round(h / 2.0f - back->GetH() * 0.5f * back->GetScale().y - 2.0f));
-    m_pBackHolder->AddChild(back);
     CTextObject* backLabel = HeaderText(font("vudadure_30_yellow_grey_stroke"), "BACK", CVec2(20.0f, 5.0f), back);
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     UIHelpers::FitLabelInButton(backLabel);
     // 6. In, and the file.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     ChangeSubState(SUB_INTRO);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CHideTitleEvent());
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<CHallOfFameDownloadedEvent>::Subscribe(m_pEventManager);
     }
@@ -266,7 +254,7 @@ void CTournamentOpenHallOfFameScreen::Uninit()
     m_fRetryIn = -1.0f;
     NLeaderboard::ClearActiveRequests();
     if (m_sReturnScreen != "ReplaySelectScreen" && m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
 }
 
 bool CTournamentOpenHallOfFameScreen::IsProfileLoading() const
@@ -290,7 +278,7 @@ void CTournamentOpenHallOfFameScreen::DownloadHallOfFameData()
                      // A screen that is gone hears nothing.
                      if (alive.expired() || events == nullptr)
                          return;
-                     events->QueueEvent(new CHallOfFameDownloadedEvent(success, folder, file, error));
+                     events->QueueEvent(std::make_unique<CHallOfFameDownloadedEvent>(success, folder, file, error));
                  });
 }
 
@@ -332,7 +320,7 @@ void CTournamentOpenHallOfFameScreen::RefreshList(const std::vector<CHallOfFameE
         return;
     m_pList->DeleteItems(true);
     for (const CHallOfFameEntryData& entry : entries)
-        m_pList->AddItem(new CHallOfFameListItem(c_vec2EntryWH, entry, m_pGamePointers, this));
+        m_pList->AddItem(std::make_unique<CHallOfFameListItem>(c_vec2EntryWH, entry, m_pGamePointers, this));
 }
 
 // ---------------------------------------------------------------------------------------------

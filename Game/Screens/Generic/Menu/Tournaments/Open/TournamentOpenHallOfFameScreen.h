@@ -52,7 +52,8 @@ class CTournamentOpenHallOfFameScreen : public CQuibsBaseScreen,
                                         public CMainMenuSubScreen,
                                         public CObserver<ScreenResizedEvent>,
                                         public CObserver<CHallOfFameDownloadedEvent>,
-                                        public IUIListListener_Scroller
+                                        public IUIListListener_Scroller,
+                                        public CScreenDataReceiver<STournamentOpenHallOfFameScreenData>
 {
 public:
     enum eSubState : int32_t

@@ -1,8 +1,9 @@
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
@@ -29,13 +30,13 @@
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/AnchoredObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/AnchoredObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -114,9 +115,8 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
 
 CTournamentOpenScreen::~CTournamentOpenScreen()
 {
-    // A page never loaded is ours.
-    delete m_pPendingPage;
-    m_pPendingPage = nullptr;
+    // A page never loaded goes before the nodes do.
+    m_pPendingPage.reset();
     m_pRoot->DeleteChildren();
 }
 
@@ -129,19 +129,18 @@ void CTournamentOpenScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
-        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
-        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
-        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
     }
     // 2. Screen data.
-    if (const auto* openData = dynamic_cast<const STournamentOpenScreenData*>(data);
-        BR_ASSERT(openData != nullptr, "Bad screen data"))
+    if (const auto* openData = ReceivedData(data); BR_ASSERT(openData != nullptr, "Bad screen data"))
     {
         m_pManager = openData->openManager;
         m_sReturnScreen = openData->returnScreen;
@@ -185,7 +184,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         m_pBackButton->SetInvisibleAndDisabled();
     // 11. No match of the matchmaking road survives into the open.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
@@ -210,52 +209,46 @@ void CTournamentOpenScreen::BuildLayout()
     m_pLoadingPanel->m_bVisible = m_bBusy;
 
     // Back, bottom left.
-    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor =
-        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x * 0.5f + 5.0f),
-                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y * 0.5f)));
-    m_pRoot->AddChild(m_pBackAnchor);
-    m_pBackAnchor->AddChild(m_pBackButton);
-    auto* backLabel = new CTextObject(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK");
+    auto madeBack =
+        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x * 0.5f + 5.0f),
+                 std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y * 0.5f))));
+    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
+    auto* backLabel = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK"));
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pBackButton->AddChild(backLabel);
     UIHelpers::FitLabelInButton(backLabel);
 
     // Forward, bottom right.
     m_sForwardLayout = "ok_button_right.json";
-    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
-                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor = new CAnchoredObject(
-        10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x * 0.5f),
-                  std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y * 0.5f)));
-    m_pRoot->AddChild(m_pForwardAnchor);
-    m_pForwardAnchor->AddChild(m_pForwardButton);
-    m_pForwardLabel = new CTextObject(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD");
+    auto madeForward = std::make_unique<CFlashingButton>(
+        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
+        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x * 0.5f),
+                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y * 0.5f))));
+    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
+    m_pForwardLabel =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD"));
     m_pForwardLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardLabel);
-    m_pForwardSubLabel = new CTextObject(CVec2(38.0f, kOpenSubLabelY), subFont, "");
+    m_pForwardSubLabel =
+        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(38.0f, kOpenSubLabelY), subFont, ""));
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardSubLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pForwardButton->AddChild(m_pForwardSubLabel);
     FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 
     // Tagline strip at the top centre, above the screen until the intro.
-    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
-    m_pRoot->AddChild(taglineAnchor);
-    m_pTaglineSlider = new CBasePositionableObject();
+    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
+    m_pTaglineSlider = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
     m_pTaglineSlider->SetXY(0.0f, -H * 0.5f);
-    taglineAnchor->AddChild(m_pTaglineSlider);
-    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), taglineFont, "");
-    m_pTaglineSlider->AddChild(m_pTagline);
+    m_pTagline = m_pTaglineSlider->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), taglineFont, ""));
     SSpriteInfo* stopwatch =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon = m_pTaglineSlider->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
     m_pTaglineIcon->SetScale(0.6f, 0.6f);
     m_pTaglineIcon->m_bVisible = false;
-    m_pTaglineSlider->AddChild(m_pTaglineIcon);
 
     // Tween groups.
     CTransitionHelper& tweens = *m_pSequencer;
@@ -300,7 +293,7 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
     // 3. and 4. The page for the state, unless it is already shown.
     const std::string page = TournamentOpen::ChoosePage(m_pManager->GetActiveOpen(), m_pManager->GetOpenState(),
                                                         static_cast<uint64_t>(BRManager::GetTimeMS()));
-    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage : m_pCurrentPage;
+    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage.get() : m_pCurrentPage;
     if (latest != nullptr && latest->GetName() == page)
         return;
     ShowSubScreen(page, nullptr);
@@ -587,7 +580,7 @@ void CTournamentOpenScreen::ReturnScreenOpened()
 {
     // The open's matchmaking road ends with the screen.
     if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
         m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }

@@ -25,10 +25,13 @@ class CTransitionHelper;
 class CTransitions;
 struct SSpriteInfo;
 
+struct STournamentOpenScreenData;
+
 namespace TournamentSeason
 {
 class CTournamentSeasonData;
-}
+struct STournamentOpenScreenData;
+} // namespace TournamentSeason
 
 // The screen of the seasonal open: a container that shows its staging page while the open takes
 // entries and its live page once stage play begins, chosen from the shared open manager, and owns
@@ -38,7 +41,8 @@ class CTournamentOpenScreen : public CTournamentContainerScreen,
                               public CObserver<ScreenResizedEvent>,
                               public CObserver<Tournament::JoinTournamentResultEvent>,
                               public CObserver<CPlayerStatsReceivedEvent>,
-                              public CObserver<Tournament::COpenManagerUpdatedEvent>
+                              public CObserver<Tournament::COpenManagerUpdatedEvent>,
+                              public CScreenDataReceiver<STournamentOpenScreenData>
 {
 public:
     enum eState : int32_t
@@ -88,7 +92,7 @@ public:
     // --- Queries ---
     const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetManager() const { return m_pManager; }
     CTournamentOpenSubScreen_Base* GetCurrentPage() const { return m_pCurrentPage; }
-    CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage; }
+    CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage.get(); }
     CTournamentOpenSubScreen_Base* GetHidingPage() const { return m_pHidingPage; }
     eState GetScreenState() const { return m_eState; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
@@ -120,7 +124,7 @@ private:
     // Loads a popup over the menu area, above this screen.
     void LoadPopup(const char* name, IScreenData* data);
 
-    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr;
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     CAnchoredObject* m_pBackAnchor = nullptr;
     CFlashingButton* m_pBackButton = nullptr;
@@ -140,7 +144,7 @@ private:
 
     CTournamentOpenSubScreen_Base* m_pCurrentPage = nullptr;
     CTournamentOpenSubScreen_Base* m_pHidingPage = nullptr;
-    CTournamentOpenSubScreen_Base* m_pPendingPage = nullptr; // owned until loaded
+    std::unique_ptr<CTournamentOpenSubScreen_Base> m_pPendingPage; // until loaded
     std::unique_ptr<IScreenData> m_pPendingData;
 
     std::unique_ptr<CTransitions> m_pTweens;

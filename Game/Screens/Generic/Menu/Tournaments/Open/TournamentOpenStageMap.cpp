@@ -22,7 +22,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
 
 namespace
@@ -50,20 +50,18 @@ private:
 CTextObject* MapText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at,
                      CBasePositionableObject* parent)
 {
-    auto* label = new CTextObject(at, font, text);
+    auto* label = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     label->SetScale(0.7f, 0.7f);
     label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     label->RefreshVertices();
-    parent->AddChild(label);
     return label;
 }
 
 CColouredQuad* MapLine(CVec2 at, CVec2 size, SPRITE_ALIGNMENT alignX, CBasePositionableObject* parent)
 {
-    auto* line = new CColouredQuad(at, size);
+    auto* line = parent->AddChild(std::make_unique<CColouredQuad>(at, size));
     line->SetAlignmentXY(alignX, SPRITE_ALIGNMENT_CENTRE);
     line->SetColour(CRGBA(255, 255, 255, 255), 4);
-    parent->AddChild(line);
     return line;
 }
 
@@ -99,13 +97,12 @@ CCompoundSprite* CTournamentOpenSubScreen_LiveArea::MakeLight(CSpriteButton* but
     if (m_pTextureManager == nullptr || !m_pManager || button == nullptr)
         return nullptr;
     const CVec2 half(button->GetW() * 0.5f * button->GetScale().x, button->GetH() * 0.5f * button->GetScale().y);
-    auto* light = new CCompoundSprite(
+    auto* light = button->AddChild(std::make_unique<CCompoundSprite>(
         CVec2(6.0f - half.x, 6.0f - half.y),
         m_pTextureManager->LoadCompound(m_pManager->GetThemeAssetsPath() + "UI/", "button_light.json", true),
-        m_pEventManager);
+        m_pEventManager));
     light->m_bVisible = false;
     light->PlayLoopingRecursive(0.0f);
-    button->AddChild(light);
     return light;
 }
 
@@ -114,13 +111,11 @@ CSpriteButton* CTournamentOpenSubScreen_LiveArea::MakeMapButton(const std::strin
                                                                 std::shared_ptr<float>& saturation, bool listen)
 {
     saturation = std::make_shared<float>(1.0f);
-    auto* holder = new CSaturationNode(saturation);
-    parent->AddChild(holder);
+    auto* holder = parent->AddChild(std::make_unique<CSaturationNode>(saturation));
     const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
     SSpriteInfo* cell = m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr;
-    auto* button = new CSpriteButton(m_pInput, name, at, cell, true);
+    auto* button = holder->AddChild(std::make_unique<CSpriteButton>(m_pInput, name, at, cell, true));
     button->SetShader(SATURATION_SHADER_ID);
-    holder->AddChild(button);
     if (listen)
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     return button;
@@ -142,13 +137,10 @@ void CTournamentOpenSubScreen_LiveArea::InitVisualisation()
     const std::shared_ptr<CFont> timeFont = font("vudadure_22_black_stroke");
     const float H = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
     // 2. The map with its two layers.
-    auto* map = new CBasePositionableObject();
+    auto* map = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     map->SetXY(0.0f, 15.0f);
-    m_pPanel->AddChild(map);
-    m_pLineLayer = new CBasePositionableObject();
-    map->AddChild(m_pLineLayer);
-    m_pButtonLayer = new CBasePositionableObject();
-    map->AddChild(m_pButtonLayer);
+    m_pLineLayer = map->AddChild(std::make_unique<CBasePositionableObject>());
+    m_pButtonLayer = map->AddChild(std::make_unique<CBasePositionableObject>());
     // 3. The counts, from the schedule; the shapes the map cannot draw draw nothing.
     const auto reported = static_cast<int>(m_pManager->GetOpenState().stages.size());
     if (reported != 3)
@@ -225,11 +217,10 @@ void CTournamentOpenSubScreen_LiveArea::InitVisualisation()
     // 7. The clip regions the qualifier lists open in.
     for (int side = 0; side < 2; ++side)
     {
-        auto* clip = new CScissorObject(CVec2(-50.0f, 0.0f), CVec2(100.0f, H));
+        auto* clip = m_pLineLayer->AddChild(std::make_unique<CScissorObject>(CVec2(-50.0f, 0.0f), CVec2(100.0f, H)));
         clip->m_bRelative = true;
         clip->SetX(side == 0 ? -180.0f : 180.0f);
         clip->m_bVisible = false;
-        m_pLineLayer->AddChild(clip);
         m_ClipRegions[static_cast<size_t>(side)] = clip;
     }
     // 8. The qualifier lists, detached until their group opens.

@@ -21,7 +21,7 @@
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/BankData.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "Game/Objects/Tournaments/TournamentService.h"

@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
@@ -33,7 +33,7 @@ CTournamentOpenSubScreen_Base::~CTournamentOpenSubScreen_Base() = default;
 void CTournamentOpenSubScreen_Base::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(data);
+    const auto* pageData = ReceivedData(data);
     if (!BR_ASSERT(pageData != nullptr, "Bad screen data"))
         return;
     m_pOwner = pageData->owner;

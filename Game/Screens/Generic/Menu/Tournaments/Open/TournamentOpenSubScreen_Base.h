@@ -31,7 +31,7 @@ struct STournamentOpenSubScreenData : public IScreenData
     {
     }
 
-    CTournamentOpenScreen* owner = nullptr; // not owned
+    CTournamentOpenScreen* owner = nullptr;
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
     bool hideAnimated = true;
 };
@@ -39,7 +39,9 @@ struct STournamentOpenSubScreenData : public IScreenData
 // The base of the open tournament screen's two pages (staging and live): the owner and the shared
 // manager, the page state the owner reads, a tween sequencer with a show and a hide group, the
 // manager's updates filtered to its own manager, and the themed panel. Main thread only.
-class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen, public CObserver<Tournament::COpenManagerUpdatedEvent>
+class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen,
+                                      public CObserver<Tournament::COpenManagerUpdatedEvent>,
+                                      public CScreenDataReceiver<STournamentOpenSubScreenData>
 {
 public:
     enum ePageState : int32_t
@@ -92,8 +94,8 @@ protected:
     // on the frame the page entered its showing state (the page then builds its content).
     bool ProcessPageState(const SGameTime& time);
 
-    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
-    CTournamentOpenScreen* m_pOwner = nullptr;                        // not owned
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr;
+    CTournamentOpenScreen* m_pOwner = nullptr;
     ePageState m_ePageState = PAGE_CONSTRUCTED;
     ePageState m_eStateAfterShowing = PAGE_CONSTRUCTED;
     bool m_bVisualisationBuilt = false;

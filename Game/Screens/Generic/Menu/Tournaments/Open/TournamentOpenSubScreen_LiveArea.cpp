@@ -19,10 +19,10 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
@@ -79,10 +79,9 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
     const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 3. The panel and its background.
-    m_pPanel = new CBasePositionableObject();
+    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanel->SetXY(-2.0f * static_cast<float>(W), y);
     m_pPanel->SetWH(CVec2(470.0f, 256.0f));
-    m_pRoot->AddChild(m_pPanel);
     CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
     background->SetWH(CVec2(470.0f, 256.0f));
     m_pPanel->AddChild(background);
@@ -94,39 +93,37 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
         for (int side = 0; side < 2; ++side)
         {
             const char* file = side == 0 ? "br_open_panel_bg_01.json" : "br_open_panel_bg_02.json";
-            auto* piece = new CCompoundSprite(CVec2(side == 0 ? 5.0f - hw : hw - 5.0f, hh - 5.0f),
-                                              m_pTextureManager->LoadCompound(layouts, file, true), m_pEventManager);
+            auto* piece = background->AddChild(std::make_unique<CCompoundSprite>(
+                CVec2(side == 0 ? 5.0f - hw : hw - 5.0f, hh - 5.0f),
+                m_pTextureManager->LoadCompound(layouts, file, true), m_pEventManager));
             piece->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
             const float pieceW = piece->GetW();
             const float scale = pieceW > 0.0f ? (470.0f - 10.0f + 2.0f) / 2.0f / pieceW : 1.0f;
             piece->SetScale(side == 0 ? scale : -scale, 1.0f);
-            background->AddChild(piece);
         }
     }
     // 5. The title: the open's icon with its theme, the name above it and the season below.
     SSpriteInfo* iconFrame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "br_open_icon") : nullptr;
-    auto* icon = new CSprite(CVec2(0.0f, 43.0f - hh), iconFrame, false);
-    m_pPanel->AddChild(icon);
+    auto* icon = m_pPanel->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 43.0f - hh), iconFrame, false));
     SSpriteInfo* themeFrame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "br_open_icon_theme") : nullptr;
-    icon->AddChild(new CSprite(CVec2(0.0f, 0.0f), themeFrame, false));
+    icon->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 0.0f), themeFrame, false));
     const float ih = icon->GetH() * 0.5f * icon->GetScale().y;
-    auto* name = new CTextObject(CVec2(0.0f, -3.0f - ih), font("vudadure_30_yellow_grey_stroke"), "BRANNOCK OPEN");
+    auto* name = icon->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, -3.0f - ih),
+                                                              font("vudadure_30_yellow_grey_stroke"), "BRANNOCK OPEN"));
     name->SetScale(0.6f, 0.6f);
     name->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    icon->AddChild(name);
-    auto* season = new CTextObject(CVec2(0.0f, ih), font("vudadure_22_black_stroke"),
-                                   m_pManager ? m_pManager->GetActiveSeason().displayName : std::string());
+    auto* season = icon->AddChild(
+        std::make_unique<CTextObject>(CVec2(0.0f, ih), font("vudadure_22_black_stroke"),
+                                      m_pManager ? m_pManager->GetActiveSeason().displayName : std::string()));
     season->SetScale(0.75f, 0.75f);
     season->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    icon->AddChild(season);
     // 6. The next-game line at the bottom of the screen.
-    m_pNextGameText =
-        new CTextObject(CVec2(static_cast<float>(W / 2), static_cast<float>(H - 20)), font("vudadure_24"), "");
+    m_pNextGameText = m_pRoot->AddChild(std::make_unique<CTextObject>(
+        CVec2(static_cast<float>(W / 2), static_cast<float>(H - 20)), font("vudadure_24"), ""));
     m_pNextGameText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pNextGameText->m_bVisible = false;
-    m_pRoot->AddChild(m_pNextGameText);
     // 7. The panel enters from the right and leaves to the left.
     m_pSequencer->AddPositionChange(m_iShowGroup, m_pPanel, 0.2f, 0.3f, CVec2(2.0f * static_cast<float>(W), y),
                                     CVec2(static_cast<float>(W / 2), y), kLiveElasticInOut, true);
@@ -291,7 +288,7 @@ void CTournamentOpenSubScreen_LiveArea::ShowPendingPrompt()
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     CBaseScreen* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
     if (popup != nullptr)
-        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->Load(popup, &data, -10.0f, 0);
+        (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->LoadWithData(popup, data, -10.0f, 0);
 }
 
 void CTournamentOpenSubScreen_LiveArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)

@@ -30,9 +30,9 @@
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/OpenPlayerListItem.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TourPlayerColumnListItem.h"
@@ -55,11 +55,10 @@ constexpr uint32_t kBadgePrizeType = 4096;
 CTextObject* AddLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                       SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent)
 {
-    auto* label = new CTextObject(at, font, text);
+    auto* label = parent->AddChild(std::make_unique<CTextObject>(at, font, text));
     label->SetScale(scale, scale);
     label->SetAlignmentXY(alignX, alignY);
     label->RefreshVertices();
-    parent->AddChild(label);
     return label;
 }
 } // namespace
@@ -134,50 +133,44 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
     const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 4. and 5. The panel and its background.
-    m_pPanel = new CBasePositionableObject();
+    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pPanel->SetXY(-2.0f * static_cast<float>(W), y);
     m_pPanel->SetWH(CVec2(470.0f, 256.0f));
-    m_pRoot->AddChild(m_pPanel);
     CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
     background->SetWH(CVec2(470.0f, 256.0f));
     m_pPanel->AddChild(background);
     // 6. The decorations along the lower edge.
     if (m_pTextureManager != nullptr)
     {
-        auto* left = new CCompoundSprite(CVec2(-230.0f, 122.0f),
-                                         m_pTextureManager->LoadCompound(layouts, "br_open_panel_bg_01.json", true),
-                                         m_pEventManager);
+        auto* left = background->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(-230.0f, 122.0f), m_pTextureManager->LoadCompound(layouts, "br_open_panel_bg_01.json", true),
+            m_pEventManager));
         left->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
-        background->AddChild(left);
-        auto* right = new CCompoundSprite(CVec2(230.0f, 122.0f),
-                                          m_pTextureManager->LoadCompound(layouts, "br_open_panel_bg_02.json", true),
-                                          m_pEventManager);
+        auto* right = background->AddChild(std::make_unique<CCompoundSprite>(
+            CVec2(230.0f, 122.0f), m_pTextureManager->LoadCompound(layouts, "br_open_panel_bg_02.json", true),
+            m_pEventManager));
         right->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
         right->SetScale(-1.0f, 1.0f);
-        background->AddChild(right);
     }
     // 7. The title.
     const uint32_t index = m_pManager ? m_pManager->GetActiveOpen().index : 0;
     AddLabel(title, StringHelper::Format("BRANNOCK OPEN %d", static_cast<int>(index + 1)), CVec2(0.0f, -108.0f), 1.25f,
              SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pPanel);
     // 8. The player area: count, clipped list.
-    auto* area = new CBasePositionableObject();
+    auto* area = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     area->SetXY(-65.0f, -78.0f);
-    m_pPanel->AddChild(area);
     m_pPlayersText = AddLabel(title, "x/x PLAYERS WAITING...", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE,
                               SPRITE_ALIGNMENT_CENTRE, area);
     const CVec2 listSize(c_vec2PlayerItemWH.x * c_vec2VisiblePlayerItems.x,
                          c_vec2PlayerItemWH.y * c_vec2VisiblePlayerItems.y);
-    auto* scissor = new CScissorObject(CVec2(-listSize.x / 2.0f, 13.0f), listSize);
+    auto* scissor = area->AddChild(std::make_unique<CScissorObject>(CVec2(-listSize.x / 2.0f, 13.0f), listSize));
     scissor->m_bEnabled = true;
     scissor->m_bRelative = true;
-    area->AddChild(scissor);
-    m_pPlayerList = new CUIList(this, CVec2(0.0f, 13.0f), listSize);
+    m_pPlayerList = scissor->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 13.0f), listSize));
     m_pPlayerList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pPlayerList->m_bVertical = false;
     m_pPlayerList->m_iMaxRows = 1;
     m_pPlayerList->m_vCellSize = CVec2(c_vec2PlayerItemWH.x, listSize.y);
-    scissor->AddChild(m_pPlayerList);
     // 9. The scroller.
     m_pScroller = std::make_shared<CUIListController_Scroller>(this, true, false);
     m_pScroller->AddListener(this);
@@ -190,9 +183,9 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     const uint32_t capacity = m_pManager ? TournamentOpen::Capacity(m_pManager->GetActiveOpen().stages) : 0;
     const uint32_t columns = TournamentOpen::ColumnCount(capacity);
     for (uint32_t c = 0; c < columns; ++c)
-        m_pPlayerList->AddItem(new CTourPlayerColumnListItem(c_vec2PlayerItemWH));
+        m_pPlayerList->AddItem(std::make_unique<CTourPlayerColumnListItem>(c_vec2PlayerItemWH));
     if (TournamentOpen::NeedsSpacer(columns))
-        m_pPlayerList->AddItem(new CUIListItem(c_vec2PlayerItemWH));
+        m_pPlayerList->AddItem(std::make_unique<CUIListItem>(c_vec2PlayerItemWH));
     m_pScroller->SetScroll(m_pScroller->GetScrollLimit(true));
     m_pScroller->SetIncrementalScroll(
         CVec2(std::floor(static_cast<float>(m_pPlayerList->GetItems().size()) * 0.5f), 0.0f), m_pPlayerList);
@@ -209,9 +202,8 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
         area->AddChild(arrow);
     }
     // 12. The badge prizes of the tiers, two to a row.
-    auto* prizes = new CBasePositionableObject();
+    auto* prizes = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     prizes->SetXY(165.0f, -78.0f);
-    m_pPanel->AddChild(prizes);
     AddLabel(title, "PRIZES", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, prizes);
     if (m_pManager)
     {
@@ -228,9 +220,8 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
         }
         for (size_t k = 0; k < badges.size(); ++k)
         {
-            auto* slot = new CBasePositionableObject();
+            auto* slot = prizes->AddChild(std::make_unique<CBasePositionableObject>());
             slot->SetXY((static_cast<float>(k % 2) - 0.5f) * 55.0f, static_cast<float>(k / 2) * 46.0f + 32.0f);
-            prizes->AddChild(slot);
             NBadges::SBadgeWinData badge;
             badge.id = badges[k].second;
             badge.type = "br_open";
@@ -246,33 +237,31 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
         }
     }
     // 13. The rounds with their start times.
-    auto* rounds = new CBasePositionableObject();
+    auto* rounds = m_pPanel->AddChild(std::make_unique<CBasePositionableObject>());
     rounds->SetXY(165.0f, 33.0f);
-    m_pPanel->AddChild(rounds);
     AddLabel(title, "ROUNDS", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, rounds);
     static const char* const kStageNames[] = {"QUALIFIERS", "SEMI-FINALS", "FINALS"};
     for (int i = 0; i < 3; ++i)
     {
-        auto* bar = new CColouredQuad(CVec2(0.0f, 25.0f + 22.0f * static_cast<float>(i)), CVec2(120.0f, 22.0f));
+        auto* bar = rounds->AddChild(
+            std::make_unique<CColouredQuad>(CVec2(0.0f, 25.0f + 22.0f * static_cast<float>(i)), CVec2(120.0f, 22.0f)));
         const CRGBA colour = !m_pManager  ? CRGBA(10, 65, 140, 255)
                              : i % 2 == 0 ? m_pManager->GetActiveSeason().listColour0
                                           : m_pManager->GetActiveSeason().listColour1;
         bar->SetColour(colour, 4);
-        rounds->AddChild(bar);
         AddLabel(title, kStageNames[i], CVec2(0.0f, -13.0f), 0.65f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
         m_StageTimeTexts[static_cast<size_t>(i)] =
             AddLabel(small, "", CVec2(0.0f, -1.0f), 0.75f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
     }
     // 14. The balance line under the panel.
-    m_pBalanceLine = new CBasePositionableObject();
+    m_pBalanceLine = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBalanceLine->SetXY(static_cast<float>(W / 2), static_cast<float>(H - 25));
     m_pBalanceLine->m_bVisible = false;
-    m_pRoot->AddChild(m_pBalanceLine);
     CTextObject* youHave = AddLabel(small, "You have: ", CVec2(-4.0f, 0.0f), 1.0f, SPRITE_ALIGNMENT_RIGHT,
                                     SPRITE_ALIGNMENT_CENTRE, m_pBalanceLine);
-    m_pTokenDisplay = new CValueDisplay(0, small, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
-                                        CValueDisplay::VALUE_DISPLAY_OPEN_TOURNAMENT, "", "", false);
-    m_pBalanceLine->AddChild(m_pTokenDisplay);
+    m_pTokenDisplay = m_pBalanceLine->AddChild(
+        std::make_unique<CValueDisplay>(0, small, m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
+                                        CValueDisplay::VALUE_DISPLAY_OPEN_TOURNAMENT, "", "", false));
     m_pBalanceLine->SetW(youHave->GetW() + m_pTokenDisplay->GetW());
     // 15. Content.
     UpdateVisualisation();

@@ -15,10 +15,10 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
-#include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
+#include "Game/Objects/UserInterface/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Screens.h"
 
@@ -54,7 +54,7 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
 {
     // 1. Base and the badge.
     CQuibsBaseScreen::Init(data);
-    auto* reward = dynamic_cast<TournamentOpen_BadgeRewardScreenData*>(data);
+    auto* reward = ReceivedData(data);
     if (reward == nullptr)
     {
         BR_ASSERT(false, "bad data");
@@ -77,9 +77,8 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
     m_pRoot->SetXY(W * 0.5f, H * 0.5f);
     const float wide = H * globals->layoutAspectRatio;
     const float limit = static_cast<float>(globals->fullWidth.load());
-    m_pBackdrop = new CColouredQuad(CVec2(), CVec2(wide > limit ? wide : limit, H));
+    m_pBackdrop = m_pRoot->AddChild(std::make_unique<CColouredQuad>(CVec2(), CVec2(wide > limit ? wide : limit, H)));
     m_pBackdrop->SetColour(0, 0, 0, COLOURED_CORNER_ALL);
-    m_pRoot->AddChild(m_pBackdrop);
 
     // 5. The three texts.
     auto font = [this](const char* name)
@@ -96,11 +95,10 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
                  {"Tap to collect", CVec2(0.0f, 120.0f), kOpenRewardTitleFont, 1.0f}};
     for (const auto& line : texts)
     {
-        auto* text = new CExplodedTextObject(font(line.font), line.text);
+        auto* text = m_pBackdrop->AddChild(std::make_unique<CExplodedTextObject>(font(line.font), line.text));
         text->SetXY(line.at);
         text->SetScale(line.scale, line.scale);
         text->RefreshVertices();
-        m_pBackdrop->AddChild(text);
         m_Texts.push_back(text);
     }
 
@@ -108,10 +106,9 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
     SCompoundSprite* glow = m_pTextureManager != nullptr
                                 ? m_pTextureManager->LoadCompound(kOpenRewardBadgeFolder, "badge_glow_fx.json", true)
                                 : nullptr;
-    m_pGlow = new CCompoundSprite(CVec2(), glow, m_pEventManager);
+    m_pGlow = m_pBackdrop->AddChild(std::make_unique<CCompoundSprite>(CVec2(), glow, m_pEventManager));
     m_pGlow->PlayLoopingRecursive(0.0f);
     m_pGlow->m_bVisible = false;
-    m_pBackdrop->AddChild(m_pGlow);
 
     // 7. The badge; one that cannot be drawn leaves nothing to celebrate.
     m_pBadge = NBadges::GetBadgeDisplayObj(m_Badge, m_pGamePointers, font(kOpenRewardLabelFont),
@@ -131,16 +128,14 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
     m_pSequencer->AddPositionableSetVisible(m_iGroup, m_pBadge, 0.0f);
 
     // 9.-10. The close and replay buttons.
-    auto* close =
-        new CColouredButton(m_pInput, "Close", CVec2(W / 2.0f - 15.0f, 15.0f - H / 2.0f), CVec2(20.0f, 20.0f), true);
+    auto* close = m_pRoot->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "Close", CVec2(W / 2.0f - 15.0f, 15.0f - H / 2.0f), CVec2(20.0f, 20.0f), true));
     close->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pRoot->AddChild(close);
     PopupLayouts::MakeText(font(kOpenRewardLabelFont), "X", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
                            close);
-    auto* replay =
-        new CColouredButton(m_pInput, "Refresh", CVec2(W / 2.0f - 30.0f, H / 2.0f - 20.0f), CVec2(40.0f, 30.0f), true);
+    auto* replay = m_pBackdrop->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, "Refresh", CVec2(W / 2.0f - 30.0f, H / 2.0f - 20.0f), CVec2(40.0f, 30.0f), true));
     replay->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackdrop->AddChild(replay);
     UIHelpers::FitLabelInButton(PopupLayouts::MakeText(font(kOpenRewardLabelFont), "Refresh", CVec2(),
                                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, replay));
 

@@ -12,12 +12,14 @@ class CCompoundSprite;
 class CExplodedTextObject;
 class CTransitionHelper;
 class CTransitions;
+struct TournamentOpen_BadgeRewardScreenData;
 
 // "TournamentOpen_BadgeRewardScreen": a badge won in an open, revealed on a black backdrop under
 // "BRANNOCK OPEN" with the award's line and "Tap to collect", each letter bursting into place.
 // The tournament screen grants the badge before it opens this one; a tap after the reveal, the
 // close button or the back key closes it. Main thread only.
-class TournamentOpen_BadgeRewardScreen : public CQuibsBaseScreen
+class TournamentOpen_BadgeRewardScreen : public CQuibsBaseScreen,
+                                         public CScreenDataReceiver<TournamentOpen_BadgeRewardScreenData>
 {
 public:
     explicit TournamentOpen_BadgeRewardScreen(CGameSystemPointers* pointers);

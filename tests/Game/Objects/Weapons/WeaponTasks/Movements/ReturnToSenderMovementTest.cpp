@@ -214,19 +214,19 @@ TEST_F(ReturnToSenderMovementTest, TheTargetsPopOrEscapeOrUpgradeEndsTheGrabAtOn
         ASSERT_TRUE(movement->m_bReturning);
         CEventManager* events = world.side.bag->m_pEventManager;
         // Another quib's event changes nothing.
-        events->SendEvent(new CQuibPoppedEvent(other, nullptr, true));
+        events->SendEvent(std::make_unique<CQuibPoppedEvent>(other, nullptr, true));
         EXPECT_FALSE(owner->IsTerminated());
         if (which == 0)
         {
-            events->SendEvent(new CQuibPoppedEvent(red, other, false));
+            events->SendEvent(std::make_unique<CQuibPoppedEvent>(red, other, false));
         }
         else if (which == 1)
         {
-            events->SendEvent(new CQuibEscapedEvent(red));
+            events->SendEvent(std::make_unique<CQuibEscapedEvent>(red));
         }
         else
         {
-            events->SendEvent(new CQuibUpgradedEvent(red, other));
+            events->SendEvent(std::make_unique<CQuibUpgradedEvent>(red, other));
         }
         EXPECT_TRUE(owner->IsTerminated());
         EXPECT_EQ(movement->m_pTarget, nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Types/AngleLimit.h"
@@ -251,12 +252,12 @@ TEST_F(TargetMovementTest, TheLockFollowsPopsAndUpgradesAndEndsOnEscape)
     CQuibPoppedEvent popped(target, child, false);
     world.quibs.TellPopped(popped);
     EXPECT_EQ(homing->m_pTarget, child);
-    world.events.SendEvent(new CQuibUpgradedEvent(child, upgraded));
+    world.events.SendEvent(std::make_unique<CQuibUpgradedEvent>(child, upgraded));
     EXPECT_EQ(homing->m_pTarget, upgraded);
     CQuibPoppedEvent childPopped(child, nullptr, true); // not the locked quib
     world.quibs.TellPopped(childPopped);
     EXPECT_EQ(homing->m_pTarget, upgraded);
-    world.events.SendEvent(new CQuibEscapedEvent(upgraded));
+    world.events.SendEvent(std::make_unique<CQuibEscapedEvent>(upgraded));
     EXPECT_EQ(homing->m_pTarget, nullptr);
     EXPECT_TRUE(projectile->IsTerminated());
 }

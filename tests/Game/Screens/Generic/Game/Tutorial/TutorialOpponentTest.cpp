@@ -215,13 +215,13 @@ public:
         else if (overlay.IsStepOn(12))
             Send(CTutorialOverlayScreen::kBlackSpaced1, false);
         else if (overlay.IsStepOn(17))
-            t.world.events.SendEvent(new CTowerBoostFiredEvent());
+            t.world.events.SendEvent(std::make_unique<CTowerBoostFiredEvent>());
         else if (overlay.IsStepOn(18))
-            t.world.events.SendEvent(new CCamoPressed(true));
+            t.world.events.SendEvent(std::make_unique<CCamoPressed>(true));
         else if (overlay.IsStepOn(19))
             Send(CTutorialOverlayScreen::kPinkSpaced1, true);
         else if (overlay.IsStepOn(20))
-            t.Opponent()->m_pEventManager->SendEvent(new CQuibBoostFiredEvent());
+            t.Opponent()->m_pEventManager->SendEvent(std::make_unique<CQuibBoostFiredEvent>());
     }
 
     std::vector<int> read;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Game/Events/LostGameEvent.h"
@@ -125,11 +126,11 @@ TEST_F(TutorialOverlay, SendSpaceRemovesTheNewestQueuedWaves)
 
 TEST_F(TutorialOverlay, EveryPopAsksForTipTwoWhichShowsOnlyWhileUnseen)
 {
-    t.world.events.SendEvent(new CQuibPoppedEvent(nullptr, nullptr, true));
+    t.world.events.SendEvent(std::make_unique<CQuibPoppedEvent>(nullptr, nullptr, true));
     EXPECT_TRUE(t.game->IsGamePaused()) << "an unseen tip pauses the match";
     t.game->ResumeGame();
     t.See({2});
-    t.world.events.SendEvent(new CQuibPoppedEvent(nullptr, nullptr, true));
+    t.world.events.SendEvent(std::make_unique<CQuibPoppedEvent>(nullptr, nullptr, true));
     EXPECT_EQ(t.tips.asked, (std::vector<int>{2, 2}));
     EXPECT_FALSE(t.game->IsGamePaused()) << "a seen tip is not shown again";
 }
@@ -148,9 +149,9 @@ TEST_F(TutorialOverlay, OnlyTheSecondEscapeAsksForTheLeakLesson)
             t.See({tip});
         CTutorialOverlayScreen::ResetOpponentLeakCount();
         t.tips.asked.clear();
-        t.Opponent()->m_pEventManager->SendEvent(new CQuibEscapedEvent(nullptr));
+        t.Opponent()->m_pEventManager->SendEvent(std::make_unique<CQuibEscapedEvent>(nullptr));
         EXPECT_FALSE(t.tips.Asked(13)) << "the first escape of the run never asks";
-        t.Opponent()->m_pEventManager->SendEvent(new CQuibEscapedEvent(nullptr));
+        t.Opponent()->m_pEventManager->SendEvent(std::make_unique<CQuibEscapedEvent>(nullptr));
         EXPECT_EQ(t.tips.Asked(13), row.asks) << row.seen.size();
     }
     EXPECT_EQ(CTutorialOverlayScreen::GetOpponentLeakCount(), 2);
@@ -180,7 +181,7 @@ TEST_F(TutorialOverlay, ARoundStartTestsOnlyTheFirstLessonStillUnseen)
         for (int tip : row.seen)
             t.See({tip});
         t.tips.asked.clear();
-        t.world.events.SendEvent(new CRoundStartedEvent(row.round));
+        t.world.events.SendEvent(std::make_unique<CRoundStartedEvent>(row.round));
         if (row.asked < 0)
         {
             EXPECT_TRUE(t.tips.asked.empty()) << row.what;
@@ -203,7 +204,10 @@ TEST_F(TutorialOverlay, ThreeQueuedSendsEndTheSendingStepFourDoNot)
     red.Type = 1;
     red.Count = 8;
     auto announce = [&]()
-    { t.Opponent()->m_pEventManager->SendEvent(new CQuibWaveQueueChanged(t.Opponent()->m_pRoundManager, &queue)); };
+    {
+        t.Opponent()->m_pEventManager->SendEvent(
+            std::make_unique<CQuibWaveQueueChanged>(t.Opponent()->m_pRoundManager, &queue));
+    };
     for (unsigned id = 1; id <= 4; ++id)
         queue.push_back(std::make_unique<CQuibWave>(id, red, t.Opponent(), nullptr));
     announce();
@@ -368,7 +372,7 @@ TEST_F(TutorialOverlay, TheTowerMenuClosingOnASideWithoutTowersDoesNothing)
 
 TEST_F(TutorialOverlay, WinningRecordsTheEndBeforeTheLastTipCloses)
 {
-    t.world.events.SendEvent(new CWonGameEvent(0, 0, 0));
+    t.world.events.SendEvent(std::make_unique<CWonGameEvent>(0, 0, 0));
     EXPECT_TRUE(t.tips.Asked(25));
     EXPECT_NE(t.world.profile.TipsSeen & CTutorialOverlayScreen::kFinishedBit, 0);
     EXPECT_FALSE(t.Left());
@@ -378,10 +382,10 @@ TEST_F(TutorialOverlay, WinningRecordsTheEndBeforeTheLastTipCloses)
 
 TEST_F(TutorialOverlay, ASurrenderEndsTheTutorialAtOnceOtherLossesDoNot)
 {
-    t.world.events.SendEvent(new CLostGameEvent(1));
+    t.world.events.SendEvent(std::make_unique<CLostGameEvent>(1));
     EXPECT_NE(t.world.profile.TipsSeen & CTutorialOverlayScreen::kFinishedBit, 0);
     EXPECT_FALSE(t.Left());
-    t.world.events.SendEvent(new CLostGameEvent(2));
+    t.world.events.SendEvent(std::make_unique<CLostGameEvent>(2));
     EXPECT_TRUE(t.Left());
 }
 
@@ -412,11 +416,11 @@ TEST(TutorialOverlayLeave, ANewPlayerWhoFinishesIsSentToTheNewPlayerRoomOneWhoQu
         t.world.bag.m_pRoomDataList = &rooms;
         if (row.surrender)
         {
-            t.world.events.SendEvent(new CLostGameEvent(2));
+            t.world.events.SendEvent(std::make_unique<CLostGameEvent>(2));
         }
         else
         {
-            t.world.events.SendEvent(new CWonGameEvent(0, 0, 0));
+            t.world.events.SendEvent(std::make_unique<CWonGameEvent>(0, 0, 0));
             t.CloseTip(25);
         }
         const SMainMenuScreenData* menu = nullptr;
@@ -459,8 +463,8 @@ TEST_F(TutorialOverlay, NoObserverIsLeftOnceTheOverlayIsUnloaded)
     t.overlay->Uninit();
     t.tips.asked.clear();
     t.Step(21, true);
-    t.world.events.SendEvent(new CQuibPoppedEvent(nullptr, nullptr, true));
-    t.Opponent()->m_pEventManager->SendEvent(new CQuibEscapedEvent(nullptr));
+    t.world.events.SendEvent(std::make_unique<CQuibPoppedEvent>(nullptr, nullptr, true));
+    t.Opponent()->m_pEventManager->SendEvent(std::make_unique<CQuibEscapedEvent>(nullptr));
     EXPECT_TRUE(t.tips.asked.empty());
     EXPECT_EQ(t.overlay->GetArrow(21), nullptr);
     EXPECT_EQ(CTutorialOverlayScreen::GetOpponentLeakCount(), 0);

@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/LostGameEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"

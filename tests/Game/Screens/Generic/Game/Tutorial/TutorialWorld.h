@@ -95,8 +95,8 @@ public:
         for (int tip : seen)
             world.profile.TipsSeen |= 1 << tip;
     }
-    void Step(int id, bool on) { world.events.SendEvent(new STutorialEvent(id, on)); }
-    void CloseTip(int tip) { world.events.SendEvent(new CTipScreenClosedEvent(tip)); }
+    void Step(int id, bool on) { world.events.SendEvent(std::make_unique<STutorialEvent>(id, on)); }
+    void CloseTip(int tip) { world.events.SendEvent(std::make_unique<CTipScreenClosedEvent>(tip)); }
     // Whether the match has left for the front end.
     bool Left() const
     {

@@ -3,6 +3,7 @@
 // session reports the login's end, whatever the result.
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 
+#include <memory>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
@@ -41,7 +42,7 @@ TEST_F(BRLoginInputBlockingScreenTest, StaysInFrontUntilTwoSecondsAfterTheLoginE
         EXPECT_NE(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
         EXPECT_FLOAT_EQ(screen->GetGroup().GetScale().x, 1.0f);
 
-        events->SendEvent(new LoginCompleted(result, BRError()));
+        events->SendEvent(std::make_unique<LoginCompleted>(result, BRError()));
         EXPECT_TRUE(screen->IsClosing());
         // Held for a second and a half, then opening out.
         RunFor(screen, 1.5f);
@@ -66,7 +67,7 @@ TEST_F(BRLoginInputBlockingScreenTest, ALoginDuringTheOpeningHalfSecondClosesTwo
     EXPECT_LT(opening, 3.0f);
     EXPECT_GT(opening, 1.0f);
 
-    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     // The closing formula holds the bands shut while more than half a second is left.
     Frame(screen, 0.1f);
     EXPECT_FLOAT_EQ(screen->GetGroup().GetScale().x, 1.0f);
@@ -80,9 +81,9 @@ TEST_F(BRLoginInputBlockingScreenTest, ASecondLoginWhileClosingStartsTheTwoSecon
 {
     auto* screen = Open<CBRLoginInputBlockingScreen>("BRLoginInputBlockingScreen", nullptr);
     ASSERT_NE(screen, nullptr);
-    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     RunFor(screen, 1.5f);
-    events->SendEvent(new LoginCompleted(BRSessionStateSwitched, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateSwitched, BRError()));
     EXPECT_FLOAT_EQ(screen->GetCountdown(), CBRLoginInputBlockingScreen::kClosingSeconds);
     RunFor(screen, 1.5f);
     EXPECT_NE(screen->GetState(), SCREEN_UNLOAD_REQUESTED);

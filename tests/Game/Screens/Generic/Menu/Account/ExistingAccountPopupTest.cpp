@@ -13,10 +13,10 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
@@ -188,7 +188,7 @@ TEST_F(ExistingAccountPopupTest, AnOpenLoginClosesItEvenSlidingInAndAFailureShow
         CExistingAccountPopup* popup = OpenFound(&found, c.fullyShown);
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(popup->GetSubState() == SUBSTATE_SHOWN, c.fullyShown);
-        events->SendEvent(new LoginCompleted(c.state, BRError()));
+        events->SendEvent(std::make_unique<LoginCompleted>(c.state, BRError()));
         EXPECT_EQ(popup->GetSubState() == SUBSTATE_HIDING, c.closes);
         Settle(popup);
         EXPECT_EQ(IsShownOrShowing(popup->GetErrorGroup()), c.error);

@@ -1,6 +1,7 @@
 // The login screen: "CREATE" shades the popup and, once the account exists, signs in with it;
 // an open login closes the popup whoever started it; a failed one only lifts the shade; presses
 // under the shade do nothing; "BACK" closes.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,12 @@ TEST_F(LoginScreenTest, CreateShadesThePopupAndANewAccountsLoginSignsInAtOnceThe
     Choose(popup, "Back");
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
 
-    events->SendEvent(new LoginCompleted(BRSessionStateOpenNewUser, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpenNewUser, BRError()));
     EXPECT_FALSE(popup->IsWaiting());
     EXPECT_FALSE(popup->IsCreatingAccount()) << "the sign-in with the new account has started";
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
 
-    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
@@ -62,12 +63,12 @@ TEST_F(LoginScreenTest, SignInKeepsThePopupUsableAndAFailureOnlyLiftsTheShade)
     Choose(popup, "SignIn");
     EXPECT_FALSE(popup->IsWaiting());
     EXPECT_FALSE(popup->IsCreatingAccount());
-    events->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateClosedLoginFailed, BRError()));
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
 
     Choose(popup, "Create");
     ASSERT_TRUE(popup->IsWaiting());
-    events->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateClosedLoginFailed, BRError()));
     EXPECT_FALSE(popup->IsWaiting());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
 
@@ -81,7 +82,7 @@ TEST_F(LoginScreenTest, AnOpenLoginNotStartedHereClosesItToo)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HasScreenProperty(SCREEN_BLOCKS_INPUT));
     EXPECT_FLOAT_EQ(popup->GetBackdropAlpha(), 200.0f);
-    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 

@@ -23,7 +23,7 @@
 #include "Game/Events/AcceptedServerSaveEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/ProfileUploadConflicted.h"
-#include "Game/LoginCallback.h"
+#include "Game/Application/Online/LoginCallback.h"
 #include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Account/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"

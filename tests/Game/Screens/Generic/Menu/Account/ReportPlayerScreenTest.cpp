@@ -2,6 +2,7 @@
 // details and never the reported player's id; cancel and back record nothing; the opener hears
 // each answer once; input waits while the popup slides and while a pressed button flashes; a
 // disconnect closes it without telling the opener.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,7 @@ TEST_F(ReportPlayerScreenTest, ADisconnectClosesItWithoutTellingTheOpener)
     CReportPlayerScreen* popup = OpenReport();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HasScreenProperty(SCREEN_BLOCKS_INPUT));
-    events->SendEvent(new CDisconnectGameEvent());
+    events->SendEvent(std::make_unique<CDisconnectGameEvent>());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
     Flash(popup);
     EXPECT_TRUE(menu->pressed.empty());

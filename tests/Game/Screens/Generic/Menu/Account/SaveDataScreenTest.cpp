@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -15,7 +16,7 @@
 #include "Game/Events/BattleScoreUpdated.h"
 #include "Game/Events/ChoseServerSave.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
@@ -328,7 +329,7 @@ TEST_F(SaveDataScreenTest, KeepingTheLocalSaveUploadsItAndRestartsOnceItIsUp)
     ASSERT_EQ(manual.size(), 1u);
     EXPECT_EQ(manual[0].pairs.at("save"), "local");
 
-    events->SendEvent(new ProfileUploadCompleted(c_ProfileName, true, BRError()));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>(c_ProfileName, true, BRError()));
     EXPECT_FALSE(popup->IsAwaitingUpload());
     EXPECT_EQ(game.restarts, 1);
 }
@@ -341,7 +342,7 @@ TEST_F(SaveDataScreenTest, AFailedUploadOffersTheChoiceAgainAndTheFileClientHear
     Choose(popup, "UseLocal", true);
 
     // The upload fails: the choice is offered again.
-    events->SendEvent(new ProfileUploadCompleted(c_ProfileName, false, BRError()));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>(c_ProfileName, false, BRError()));
     EXPECT_FALSE(popup->IsAwaitingUpload());
     EXPECT_FALSE(popup->GetLocalSpinner()->m_bVisible);
     EXPECT_TRUE(popup->GetUseLocalButton()->m_bVisible);
@@ -360,7 +361,7 @@ TEST_F(SaveDataScreenTest, AnUploadResultBeforeAnyChoiceIsIgnored)
     WriteCloudCopy(900, 0);
     CSaveDataScreen* popup = OpenConflict();
     ASSERT_NE(popup, nullptr);
-    events->SendEvent(new ProfileUploadCompleted(c_ProfileName, true, BRError()));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>(c_ProfileName, true, BRError()));
     EXPECT_EQ(game.restarts, 0);
     EXPECT_TRUE(answers.empty());
 }

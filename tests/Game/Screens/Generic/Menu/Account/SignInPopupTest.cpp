@@ -12,7 +12,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
 

@@ -20,8 +20,8 @@
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/DeckPurchased.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
-#include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
-#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 

@@ -18,7 +18,7 @@
 #include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/TowerCardUnlockedEvent.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UserInterface/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"

@@ -3,6 +3,7 @@
 // selection restored after matchmaking; its buttons and where they lead.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RuleListItem.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -313,7 +314,7 @@ TEST_F(CustomClubScreenTest, TheCooldownOptionIsWrittenAsARealAndTheOtherKeysAre
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.cooldown << "/" << row.fourth);
-        events->SendEvent(new CustomClubRulesChangedEvent(row.cooldown, row.fourth));
+        events->SendEvent(std::make_unique<CustomClubRulesChangedEvent>(row.cooldown, row.fourth));
         EXPECT_EQ(screen->GetPowerGlobalCooldown(), row.cooldown);
         ASSERT_TRUE(Rules().contains("PowerGlobalCooldown")) << "off is 0.0, not a deleted key";
         EXPECT_TRUE(Rules().at("PowerGlobalCooldown").is_number_float());
@@ -346,7 +347,7 @@ TEST_F(CustomClubScreenTest, ComingBackFromMatchmakingRestoresRulesAndTowersButN
     PressRule(screen, "MegaBoosts");
     PressTower(screen, 0);
     PressTower(screen, 5);
-    events->SendEvent(new CustomClubRulesChangedEvent(false, false));
+    events->SendEvent(std::make_unique<CustomClubRulesChangedEvent>(false, false));
     PressFlashing(screen, screen->GetChallengeButton());
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "ZelkMatchmakingScreen");
@@ -373,7 +374,7 @@ TEST_F(CustomClubScreenTest, ComingBackFromMatchmakingRestoresRulesAndTowersButN
 TEST_F(CustomClubScreenTest, AdvancedSettingsOpensThePopupWithTheCurrentOptions)
 {
     CRecordingClubScreen* screen = OpenClub();
-    events->SendEvent(new CustomClubRulesChangedEvent(false, true));
+    events->SendEvent(std::make_unique<CustomClubRulesChangedEvent>(false, true));
     screen->HandleButton(*screen->GetAdvancedRulesButton());
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "CustomClubAdvancedRulesScreen");

@@ -12,7 +12,7 @@
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Tasks/TaskBase.h"

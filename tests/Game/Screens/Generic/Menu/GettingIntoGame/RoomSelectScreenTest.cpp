@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <fstream>
 #include <functional>
@@ -22,26 +23,27 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
-#include "Game/Objects/UI/ExplodedPoppingObject.h"
-#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UserInterface/ExplodedPoppingObject.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Events/SKUSettingsProcessed.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/SpriteButtonFromTexture.h"
 #include "tests/Support/CaptureLog.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/GettingIntoGame/ScopedServerClock.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
@@ -733,7 +735,7 @@ TEST_F(RoomSelectScreenTest, TheTowerShopOpensOverTheRoomsWhichStayLoadedAndWait
     EXPECT_TRUE(screen->ReShow());
     EXPECT_EQ(screen->polls, polled + 1);
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
-    events->SendEvent(new CSKUSettingsProcessed(true));
+    events->SendEvent(std::make_unique<CSKUSettingsProcessed>(true));
     Slide();
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
     profile.New.clear();
@@ -1300,13 +1302,13 @@ TEST_F(RoomSelectScreenTest, UpdatedRoomsOrRulesAskToReloadAndOtherSettingsDoNot
                             SRow{"matchmaking", false}})
     {
         SCOPED_TRACE(row.field);
-        events->SendEvent(new CSKUFieldUpdatedEvent(row.field));
+        events->SendEvent(std::make_unique<CSKUFieldUpdatedEvent>(row.field));
         expected += row.asks ? 1 : 0;
         EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
     }
     // Not once a room is entered and the rooms slide out.
     PressRoom("Arena_Bronze");
-    events->SendEvent(new CSKUFieldUpdatedEvent("Rooms"));
+    events->SendEvent(std::make_unique<CSKUFieldUpdatedEvent>("Rooms"));
     EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
 }
 
@@ -1596,13 +1598,13 @@ TEST_F(RoomSelectScreenTest, AppliedSettingsEndTheWaitAtOnceAndAHeldBackPassDoes
 {
     Open(GM_Arena, true);
     Wait(0.2f);
-    events->SendEvent(new CSKUSettingsProcessed(false));
+    events->SendEvent(std::make_unique<CSKUSettingsProcessed>(false));
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings) << "settings held back ended the wait";
     EXPECT_EQ(screen->GetDeck(), nullptr);
     // The fresh rooms are the ones the deck shows.
     rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "Arena_Fresh", "gameMode": "Arena", "entryCost": 5}])"),
                        true);
-    events->SendEvent(new CSKUSettingsProcessed(true));
+    events->SendEvent(std::make_unique<CSKUSettingsProcessed>(true));
     ASSERT_NE(screen->GetDeck(), nullptr);
     EXPECT_NE(CardOf("Arena_Fresh"), nullptr);
     EXPECT_EQ(CardOf("Arena_Bronze"), nullptr);
@@ -1610,7 +1612,7 @@ TEST_F(RoomSelectScreenTest, AppliedSettingsEndTheWaitAtOnceAndAHeldBackPassDoes
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
     // Once shown, a later pass does not build the rooms again under the player.
     CRoomScrollerItem* card = CardOf("Arena_Fresh");
-    events->SendEvent(new CSKUSettingsProcessed(true));
+    events->SendEvent(std::make_unique<CSKUSettingsProcessed>(true));
     EXPECT_EQ(CardOf("Arena_Fresh"), card);
 }
 
@@ -1644,7 +1646,7 @@ TEST_F(RoomSelectScreenTest, ComingBackFromAnotherScreenWaitsForTheSettingsAgain
     screen->ReShow();
     EXPECT_EQ(screen->polls, polled + 1);
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
-    events->SendEvent(new CSKUSettingsProcessed(true));
+    events->SendEvent(std::make_unique<CSKUSettingsProcessed>(true));
     EXPECT_NE(CardOf("Arena_Fresh"), nullptr) << "the old scene stayed over the fresh rooms";
     Slide();
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);

@@ -48,7 +48,7 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingStateIDs.h"

@@ -4,15 +4,16 @@
 
 #include <limits>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/UI/SignInPopupData.h"
+#include "Game/Objects/UserInterface/SignInPopupData.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
@@ -438,7 +439,7 @@ TEST_F(ZelkMatchmakingReadyTest, AQuickSearchAsksEachFrameOfTheHandshakeAndOpens
     EXPECT_EQ(checks.Take(), 4);
 
     bag->m_pEventManager->SendEvent(
-        new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-9", false, "HostsMap")));
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("match-9", false, "HostsMap")));
     EXPECT_TRUE(screen->HasLobbyData());
     EXPECT_EQ(GetOpponentNetworkType(), NETWORK_TYPE_CELLULAR);
     manager.Pin(MatchmakingState::eInGame);
@@ -472,7 +473,7 @@ TEST_F(ZelkMatchmakingReadyTest, AJoiningPlayerTakesTheRoomFromTheReadyMatch)
     ready.m_Match.m_GameMode = GM_Assault;
     ready.m_Match.m_RoomIndex = 1;
     ready.m_bPrivate = true;
-    bag->m_pEventManager->SendEvent(new MatchmakingEvents::CMatchReadyEvent(ready));
+    bag->m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CMatchReadyEvent>(ready));
     manager.Pin(MatchmakingState::eInGame);
     Run(30);
     ASSERT_EQ(screen->opened.size(), 1u);
@@ -554,10 +555,10 @@ TEST_F(ZelkMatchmakingReadyTest, SigningInFromThePromptResumesTheSearchAndLaterL
     EXPECT_EQ(screen->opened.back().name, "BRLoginInputBlockingScreen");
 
     // A failed login changes nothing; a finished one lets the search go on.
-    bag->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    bag->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateClosedLoginFailed, BRError()));
     EXPECT_EQ(screen->GetState(), MM::ePopupOpen);
     screen->signedIn = true;
-    bag->m_pEventManager->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    bag->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     EXPECT_EQ(screen->GetState(), MM::eSearching);
     Run(3);
     EXPECT_EQ(screen->GetState(), MM::eSearching) << "a signed-in player was asked again";

@@ -17,7 +17,7 @@
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Screens/Generic/Menu/Gift/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Profile/ProfileServicesWorld.h"
 

@@ -9,7 +9,7 @@
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/VariableUIList.h"
+#include "Game/Objects/UserInterface/VariableUIList.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"

@@ -20,7 +20,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
-#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Tasks/TaskBase.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubDoubles.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -19,7 +20,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/ChatMessage.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Events/ScreenResizedEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 
@@ -117,7 +118,7 @@ TEST_F(GuildInfoScreenTest, AResizeRefitsTheLeaderTickerAndTheMottoToTheirRegion
 
     // A wider window widens the header's regions; the ticker and the motto follow.
     display->screenWidth = width + 200;
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
     const SRect leader = hub->GetScreenPoints().at(5);
     const SRect motto = hub->GetScreenPoints().at(7);
     const float anchorX = hub->GetScreenPoints().at(0).x;
@@ -128,7 +129,7 @@ TEST_F(GuildInfoScreenTest, AResizeRefitsTheLeaderTickerAndTheMottoToTheirRegion
     const float buttonW = button != nullptr ? button->GetW() : -1.0f;
     const float buttonX = button != nullptr ? button->GetX() : -1.0f;
     display->screenWidth = width;
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
 
     EXPECT_GT(leader.width, before);
     EXPECT_FLOAT_EQ(tickerWidth, leader.width - 25.0f);
@@ -307,8 +308,8 @@ TEST_F(GuildInfoScreenTest, AnAcceptedJoinWelcomesRecordsAnnouncesAndRefreshes)
     hub->HandleButton(hub->GetSideButtons().at("Join"));
     const int fetchesBefore = hub->fetches;
 
-    events->SendEvent(
-        new NGuild::CJoinGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", NGuild::EPermissions::MEMBER));
+    events->SendEvent(std::make_unique<NGuild::CJoinGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "",
+                                                                      NGuild::EPermissions::MEMBER));
     CAlertScreen* welcome = Alert(hub);
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome->GetTitleText()->GetText(), "WELCOME");
@@ -332,7 +333,7 @@ TEST_F(GuildInfoScreenTest, AnAcceptedJoinWelcomesRecordsAnnouncesAndRefreshes)
     // A refused join leaves the profile alone.
     CloseAlerts(hub);
     const auto guilds = profile.Guilds;
-    events->SendEvent(new NGuild::CJoinGuildResultEvent(false, NGuild::EError::ERR_GUILD_NO_ERROR, "no"));
+    events->SendEvent(std::make_unique<NGuild::CJoinGuildResultEvent>(false, NGuild::EError::ERR_GUILD_NO_ERROR, "no"));
     CAlertScreen* refused = Alert(hub);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(refused->GetMessageText()->GetText(), "Unable to join clan \"Clan One\".\n\nPlease try again later");
@@ -348,8 +349,8 @@ TEST_F(GuildInfoScreenTest, LeavingRecordsAnnouncesAndGoesToTheListWhenTheClanEm
     GuildHubTest::CTestHub* hub = Loaded(clan);
     const int fetchesBefore = hub->fetches;
 
-    events->SendEvent(
-        new NGuild::CLeaveGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", GuildHubTest::kMe));
+    events->SendEvent(std::make_unique<NGuild::CLeaveGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "",
+                                                                       GuildHubTest::kMe));
     CAlertScreen* left = Alert(hub);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->GetTitleText()->GetText(), "LEFT CLAN");
@@ -368,8 +369,8 @@ TEST_F(GuildInfoScreenTest, LeavingRecordsAnnouncesAndGoesToTheListWhenTheClanEm
 
     // The last member leaves: to the clan list.
     hub->sGuildInfo.uiNumMembers = 1;
-    events->SendEvent(
-        new NGuild::CLeaveGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", GuildHubTest::kMe));
+    events->SendEvent(std::make_unique<NGuild::CLeaveGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "",
+                                                                       GuildHubTest::kMe));
     EXPECT_NE(menu->GetScreen("GuildListScreen"), nullptr) << "the list is asked for";
     EXPECT_EQ(hub->GetSubState(), SUBSTATE_HIDING);
 }
@@ -430,7 +431,7 @@ TEST_F(GuildInfoScreenTest, ABurstOfInvalidationsMakesOneFetchAnInterval)
     // Every member's chat screen posts an invalidation for each announcement it reads.
     for (int i = 0; i < 10; ++i)
     {
-        events->SendEvent(new NGuild::CLocalGuildInfoInvalidatedEvent());
+        events->SendEvent(std::make_unique<NGuild::CLocalGuildInfoInvalidatedEvent>());
         Frame(hub, 0.1f);
     }
     EXPECT_EQ(hub->fetches, before + 1) << "one fetch for the whole burst";
@@ -541,7 +542,7 @@ TEST_F(GuildInfoScreenTest, TheOptionsButtonStandsInItsHeaderRegion)
     {
         SCOPED_TRACE(wider);
         display->screenWidth = width + wider;
-        events->SendEvent(new ScreenResizedEvent());
+        events->SendEvent(std::make_unique<ScreenResizedEvent>());
         Settle(hub);
         const SRect region = hub->GetScreenPoints().at(6);
         const auto* options = dynamic_cast<const CBasePositionableObject*>(hub->GetOptionsButton());
@@ -550,5 +551,5 @@ TEST_F(GuildInfoScreenTest, TheOptionsButtonStandsInItsHeaderRegion)
         EXPECT_FLOAT_EQ(options->GetXYConcat().y, region.y + region.height / 2.0f);
     }
     display->screenWidth = width;
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
 }

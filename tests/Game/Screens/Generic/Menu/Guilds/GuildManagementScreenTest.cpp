@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/FriendOnlineCheckCompleted.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
@@ -238,12 +239,14 @@ TEST_F(GuildManagementScreenTest, PromotingACoLeaderAsksFirstThenHandsTheClanOve
     NGuild::SGuildInfo after = clan;
     after.sOwnerID = "co";
     // Another screen's hand-over is not this screen's to apply.
-    events->SendEvent(new NGuild::CUpdateOwnerResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateOwnerResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after));
     EXPECT_EQ(clan.mMembers.at("boss").ePermissions, NGuild::EPermissions::LEADER);
     EXPECT_TRUE(analytics.Named("clanMemberChange").empty());
-    auto* answer = new NGuild::CUpdateOwnerResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after);
+    auto answer =
+        std::make_unique<NGuild::CUpdateOwnerResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after);
     answer->uiRequestID = screen->calls[0].number;
-    events->SendEvent(answer);
+    events->SendEvent(std::move(answer));
     EXPECT_EQ(clan.mMembers.at("boss").ePermissions, NGuild::EPermissions::CO_LEADER);
     EXPECT_EQ(clan.mMembers.at("co").ePermissions, NGuild::EPermissions::LEADER);
     EXPECT_EQ(clan.sOwnerID, "co");
@@ -286,8 +289,9 @@ TEST_F(GuildManagementScreenTest, TheBadgeCountsApplicantsAndHidesWhenThereAreNo
     EXPECT_EQ(screen->GetBadgeText()->GetText(), "2");
     EXPECT_TRUE(screen->GetBadgeCircle()->m_bVisible);
 
-    events->SendEvent(
-        new NGuild::CAcceptMemberMultiResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", {"app1", "app2"}, {}));
+    events->SendEvent(std::make_unique<NGuild::CAcceptMemberMultiResultEvent>(
+        true, NGuild::EError::ERR_GUILD_NO_ERROR, "", std::vector<std::string>{"app1", "app2"},
+        std::vector<std::string>{}));
     Frame(screen, 0.016f);
     EXPECT_FALSE(screen->GetBadgeCircle()->m_bVisible);
 
@@ -309,8 +313,9 @@ TEST_F(GuildManagementScreenTest, DeclineAllSendsOneRequestForEveryApplicantAndI
     EXPECT_EQ(screen->calls[0].ids, (std::vector<std::string>{"app1", "app2", "app3"}));
     EXPECT_FALSE(screen->calls[0].accept);
 
-    events->SendEvent(new NGuild::CAcceptMemberMultiResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", {},
-                                                                {"app1", "app2", "app3"}));
+    events->SendEvent(std::make_unique<NGuild::CAcceptMemberMultiResultEvent>(
+        true, NGuild::EError::ERR_GUILD_NO_ERROR, "", std::vector<std::string>{},
+        std::vector<std::string>{"app1", "app2", "app3"}));
     EXPECT_EQ(clan.mMembers.count("app1") + clan.mMembers.count("app2") + clan.mMembers.count("app3"), 0u);
     const auto changes = analytics.Named("clanMemberChange");
     ASSERT_EQ(changes.size(), 3u);
@@ -361,18 +366,20 @@ TEST_F(GuildManagementScreenTest, ADeclineTakesTheApplicantOutOnlyWhenTheService
     ASSERT_EQ(screen->calls.size(), 1u);
     EXPECT_FALSE(screen->calls[0].accept);
     EXPECT_EQ(clan.mMembers.count("app1"), 1u) << "nothing is applied before the answer";
-    auto* refused = new NGuild::CAcceptMemberResultEvent(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, "", "");
+    auto refused =
+        std::make_unique<NGuild::CAcceptMemberResultEvent>(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, "", "");
     refused->uiRequestID = screen->calls[0].number;
-    events->SendEvent(refused);
+    events->SendEvent(std::move(refused));
     EXPECT_EQ(clan.mMembers.count("app1"), 1u);
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Error modifying clan."});
     EXPECT_TRUE(analytics.Named("clanMemberChange").empty());
 
     // Agreed: now it goes, counted out of the clan and recorded as a rejection.
     screen->HandleButton(RowButtons(screen).at("Decline_app1"));
-    auto* agreed = new NGuild::CAcceptMemberResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "app1");
+    auto agreed =
+        std::make_unique<NGuild::CAcceptMemberResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "app1");
     agreed->uiRequestID = screen->calls[1].number;
-    events->SendEvent(agreed);
+    events->SendEvent(std::move(agreed));
     EXPECT_EQ(clan.mMembers.count("app1"), 0u);
     EXPECT_EQ(clan.uiNumMembers, clan.mMembers.size());
     EXPECT_EQ(RowButtons(screen).count("Decline_app1"), 0u);
@@ -385,8 +392,8 @@ TEST_F(GuildManagementScreenTest, ADeclineTakesTheApplicantOutOnlyWhenTheService
     // A decline that fails its checks answers during the call: still nothing taken away.
     screen->answerDuringCall = [&](uint32_t)
     {
-        events->SendEvent(
-            new NGuild::CAcceptMemberResultEvent(false, NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY, "", ""));
+        events->SendEvent(std::make_unique<NGuild::CAcceptMemberResultEvent>(
+            false, NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY, "", ""));
     };
     screen->HandleButton(RowButtons(screen).at("Decline_app2"));
     EXPECT_EQ(clan.mMembers.count("app2"), 1u);
@@ -400,9 +407,10 @@ TEST_F(GuildManagementScreenTest, AnApprovalMakesAMemberAndAnnouncesIt)
     screen->HandleButton(RowButtons(screen).at("Accept_app2"));
     ASSERT_EQ(screen->calls.size(), 1u);
     EXPECT_TRUE(screen->calls[0].accept);
-    auto* agreed = new NGuild::CAcceptMemberResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "app2");
+    auto agreed =
+        std::make_unique<NGuild::CAcceptMemberResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "app2");
     agreed->uiRequestID = screen->calls[0].number;
-    events->SendEvent(agreed);
+    events->SendEvent(std::move(agreed));
     EXPECT_EQ(clan.mMembers.at("app2").ePermissions, NGuild::EPermissions::MEMBER);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].GetChatMessageType(), CChatMessage::eCHAT_AnnouncePositive);
@@ -436,8 +444,8 @@ TEST_F(GuildManagementScreenTest, EachRowsLightShowsItsMembersOnlineState)
     for (const auto& [id, light] : lights)
         EXPECT_EQ(light->GetSpriteInfoStruct(), offline) << id << " before any answer";
 
-    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "mo-stats", "menu", true));
-    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "off", "menu", false));
+    events->SendEvent(std::make_unique<CFriendOnlineCheckCompleted>(true, "", "mo-stats", "menu", true));
+    events->SendEvent(std::make_unique<CFriendOnlineCheckCompleted>(true, "", "off", "menu", false));
     EXPECT_EQ(lights.at("mo-stats")->GetSpriteInfoStruct(), available) << "a member reported online";
     EXPECT_EQ(lights.at("off")->GetSpriteInfoStruct(), offline) << "a member reported offline";
     EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), offline) << "another member's answer";

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/FriendOnlineCheckCompleted.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
+#include "Game/Objects/UserInterface/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
@@ -217,8 +218,8 @@ TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersN
     // A kick the services refused changes nothing, and the player is told why.
     {
         CCaptureLog log;
-        events->SendEvent(
-            new NGuild::CRemoveMemberResultEvent(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, "", "mo"));
+        events->SendEvent(std::make_unique<NGuild::CRemoveMemberResultEvent>(
+            false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, "", "mo"));
         EXPECT_TRUE(log.HasLineContaining("Error removing member mo from current guild"));
         EXPECT_EQ(clan.mMembers.count("mo"), 1u);
         EXPECT_TRUE(NGuild::Session::MembersKicked.empty());
@@ -230,7 +231,8 @@ TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersN
         CloseAlerts(screen);
     }
 
-    events->SendEvent(new NGuild::CRemoveMemberResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "off"));
+    events->SendEvent(
+        std::make_unique<NGuild::CRemoveMemberResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "off"));
     EXPECT_EQ(clan.mMembers.count("off"), 0u);
     EXPECT_EQ(clan.uiNumMembers, 5u);
     EXPECT_EQ(RowButtons(screen).count("ViewProfile_off"), 0u);
@@ -304,8 +306,8 @@ TEST_F(GuildMembersScreenTest, OwnClanRowsLightEachMembersOnlineStateFromItsAnsw
                    {"boss", "menu", true, false},
                    {"stranger", "menu", true, true}};
     for (const auto& answer : answers)
-        events->SendEvent(
-            new CFriendOnlineCheckCompleted(answer.success, "", answer.user, answer.state, answer.online));
+        events->SendEvent(std::make_unique<CFriendOnlineCheckCompleted>(answer.success, "", answer.user, answer.state,
+                                                                        answer.online));
     events->ProcessQueue();
     const struct
     {
@@ -320,7 +322,7 @@ TEST_F(GuildMembersScreenTest, OwnClanRowsLightEachMembersOnlineStateFromItsAnsw
         EXPECT_EQ(lights.at(row.user)->GetSpriteInfoStruct(), row.shown) << row.user;
 
     // Cole goes offline again.
-    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "co", "menu", false));
+    events->SendEvent(std::make_unique<CFriendOnlineCheckCompleted>(true, "", "co", "menu", false));
     events->ProcessQueue();
     EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), offline);
 

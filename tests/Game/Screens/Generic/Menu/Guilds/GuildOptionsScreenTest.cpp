@@ -3,12 +3,13 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Support/EventRecorder.h"
@@ -156,7 +157,8 @@ TEST_F(GuildOptionsScreenTest, ALeaderAloneIsWarnedOfTheDisbandingAndLeavesWithD
     EXPECT_TRUE(screen->IsBusy());
 
     // The answer, whatever it says, closes the popup.
-    events->SendEvent(new NGuild::CLeaveGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "boss"));
+    events->SendEvent(
+        std::make_unique<NGuild::CLeaveGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "boss"));
     EXPECT_FALSE(screen->IsBusy());
     EXPECT_EQ(screen->GetSubState(), SUBSTATE_HIDING);
 }
@@ -178,7 +180,8 @@ TEST_F(GuildOptionsScreenTest, ALeaderWithMembersHandsOverToTheHighestRankedThen
 
     NGuild::SGuildInfo after = clan;
     after.sOwnerID = "co";
-    events->SendEvent(new NGuild::CUpdateOwnerResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateOwnerResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", after));
     ASSERT_EQ(screen->calls.size(), 2u);
     EXPECT_EQ(screen->calls[1].op, "LeaveGuild");
     EXPECT_FALSE(screen->calls[1].flag);
@@ -195,7 +198,8 @@ TEST_F(GuildOptionsScreenTest, AFailedHandOverLeavesThePlayerInAndThePopupUsable
 {
     CTestOptionsScreen* screen = OpenOptions("boss");
     PressNamed(screen, "ConfirmYes_Leave");
-    events->SendEvent(new NGuild::CUpdateOwnerResultEvent(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, ""));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateOwnerResultEvent>(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, ""));
     EXPECT_FALSE(screen->IsBusy());
     EXPECT_EQ(screen->calls.size(), 1u) << "no leave after a failed hand-over";
 }
@@ -239,7 +243,8 @@ TEST_F(GuildOptionsScreenTest, AStatusChangeWithoutApplicantsGoesAtOnceAndItsAns
     clan.mMembers["a1"] = GuildHubTest::Member("a1", "A1", NGuild::EPermissions::PENDING);
     clan.mMembers["a2"] = GuildHubTest::Member("a2", "A2", NGuild::EPermissions::PENDING);
     NGuild::SGuildInfo open = clan;
-    events->SendEvent(new NGuild::CUpdateGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", open));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", open));
     ASSERT_EQ(screen->calls.size(), 3u);
     EXPECT_EQ(screen->calls[1].op, "AcceptMember");
     EXPECT_TRUE(screen->calls[1].flag);
@@ -249,7 +254,8 @@ TEST_F(GuildOptionsScreenTest, AStatusChangeWithoutApplicantsGoesAtOnceAndItsAns
     // Closing declines them and takes them out of the record.
     PressNamed(screen, "Status_CLOSED");
     NGuild::SGuildInfo closed = clan;
-    events->SendEvent(new NGuild::CUpdateGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", closed));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateGuildResultEvent>(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", closed));
     EXPECT_EQ(clan.mMembers.count("a1") + clan.mMembers.count("a2"), 0u);
     ASSERT_EQ(screen->calls.size(), 6u);
     EXPECT_FALSE(screen->calls[4].flag);
@@ -272,7 +278,8 @@ TEST_F(GuildOptionsScreenTest, PickingTheBadgeAlreadyRequiredSendsNothingButNoBa
     EXPECT_EQ(screen->calls[0].guild.sMetadata.MinBadge.type, "WORLD");
 
     // A failed update keeps what was written and says so.
-    events->SendEvent(new NGuild::CUpdateGuildResultEvent(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, ""));
+    events->SendEvent(
+        std::make_unique<NGuild::CUpdateGuildResultEvent>(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, ""));
     EXPECT_EQ(clan.sMetadata.MinBadge.id, "no_badge");
     EXPECT_FALSE(screen->IsBusy());
 }

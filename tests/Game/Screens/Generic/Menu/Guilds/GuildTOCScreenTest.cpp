@@ -3,6 +3,7 @@
 // records, sign-in, and which addresses may reach the browser.
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ protected:
     CTestTOCScreen* OpenAnswered(bool inEU = false)
     {
         CTestTOCScreen* screen = OpenTOC();
-        events->SendEvent(new CountryResponse(inEU, inEU ? "FR" : "US", std::nullopt));
+        events->SendEvent(std::make_unique<CountryResponse>(inEU, inEU ? "FR" : "US", std::nullopt));
         return screen;
     }
 
@@ -117,7 +118,7 @@ TEST_F(GuildTOCScreenTest, TheAgeBandsFollowTheCountryAndAFailedCheckTakesTheStr
         ASSERT_NE(screen->GetEnterButton(), nullptr);
         EXPECT_TRUE(screen->GetEnterButton()->IsDisabled()) << c.what;
         CCaptureLog log;
-        events->SendEvent(new CountryResponse(c.inEU, "", c.error));
+        events->SendEvent(std::make_unique<CountryResponse>(c.inEU, "", c.error));
         EXPECT_TRUE(screen->IsFormShown()) << c.what;
         EXPECT_FALSE(screen->GetEnterButton()->IsDisabled()) << c.what;
         EXPECT_EQ(screen->GetAgeOldLabel(), c.older) << c.what;
@@ -218,13 +219,13 @@ TEST_F(GuildTOCScreenTest, SigningInComesFirstAndAFailedUploadReplaysTheWaitingE
 
     // A successful upload waits for the player's next press.
     screen->signedIn = true;
-    events->SendEvent(new ProfileUploadCompleted("profile", true, BRError()));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>("profile", true, BRError()));
     EXPECT_TRUE(screen->IsEnterPending());
     EXPECT_FALSE(profile.GuildTOC);
 
     BRError failed;
     failed.m_type = BRERROR_HTTP;
-    events->SendEvent(new ProfileUploadCompleted("profile", false, failed));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>("profile", false, failed));
     EXPECT_FALSE(screen->IsEnterPending());
     EXPECT_TRUE(profile.GuildTOC);
 }

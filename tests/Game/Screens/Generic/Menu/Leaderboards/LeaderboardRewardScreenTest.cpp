@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"

@@ -3,6 +3,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Game/Events/FoundUser.h"
 #include "Game/Objects/Profile/Friends/BRFriendList.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
@@ -530,8 +531,9 @@ TEST_F(LeaderboardScreenTest, ARankForAnotherBoardIsIgnoredAndTheDeadlineEndsThe
     mine.score = 5;
     mine.rank = 0;
     other.entries.push_back(mine);
-    events->SendEvent(new NLeaderboard::CRanksReceivedEvent(true, EError::NONE, "", "WeeklyMedallions:1",
-                                                            {{"WeeklyMedallions:1", other}}));
+    events->SendEvent(std::make_unique<NLeaderboard::CRanksReceivedEvent>(
+        true, EError::NONE, "", "WeeklyMedallions:1",
+        std::map<std::string, NLeaderboard::SLeaderboardInfo>{{"WeeklyMedallions:1", other}}));
     EXPECT_FALSE(screen->IsOwnRankReceived());
     EXPECT_EQ(screen->GetOwnEntry().rank, -1) << "nothing of the other board was taken";
 

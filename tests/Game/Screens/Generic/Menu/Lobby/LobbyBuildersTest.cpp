@@ -2,6 +2,7 @@
 // powers under the rules, drawn alike on both clients when the rules force them "same".
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "Game/Factories/PowerFactory.h"
@@ -15,7 +16,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 
 namespace
 {
@@ -209,8 +210,8 @@ TEST_F(LobbyBuildersTest, AHostedPrivateMatchTakesTheNameOfTheGuestWhoJoins)
         MatchmakingEvents::CMatchReadyEvent::SOpponent guest;
         guest.accountID = "guest-2";
         guest.name = "Wren";
-        CEventManager::SendEvent(
-            &events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+        CEventManager::SendEvent(&events, std::make_unique<MatchmakingEvents::CMatchReadyEvent>(
+                                              "Glade", CMatchData(), true, std::string(), guest));
     }
     world.pointers->m_pEventManager = nullptr;
     EXPECT_TRUE(lobby.matchReadySeen);

@@ -5,10 +5,10 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
 namespace

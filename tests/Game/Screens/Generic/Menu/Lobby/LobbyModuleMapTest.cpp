@@ -20,7 +20,7 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"

@@ -3,14 +3,15 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Factories/RoomDataList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PlayerCard.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PlayerCard.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Objects/Chat/CannedChatChoices.h"
@@ -313,7 +314,7 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     EXPECT_EQ(guestMatchmaking.GetCurrentState(), MatchmakingState::eIdle);
 
     // The new match exists: the creator announces it and closes the old connection.
-    pair.host.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(true)));
+    pair.host.events.SendEvent(std::make_unique<MatchmakingEvents::CRematchReadyEvent>(NewMatch(true)));
     EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_READY);
     EXPECT_EQ(pair.host.link.Sent(eNET_RematchReady), 1);
     EXPECT_EQ(host->GetRematchMatch().m_MatchID, "match-2");
@@ -326,7 +327,7 @@ TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsO
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(join->GetMatchID(), "match-2");
     // The joiner does not announce a match it did not make.
-    pair.guest.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(false)));
+    pair.guest.events.SendEvent(std::make_unique<MatchmakingEvents::CRematchReadyEvent>(NewMatch(false)));
     EXPECT_EQ(pair.guest.link.Sent(eNET_RematchReady), 0);
 
     // Once the old connection is gone the sync state may proceed.
@@ -376,7 +377,7 @@ TEST_F(LobbyRematchTest, TheHostsAnnouncementAndItsDropInOneFrameStillTakeTheJoi
 
     // The creator announces the new match and closes the old connection; the joiner hears both
     // before its next frame.
-    pair.host.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(true)));
+    pair.host.events.SendEvent(std::make_unique<MatchmakingEvents::CRematchReadyEvent>(NewMatch(true)));
     pair.Pump();
     ASSERT_EQ(pair.guest.lobby->rematchMatchID, "match-2");
     pair.guest.lobby->opponentPresent = false;
@@ -653,7 +654,7 @@ TEST(LobbyRematchScreenTest, AfterAMatchBothYesTakeTheLobbyThroughTheNewMatchBac
     ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 1; }));
     EXPECT_EQ(matchmaking.GetCurrentState(), MatchmakingState::eCreateMatch);
 
-    lobby.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(
+    lobby.events.SendEvent(std::make_unique<MatchmakingEvents::CRematchReadyEvent>(
         CMatchData("match-2", "match-2", "host-account", true, "10.0.0.2", 5000, "TCP", 2, 0, "Glade")));
     EXPECT_EQ(lobby.link.Sent(eNET_RematchReady), 1);
     ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 3; }));

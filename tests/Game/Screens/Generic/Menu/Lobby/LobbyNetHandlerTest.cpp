@@ -17,7 +17,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Events/LobbyNetworkEvents.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
@@ -32,7 +32,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
@@ -480,8 +480,8 @@ TEST_F(LobbyNetHandlerTest, OnlyAPrivateHostTakesItsGuestFromMatchmakingsReadyEv
         side.lobby->players[row.opponentIndex].stats.Name.clear();
         side.Open();
         CCaptureLog log;
-        CEventManager::SendEvent(
-            &side.events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+        CEventManager::SendEvent(&side.events, std::make_unique<MatchmakingEvents::CMatchReadyEvent>(
+                                                   "Glade", CMatchData(), true, std::string(), guest));
         const SPlayerPacket& opponent = side.lobby->players[row.opponentIndex];
         EXPECT_EQ(side.lobby->matchReadySeen, row.taken);
         EXPECT_EQ(opponent.stats.BRID == "guest-7", row.taken);
@@ -508,13 +508,13 @@ TEST_F(LobbyNetHandlerTest, AGuestWithANameKeepsItAndADeclinedInvitationIsMarked
     pair.host.Open();
     MatchmakingEvents::CMatchReadyEvent::SOpponent guest;
     guest.name = "Someone Else";
-    CEventManager::SendEvent(
-        &pair.host.events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+    CEventManager::SendEvent(&pair.host.events, std::make_unique<MatchmakingEvents::CMatchReadyEvent>(
+                                                    "Glade", CMatchData(), true, std::string(), guest));
     EXPECT_EQ(pair.host.lobby->players[1].stats.Name, "Guest");
 
     EXPECT_FALSE(pair.host.lobby->inviteDeclined);
     CEventManager::SendEvent(&pair.host.events,
-                             new MatchmakingEvents::CPrivateInviteDeclinedEvent(CPrivateMatchInvite()));
+                             std::make_unique<MatchmakingEvents::CPrivateInviteDeclinedEvent>(CPrivateMatchInvite()));
     EXPECT_TRUE(pair.host.lobby->inviteDeclined);
 }
 
@@ -729,7 +729,8 @@ TEST_F(LobbyNetHandlerTest, APrivateHostTakesItsJoinedGuestFromTheReadyMatchAndS
     host.Frame(0.05f);
     EXPECT_EQ(checks.Take(), 1);
 
-    host.events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-1", true, "Glade")));
+    host.events.SendEvent(
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("match-1", true, "Glade")));
     const SPlayerPacket& guest = host.lobby->players[1];
     EXPECT_TRUE(host.lobby->matchReadySeen);
     EXPECT_EQ(guest.stats.Name, "Rival");
@@ -748,7 +749,7 @@ TEST_F(LobbyNetHandlerTest, APrivateHostTakesItsJoinedGuestFromTheReadyMatchAndS
     SReconnectedMatch reconnected;
     reconnected.accepted = true;
     reconnected.opponentConnected = false;
-    CEventManager::SendEvent(&host.events, new CGameNetworkEvent<eNET_ReconnectedMatch>(&reconnected));
+    CEventManager::SendEvent(&host.events, std::make_unique<CGameNetworkEvent<eNET_ReconnectedMatch>>(&reconnected));
     EXPECT_FALSE(host.lobby->matchReadySeen);
     host.Frame(0.05f);
     EXPECT_EQ(checks.Take(), 1);
@@ -763,7 +764,7 @@ TEST_F(LobbyNetHandlerTest, AReadyMatchReachingAnyOtherLobbyIsReportedAndIgnored
     const std::string before = pair.guest.lobby->players[0].stats.Name;
     CCaptureLog log;
     pair.guest.events.SendEvent(
-        new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("match-1", false, "Glade")));
+        std::make_unique<MatchmakingEvents::CMatchReadyEvent>(MakeMatchReadyEvent("match-1", false, "Glade")));
     EXPECT_FALSE(pair.guest.lobby->matchReadySeen);
     EXPECT_EQ(pair.guest.lobby->players[0].stats.Name, before);
     bool reported = false;

@@ -18,7 +18,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"

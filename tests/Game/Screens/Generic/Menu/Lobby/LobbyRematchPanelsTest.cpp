@@ -24,15 +24,15 @@
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/Events/BonusXpFromAdEvent.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/GlobalGameValues.h"
+#include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Powers/PowerSettings.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
@@ -432,7 +432,8 @@ TEST_F(LobbyRematchPanelsTest, TheBonusOfferComesOnceTheItemsAreInAndRoundsUp)
     EXPECT_FLOAT_EQ(step->GetOfferedBonuses().at(2).second, 0.5f);
 
     // The paid-out bonus reaches the items, by category; the universal one takes the universal bonus.
-    side.side.events.SendEvent(new CBonusXpFromAdEvent(13, 0.5f, {{2, {4, 0.5f}}, {5, {9, 0.5f}}}));
+    side.side.events.SendEvent(std::make_unique<CBonusXpFromAdEvent>(
+        13, 0.5f, CBonusXpFromAdEvent::CategoryMap{{2, {4, 0.5f}}, {5, {9, 0.5f}}}));
     EXPECT_EQ(step->GetPowerItems()[0].pDisplay->GetTotal(), 11);
     EXPECT_EQ(step->GetPowerItems()[1].pDisplay->GetTotal(), 38);
 }
@@ -530,11 +531,11 @@ TEST_F(LobbyRematchPanelsTest, TheDoubledPrizeIsPaidOnlyOnceTheAdvertisementBoth
         side.Run(*step, 0.6f);
         const uint64_t before = side.profile.Medallions;
         if (row.reward)
-            side.side.events.SendEvent(new CAdRewardEvent());
+            side.side.events.SendEvent(std::make_unique<CAdRewardEvent>());
         if (row.willNotShow)
-            side.side.events.SendEvent(new CAdWillNotShow());
+            side.side.events.SendEvent(std::make_unique<CAdWillNotShow>());
         if (row.ended)
-            side.side.events.SendEvent(new CAdEndedEvent(true, 0));
+            side.side.events.SendEvent(std::make_unique<CAdEndedEvent>(true, 0));
         EXPECT_EQ(side.profile.Medallions - before, row.paid);
         EXPECT_EQ(step->GetLastDoubledPrize(), static_cast<long long>(row.paid));
     }
@@ -559,12 +560,12 @@ TEST_F(LobbyRematchPanelsTest, TheWatchedBonusAdvertisementShowsTheLinesAgainWit
     for (const CLobbyModule_Rematch::SPowerItem& item : step->GetPowerItems())
         EXPECT_EQ(item.pPopper->GetPoppingState(), POPPING_OUT);
     // It pays and ends: the offer is over, and no prize is doubled.
-    side.side.events.SendEvent(new CAdRewardEvent());
-    side.side.events.SendEvent(new CAdEndedEvent(true, 0));
+    side.side.events.SendEvent(std::make_unique<CAdRewardEvent>());
+    side.side.events.SendEvent(std::make_unique<CAdEndedEvent>(true, 0));
     EXPECT_FALSE(step->IsBonusXpOfferMade());
     EXPECT_EQ(side.profile.Medallions, medallions);
     // The bonus arrives afterwards: the lines come back, counting the bonus.
-    side.side.events.SendEvent(new CBonusXpFromAdEvent(5, 0.5f, {}));
+    side.side.events.SendEvent(std::make_unique<CBonusXpFromAdEvent>(5, 0.5f, CBonusXpFromAdEvent::CategoryMap()));
     for (const CLobbyModule_Rematch::SPowerItem& item : step->GetPowerItems())
         EXPECT_EQ(item.pPopper->GetPoppingState(), POPPING_IN);
     side.Run(*step, 3.0f);

@@ -7,12 +7,12 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/SpyPlayerCard.h"
-#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Objects/UserInterface/SpyPlayerCard.h"
+#include "Game/Objects/UserInterface/TowerButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Factories/PowerFactory.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/TowerFactory.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

@@ -8,12 +8,12 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
-#include "Game/Objects/UI/SelectableButton.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/SelectableButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
-#include "tests/Game/Objects/UI/PowerTreeSupport.h"
+#include "tests/Game/Objects/UserInterface/PowerTreeSupport.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

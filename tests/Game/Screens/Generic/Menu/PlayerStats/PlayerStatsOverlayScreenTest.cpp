@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -18,9 +19,9 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/AdWillNotShow.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/OpenScreens.h"
@@ -42,7 +43,10 @@ protected:
         game->m_pScreenManager->Load(overlay, nullptr, -5.0f, SCREEN_FLAG_REPLACE_CHILDREN);
     }
 
-    void Send(IEvent* event) { CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, event); }
+    void Send(std::unique_ptr<IEvent> event)
+    {
+        CEventManager::SendEvent(game->GetGamePointers()->m_pEventManager, std::move(event));
+    }
     void Step(float seconds)
     {
         SGameTime time;
@@ -67,14 +71,14 @@ TEST_F(PlayerStatsOverlayScreenTest, TheShowEventSlidesTheOverlayAwayAndBack)
     EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
     EXPECT_FLOAT_EQ(overlay->GetSlide(), 1.0f);
 
-    Send(new CShowPlayerStatsOverlay(false, 0, 0));
+    Send(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
     EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN);
     Step(CPlayerStatsOverlayScreen::kSlideTime / 2.0f);
     EXPECT_NEAR(overlay->GetSlide(), 0.5f, 1e-4f) << "it slides by frame time";
     Step(CPlayerStatsOverlayScreen::kSlideTime);
     EXPECT_FLOAT_EQ(overlay->GetSlide(), 0.0f);
 
-    Send(new CShowPlayerStatsOverlay(true, 0, 0));
+    Send(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     Step(CPlayerStatsOverlayScreen::kSlideTime * 2.0f);
     EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_SHOWN);
     EXPECT_FLOAT_EQ(overlay->GetSlide(), 1.0f);
@@ -95,25 +99,25 @@ TEST_F(PlayerStatsOverlayScreenTest, TheCountersFollowTheirEventsAndNeverWrap)
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
     const uint64_t held = profile->Medallions;
     profile->Medallions = uint64_t{1} << 40;
-    Send(new CMedallionsUpdated(0));
-    Send(new CEnergyUpdated(12));
-    Send(new CBattleScoreUpdated(345));
+    Send(std::make_unique<CMedallionsUpdated>(0));
+    Send(std::make_unique<CEnergyUpdated>(12));
+    Send(std::make_unique<CBattleScoreUpdated>(345));
     EXPECT_EQ(overlay->GetShownMedallions(), uint64_t{1} << 40) << "read from the profile, 64-bit";
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS), "Medallions 1099511627776");
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_ENERGY), "Energy 12");
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_BATTLE_SCORE), "Battle score 345");
 
     // The show event's counters are amounts held back, added to what the overlay shows.
-    Send(new CShowPlayerStatsOverlay(true, 5, 3));
+    Send(std::make_unique<CShowPlayerStatsOverlay>(true, 5, 3));
     EXPECT_EQ(overlay->GetShownMedallions(), (uint64_t{1} << 40) + 5);
     EXPECT_EQ(overlay->GetShownEnergy(), 15u);
-    Send(new CShowPlayerStatsOverlay(true, 0, 0));
+    Send(std::make_unique<CShowPlayerStatsOverlay>(true, 0, 0));
     EXPECT_EQ(overlay->GetShownEnergy(), 12u);
 
     // At the top of the range the sum stays there.
     profile->Medallions = kMost - 2;
-    Send(new CMedallionsUpdated(kMost - 2));
-    Send(new CShowPlayerStatsOverlay(true, 10, 0));
+    Send(std::make_unique<CMedallionsUpdated>(kMost - 2));
+    Send(std::make_unique<CShowPlayerStatsOverlay>(true, 10, 0));
     EXPECT_EQ(overlay->GetShownMedallions(), kMost);
     EXPECT_EQ(overlay->GetCounterText(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS),
               "Medallions 18446744073709551615");
@@ -126,29 +130,29 @@ TEST_F(PlayerStatsOverlayScreenTest, CountersAndButtonsShowAndHideOnTheirEvents)
     const struct
     {
         const char* what;
-        std::function<IEvent*()> event;
+        std::function<std::unique_ptr<IEvent>()> event;
         std::function<bool(const CPlayerStatsOverlayScreen&)> state;
         bool expected;
     } rows[] = {
-        {"battle score away", [] { return new CShowOverlayBattlescore(false); },
+        {"battle score away", [] { return std::make_unique<CShowOverlayBattlescore>(false); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsBattleScoreShown(); }, false},
-        {"battle score back by its other name", [] { return new CShowOverlayVornixcore(true); },
+        {"battle score back by its other name", [] { return std::make_unique<CShowOverlayVornixcore>(true); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsBattleScoreShown(); }, true},
-        {"open tokens in", [] { return new CShowOverlayOpenTokens(true); },
+        {"open tokens in", [] { return std::make_unique<CShowOverlayOpenTokens>(true); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsOpenTokensShown(); }, true},
-        {"open tokens away", [] { return new CShowOverlayOpenTokens(false); },
+        {"open tokens away", [] { return std::make_unique<CShowOverlayOpenTokens>(false); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsOpenTokensShown(); }, false},
-        {"earn energy shown", [] { return new CShowEarnEnergyEvent(); },
+        {"earn energy shown", [] { return std::make_unique<CShowEarnEnergyEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnEnergyShown(); }, true},
-        {"earn energy hidden", [] { return new CHideEarnEnergyEvent(); },
+        {"earn energy hidden", [] { return std::make_unique<CHideEarnEnergyEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnEnergyShown(); }, false},
-        {"earn medallions shown", [] { return new CShowEarnMedallionsEvent(); },
+        {"earn medallions shown", [] { return std::make_unique<CShowEarnMedallionsEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnMedallionsShown(); }, true},
-        {"earn medallions hidden", [] { return new CHideEarnMedallionsEvent(); },
+        {"earn medallions hidden", [] { return std::make_unique<CHideEarnMedallionsEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.IsEarnMedallionsShown(); }, false},
-        {"buy buttons hidden", [] { return new CHideBuyInGameCurrencyButtonsEvent(); },
+        {"buy buttons hidden", [] { return std::make_unique<CHideBuyInGameCurrencyButtonsEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.AreBuyButtonsShown(); }, false},
-        {"buy buttons shown", [] { return new CShowBuyInGameCurrencyButtonsEvent(); },
+        {"buy buttons shown", [] { return std::make_unique<CShowBuyInGameCurrencyButtonsEvent>(); },
          [](const CPlayerStatsOverlayScreen& o) { return o.AreBuyButtonsShown(); }, true},
     };
     for (const auto& row : rows)
@@ -196,7 +200,7 @@ TEST_F(PlayerStatsOverlayScreenTest, EachBuyButtonAsksTheMenuForTheStoreOnItsCur
     EXPECT_EQ(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_BATTLE_SCORE), nullptr);
 
     // Hidden, they are not drawn and a press that still reaches one asks for nothing.
-    Send(new CHideBuyInGameCurrencyButtonsEvent());
+    Send(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
     Input();
     presses.seen.clear();
     for (const auto& row : rows)
@@ -206,7 +210,7 @@ TEST_F(PlayerStatsOverlayScreenTest, EachBuyButtonAsksTheMenuForTheStoreOnItsCur
         overlay->ButtonPressed(overlay->GetBuyButton(row.counter), cb);
     }
     EXPECT_TRUE(presses.seen.empty());
-    Send(new CShowBuyInGameCurrencyButtonsEvent());
+    Send(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
     Input();
     EXPECT_TRUE(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->m_bVisible);
 }
@@ -218,13 +222,15 @@ TEST_F(PlayerStatsOverlayScreenTest, EachEarnButtonShowsOnItsEventsAndItsPressIs
     {
         int counter;
         const char* name;
-        std::function<IEvent*()> show;
-        std::function<IEvent*()> hide;
+        std::function<std::unique_ptr<IEvent>()> show;
+        std::function<std::unique_ptr<IEvent>()> hide;
     } rows[] = {
-        {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, "EarnMedallions", [] { return new CShowEarnMedallionsEvent(); },
-         [] { return new CHideEarnMedallionsEvent(); }},
-        {CPlayerStatsOverlayScreen::COUNTER_ENERGY, "EarnEnergy", [] { return new CShowEarnEnergyEvent(); },
-         [] { return new CHideEarnEnergyEvent(); }},
+        {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, "EarnMedallions",
+         [] { return std::make_unique<CShowEarnMedallionsEvent>(); },
+         [] { return std::make_unique<CHideEarnMedallionsEvent>(); }},
+        {CPlayerStatsOverlayScreen::COUNTER_ENERGY, "EarnEnergy",
+         [] { return std::make_unique<CShowEarnEnergyEvent>(); },
+         [] { return std::make_unique<CHideEarnEnergyEvent>(); }},
     };
     CScreenManager* screens = game->m_pScreenManager;
     const float quarter = 0.25f * static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());

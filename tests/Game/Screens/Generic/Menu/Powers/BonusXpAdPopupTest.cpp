@@ -14,7 +14,7 @@
 #include "Game/Events/BonusXpFromAdEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/Powers/PowerSettings.h"
-#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/XPDisplayObject.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"

@@ -11,7 +11,7 @@
 #include "Game/Events/PowerSelectedEvent.h"
 #include "Game/Events/PowerUnlockedEvent.h"
 #include "Game/Objects/Powers/PowerSettings.h"
-#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Objects/Powers/PowerTreeWorld.h"

@@ -2,6 +2,8 @@
 // it shows, its one-time notices, the unlock popup a tree click opens, and how it closes.
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
@@ -11,7 +13,7 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Objects/Powers/PowerSettings.h"
-#include "Game/Objects/UI/PowerTreeDisplay.h"
+#include "Game/Objects/UserInterface/PowerTreeDisplay.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
@@ -237,7 +239,7 @@ TEST_F(PowersManagementScreenTest, ASlotButtonJumpsToItsCategoryUnlessItsPowerLe
     EXPECT_EQ(screen->GetTreeDisplay()->GetData().selected, 38u);
 
     // The power of slot 1 (Track) leaves: its button does nothing any more.
-    events->SendEvent(new PowerDeselectedEvent(10));
+    events->SendEvent(std::make_unique<PowerDeselectedEvent>(10));
     EXPECT_FALSE(screen->GetSlots()[1].hasPower);
     EXPECT_FALSE(screen->GetSlotIcon(1)->m_bVisible);
     Press(screen, "change_category_slot_1");
@@ -249,11 +251,11 @@ TEST_F(PowersManagementScreenTest, ASlotButtonJumpsToItsCategoryUnlessItsPowerLe
     }
 
     // A selected power takes the first slot copy without one.
-    events->SendEvent(new PowerSelectedEvent(55));
+    events->SendEvent(std::make_unique<PowerSelectedEvent>(55));
     EXPECT_TRUE(screen->GetSlots()[1].hasPower);
     EXPECT_EQ(screen->GetSlots()[1].category, 5u);
     // With every copy full, a selection changes none of them.
-    events->SendEvent(new PowerSelectedEvent(66));
+    events->SendEvent(std::make_unique<PowerSelectedEvent>(66));
     EXPECT_EQ(screen->GetSlots()[0].power, 38u);
     EXPECT_EQ(screen->GetSlots()[1].power, 55u);
     EXPECT_EQ(screen->GetSlots()[2].power, 24u);
@@ -263,11 +265,11 @@ TEST_F(PowersManagementScreenTest, ATreeClickOpensTheUnlockPopupOnce)
 {
     SeeAllNotices();
     CPowersManagementScreen* screen = OpenScreen();
-    events->SendEvent(new PowerClickedEvent(52));
+    events->SendEvent(std::make_unique<PowerClickedEvent>(52));
     auto* popup = dynamic_cast<PowerUnlockPopupScreen*>(screen->GetScreen("PowerUnlockPopupScreen"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetPowerInfo()->TypeName, 52u);
-    events->SendEvent(new PowerClickedEvent(53));
+    events->SendEvent(std::make_unique<PowerClickedEvent>(53));
     EXPECT_EQ(screen->GetChildCount("PowerUnlockPopupScreen"), 1);
     // While it is open the back key does nothing.
     Settle(screen);

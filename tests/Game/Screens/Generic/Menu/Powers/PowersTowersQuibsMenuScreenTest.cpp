@@ -2,6 +2,8 @@
 // the back key, and where each close leads through the main menu.
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
@@ -9,8 +11,8 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -189,13 +191,13 @@ TEST_F(PowersTowersQuibsMenuTest, AResizeRebuildsTheStoreButtonOnlyWhenItsSizeCl
 
     // Wider still: the same class, so the same button, only re-anchored at the new right edge.
     SetDisplay(UIParadigm_Tablet, 512, 720);
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
     EXPECT_EQ(hub->GetStoreButton(), before);
     EXPECT_EQ(hub->GetStoreButton()->GetUpdateCount(), 1);
 
     // Narrower than 1.43125 : 1: a new, small button in the same place in the tree.
     SetDisplay(UIParadigm_Tablet, 512, 512);
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
     ASSERT_TRUE(hub->UsesSmallButtons());
     EXPECT_EQ(hub->GetStoreButton()->GetSpriteInfoStruct(),
               textures->GetSpriteInfoPtr("shared_sheet", "tutorial_store_button_small"));

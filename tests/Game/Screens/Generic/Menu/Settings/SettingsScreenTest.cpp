@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -19,10 +20,10 @@
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Game/Events/ChoseServerSave.h"
 #include "Game/Events/ProfileUploadCompleted.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/IconButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/IconButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -202,7 +203,7 @@ TEST_F(SettingsScreenTest, NotificationsTurnedOnWithoutAnAccountAskForASignInAnd
     EXPECT_TRUE(settings->IsNotificationsRequestPending());
 
     // The login closes the prompt; nothing is asked before the profile has gone up.
-    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpen, BRError()));
     EXPECT_EQ(signIn->GetState(), SCREEN_UNLOAD_REQUESTED);
     EXPECT_FALSE(settings->IsNotificationsRequestPending());
     game->ProcessLoginHelper();
@@ -211,8 +212,8 @@ TEST_F(SettingsScreenTest, NotificationsTurnedOnWithoutAnAccountAskForASignInAnd
     // The player took the cloud copy, which knows nothing of the choice, and it went up.
     profile->m_iPushNoteSetting = 0;
     const int32_t promptsBefore = profile->PushNotePromptCount;
-    events->SendEvent(new ChoseServerSave());
-    events->SendEvent(new ProfileUploadCompleted("Profile.save", true, BRError()));
+    events->SendEvent(std::make_unique<ChoseServerSave>());
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>("Profile.save", true, BRError()));
     game->ProcessLoginHelper();
     auto* question = screens->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
     ASSERT_NE(question, nullptr) << "the notifications question was never asked";
@@ -242,8 +243,8 @@ TEST_F(SettingsScreenTest, ALoginWithoutACloudSaveTakenAsksNothingMoreAndTurning
 
     settings->HandleButton("Notifications");
     ASSERT_TRUE(settings->IsNotificationsRequestPending());
-    events->SendEvent(new LoginCompleted(BRSessionStateOpenNewUser, BRError()));
-    events->SendEvent(new ProfileUploadCompleted("Profile.save", true, BRError()));
+    events->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpenNewUser, BRError()));
+    events->SendEvent(std::make_unique<ProfileUploadCompleted>("Profile.save", true, BRError()));
     game->ProcessLoginHelper();
     EXPECT_EQ(screens->GetScreenRecursive("ConfirmationScreen"), nullptr) << "the choice made here still stands";
     EXPECT_EQ(profile->m_iPushNoteSetting, 1);

@@ -18,11 +18,11 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedClock.h"
 

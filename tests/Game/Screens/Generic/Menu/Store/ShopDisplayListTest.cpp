@@ -11,10 +11,10 @@
 
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
-#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
@@ -30,7 +30,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Advertising/AdHandler.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/AnalyticsRecorder.h"
 

@@ -24,7 +24,7 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UserInterface/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
@@ -495,7 +495,7 @@ TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowA
     {
         // 100 points more on each side and 50 above and below.
         CTestWindowMargins wider(200, 100);
-        events->SendEvent(new ScreenResizedEvent());
+        events->SendEvent(std::make_unique<ScreenResizedEvent>());
         EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetX(), corner.x - 100.0f);
         EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetY(), corner.y + 50.0f);
         EXPECT_FLOAT_EQ(screen->GetShopDisplayList()->GetWH().x,
@@ -503,6 +503,6 @@ TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowA
         EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half) << "the shown page stays centred";
         EXPECT_FLOAT_EQ(screen->GetCategoriesContainer()->GetX(), -4.0f * half);
     }
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
     EXPECT_EQ(screen->GetHomeAnchor()->GetXY(), corner);
 }

@@ -26,10 +26,10 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/FlipCard.h"
-#include "Game/Objects/UI/PremiumButton.h"
-#include "Game/Objects/UI/ShopCardParts.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlipCard.h"
+#include "Game/Objects/UserInterface/PremiumButton.h"
+#include "Game/Objects/UserInterface/ShopCardParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -39,11 +39,11 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/TowerFactory.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Objects/UserInterface/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -857,7 +857,7 @@ TEST_F(TowersShopTest, ThePremiumButtonBuysThroughTheStoreAndTheDeliveredUnlockE
     EXPECT_FALSE(shop->IsLoadingShown());
     shop->HandleButton(button->m_pButton);
     EXPECT_TRUE(shop->IsLoadingShown());
-    CEventManager::SendEvent(events, new CTowerFullUnlockedEvent(0x100000));
+    CEventManager::SendEvent(events, std::make_unique<CTowerFullUnlockedEvent>(0x100000));
     EXPECT_FALSE(shop->IsLoadingShown());
 
     // Offline, the button sells nothing and the player is told so.
@@ -1095,7 +1095,7 @@ TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
     {
         // 100 points more on each side and 50 above and below: the corners move out by as much.
         CTestWindowMargins wider(200, 100);
-        events->SendEvent(new ScreenResizedEvent());
+        events->SendEvent(std::make_unique<ScreenResizedEvent>());
         for (size_t i = 0; i < std::size(rows); ++i)
         {
             EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x - 100.0f) << rows[i].shop;
@@ -1105,7 +1105,7 @@ TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
         }
     }
     // Back to the design size: back to where they opened.
-    events->SendEvent(new ScreenResizedEvent());
+    events->SendEvent(std::make_unique<ScreenResizedEvent>());
     for (size_t i = 0; i < std::size(rows); ++i)
     {
         EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x) << rows[i].shop;

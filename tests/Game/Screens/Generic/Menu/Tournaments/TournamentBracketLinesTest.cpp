@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"

@@ -84,9 +84,9 @@ TEST_F(TournamentGamePendingOpenerTest, ANoticeWithoutItsMatchupIsReportedAndThe
 {
     CCaptureLog log;
     CTournamentGamePendingOpener opener(bag.get(), "");
-    Tournament::PendingMatchupEvent* notice = MakePendingMatchupNotice({"me", "rival"}, 0, 0);
+    std::unique_ptr<Tournament::PendingMatchupEvent> notice = MakePendingMatchupNotice({"me", "rival"}, 0, 0);
     notice->position.match = 5;
-    events->SendEvent(notice);
+    events->SendEvent(std::move(notice));
     EXPECT_TRUE(log.HasLineContaining("[Tournaments] Missing matchup data"));
     ASSERT_NE(Bar(), nullptr);
     EXPECT_EQ(Bar()->GetOpponentId(), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
@@ -70,12 +71,12 @@ TEST_F(TournamentGamePendingScreenTest, StatsArrivingAfterFiveSecondsKeepTheBarA
     ASSERT_TRUE(IsOpen(bar));
     SPlayerStats stats("rival");
     stats.Name = "Rival Ruth";
-    events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+    events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
     EXPECT_EQ(bar->GetNameText()->GetText(), "Rival Ruth");
     // Someone else's stats change nothing.
     SPlayerStats other("someone");
     other.Name = "Other";
-    events->SendEvent(new CPlayerStatsReceivedEvent(true, "", other, ""));
+    events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", other, ""));
     EXPECT_EQ(bar->GetNameText()->GetText(), "Rival Ruth");
     Run(6.5f, 0.1f);
     EXPECT_TRUE(IsOpen(bar)) << "11.5 s after it opened the bar is still there";

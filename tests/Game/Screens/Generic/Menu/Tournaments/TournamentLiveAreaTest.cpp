@@ -27,24 +27,24 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/Spinner.h"
+#include "Game/Objects/UserInterface/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Settings/ReplaySettings.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -992,7 +992,7 @@ TEST_F(TournamentLiveAreaTest, TheWinnersNameIsCutToThePlaquesOwnWidthOnWholeCha
     {
         SPlayerStats stats("p0");
         stats.Name = shown;
-        events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+        events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         Run(0.2f);
     };
     arrive("Al");

@@ -258,8 +258,8 @@ protected:
     // The answer to a read of the record: an update result.
     void Update(const Tournament::STournamentData& record, bool success = true)
     {
-        events->SendEvent(
-            new Tournament::UpdateTournamentResultEvent(success, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
+        events->SendEvent(std::make_unique<Tournament::UpdateTournamentResultEvent>(
+            success, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
     }
     // The statistics of every player asked for so far arrive.
     void AnswerStats()
@@ -270,7 +270,7 @@ protected:
         {
             SPlayerStats stats(id);
             stats.Name = "Player " + id;
-            events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+            events->SendEvent(std::make_unique<CPlayerStatsReceivedEvent>(true, "", stats, ""));
         }
     }
     // Opens the screen on the record and runs until its first page has slid in.

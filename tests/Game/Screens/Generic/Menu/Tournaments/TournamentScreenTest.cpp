@@ -12,14 +12,14 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/PrizeDataList.h"
-#include "Game/GameSystemPointers.h"
+#include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
-#include "Game/VornixSpecialEvents.h"
+#include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -271,10 +271,10 @@ TEST_F(TournamentScreenTest, AJoinThatReadsBackWithoutThePlayerSaysWhyByHowTheTo
     {
         STournamentData record = Record("c", {"c"});
         CTournamentScreen* screen = OpenOn(record);
-        auto* joined =
-            new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
+        auto joined = std::make_unique<Tournament::JoinTournamentResultEvent>(
+            true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
         joined->playerId = kMe;
-        events->SendEvent(joined);
+        events->SendEvent(std::move(joined));
         ASSERT_TRUE(screen->m_bJoined) << row.name;
         EXPECT_EQ(screen->GetReturnScreen(), "MainMenuScreen");
 
@@ -306,25 +306,28 @@ TEST_F(TournamentScreenTest, AnotherPlayersJoinKeepsTheReturnScreenAndAnotherTou
     STournamentData record = Record("c", {"c"});
     CTournamentScreen* screen = OpenScreen(Summary(), 20.0f, -1.0f, "TournamentSelectScreen");
     Update(record);
-    auto* other = new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
+    auto other = std::make_unique<Tournament::JoinTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
     other->playerId = "p2";
-    events->SendEvent(other);
+    events->SendEvent(std::move(other));
     EXPECT_EQ(screen->GetReturnScreen(), "TournamentSelectScreen");
     STournamentData elsewhere = record;
     elsewhere.id = "T2";
-    auto* mine =
-        new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, elsewhere);
+    auto mine = std::make_unique<Tournament::JoinTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, elsewhere);
     mine->playerId = kMe;
-    events->SendEvent(mine);
+    events->SendEvent(std::move(mine));
     EXPECT_EQ(screen->GetReturnScreen(), "TournamentSelectScreen");
     // The player's own join, then their leave, puts it back.
-    auto* own = new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
+    auto own = std::make_unique<Tournament::JoinTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
     own->playerId = kMe;
-    events->SendEvent(own);
+    events->SendEvent(std::move(own));
     EXPECT_EQ(screen->GetReturnScreen(), "MainMenuScreen");
-    auto* left = new Tournament::LeaveTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
+    auto left = std::make_unique<Tournament::LeaveTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
     left->playerId = kMe;
-    events->SendEvent(left);
+    events->SendEvent(std::move(left));
     EXPECT_EQ(screen->GetReturnScreen(), "TournamentSelectScreen");
     EXPECT_EQ(analytics.PairsOf("tournamentJoin").size(), 2u);
     EXPECT_EQ(analytics.PairsOf("tournamentLeave").size(), 1u);
@@ -336,8 +339,8 @@ TEST_F(TournamentScreenTest, AFailedModifyStillReportsItsAnalyticsWithSuccessZer
     CTournamentScreen* screen = OpenOn(record);
     STournamentData changed = record;
     changed.state.isPublic = true;
-    events->SendEvent(
-        new Tournament::ModifyTournamentResultEvent(false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, changed));
+    events->SendEvent(std::make_unique<Tournament::ModifyTournamentResultEvent>(
+        false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, changed));
     const auto reports = analytics.PairsOf("tournamentModify");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].at("success"), "0");
@@ -351,13 +354,13 @@ TEST_F(TournamentScreenTest, AFailedCreateIsNotTakenAsCreated)
     CTournamentScreen* screen = OpenScreen(Tournament::STournamentPublicData(), 20.0f, -1.0f, "TournamentsMenuScreen");
     Run(0.5f);
     STournamentData made = Record(kMe, {kMe});
-    events->SendEvent(
-        new Tournament::CreateTournamentResultEvent(false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, made));
+    events->SendEvent(std::make_unique<Tournament::CreateTournamentResultEvent>(
+        false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, made));
     EXPECT_TRUE(screen->GetTournament().id.empty());
     EXPECT_TRUE(screen->GetPublicData().id.empty());
     EXPECT_EQ(screen->GetReturnScreen(), "TournamentsMenuScreen");
-    events->SendEvent(
-        new Tournament::CreateTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, made));
+    events->SendEvent(std::make_unique<Tournament::CreateTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, made));
     EXPECT_EQ(screen->GetPublicData().id, "T1");
     EXPECT_EQ(screen->GetReturnScreen(), "MainMenuScreen");
 }

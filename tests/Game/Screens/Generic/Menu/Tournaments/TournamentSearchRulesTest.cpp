@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Replays/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSearchRules.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TourPlayerListItem.h"
@@ -188,9 +189,10 @@ TEST_F(TournamentStagingAreaTest, AJoinedPlayerNotYetInTheRecordIsShownLastWithT
     STournamentData record = Record("c", {"c"});
     record.state.isPublic = true;
     CTournamentScreen* screen = OpenOn(record);
-    auto* joined = new Tournament::JoinTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
+    auto joined = std::make_unique<Tournament::JoinTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record);
     joined->playerId = kMe;
-    events->SendEvent(joined);
+    events->SendEvent(std::move(joined));
     CTournamentScreen_StagingArea* page = Page(screen);
     EXPECT_EQ(page->GetCountText()->GetText(), "2/8 PLAYERS WAITING...");
     auto* slot = dynamic_cast<CTourPlayerListItem*>(page->GetPlayerList()->GetItems()[1]);

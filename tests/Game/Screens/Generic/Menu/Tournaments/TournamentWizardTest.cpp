@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,13 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/Objects/UI/CheckBoxWidget.h"
-#include "Game/Objects/UI/PoppingObject.h"
-#include "Game/Objects/UI/RadioButtons.h"
-#include "Game/Objects/UI/RuleListItem.h"
-#include "Game/Objects/UI/SliderControl.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/StatefulButton.h"
+#include "Game/Objects/UserInterface/CheckBoxWidget.h"
+#include "Game/Objects/UserInterface/PoppingObject.h"
+#include "Game/Objects/UserInterface/RadioButtons.h"
+#include "Game/Objects/UserInterface/RuleListItem.h"
+#include "Game/Objects/UserInterface/SliderControl.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/StatefulButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -284,8 +285,8 @@ TEST_F(TournamentWizardTest, AFailedCreateShowsTheErrorAndKeepsThePage)
     ASSERT_NE(page, nullptr);
     page->HandleNext();
     ASSERT_TRUE(page->IsCreating());
-    events->SendEvent(new Tournament::CreateTournamentResultEvent(false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR,
-                                                                  Tournament::STournamentData()));
+    events->SendEvent(std::make_unique<Tournament::CreateTournamentResultEvent>(
+        false, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, Tournament::STournamentData()));
     Run(0.2f);
     EXPECT_FALSE(page->IsCreating());
     EXPECT_FALSE(screen->m_bRequestInProgress);
@@ -817,8 +818,8 @@ TEST_F(TournamentWizardTest, AHostOnlyPublicTournamentIsCreatedWithTheSummaryOfI
     Tournament::STournamentData record("T9");
     record.rules = createdRules[0];
     record.state.isPublic = true;
-    events->SendEvent(
-        new Tournament::CreateTournamentResultEvent(true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
+    events->SendEvent(std::make_unique<Tournament::CreateTournamentResultEvent>(
+        true, Tournament::EError::ERR_TOURNAMENT_NO_ERROR, record));
     const auto sent = analytics.PairsOf("tournamentCreate");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at("private"), "1");

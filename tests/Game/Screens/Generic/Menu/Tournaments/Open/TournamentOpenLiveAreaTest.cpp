@@ -7,8 +7,8 @@
 
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
+#include "Game/Objects/UserInterface/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
@@ -11,7 +12,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
-#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/OpenPlayerListItem.h"
@@ -287,7 +288,7 @@ TEST_F(TournamentOpenStagingAreaTest, AJoinAnswerWithAnErrorAndSuccessIsAFailure
     spendAnswers.at(0)(true);
     ASSERT_EQ(joins.size(), 1u);
     const BRError error(BRERROR_SERVICE, "The open is full", "ERR_TOURNAMENT_OPEN_FULL", "", 400);
-    events->SendEvent(new Tournament::JoinOpenResultEvent(joins[0].tag, true, &error));
+    events->SendEvent(std::make_unique<Tournament::JoinOpenResultEvent>(joins[0].tag, true, &error));
     EXPECT_EQ(AlertTitle(), Text(324));
     EXPECT_EQ(Label(screen), "JOIN");
     // The manager that sent it gave the price back, once.
@@ -320,7 +321,7 @@ TEST_F(TournamentOpenStagingAreaTest, AnotherPagesJoinAnswerIsNotThisPagesAlert)
     Answer(page, "ConfirmYes_Entry");
     spendAnswers.at(0)(true);
     ASSERT_EQ(joins.size(), 1u);
-    events->SendEvent(new Tournament::JoinOpenResultEvent(joins[0].tag + 1000, false, nullptr));
+    events->SendEvent(std::make_unique<Tournament::JoinOpenResultEvent>(joins[0].tag + 1000, false, nullptr));
     EXPECT_EQ(AlertTitle(), "");
     EXPECT_TRUE(page->IsEntryInFlight());
 }
