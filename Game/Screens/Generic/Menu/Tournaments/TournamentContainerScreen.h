@@ -58,9 +58,10 @@ protected:
     // Queues the page in place of one queued before, and starts hiding the shown one; a page still
     // hiding from an earlier swap is unloaded at once.
     template <class TPage>
-    void QueuePage(TPage* page, bool animatedHide, TPage*& queued, TPage*& current, TPage*& hiding);
+    void QueuePage(TPage* page, bool animatedHide, std::unique_ptr<TPage>& queued, TPage*& current, TPage*& hiding);
     // Loads the queued page with its data (then dropped) as the shown one.
-    template <class TPage> void LoadQueuedPage(TPage*& queued, std::unique_ptr<IScreenData>& data, TPage*& current);
+    template <class TPage>
+    void LoadQueuedPage(std::unique_ptr<TPage>& queued, std::unique_ptr<IScreenData>& data, TPage*& current);
     // Unloads the hiding page once it is hidden.
     template <class TPage> void UnloadHiddenPage(TPage*& hiding);
 
@@ -96,11 +97,10 @@ template <class TPage> TPage* CTournamentContainerScreen::MakePage(const std::st
 }
 
 template <class TPage>
-void CTournamentContainerScreen::QueuePage(TPage* page, bool animatedHide, TPage*& queued, TPage*& current,
-                                           TPage*& hiding)
+void CTournamentContainerScreen::QueuePage(TPage* page, bool animatedHide, std::unique_ptr<TPage>& queued,
+                                           TPage*& current, TPage*& hiding)
 {
-    delete queued;
-    queued = page;
+    queued.reset(page);
     if (current == nullptr)
         return;
     current->HideSubScreen(animatedHide);
@@ -111,10 +111,11 @@ void CTournamentContainerScreen::QueuePage(TPage* page, bool animatedHide, TPage
 }
 
 template <class TPage>
-void CTournamentContainerScreen::LoadQueuedPage(TPage*& queued, std::unique_ptr<IScreenData>& data, TPage*& current)
+void CTournamentContainerScreen::LoadQueuedPage(std::unique_ptr<TPage>& queued, std::unique_ptr<IScreenData>& data,
+                                                TPage*& current)
 {
-    TPage* page = queued;
-    queued = nullptr;
+    // The screen tree takes the page.
+    TPage* page = queued.release();
     Load(page, data.get(), 5.0f, 0);
     current = page;
     data.reset();
