@@ -23,7 +23,6 @@ CAircraftPathScreen::CAircraftPathScreen(CGameSystemPointers* pointers)
 
 CAircraftPathScreen::~CAircraftPathScreen()
 {
-    delete m_pReticule;
     delete m_pPrompt;
 }
 
@@ -62,10 +61,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
     }
 
     // 5. - 6.
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", "mortar_small_reticule.json", true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    CreateReticule("mortar_small_reticule.json");
     m_PointA = CVec2(-100.0f, -100.0f);
     m_PointB = CVec2(-100.0f, -100.0f);
 }
@@ -73,8 +69,7 @@ void CAircraftPathScreen::Init(IScreenData* data)
 void CAircraftPathScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    delete m_pReticule;
-    m_pReticule = nullptr;
+    m_pReticule.reset();
     delete m_pPrompt;
     m_pPrompt = nullptr;
 }

@@ -53,8 +53,7 @@ private:
     void Close(bool resetInput);
 
     CAircraft* m_pAircraft = nullptr;
-    CCompoundSprite* m_pReticule = nullptr; // owned
-    CTextObject* m_pPrompt = nullptr;       // owned; only for a patrol
+    CTextObject* m_pPrompt = nullptr; // owned; only for a patrol
     CVec2 m_PointA{-100.0f, -100.0f};
     CVec2 m_PointB{-100.0f, -100.0f};
     int m_Step = 0;

@@ -43,7 +43,6 @@ CInGameTowerSelectionScreen::CInGameTowerSelectionScreen(CGameSystemPointers* po
 
 CInGameTowerSelectionScreen::~CInGameTowerSelectionScreen()
 {
-    delete m_pReticule;
     delete m_pOpponentHalf;
 }
 
@@ -66,10 +65,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
     m_TextCentre = (bounds.minX + bounds.maxX) * 0.5f;
 
     // 5.
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", "mortar_small_reticule.json", true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    CreateReticule("mortar_small_reticule.json");
 
     // 6. The red warning over the opponent's half, beside the player's.
     CBaseScreen* root = this;
@@ -91,8 +87,7 @@ void CInGameTowerSelectionScreen::Init(IScreenData* data)
 void CInGameTowerSelectionScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    delete m_pReticule;
-    m_pReticule = nullptr;
+    m_pReticule.reset();
     delete m_pOpponentHalf;
     m_pOpponentHalf = nullptr;
 }

@@ -65,8 +65,7 @@ private:
     void EndWeaponCooldown();
 
     SInGameTowerSelectionData m_Data;
-    CBaseTower* m_pSelected = nullptr;      // borrowed
-    CCompoundSprite* m_pReticule = nullptr; // owned
+    CBaseTower* m_pSelected = nullptr; // borrowed
     bool m_bSpotValid = false;
     CMap* m_pMap = nullptr; // borrowed
     float m_TextCentre = 0.0f;

@@ -16,10 +16,7 @@ CManualTargetScreen::CManualTargetScreen(CGameSystemPointers* pointers)
 {
 }
 
-CManualTargetScreen::~CManualTargetScreen()
-{
-    delete m_pReticule;
-}
+CManualTargetScreen::~CManualTargetScreen() = default;
 
 const char* CManualTargetScreen::ReticuleFileFor(const CBaseTower& tower)
 {
@@ -46,17 +43,13 @@ void CManualTargetScreen::Init(IScreenData* data)
 
     // 3.
     m_pReticuleFile = ReticuleFileFor(*m_pTower);
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    SCompoundSprite* layout =
-        textures != nullptr ? textures->LoadCompound("Assets/JSON/", m_pReticuleFile, true) : nullptr;
-    m_pReticule = new CCompoundSprite(CVec2(), layout, nullptr);
+    CreateReticule(m_pReticuleFile);
 }
 
 void CManualTargetScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    delete m_pReticule;
-    m_pReticule = nullptr;
+    m_pReticule.reset();
 }
 
 void CManualTargetScreen::Close()

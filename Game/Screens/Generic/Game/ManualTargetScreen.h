@@ -36,7 +36,6 @@ private:
     void Close();
 
     bool m_bTouched = false;
-    CCompoundSprite* m_pReticule = nullptr; // owned
     CBaseTower* m_pTower = nullptr;
     CVec2 m_ReticulePosition;
     const char* m_pReticuleFile = nullptr;

@@ -79,14 +79,7 @@ void CSpectatorCardLoadoutScreen::Init(IScreenData* data)
         return;
 
     // 3.-4. Each side's hand, abilities and boosts; a match without an opponent shows only the first.
-    for (unsigned int side = 0; side < 2; ++side)
-    {
-        if (!BuildColumn(side))
-            continue;
-        CreateCardHand(side);
-        CreateAbilityScroller(side);
-        CreateBoostButtons(side);
-    }
+    BuildColumns();
 
     // 5. Both hands are heard even when only one is shown.
     for (unsigned int side = 0; side < 2; ++side)
@@ -100,6 +93,13 @@ void CSpectatorCardLoadoutScreen::Init(IScreenData* data)
         else
             CObserver<CCardHandChangedEvent1>::Subscribe(events);
     }
+}
+
+void CSpectatorCardLoadoutScreen::FillColumn(unsigned int side)
+{
+    CreateCardHand(side);
+    CreateAbilityScroller(side);
+    CreateBoostButtons(side);
 }
 
 void CSpectatorCardLoadoutScreen::Uninit()

@@ -55,6 +55,8 @@ public:
     void HandleEvent(CCardHandChangedEvent0* event, bool& handled) override;
     void HandleEvent(CCardHandChangedEvent1* event, bool& handled) override;
 
+    // A side's hand, abilities and boosts.
+    void FillColumn(unsigned int side) override;
     CDynamicScroller* CreateAbilityScroller(unsigned int side) override;
     virtual CBasePositionableObject* CreateBoostButtons(unsigned int side);
 

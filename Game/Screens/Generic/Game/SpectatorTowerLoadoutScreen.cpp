@@ -63,14 +63,23 @@ void CSpectatorTowerLoadoutScreen::Init(IScreenData* data)
         return;
 
     // 5.-6. Each side's column; a match without an opponent shows only the first.
+    BuildColumns();
+}
+
+void CSpectatorTowerLoadoutScreen::BuildColumns()
+{
     for (unsigned int side = 0; side < 2; ++side)
     {
-        if (!BuildColumn(side))
-            continue;
-        CreateTowerScroller(side);
-        CreateAbilityScroller(side);
-        CreatePowerButtons(side);
+        if (BuildColumn(side))
+            FillColumn(side);
     }
+}
+
+void CSpectatorTowerLoadoutScreen::FillColumn(unsigned int side)
+{
+    CreateTowerScroller(side);
+    CreateAbilityScroller(side);
+    CreatePowerButtons(side);
 }
 
 bool CSpectatorTowerLoadoutScreen::UseAssetsAndData(IScreenData* data, const char* screenName)

@@ -66,6 +66,10 @@ protected:
     CSpectatorTowerLoadoutScreen(const std::string& name, CGameSystemPointers* pointers);
     // The column of a side under its half of the maps, with nothing in it yet; false without the side.
     bool BuildColumn(unsigned int side);
+    // Each side's column, filled; a match without an opponent shows only the first.
+    void BuildColumns();
+    // What a side's column holds: its towers, abilities and powers.
+    virtual void FillColumn(unsigned int side);
     // A row of the loadout's width under the column, laid out for the side, not scrollable by touch.
     CDynamicScroller* MakeRow(unsigned int side, size_t towers, CVec2 position);
     // The text of an asset file; empty (logged) when it cannot be read.

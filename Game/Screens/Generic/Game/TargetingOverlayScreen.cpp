@@ -1,7 +1,9 @@
 #include "Game/Screens/Generic/Game/TargetingOverlayScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/Application/GameSystemPointers.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
@@ -10,6 +12,8 @@ CTargetingOverlayScreen::CTargetingOverlayScreen(const std::string& name, CGameS
 {
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
+
+CTargetingOverlayScreen::~CTargetingOverlayScreen() = default;
 
 void CTargetingOverlayScreen::Init(IScreenData* data)
 {
@@ -83,4 +87,11 @@ void CTargetingOverlayScreen::DrawDim()
     dim.SetColour(0, 0, 0, 38, COLOURED_CORNER_ALL);
     dim.UpdateTransform(false);
     dim.Draw(true);
+}
+
+void CTargetingOverlayScreen::CreateReticule(const char* layoutFile)
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    SCompoundSprite* layout = textures != nullptr ? textures->LoadCompound("Assets/JSON/", layoutFile, true) : nullptr;
+    m_pReticule = std::make_unique<CCompoundSprite>(CVec2(), layout, nullptr);
 }

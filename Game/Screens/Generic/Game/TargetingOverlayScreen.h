@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
+class CCompoundSprite;
 class CEventManager;
 
 // An in-match picker laid over the side's map: it takes the side's input, blocks the screens
@@ -22,6 +24,7 @@ class CTargetingOverlayScreen : public CQuibsBaseScreen,
 {
 public:
     CTargetingOverlayScreen(const std::string& name, CGameSystemPointers* pointers);
+    ~CTargetingOverlayScreen() override;
 
     // The base screen, then the side's input and the side's match-end events.
     void Init(IScreenData* data) override;
@@ -40,8 +43,11 @@ protected:
     // Of the towers, the one nearest the point strictly within the radius (on equal distances the
     // earlier one); null when there is none.
     static CBaseTower* NearestTower(const std::vector<CBaseTower*>& towers, CVec2 point, float radius);
+    // The reticule, drawn from the layout file in "Assets/JSON/" (empty when it cannot be loaded).
+    void CreateReticule(const char* layoutFile);
     // The view dimmed to 15% black.
     static void DrawDim();
 
     bool m_bClosed = false;
+    std::unique_ptr<CCompoundSprite> m_pReticule; // where the picker points
 };

@@ -6,10 +6,21 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Objects/UserInterface/PopupLayouts.h"
+
+const std::string CListBrowserScreen::kCategoryTable[8] = {"NULL",
+                                                           "category_live",
+                                                           "category_trending",
+                                                           "category_popular",
+                                                           "category_followed",
+                                                           "category_myreplays",
+                                                           "category_COUNT",
+                                                           "category_usersearch"};
 
 CListBrowserScreen::CListBrowserScreen(const std::string& name, CGameSystemPointers* pointers)
     : CQuibsBaseScreen(name, pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
@@ -17,6 +28,23 @@ CListBrowserScreen::CListBrowserScreen(const std::string& name, CGameSystemPoint
 }
 
 CListBrowserScreen::~CListBrowserScreen() = default;
+
+CSprite* CListBrowserScreen::AddCategoryChoice(CBasePositionableObject* row, const std::string& buttonName, float x,
+                                               float y, float width)
+{
+    CSprite* radio = nullptr;
+    SetupSprite(&radio, row, CVec2(x - 7.0f, y), "lobby_screen", "radio_button", SPRITE_ALIGNMENT_CENTRE,
+                SPRITE_ALIGNMENT_CENTRE);
+    CSprite* fill = nullptr;
+    SetupSprite(&fill, radio, CVec2(), "lobby_screen", "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
+                SPRITE_ALIGNMENT_CENTRE);
+    fill->m_bVisible = false;
+    auto* button = row->AddChild(std::make_unique<CColouredButton>(
+        m_pInput, buttonName, CVec2(x - 10.0f + (width + 10.0f) / 2.0f, y + 6.0f), CVec2(width + 10.0f, 26.0f), false));
+    button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
+    m_Buttons.Add(button, this);
+    return fill;
+}
 
 bool CListBrowserScreen::DeferFlashingButton(CBaseButton* button)
 {

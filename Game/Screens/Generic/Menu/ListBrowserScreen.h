@@ -10,6 +10,7 @@
 
 class CBaseButton;
 class CFont;
+class CSprite;
 class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
@@ -41,6 +42,15 @@ protected:
     void InputButtonsAndList(const SGameTime& time);
     // A list that fits is not dragged; one that does not scrolls within the range.
     void SetListDraggable(bool draggable, CVec2 rangeFrom, CVec2 rangeTo);
+
+    // The category buttons' names by category number (live to my replays, then the user search).
+    static const std::string kCategoryTable[8];
+
+    // One choice of the category row: the radio (its fill hidden) left of the label that starts at
+    // x and is `width` wide, and over both an invisible button of the name a little below them.
+    // Answers the fill, shown while the category is chosen.
+    CSprite* AddCategoryChoice(CBasePositionableObject* row, const std::string& buttonName, float x, float y,
+                               float width);
 
     static bool IsAllSpace(const std::string& text);
     static CTextObject* MakeLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,

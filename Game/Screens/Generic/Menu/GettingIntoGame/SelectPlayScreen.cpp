@@ -151,8 +151,7 @@ void CSelectPlayScreen::Init(IScreenData* data)
     }
 
     // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
-    m_pBackHolder = new CBasePositionableObject();
-    m_Root.AddChild(m_pBackHolder);
+    m_pBackHolder = m_Root.AddChild(std::make_unique<CBasePositionableObject>());
     m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
     CBasePositionableObject* backNode = m_pBackButton->GetParent();
     m_Root.RemoveChild(backNode);

@@ -89,28 +89,15 @@ CGuildChatScreen::~CGuildChatScreen()
 {
     CObserver<CChatSystemBecameAvailable>::Unsubscribe(m_pEventManager);
     CObserver<CChatSystemBecameUnavailable>::Unsubscribe(m_pEventManager);
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
 }
 
 // --- Layout ---
 
 void CGuildChatScreen::Init(IScreenData* data)
 {
-    // 1. The base and the hub's record and areas.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr)
-    {
-        BR_ASSERT(false, "CGuildChatScreen - no screen data provided");
+    // 1. The base and the hub's record and areas; nothing without them.
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_pPlayerBox = subData->pPlayerBox;
-    m_pStripInset = subData->pStripInset;
-    m_vOverlayObjects = subData->vOverlayObjects;
 
     // 2. The fonts and sheets (most for the replay cards).
     for (const char* font : {"vudadure_44", kChatScreenFont, kChatScreenFont, "vudadure_24_black_stroke",
@@ -121,7 +108,7 @@ void CGuildChatScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
     // 3. The root and the pop group.
-    m_pRoot = std::make_unique<CBasePositionableObject>();
+    CreateRoot();
     m_pPopGroup = m_pRoot->AddChild(std::make_unique<CExplodedPoppingObject>(
         m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
         static_cast<TRANSITION_TYPE>(0), 0.2f));
@@ -156,12 +143,7 @@ void CGuildChatScreen::Uninit()
 {
     CObserver<CChatSystemBecameAvailable>::Unsubscribe(m_pEventManager);
     CObserver<CChatSystemBecameUnavailable>::Unsubscribe(m_pEventManager);
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_vOverlayObjects.clear(); // nothing of the hub's is drawn once closed
     m_pList = nullptr;
     m_pPopGroup = nullptr;

@@ -34,8 +34,7 @@ class CGuildChatScreen : public CGuildHubSubScreen,
                          public ITextInputScreenDelegate,
                          public IUIListListener_Click,
                          public CObserver<CChatSystemBecameAvailable>,
-                         public CObserver<CChatSystemBecameUnavailable>,
-                         public CScreenDataReceiver<SGuildInfoSubScreenData>
+                         public CObserver<CChatSystemBecameUnavailable>
 {
 public:
     // What a row of the list is.
@@ -115,10 +114,6 @@ private:
     CSpriteChangeButton* m_pSendButton = nullptr;
     CColouredButton* m_pEditButton = nullptr;
     CSpinner* m_pSpinner = nullptr;
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
-    CBasePositionableObject* m_pStripInset = nullptr;
     std::vector<CChatMessage> m_vShownMessages;
     std::vector<ERow> m_vRows;
     uint64_t m_uLastSeenMS = 0;

@@ -77,47 +77,30 @@ CGuildLeaderboardsScreen::CGuildLeaderboardsScreen(CGameSystemPointers* pointers
 {
 }
 
-CGuildLeaderboardsScreen::~CGuildLeaderboardsScreen()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
-}
+CGuildLeaderboardsScreen::~CGuildLeaderboardsScreen() = default;
 
 // --- Layout ---
 
 void CGuildLeaderboardsScreen::Init(IScreenData* data)
 {
     // 1. The base and the hub's nodes; nothing without them.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr)
-    {
-        BR_ASSERT(false, "CGuildLeaderboardsScreen - no screen data provided");
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_pPlayerBox = subData->pPlayerBox;
-    m_pStripInset = subData->pStripInset;
-    m_vOverlayObjects = subData->vOverlayObjects;
 
     // 2. The fonts.
     for (const char* font : {"vudadure_44", kBoardsRowFont, kBoardsRowFont, kBoardsButtonFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 3. The root and the groups; 4. the list over the content box; 5. its scroller.
-    CGameSystemPointers* p = m_pGamePointers;
-    m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pBottomGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
-    m_pListGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
-    const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
-    m_pList = GuildScreenParts::RowList(p, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    CreateRoot();
+    m_pBottomGroup = AddGroup(CExplodedPoppingObject::POP_RANDOM);
+    m_pListGroup = AddGroup(CExplodedPoppingObject::POP_IN_ORDER);
+    const SRect region = ContentRegion();
+    m_pList = AddRowList();
     m_pList->SetWH(CVec2(region.width - 5.0f, region.height - 5.0f));
     GuildScreenParts::SizeRows(m_pList);
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
-    m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, true);
+    FitListToPlayerBox(m_pList);
+    m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, true);
 
     // 6. The four board buttons, the overall one lit.
     m_pBottomBar = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
@@ -172,12 +155,7 @@ std::string CGuildLeaderboardsScreen::GetHighlighted() const
 
 void CGuildLeaderboardsScreen::Uninit()
 {
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_pList = nullptr;
     m_pBottomGroup = m_pListGroup = nullptr;
     m_pBottomBar = nullptr;
@@ -236,6 +214,11 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
     keys->SetX(scoreCell->m_vBaseSize.x / 2.0f);
     scoreCell->AddChild(keys);
     columns->SetWH(middleSize);
+    // The name's cell is what the row leaves it: a longer name shrinks to it (and is cut when still
+    // too long) rather than running on under the keys and the view button.
+    const float nameScale = name->GetScale().x;
+    UIHelpers::FitTextToRoom(name, guild.sGuildName, nameCell->GetW(), nameScale, nameScale * 0.5f);
+    name->SetX(-name->GetW() / 2.0f);
 
     CSpriteChangeButton* view = GuildScreenParts::SheetButton(
         p, this, StringHelper::Format("View_%s", guild.sGuildID.c_str()), "clans_rect_button_red",
@@ -275,14 +258,7 @@ uint64_t CGuildLeaderboardsScreen::NowMS() const
 
 void CGuildLeaderboardsScreen::DiscardRequests()
 {
-    BRManager* manager = BRManager::GetManager();
-    BRModules* modules = manager ? manager->GetModules() : nullptr;
-    if (modules == nullptr)
-        return;
-    if (BRModuleLeaderboard* boards = modules->Leaderboard())
-        boards->DiscardActiveRequests();
-    if (BRModuleGuild* guilds = modules->Guild())
-        guilds->DiscardActiveRequests();
+    GuildScreenParts::DiscardBoardAndClanRequests();
 }
 
 void CGuildLeaderboardsScreen::RefreshList()
@@ -377,16 +353,11 @@ void CGuildLeaderboardsScreen::TakeFinishedPage()
 void CGuildLeaderboardsScreen::Process(const SGameTime& time)
 {
     // 1. The base; the root follows the hub.
-    CQuibsBaseScreen::Process(time);
-    if (m_pRoot == nullptr)
+    if (!ProcessScene(time))
         return;
-    if (m_pHubRoot != nullptr)
-        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
-    m_pRoot->Process_r(time);
 
     // 2. The list over the content box, the bar on the strip.
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
+    FitListToPlayerBox(m_pList);
     if (m_pStripInset != nullptr && m_pBottomBar != nullptr)
         m_pBottomBar->SetXY(m_pStripInset->GetXYConcat() - CVec2(0.0f, m_pRoot->GetY()));
 

@@ -32,7 +32,7 @@ class CListItem;
 // classic) chosen at the bottom, the chosen board's clans numbered from 1, and a "VIEW" button that
 // shows a clan's members in the hub. The overall board comes from the top-clans cache while it is
 // fresh.
-class CGuildLeaderboardsScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
+class CGuildLeaderboardsScreen : public CGuildHubSubScreen
 {
 public:
     enum State : int32_t
@@ -102,10 +102,6 @@ private:
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CBasePositionableObject* m_pBottomBar = nullptr;
     std::map<std::string, CBasePositionableObject*> m_Highlights;
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
-    CBasePositionableObject* m_pStripInset = nullptr;
     State m_eState = eLB_Overall;
     int32_t m_iBoardType = 5;
     std::unique_ptr<NGuild::CFetchGuildListTask> m_pTask;

@@ -494,14 +494,7 @@ void CGuildListScreen::DeleteTask()
 
 void CGuildListScreen::DiscardRequests()
 {
-    BRManager* manager = BRManager::GetManager();
-    BRModules* modules = manager ? manager->GetModules() : nullptr;
-    if (modules == nullptr)
-        return;
-    if (BRModuleLeaderboard* boards = modules->Leaderboard())
-        boards->DiscardActiveRequests();
-    if (BRModuleGuild* guilds = modules->Guild())
-        guilds->DiscardActiveRequests();
+    GuildScreenParts::DiscardBoardAndClanRequests();
 }
 
 void CGuildListScreen::Search()

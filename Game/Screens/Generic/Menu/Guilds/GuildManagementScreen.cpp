@@ -105,11 +105,7 @@ CGuildManagementScreen::CGuildManagementScreen(CGameSystemPointers* pointers)
 {
 }
 
-CGuildManagementScreen::~CGuildManagementScreen()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
-}
+CGuildManagementScreen::~CGuildManagementScreen() = default;
 
 bool CGuildManagementScreen::sort_by_rank_score_descending(const NGuild::SMemberInfo* a, const NGuild::SMemberInfo* b)
 {
@@ -124,23 +120,9 @@ bool CGuildManagementScreen::sort_by_rank_score_descending(const NGuild::SMember
 
 void CGuildManagementScreen::Init(IScreenData* data)
 {
-    // 1. The base; nothing without the hub's data.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr)
-    {
-        BR_ASSERT(false, "CGuildManagementScreen - no screen data provided");
+    // 1. The base and the hub's record and nodes; nothing without them. 2. The observers.
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
-
-    // 2. The hub's record and nodes; the observers.
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_vOverlayObjects = subData->vOverlayObjects;
-    vObjects = subData->vOverlayObjects;
-    m_pPlayerBox = subData->pPlayerBox;
-    m_pStripInset = subData->pStripInset;
     CObserver<NGuild::CLocalGuildInfoUpdatedEvent>::Subscribe(m_pEventManager);
     CObserver<NGuild::CAcceptMemberResultEvent>::Subscribe(m_pEventManager);
     CObserver<NGuild::CAcceptMemberMultiResultEvent>::Subscribe(m_pEventManager);
@@ -154,10 +136,9 @@ void CGuildManagementScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "reward_badges");
 
     // 4. The root, the popping group, the list and its scroller.
-    m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pPoppingGroup =
-        GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
-    m_pList = GuildScreenParts::RowList(m_pGamePointers, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    CreateRoot();
+    m_pPoppingGroup = AddGroup(CExplodedPoppingObject::POP_RANDOM);
+    m_pList = AddRowList();
     m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, true);
 
     // 5. The bottom bar and its three buttons.
@@ -198,8 +179,7 @@ void CGuildManagementScreen::Init(IScreenData* data)
                              m_pBadgeCircle, CVec2(3.0f, -1.0f));
 
     // 7. The rows, or the loading row.
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
+    FitListToPlayerBox(m_pList);
     RefreshMemberList(false, true);
     if (m_pList->GetItems().empty())
         m_pList->AddItem(CreateTextItem("LOADING PENDING APPLICATIONS..."));
@@ -216,12 +196,7 @@ void CGuildManagementScreen::Uninit()
     CObserver<NGuild::CAddPermissionsResultEvent>::Unsubscribe(m_pEventManager);
     CObserver<NGuild::CRemovePermissionsResultEvent>::Unsubscribe(m_pEventManager);
     CObserver<NGuild::CUpdateOwnerResultEvent>::Unsubscribe(m_pEventManager);
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_pList = nullptr;
     m_pPoppingGroup = nullptr;
     m_pBottomBar = nullptr;
@@ -413,12 +388,8 @@ float CGuildManagementScreen::BottomBarX() const
 
 void CGuildManagementScreen::Process(const SGameTime& time)
 {
-    CQuibsBaseScreen::Process(time);
-    if (m_pRoot == nullptr)
+    if (!ProcessScene(time))
         return;
-    if (m_pHubRoot != nullptr)
-        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
-    m_pRoot->Process_r(time);
     if (m_pPlayerBox != nullptr)
     {
         UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));

@@ -38,8 +38,7 @@ class CGuildManagementScreen : public CGuildHubSubScreen,
                                public CObserver<NGuild::CAcceptMemberMultiResultEvent>,
                                public CObserver<NGuild::CAddPermissionsResultEvent>,
                                public CObserver<NGuild::CRemovePermissionsResultEvent>,
-                               public CObserver<NGuild::CUpdateOwnerResultEvent>,
-                               public CScreenDataReceiver<SGuildInfoSubScreenData>
+                               public CObserver<NGuild::CUpdateOwnerResultEvent>
 {
 public:
     // Which rows the list shows.
@@ -115,10 +114,6 @@ private:
     // Where the bottom bar stands across the screen.
     float BottomBarX() const;
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
-    CBasePositionableObject* m_pStripInset = nullptr;
     CExplodedPoppingObject* m_pPoppingGroup = nullptr;
     CUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;

@@ -54,30 +54,13 @@ CGuildMembersScreen::CGuildMembersScreen(CGameSystemPointers* pointers)
 {
 }
 
-CGuildMembersScreen::~CGuildMembersScreen()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
-}
+CGuildMembersScreen::~CGuildMembersScreen() = default;
 
 void CGuildMembersScreen::Init(IScreenData* data)
 {
-    // 1. The base; nothing without the hub's data.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr)
-    {
-        BR_ASSERT(false, "CGuildMembersScreen - no screen data provided");
+    // 1. The base and the hub's record and nodes; nothing without them. 2. The observers.
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
-
-    // 2. The hub's record and nodes.
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_vOverlayObjects = subData->vOverlayObjects;
-    vObjects = subData->vOverlayObjects;
-    m_pPlayerBox = subData->pPlayerBox;
     CObserver<NGuild::CRemoveMemberResultEvent>::Subscribe(m_pEventManager);
     CObserver<NGuild::CLocalGuildInfoUpdatedEvent>::Subscribe(m_pEventManager);
 
@@ -86,15 +69,14 @@ void CGuildMembersScreen::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 4. The root, the groups, the list and its scroller.
-    m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pHeaderGroup = GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
-    m_pRowsGroup = GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
-    m_pList = GuildScreenParts::RowList(m_pGamePointers, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    CreateRoot();
+    m_pHeaderGroup = AddGroup(CExplodedPoppingObject::POP_RANDOM);
+    m_pRowsGroup = AddGroup(CExplodedPoppingObject::POP_IN_ORDER);
+    m_pList = AddRowList();
     m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, false);
 
     // 5. The rows, or the loading row.
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
+    FitListToPlayerBox(m_pList);
     RefreshMemberList(true);
     if (m_pList->GetItems().empty())
         m_pList->AddItem(CreateLoadingItem());
@@ -107,12 +89,7 @@ void CGuildMembersScreen::Uninit()
 {
     CObserver<NGuild::CRemoveMemberResultEvent>::Unsubscribe(m_pEventManager);
     CObserver<NGuild::CLocalGuildInfoUpdatedEvent>::Unsubscribe(m_pEventManager);
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_pList = nullptr;
     m_pHeaderGroup = nullptr;
     m_pRowsGroup = nullptr;
@@ -198,14 +175,9 @@ CUIListItem* CGuildMembersScreen::CreateLoadingItem()
 
 void CGuildMembersScreen::Process(const SGameTime& time)
 {
-    CQuibsBaseScreen::Process(time);
-    if (m_pRoot == nullptr)
+    if (!ProcessScene(time))
         return;
-    if (m_pHubRoot != nullptr)
-        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
-    m_pRoot->Process_r(time);
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
+    FitListToPlayerBox(m_pList);
     if (!m_bRowsPopped && m_pList != nullptr && !m_pList->GetItems().empty())
     {
         m_pRowsGroup->PopIn(0.0f);

@@ -27,8 +27,7 @@ class CListItem;
 // change or a kick succeeds.
 class CGuildMembersScreen : public CGuildHubSubScreen,
                             public CObserver<NGuild::CRemoveMemberResultEvent>,
-                            public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>,
-                            public CScreenDataReceiver<SGuildInfoSubScreenData>
+                            public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>
 {
 public:
     static constexpr float kRowHeight = 21.0f;
@@ -64,9 +63,6 @@ private:
     // The member named after the first underscore of a row button, when its row is in view.
     const NGuild::SMemberInfo* RowMember(CBaseButton* button) const;
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;
     CExplodedPoppingObject* m_pRowsGroup = nullptr;
     CUIList* m_pList = nullptr;

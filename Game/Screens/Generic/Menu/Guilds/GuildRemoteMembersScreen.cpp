@@ -49,43 +49,26 @@ CGuildRemoteMembersScreen::CGuildRemoteMembersScreen(CGameSystemPointers* pointe
     bHideOthers = true;
 }
 
-CGuildRemoteMembersScreen::~CGuildRemoteMembersScreen()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
-}
+CGuildRemoteMembersScreen::~CGuildRemoteMembersScreen() = default;
 
 void CGuildRemoteMembersScreen::Init(IScreenData* data)
 {
-    // 1. The base; nothing without the hub's data.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr)
-    {
-        BR_ASSERT(false, "CGuildRemoteMembersScreen - no screen data provided");
+    // 1. The base and the hub's record and nodes; nothing without them.
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
 
-    // 2. The hub's record and nodes; the fonts.
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_vOverlayObjects = subData->vOverlayObjects;
-    m_pPlayerBox = subData->pPlayerBox;
+    // 2. The fonts.
     for (const char* font : {"vudadure_44", kRemoteRowFont, "vudadure_24_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 3. The root, the groups and the list over the content box.
-    CGameSystemPointers* p = m_pGamePointers;
-    m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pHeaderGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
-    m_pRowsGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
-    const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
-    m_pList = GuildScreenParts::RowList(p, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
-    UpdateListSpatial(region);
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
-    m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, false);
+    CreateRoot();
+    m_pHeaderGroup = AddGroup(CExplodedPoppingObject::POP_RANDOM);
+    m_pRowsGroup = AddGroup(CExplodedPoppingObject::POP_IN_ORDER);
+    m_pList = AddRowList();
+    UpdateListSpatial(ContentRegion());
+    FitListToPlayerBox(m_pList);
+    m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, false);
 
     // 4. The fetch, a loading row meanwhile, and in it pops.
     RequestGuildInfo();
@@ -96,12 +79,7 @@ void CGuildRemoteMembersScreen::Init(IScreenData* data)
 
 void CGuildRemoteMembersScreen::Uninit()
 {
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_pList = nullptr;
     m_pHeaderGroup = m_pRowsGroup = nullptr;
     m_pFetch.reset();
@@ -218,14 +196,9 @@ CUIListItem* CGuildRemoteMembersScreen::CreateLoadingItem()
 void CGuildRemoteMembersScreen::Process(const SGameTime& time)
 {
     // 1. The base; the root follows the hub; the list over the content box.
-    CQuibsBaseScreen::Process(time);
-    if (m_pRoot == nullptr)
+    if (!ProcessScene(time))
         return;
-    if (m_pHubRoot != nullptr)
-        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
-    m_pRoot->Process_r(time);
-    if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
+    FitListToPlayerBox(m_pList);
 
     // 2. The fetch: a failure marks the clan disbanded for the hub; success lists it.
     if (m_pFetch != nullptr && m_pGuildInfo != nullptr)

@@ -27,7 +27,7 @@ class CListItem;
 // the clan boards into the hub's record of that clan, lists the members best first, tells the hub
 // the clan has loaded (or, marked DISBANDED, that it could not), and opens a member's statistics on
 // a tap. The read-only twin of the own clan's members screen.
-class CGuildRemoteMembersScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
+class CGuildRemoteMembersScreen : public CGuildHubSubScreen
 {
 public:
     explicit CGuildRemoteMembersScreen(CGameSystemPointers* pointers);
@@ -68,9 +68,6 @@ private:
     void ShowErrorPopup(const std::string& message, NGuild::EError::Enum error, const std::string& buttonName);
     void SendLoaded();
 
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
-    CBasePositionableObject* m_pPlayerBox = nullptr;
     std::shared_ptr<TaskBase> m_pFetch;
     NGuild::EError::Enum m_eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
     CExplodedPoppingObject* m_pHeaderGroup = nullptr;

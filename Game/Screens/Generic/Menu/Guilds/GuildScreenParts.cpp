@@ -15,6 +15,10 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Application/GameSystemPointers.h"
 #include "Game/Application/GlobalGameValues.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
@@ -351,5 +355,16 @@ void SendMemberChange(const NGuild::SGuildInfo& guild, const std::string& member
     data.AddPair("kicked", kicked);
     data.AddPair("multi", multi);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+}
+void DiscardBoardAndClanRequests()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    if (modules == nullptr)
+        return;
+    if (BRModuleLeaderboard* boards = modules->Leaderboard())
+        boards->DiscardActiveRequests();
+    if (BRModuleGuild* guilds = modules->Guild())
+        guilds->DiscardActiveRequests();
 }
 } // namespace GuildScreenParts

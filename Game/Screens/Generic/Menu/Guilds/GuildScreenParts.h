@@ -122,6 +122,9 @@ SBanner TitleBanner(CGameSystemPointers* pointers, CBasePositionableObject* pare
 void FitBanner(const SBanner& banner);
 // "RANK:level", as the member-change analytics writes a level.
 std::string PermissionText(int32_t level);
+// Drops the online services' leaderboard and clan requests still waiting (their answers would
+// reach a list that is gone).
+void DiscardBoardAndClanRequests();
 // The analytics event "clanMemberChange" with its keys in their order.
 void SendMemberChange(const NGuild::SGuildInfo& guild, const std::string& memberID, const std::string& oldText,
                       const std::string& newText, uint64_t medallions, int kicked, int multi);

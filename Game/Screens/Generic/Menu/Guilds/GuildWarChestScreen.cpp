@@ -140,39 +140,23 @@ CGuildWarChestScreen::CGuildWarChestScreen(CGameSystemPointers* pointers)
 {
 }
 
-CGuildWarChestScreen::~CGuildWarChestScreen()
-{
-    if (m_pRoot != nullptr)
-        m_pRoot->DeleteChildren();
-}
+CGuildWarChestScreen::~CGuildWarChestScreen() = default;
 
 // --- Building ---
 
 void CGuildWarChestScreen::Init(IScreenData* data)
 {
-    // 1. The base, fonts and sheets.
-    CQuibsBaseScreen::Init(data);
-    auto* subData = ReceivedData(data);
-    if (subData == nullptr || subData->pGuildInfo == nullptr)
-    {
-        BR_ASSERT(false, "CGuildWarChestScreen - no screen data provided");
+    // 1. The base and the hub's record and nodes (nothing without them), fonts and sheets.
+    if (!InitFromHub(data))
         return;
-    }
-    CGenericInfoSubScreen::Init(data);
     for (const char* font : {kChestBlackFont, "vudadure_20", kChestYellowFont, kChestGreyFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const char* texture : {"chests", "clans_sheet", "clan_symbol", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
-    m_pGuildInfo = subData->pGuildInfo;
-    m_pHubRoot = subData->pRootNode;
-    m_pFirstPanel = subData->pPlayerBox;
-    m_pSecondPanel = subData->pStripInset;
-    m_vOverlayObjects = subData->vOverlayObjects;
-    vObjects = subData->vOverlayObjects;
     CGameSystemPointers* p = m_pGamePointers;
 
     // 2. The root and the main group.
-    m_pRoot = std::make_unique<CBasePositionableObject>();
+    CreateRoot();
     m_pMainGroup = m_pRoot->AddChild(std::make_unique<CExplodedPoppingObject>(
         p, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f));
 
@@ -285,10 +269,9 @@ void CGuildWarChestScreen::Init(IScreenData* data)
         names += CProfanityFilter::GetCensored(p ? p->m_pProfanityFilterConfig : nullptr, member->second.sStats.Name);
     }
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    const float panelW = m_pSecondPanel != nullptr ? m_pSecondPanel->GetW() : 300.0f;
-    m_pHeroesTicker = m_pHeroesNode->AddChild(
-        std::make_unique<CTickerTextObject>(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
-                                            std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f));
+    const float panelW = m_pStripInset != nullptr ? m_pStripInset->GetW() : 300.0f;
+    m_pHeroesTicker = new CTickerTextObject(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
+                                            std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f);
     // Its window starts where it stands, as the label's does.
     m_pHeroesTicker->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
@@ -445,12 +428,7 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
 
 void CGuildWarChestScreen::Uninit()
 {
-    CQuibsBaseScreen::Uninit();
-    if (m_pRoot != nullptr)
-    {
-        m_pRoot->DeleteChildren();
-        m_pRoot.reset();
-    }
+    UninitScene();
     m_pMainGroup = nullptr;
     m_pKeysBar = nullptr;
     m_pChestArea = nullptr;
@@ -470,20 +448,16 @@ void CGuildWarChestScreen::Uninit()
 
 void CGuildWarChestScreen::Process(const SGameTime& time)
 {
-    CQuibsBaseScreen::Process(time);
-    if (m_pRoot == nullptr)
+    if (!ProcessScene(time))
         return;
-    if (m_pHubRoot != nullptr)
-        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
-    m_pRoot->Process_r(time);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
 
     // The layout against the hub's two panels. Scales come from the sizes as built: the sizes read
     // now already carry the scales set on earlier frames.
-    if (m_pFirstPanel != nullptr)
+    if (m_pPlayerBox != nullptr)
     {
-        const SRect panel = GuildScreenParts::WorldRect(*m_pFirstPanel);
+        const SRect panel = GuildScreenParts::WorldRect(*m_pPlayerBox);
         const float middle = panel.y + panel.height / 2.0f;
         const float room = panel.height - 10.0f;
         const float length = m_vBarSize.x + 40.0f;
@@ -508,9 +482,9 @@ void CGuildWarChestScreen::Process(const SGameTime& time)
         m_pChestArea->SetXY((left + right) / 2.0f, middle + 40.0f);
     }
     // The heroes line from the strip's left edge; the ticker fills what the label leaves.
-    if (m_pSecondPanel != nullptr)
+    if (m_pStripInset != nullptr)
     {
-        const SRect strip = GuildScreenParts::WorldRect(*m_pSecondPanel);
+        const SRect strip = GuildScreenParts::WorldRect(*m_pStripInset);
         m_pHeroesNode->SetXY(strip.x + 10.0f, strip.y + strip.height / 2.0f - 5.0f);
         m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
         m_pHeroesTicker->SetWindowWidth(std::max(0.0f, strip.width - m_pHeroesLabel->GetW() - 20.0f));

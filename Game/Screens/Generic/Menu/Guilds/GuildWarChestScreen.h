@@ -21,7 +21,7 @@ struct SGuildInfoSubScreenData;
 // chest, the row of chests (the reached one glowing, higher ones locked), each chest's prizes with
 // the heroes' bonus, this week's heroes and the time left in the week. It only shows the hub's
 // record as it was when built.
-class CGuildWarChestScreen : public CGuildHubSubScreen, public CScreenDataReceiver<SGuildInfoSubScreenData>
+class CGuildWarChestScreen : public CGuildHubSubScreen
 {
 public:
     explicit CGuildWarChestScreen(CGameSystemPointers* pointers);
@@ -59,17 +59,14 @@ public:
     CCompoundSprite* GetRewardsPanel() const { return m_pRewardsPanel; }
     CValueDisplay* GetWeekTimer() const { return m_pWeekTimer; }
     // The hub's content box and strip this page lays itself out in.
-    CBasePositionableObject* GetFirstPanel() const { return m_pFirstPanel; }
-    CBasePositionableObject* GetSecondPanel() const { return m_pSecondPanel; }
+    CBasePositionableObject* GetFirstPanel() const { return m_pPlayerBox; }
+    CBasePositionableObject* GetSecondPanel() const { return m_pStripInset; }
 
 private:
     std::vector<CExplodedPoppingObject*> HideGroups() const override { return {m_pMainGroup}; }
     void BuildPrizeColumn(const NGuild::SWarChestTier& tier, CPoppingObject* column, float top);
     void ShowArrows();
 
-    CBasePositionableObject* m_pFirstPanel = nullptr;
-    CBasePositionableObject* m_pSecondPanel = nullptr;
-    CBasePositionableObject* m_pHubRoot = nullptr;
     CBaseButton* m_pPendingButton = nullptr;
     CExplodedPoppingObject* m_pMainGroup = nullptr;
     CProgressBar* m_pKeysBar = nullptr;
@@ -90,5 +87,4 @@ private:
     CTickerTextObject* m_pHeroesTicker = nullptr;
     CPoppingObject* m_pLeftArrow = nullptr;
     CPoppingObject* m_pRightArrow = nullptr;
-    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
 };

@@ -75,15 +75,6 @@ constexpr const char* kLayoutFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kCellHeight = 113.0f;
 constexpr int kColumns = 2;
 
-const std::string kCategoryTable[] = {"NULL",
-                                      "category_live",
-                                      "category_trending",
-                                      "category_popular",
-                                      "category_followed",
-                                      "category_myreplays",
-                                      "category_COUNT",
-                                      "category_usersearch"};
-
 // The English wording of the numbered texts, for languages that do not number them.
 const char* EnglishText(uint32_t number)
 {
@@ -379,19 +370,8 @@ void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
         CTextObject* label = MakeLabel(yellow, Text(static_cast<uint32_t>(184 + category)), CVec2(x, -5.0f), 0.9f,
                                        SPRITE_ALIGNMENT_LEFT, row);
         const float width = LabelWidth(label);
-        CSprite* radio = nullptr;
-        SetupSprite(&radio, row, CVec2(x - 7.0f, -5.0f), kSheet, "radio_button", SPRITE_ALIGNMENT_CENTRE,
-                    SPRITE_ALIGNMENT_CENTRE);
-        CSprite* fill = nullptr;
-        SetupSprite(&fill, radio, CVec2(), kSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
-                    SPRITE_ALIGNMENT_CENTRE);
-        fill->m_bVisible = false;
+        CSprite* fill = AddCategoryChoice(row, kCategoryTable[category], x, -5.0f, width);
         m_CategoryFills.emplace_back(static_cast<eReplayCategory>(category), fill);
-        auto* button = row->AddChild(std::make_unique<CColouredButton>(m_pInput, kCategoryTable[category],
-                                                                       CVec2(x - 10.0f + (width + 10.0f) / 2.0f, 1.0f),
-                                                                       CVec2(width + 10.0f, 26.0f), false));
-        button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-        m_Buttons.Add(button, this);
         x += width + 30.0f;
     }
     row->SetXY(-(x - 30.0f) / 2.0f + 5.0f, 45.0f);

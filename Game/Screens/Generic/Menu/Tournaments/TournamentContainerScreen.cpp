@@ -2,10 +2,18 @@
 
 #include <memory>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
+#include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSession.h"
 
 CTournamentContainerScreen::CTournamentContainerScreen(const std::string& name, CGameSystemPointers* pointers)
@@ -100,4 +108,48 @@ void CTournamentContainerScreen::OnTransitionOut()
     // 5. Gone.
     if (GetParent() != nullptr)
         GetParent()->Unload(this);
+}
+
+CQuibsBaseScreen* CTournamentContainerScreen::MakeScreen(const std::string& name)
+{
+    return GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+}
+
+void CTournamentContainerScreen::DropNonPage(CQuibsBaseScreen* created, const std::string& name, const char* kind)
+{
+    delete created;
+    LOG_ERROR("No %s by name %s", kind, name.c_str());
+}
+
+void CTournamentContainerScreen::AddButtonSlides(CTransitionHelper& tweens, int showGroup, int hideGroup,
+                                                 CFlashingButton* button, float offX)
+{
+    constexpr float kSeconds = 0.2f;
+    constexpr TRANSITION_TYPE kLinear = static_cast<TRANSITION_TYPE>(0);
+    tweens.AddPositionChange(showGroup, button, kSeconds, 0.0f, CVec2(offX, 0.0f), CVec2(0.0f, 0.0f), kLinear, false);
+    tweens.AddPositionableSetVisible(showGroup, button, 0.0f);
+    tweens.AddButtonEnable(showGroup, button, kSeconds);
+    tweens.AddPositionChange(hideGroup, button, kSeconds, 0.0f, CVec2(0.0f, 0.0f), CVec2(offX, 0.0f), kLinear, false);
+    tweens.AddButtonDisable(hideGroup, button, 0.0f);
+    tweens.AddPositionableSetInvisible(hideGroup, button, kSeconds);
+}
+
+void CTournamentContainerScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
+    SGameTime now;
+    now.dTotalTime = CApp::m_gameTime.dTotalTime;
+    Process(now);
+    StartIntro();
+}
+
+void CTournamentContainerScreen::TakeGroupIds(CTransitionHelper& tweens, std::initializer_list<int*> groups)
+{
+    int& counter = tweens.m_iGroupCounter;
+    if (counter < 0)
+        return;
+    for (int* group : groups)
+        *group = ++counter;
 }

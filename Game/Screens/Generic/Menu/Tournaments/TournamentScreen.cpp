@@ -67,17 +67,8 @@ CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen", events);
-    // Six consecutive group ids: slide-in, slide-out, forward show and hide, back show and hide.
-    int& counter = m_pTransitionHelper->m_iGroupCounter;
-    if (counter >= 0)
-    {
-        m_iSlideInGroup = ++counter;
-        m_iSlideOutGroup = ++counter;
-        m_iForwardShowGroup = ++counter;
-        m_iForwardHideGroup = ++counter;
-        m_iBackShowGroup = ++counter;
-        m_iBackHideGroup = ++counter;
-    }
+    TakeGroupIds(*m_pTransitionHelper, {&m_iSlideInGroup, &m_iSlideOutGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
+                                        &m_iBackShowGroup, &m_iBackHideGroup});
     if (events != nullptr)
         CObserver<ScreenResizedEvent>::Subscribe(events);
 }
@@ -275,32 +266,12 @@ void CTournamentScreen::BuildLayout()
     tweens.AddButtonDisable(m_iSlideOutGroup, m_pForwardButton, 0.0f);
     tweens.AddPositionChange(m_iSlideOutGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
                              CVec2(0.0f, 0.0f), CVec2(0.0f, -H / 2.0f), kContainerElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(W, 0.0f),
-                             CVec2(0.0f, 0.0f), kContainerLinear, false);
-    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
-    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(W, 0.0f), kContainerLinear, false);
-    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(-W, 0.0f),
-                             CVec2(0.0f, 0.0f), kContainerLinear, false);
-    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
-    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kContainerSlideSeconds);
-    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(-W, 0.0f), kContainerLinear, false);
-    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kContainerSlideSeconds);
+    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
+    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
 }
 
-void CTournamentScreen::Show()
+void CTournamentScreen::StartIntro()
 {
-    CQuibsBaseScreen::Show();
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
-    SGameTime now;
-    now.dTotalTime = CApp::m_gameTime.dTotalTime;
-    Process(now);
     m_pTransitionHelper->Start(m_iSlideInGroup, 1.0f, false);
 }
 
@@ -310,25 +281,14 @@ void CTournamentScreen::Show()
 void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
     std::unique_ptr<IScreenData> owned(data);
-    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    auto* page = dynamic_cast<CTournamentSubScreen*>(created);
+    auto* page = MakePage<CTournamentSubScreen>(name, "tournament page");
     if (page == nullptr)
-    {
-        delete created;
-        LOG_ERROR("No tournament page by name %s", name.c_str());
         return;
-    }
     // A second call before the load replaces the queued page.
-    m_pQueuedSubScreen.reset(page);
     const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
     const bool forward = subData == nullptr || subData->forward;
     m_pQueuedSubScreenData = std::move(owned);
-    if (m_pCurrentSubScreen != nullptr)
-    {
-        m_pCurrentSubScreen->HideSubScreen(forward);
-        m_pOutgoingSubScreen = m_pCurrentSubScreen;
-        m_pCurrentSubScreen = nullptr;
-    }
+    QueuePage(page, forward, m_pQueuedSubScreen, m_pCurrentSubScreen, m_pOutgoingSubScreen);
 }
 
 void CTournamentScreen::LoadPendingSubScreen()
@@ -337,11 +297,7 @@ void CTournamentScreen::LoadPendingSubScreen()
         return;
     if (!m_pQueuedSubScreenData)
         m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
-    // The screen tree takes the page over.
-    CTournamentSubScreen* page = m_pQueuedSubScreen.release();
-    Load(page, m_pQueuedSubScreenData.get(), 5.0f, 0);
-    m_pCurrentSubScreen = page;
-    m_pQueuedSubScreenData.reset();
+    LoadQueuedPage(m_pQueuedSubScreen, m_pQueuedSubScreenData, m_pCurrentSubScreen);
 }
 
 void CTournamentScreen::SwitchToAppropriateSubScreen()
@@ -478,11 +434,7 @@ void CTournamentScreen::Process(const SGameTime& time)
             }
         }
         // (d) The outgoing page once it has slid away.
-        if (m_pOutgoingSubScreen != nullptr && m_pOutgoingSubScreen->SubScreenHidden())
-        {
-            Unload(m_pOutgoingSubScreen);
-            m_pOutgoingSubScreen = nullptr;
-        }
+        UnloadHiddenPage(m_pOutgoingSubScreen);
         // (e) A queued page.
         if (m_pQueuedSubScreen != nullptr)
         {

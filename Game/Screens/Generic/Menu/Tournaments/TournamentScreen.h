@@ -73,7 +73,7 @@ public:
     // --- Screen ---
     void Init(IScreenData* data) override;
     void Uninit() override;
-    void Show() override;
+    void StartIntro() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;

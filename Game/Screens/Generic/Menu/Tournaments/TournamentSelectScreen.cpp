@@ -76,15 +76,6 @@ constexpr float kBrowserSlideDelay = 0.3f;
 const uint32_t c_uSearchResultLimit = Tournament::Settings::uItemSearchCount;
 const uint32_t c_uAdditionalSearchResultLimit = Tournament::Settings::uItemAdditionalSearchCount;
 
-const std::string kBrowserCategoryTable[] = {"NULL",
-                                             "category_live",
-                                             "category_trending",
-                                             "category_popular",
-                                             "category_followed",
-                                             "category_myreplays",
-                                             "category_COUNT",
-                                             "category_usersearch"};
-
 // English wording of the numbered texts, for languages that do not number them.
 const char* BrowserEnglishText(uint32_t number)
 {
@@ -139,7 +130,7 @@ float BrowserLabelWidth(CTextObject* label)
 CTournamentSelectScreen::CTournamentSelectScreen(CGameSystemPointers* pointers)
     : CListBrowserScreen("TournamentSelectScreen", pointers)
 {
-    LoadCategory(kCategoryNames, kBrowserCategoryTable, 8, eIndexingMode_Enumeration);
+    LoadCategory(kCategoryNames, kCategoryTable, 8, eIndexingMode_Enumeration);
 }
 
 CTournamentSelectScreen::~CTournamentSelectScreen()
@@ -335,19 +326,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
             CTextObject* label =
                 MakeLabel(small, Text(texts[category - 1]), CVec2(x, 0.0f), 0.9f, SPRITE_ALIGNMENT_LEFT, row);
             const float width = BrowserLabelWidth(label);
-            CSprite* radio = nullptr;
-            SetupSprite(&radio, row, CVec2(x - 7.0f, 0.0f), kBrowserSheet, "radio_button", SPRITE_ALIGNMENT_CENTRE,
-                        SPRITE_ALIGNMENT_CENTRE);
-            CSprite* fill = nullptr;
-            SetupSprite(&fill, radio, CVec2(), kBrowserSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
-                        SPRITE_ALIGNMENT_CENTRE);
-            fill->m_bVisible = false;
-            m_CategoryFills[category] = fill;
-            auto* button = row->AddChild(std::make_unique<CColouredButton>(
-                m_pInput, FlagToString(kCategoryNames, category), CVec2(x - 10.0f + (width + 10.0f) / 2.0f, 6.0f),
-                CVec2(width + 10.0f, 26.0f), false));
-            button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-            m_Buttons.Add(button, this);
+            m_CategoryFills[category] = AddCategoryChoice(row, FlagToString(kCategoryNames, category), x, 0.0f, width);
             x += width + 20.0f + 14.0f;
         }
         row->SetXY(5.0f - (x - 34.0f) / 2.0f, 45.0f);

@@ -104,17 +104,8 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "TournamentOpenScreen", events);
-    // Six consecutive ids: intro, outro, forward show and hide, back show and hide.
-    int& counter = m_pSequencer->m_iGroupCounter;
-    if (counter >= 0)
-    {
-        m_iIntroGroup = ++counter;
-        m_iOutroGroup = ++counter;
-        m_iForwardShowGroup = ++counter;
-        m_iForwardHideGroup = ++counter;
-        m_iBackShowGroup = ++counter;
-        m_iBackHideGroup = ++counter;
-    }
+    TakeGroupIds(*m_pSequencer, {&m_iIntroGroup, &m_iOutroGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
+                                 &m_iBackShowGroup, &m_iBackHideGroup});
     if (events != nullptr)
     {
         CObserver<ScreenResizedEvent>::Subscribe(events);
@@ -263,14 +254,8 @@ void CTournamentOpenScreen::BuildLayout()
     CTransitionHelper& tweens = *m_pSequencer;
     tweens.AddPositionChange(m_iIntroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay,
                              CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kOpenElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(W, 0.0f),
-                             CVec2(0.0f, 0.0f), kOpenLinear, false);
-    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
-    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds);
-    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(-W, 0.0f),
-                             CVec2(0.0f, 0.0f), kOpenLinear, false);
-    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
-    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds);
+    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
+    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
     tweens.AddPositionChange(m_iOutroGroup, m_pBackButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
                              CVec2(-W, 0.0f), kOpenLinear, false);
     tweens.AddPositionChange(m_iOutroGroup, m_pForwardButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
@@ -278,24 +263,10 @@ void CTournamentOpenScreen::BuildLayout()
     tweens.AddButtonDisable(m_iOutroGroup, m_pForwardButton, 0.0f);
     tweens.AddPositionChange(m_iOutroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
                              CVec2(0.0f, -H / 2.0f), kOpenElasticInOut, false);
-    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(W, 0.0f), kOpenLinear, false);
-    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds);
-    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
-                             CVec2(-W, 0.0f), kOpenLinear, false);
-    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
-    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds);
 }
 
-void CTournamentOpenScreen::Show()
+void CTournamentOpenScreen::StartIntro()
 {
-    CQuibsBaseScreen::Show();
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(std::make_unique<CHideTitleEvent>());
-    SGameTime now;
-    now.dTotalTime = CApp::m_gameTime.dTotalTime;
-    Process(now);
     m_pSequencer->Start(m_iIntroGroup, 1.0f, false);
 }
 
@@ -331,27 +302,13 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
 void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
     std::unique_ptr<IScreenData> owned(data);
-    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-    auto* page = dynamic_cast<CTournamentOpenSubScreen_Base*>(created);
+    auto* page = MakePage<CTournamentOpenSubScreen_Base>(name, "open tournament page");
     if (page == nullptr)
-    {
-        delete created;
-        LOG_ERROR("No open tournament page by name %s", name.c_str());
         return;
-    }
-    m_pPendingPage.reset(page);
     const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
     const bool animated = pageData == nullptr || pageData->hideAnimated;
     m_pPendingData = std::move(owned);
-    if (m_pCurrentPage != nullptr)
-    {
-        m_pCurrentPage->HideSubScreen(animated);
-        // A page still hiding from an earlier swap goes at once.
-        if (m_pHidingPage != nullptr)
-            Unload(m_pHidingPage);
-        m_pHidingPage = m_pCurrentPage;
-        m_pCurrentPage = nullptr;
-    }
+    QueuePage(page, animated, m_pPendingPage, m_pCurrentPage, m_pHidingPage);
 }
 
 void CTournamentOpenScreen::LoadPendingSubScreen()
@@ -360,11 +317,7 @@ void CTournamentOpenScreen::LoadPendingSubScreen()
         return;
     if (!m_pPendingData)
         m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
-    // The screen tree takes the page over.
-    CTournamentOpenSubScreen_Base* page = m_pPendingPage.release();
-    Load(page, m_pPendingData.get(), 5.0f, 0);
-    m_pCurrentPage = page;
-    m_pPendingData.reset();
+    LoadQueuedPage(m_pPendingPage, m_pPendingData, m_pCurrentPage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,11 +357,7 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
         WaitForOpenState(dt);
         if (m_pLoadingPanel != nullptr)
             m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
-        if (m_pHidingPage != nullptr && m_pHidingPage->SubScreenHidden())
-        {
-            Unload(m_pHidingPage);
-            m_pHidingPage = nullptr;
-        }
+        UnloadHiddenPage(m_pHidingPage);
         if (m_pPendingPage != nullptr)
         {
             LoadPendingSubScreen();

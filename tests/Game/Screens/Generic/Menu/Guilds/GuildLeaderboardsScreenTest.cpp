@@ -9,6 +9,7 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
@@ -88,6 +89,19 @@ protected:
         for (CBaseButton* button : screen->GetRowButtons())
             names.push_back(button->GetName());
         return names;
+    }
+
+    // The text object showing exactly the text, searched depth first; null when there is none.
+    static CTextObject* FindText(const CBasePositionableObject& node, const std::string& text)
+    {
+        for (const CBasePositionableObject& child : node.GetChildren())
+        {
+            if (auto* found = dynamic_cast<const CTextObject*>(&child); found != nullptr && found->GetText() == text)
+                return const_cast<CTextObject*>(found);
+            if (CTextObject* below = FindText(child, text))
+                return below;
+        }
+        return nullptr;
     }
 
     static void Press(CTestBoardsScreen* screen, const std::string& name)
@@ -238,5 +252,35 @@ TEST_F(GuildLeaderboardsScreenTest, EveryBoardButtonsLabelStaysOnItsButton)
         const auto* button = dynamic_cast<const CBasePositionableObject*>(FindButtonUnder(screen->GetRootNode(), name));
         ASSERT_NE(button, nullptr);
         ExpectLabelOnItsButton(*button);
+    }
+}
+
+TEST_F(GuildLeaderboardsScreenTest, AClanNameLongerThanItsCellShrinksIntoItAndAShortOneKeepsItsSize)
+{
+    const std::string longName = "Walkers of the Long Road 10";
+    NGuild::SStorage::UpdateTopGuilds(
+        {GuildHubTest::Clan("a", "A", NGuild::EStatus::OPEN), GuildHubTest::Clan("b", longName, NGuild::EStatus::OPEN)},
+        ServiceNow());
+    CTestBoardsScreen* screen = OpenBoards();
+    const struct
+    {
+        std::string name;
+        bool shrinks;
+    } rows[] = {{"A", false}, {longName, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CTextObject* text = FindText(*screen->GetRootNode(), row.name);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->GetParent(), nullptr);
+        text->RefreshVertices();
+        // Left-aligned at its x, the name ends inside its cell, short of the keys and the button.
+        const float cellHalf = text->GetParent()->GetW() / 2.0f;
+        EXPECT_GE(text->GetX(), -cellHalf - 0.01f);
+        EXPECT_LE(text->GetX() + text->GetW(), cellHalf + 0.01f);
+        if (row.shrinks)
+            EXPECT_LT(text->GetScale().x, 1.0f);
+        else
+            EXPECT_FLOAT_EQ(text->GetScale().x, 1.0f) << "a name that fits is drawn as before";
     }
 }

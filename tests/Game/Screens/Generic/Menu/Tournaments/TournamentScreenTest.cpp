@@ -112,6 +112,22 @@ TEST_F(TournamentScreenTest, ARecordWithAStartAndABracketShowsTheLivePageAndOneW
     }
 }
 
+TEST_F(TournamentScreenTest, ASwapWhileThePageBeforeStillHidesUnloadsThatPageAtOnce)
+{
+    CTournamentScreen* screen = OpenOn(Record("c", {"c", "p2"}));
+    CTournamentSubScreen* first = screen->GetCurrentSubScreen();
+    ASSERT_NE(first, nullptr);
+    // The staging page starts hiding and the live page loads in its place.
+    screen->ShowSubScreen("TournamentScreen_LiveArea", nullptr);
+    Tick(0.01f);
+    ASSERT_NE(screen->GetCurrentSubScreen(), nullptr);
+    ASSERT_NE(screen->GetCurrentSubScreen(), first);
+    ASSERT_FALSE(first->SubScreenHidden()) << "the first page is still sliding away";
+    // A second swap: the first page, still hiding, goes now rather than staying loaded unseen.
+    screen->ShowSubScreen("TournamentScreen_StagingArea", nullptr);
+    EXPECT_EQ(first->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
 TEST_F(TournamentScreenTest, AnUntrackedTournamentIsFirstPolled20SecondsAfterOpeningThenEveryInterval)
 {
     const struct
