@@ -270,8 +270,9 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     }
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
     const float panelW = m_pStripInset != nullptr ? m_pStripInset->GetW() : 300.0f;
-    m_pHeroesTicker = new CTickerTextObject(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
-                                            std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f);
+    m_pHeroesTicker = m_pHeroesNode->AddChild(
+        std::make_unique<CTickerTextObject>(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
+                                            std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f));
     // Its window starts where it stands, as the label's does.
     m_pHeroesTicker->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
