@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
@@ -33,6 +34,7 @@
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Replays/SpectateWaitScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
@@ -495,6 +497,15 @@ bool CWalker::IsWaiting() const
             (info->GetPendingSubScreen() != nullptr || info->IsSpinnerShowing()))
             return true;
     }
+    // The open's screen chooses its page once the services have told a signed-in player the open's
+    // state, and loads it once the page before has hidden: a road judged before then, as on a
+    // loaded machine, saw no page.
+    if (const auto* open = dynamic_cast<const CTournamentOpenScreen*>(
+            m_game.m_pScreenManager->GetScreenRecursive("TournamentOpenScreen"));
+        open != nullptr && open->GetState() == SCREEN_RUNNING &&
+        ((open->IsWaitingForOpenState() && !SignedInUserID().empty()) || open->GetPendingPage() != nullptr ||
+         open->GetHidingPage() != nullptr))
+        return true;
     // An upload held by the save conflict's question waits on the player's answer, not on the
     // services: a road judged while the question is up would wait its whole clock at every step.
     if (const BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
@@ -44,6 +45,33 @@ CSprite* CListBrowserScreen::AddCategoryChoice(CBasePositionableObject* row, con
     button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
     m_Buttons.Add(button, this);
     return fill;
+}
+
+float CListBrowserScreen::LabelWidth(CTextObject* label)
+{
+    if (label == nullptr)
+        return 0.0f;
+    label->RefreshVertices();
+    return label->GetW();
+}
+
+void CListBrowserScreen::FitLabel(CTextObject* label, float room)
+{
+    const float width = LabelWidth(label);
+    if (label == nullptr || width <= room || width <= 0.0f)
+        return;
+    const CVec2 scale = label->GetScale() * (room / width);
+    label->SetScale(scale.x, scale.y);
+}
+
+void CListBrowserScreen::FitRowToDisplay(CBasePositionableObject* row, float width, float y)
+{
+    const float room = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) - 20.0f;
+    if (row == nullptr || width <= room)
+        return;
+    const float scale = room / width;
+    row->SetScale(scale, scale);
+    row->SetXY(row->GetXY().x * scale, y);
 }
 
 bool CListBrowserScreen::DeferFlashingButton(CBaseButton* button)

@@ -53,6 +53,14 @@ protected:
                                float width);
 
     static bool IsAllSpace(const std::string& text);
+    // A label's width as drawn, its scale included.
+    static float LabelWidth(CTextObject* label);
+    // Our fonts draw wider than the layout's labels were measured for: a label wider than its room
+    // is shrunk to it, never grown.
+    static void FitLabel(CTextObject* label, float room);
+    // A row of `width` wider than the display less a margin is shrunk about the centre to fit it,
+    // at the height `y`.
+    static void FitRowToDisplay(CBasePositionableObject* row, float width, float y);
     static CTextObject* MakeLabel(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                                   SPRITE_ALIGNMENT ax, CBasePositionableObject* parent);
 

@@ -125,24 +125,6 @@ const char* EnglishText(uint32_t number)
     }
 }
 
-float LabelWidth(CTextObject* label)
-{
-    if (label == nullptr)
-        return 0.0f;
-    label->RefreshVertices();
-    return label->GetW();
-}
-
-// Our fonts draw wider than the layout's labels were measured for: a label wider than its room is
-// shrunk to it, never grown.
-void FitLabel(CTextObject* label, float room)
-{
-    const float width = LabelWidth(label);
-    if (label == nullptr || width <= room || width <= 0.0f)
-        return;
-    const CVec2 scale = label->GetScale() * (room / width);
-    label->SetScale(scale.x, scale.y);
-}
 } // namespace
 
 CReplaySelectScreen::CReplaySelectScreen(CGameSystemPointers* pointers)
@@ -375,14 +357,7 @@ void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
         x += width + 30.0f;
     }
     row->SetXY(-(x - 30.0f) / 2.0f + 5.0f, 45.0f);
-    // A row wider than the display is shrunk about the centre to fit it.
-    const float room = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) - 20.0f;
-    if (x - 30.0f > room)
-    {
-        const float scale = room / (x - 30.0f);
-        row->SetScale(scale, scale);
-        row->SetXY(row->GetXY().x * scale, 45.0f);
-    }
+    FitRowToDisplay(row, x - 30.0f, 45.0f);
 }
 
 void CReplaySelectScreen::BuildBody()

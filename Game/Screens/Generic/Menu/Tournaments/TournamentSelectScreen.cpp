@@ -118,13 +118,6 @@ const char* BrowserEnglishText(uint32_t number)
     }
 }
 
-float BrowserLabelWidth(CTextObject* label)
-{
-    if (label == nullptr)
-        return 0.0f;
-    label->RefreshVertices();
-    return label->GetW() * label->GetScale().x;
-}
 } // namespace
 
 CTournamentSelectScreen::CTournamentSelectScreen(CGameSystemPointers* pointers)
@@ -277,7 +270,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"),
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"), "TAP", true));
     m_Buttons.Add(go, this);
-    MakeLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
+    FitLabel(MakeLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go), go->GetW() - 6.0f);
     const float insetRight = go->GetX() - go->GetW() / 2.0f - 3.0f;
     m_fFieldLeft = insetRight - fieldWidth;
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(insetRight - fieldWidth / 2.0f, 19.0f), CVec2(fieldWidth, 26.0f),
@@ -297,8 +290,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         toggle->SetXY(0.0f, -4.0f);
         CTextObject* games = MakeLabel(yellow, "GAMES", CVec2(-10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_RIGHT, toggle);
         CTextObject* tours = MakeLabel(yellow, "TOURNAMENTS", CVec2(10.0f, -4.0f), 0.8f, SPRITE_ALIGNMENT_LEFT, toggle);
-        const float wG = BrowserLabelWidth(games);
-        const float wT = BrowserLabelWidth(tours);
+        const float wG = LabelWidth(games);
+        const float wT = LabelWidth(tours);
         const float shift = (wG - wT) / 2.0f;
         games->SetX(games->GetX() + shift);
         tours->SetX(tours->GetX() + shift);
@@ -325,11 +318,12 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         {
             CTextObject* label =
                 MakeLabel(small, Text(texts[category - 1]), CVec2(x, 0.0f), 0.9f, SPRITE_ALIGNMENT_LEFT, row);
-            const float width = BrowserLabelWidth(label);
+            const float width = LabelWidth(label);
             m_CategoryFills[category] = AddCategoryChoice(row, FlagToString(kCategoryNames, category), x, 0.0f, width);
             x += width + 20.0f + 14.0f;
         }
         row->SetXY(5.0f - (x - 34.0f) / 2.0f, 45.0f);
+        FitRowToDisplay(row, x - 34.0f, 45.0f);
     }
 
     // 6. The initial search.
