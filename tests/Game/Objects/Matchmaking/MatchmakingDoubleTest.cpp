@@ -598,6 +598,17 @@ protected:
         SGameTime time;
         time.fDeltaTime = seconds;
         road.EndFrame(queue, ++m_frame, time);
+        // The game's frames are fixed here, but a relay connect takes what it takes on the wall
+        // clock: a loaded machine's connect may outlast the state's attempts of a tight loop. The
+        // frame waits for it without game time passing, as a slow connect would span a few real
+        // frames.
+        const auto connectDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        SGameTime still;
+        while (queue.GetIsConnecting() && std::chrono::steady_clock::now() < connectDeadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            road.EndFrame(queue, ++m_frame, still);
+        }
     }
 
 private:
