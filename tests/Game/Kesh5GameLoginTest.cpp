@@ -23,6 +23,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/AnalyticsRecorder.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -55,17 +56,13 @@ protected:
         REZodedudad::Instance()->Remove(&analytics);
         StartedGameTest::TearDown();
     }
-    static void SignIn(const std::string& id, const std::string& shortcode)
+    // The account signed in until the test ends, with a token already expired.
+    static CScopedSignIn SignIn(const std::string& id, const std::string& shortcode)
     {
-        BRSession* session = BRManager::GetManager()->GetSessionModule();
         BRResponseUser user;
         user.brapiID = id;
         user.shortcode = shortcode;
-        session->SetUserDetails(user);
-        BRAccessToken token;
-        token.sessionID = "session-" + id;
-        token.expires = 1;
-        session->StoreAccessToken(token);
+        return CScopedSignIn(user, "session-" + id, 1);
     }
     // What the session hands its state callback, as the game set it up.
     void ReportLoginState(BRSessionState state)
@@ -94,7 +91,7 @@ TEST_F(Kesh5GameLoginTest, ACompletedLoginGivesThePlayerTheirIdSettingsGiftsAndW
     ASSERT_EQ(login->GetHeldAnalyticsCount(), 1u);
     login->m_bPlayerWalletsLoaded = true;
 
-    SignIn("player-1", "short-1");
+    const CScopedSignIn signIn = SignIn("player-1", "short-1");
     ReportLoginState(BRSessionStateOpen);
     // The state is announced through the queue, so it arrives with the next frame.
     EXPECT_EQ(login->GetHeldAnalyticsCount(), 1u);
@@ -120,7 +117,7 @@ TEST_F(Kesh5GameLoginTest, ACompletedLoginGivesThePlayerTheirIdSettingsGiftsAndW
 TEST_F(Kesh5GameLoginTest, ANewAccountIsReportedAsAMergeEvenWithAnalyticsSwitchedOff)
 {
     CLoginGame* login = StartWithAnalytics();
-    SignIn("player-2", "short-2");
+    const CScopedSignIn signIn = SignIn("player-2", "short-2");
     REZodedudad::Instance()->m_bEnabled = false;
     login->m_pEventManager->SendEvent(std::make_unique<LoginCompleted>(BRSessionStateOpenNewUser, BRError()));
 
@@ -147,7 +144,7 @@ TEST_F(Kesh5GameLoginTest, AFailedLoginStillCountsAsLoggedInButGivesNoPlayerData
 TEST_F(Kesh5GameLoginTest, ThePlayersBalancesAnnounceTheGameStateAgain)
 {
     CLoginGame* login = StartWithAnalytics();
-    SignIn("player-3", "short-3");
+    const CScopedSignIn signIn = SignIn("player-3", "short-3");
     CEventRecorder<CRefreshDebugMenu> refreshes(*login->m_pEventManager);
     CEventRecorder<CEvent_ScreenChange> states(*login->m_pEventManager);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -62,6 +64,7 @@ protected:
     {
         if (game)
             store.RemoveDelegate(game.get());
+        signIn.reset();
         StartedGameTest::TearDown();
     }
 
@@ -89,14 +92,11 @@ protected:
         file->Close(IFile::eWriteSync_Force);
     }
 
-    void SignIn(const std::string& id)
-    {
-        BRResponseUser user;
-        user.brapiID = id;
-        BRManager::GetManager()->GetSessionModule()->SetUserDetails(user);
-    }
+    void SignIn(const std::string& id) { signIn.emplace(BRResponseUser{id}); }
 
     CFakeStore store;
+    // The player on this device: cleared in TearDown, before the game's services go.
+    std::optional<CScopedSignIn> signIn;
 };
 
 // A chat that takes every message and numbers it.

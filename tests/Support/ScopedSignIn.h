@@ -10,7 +10,8 @@
 // Signs a player in on the services session for as long as this lives: the session's token and
 // the signed-in user's id, as a login would leave them. Both are cleared after, so the next test
 // starts signed out. Without an id only the token is held and cleared: the user's details are
-// left as they are.
+// left as they are. Given the user's details, those are held and cleared, and a token only when
+// a session is named too: the session stays as it is without one.
 class CScopedSignIn
 {
 public:
@@ -19,15 +20,24 @@ public:
 
     explicit CScopedSignIn(const std::string& session, const std::string& userID = std::string(),
                            uint64_t expiresMs = kFarExpiryMs)
-        : m_bWithUser(!userID.empty())
+        : m_bWithToken(true), m_bWithUser(!userID.empty())
     {
         Session()->StoreAccessToken(BRAccessToken(BRMessageSession{session, expiresMs}));
         if (m_bWithUser)
             Session()->SetUserDetails(BRResponseUser{userID});
     }
+    explicit CScopedSignIn(const BRResponseUser& user, const std::string& session = std::string(),
+                           uint64_t expiresMs = kFarExpiryMs)
+        : m_bWithToken(!session.empty()), m_bWithUser(true)
+    {
+        if (m_bWithToken)
+            Session()->StoreAccessToken(BRAccessToken(BRMessageSession{session, expiresMs}));
+        Session()->SetUserDetails(user);
+    }
     ~CScopedSignIn()
     {
-        Session()->StoreAccessToken(BRAccessToken());
+        if (m_bWithToken)
+            Session()->StoreAccessToken(BRAccessToken());
         if (m_bWithUser)
             Session()->SetUserDetails(BRResponseUser{});
     }
@@ -37,5 +47,6 @@ public:
 private:
     static BRSession* Session() { return BRManager::GetManager()->GetSessionModule(); }
 
+    bool m_bWithToken;
     bool m_bWithUser;
 };

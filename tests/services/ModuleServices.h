@@ -26,6 +26,7 @@
 #include "Http/Signing.h"
 #include "ServicesDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -58,7 +59,6 @@ protected:
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
         ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(settings);
@@ -72,7 +72,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -150,6 +149,7 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     // The client's nonces carry its start time, which the double checks against its own clock.
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
 

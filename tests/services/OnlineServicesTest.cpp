@@ -23,7 +23,9 @@
 #include "ServicesDouble.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/ScopedSignIn.h"
 #include "tests/Support/TempDir.h"
 
 // The client's online road against the local services double on 127.0.0.1.
@@ -57,7 +59,6 @@ protected:
         BRManager::ResetForTests();
         BRSignature::ResetNonceCounterForTests();
         ASSERT_TRUE(services.Start());
-        SetClock(&clock);
         PointAt(services.BaseUrl());
         http = std::make_unique<CCurlHttpRequestManager>();
         http->SetUserAgent("kesh5-osx-10203");
@@ -70,7 +71,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -113,6 +113,7 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     // The client's nonces carry its start time, which the double checks against its own clock.
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     SOutcome outcome;
@@ -268,7 +269,7 @@ TEST_F(OnlineServicesTest, FiftyMegabyteCompressedBombIsRefused)
 
 TEST_F(OnlineServicesTest, SigningKeyAndSessionTokenNeverReachTheLog)
 {
-    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(BRAccessToken(BRMessageSession{"SECRETTOKEN", 1}));
+    const CScopedSignIn signIn("SECRETTOKEN", std::string(), 1);
     CCaptureLog log;
     for (const nlohmann::json& faults : {nlohmann::json{{"wrongSignature", 1}}, nlohmann::json{{"cutBody", 1}},
                                          nlohmann::json{{"httpStatus", 500}, {"httpStatusCount", 1}}})

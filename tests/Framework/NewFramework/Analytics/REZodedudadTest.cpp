@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -208,7 +209,7 @@ TEST_F(REZodedudadTest, UserIdIsTheSignedInAccountElseNoZelkAndTheMachine)
     ASSERT_TRUE(Passes(Gameplay));
     EXPECT_EQ(destination.sent.back().userId, "NO_ZELK" + machine);
 
-    BRManager::GetManager()->GetSessionModule()->SetUserDetails(BRResponseUser{"u1"});
+    const CScopedSignIn signIn(BRResponseUser{"u1"});
     EXPECT_EQ(facade->GetUserID(), "u1");
     ASSERT_TRUE(Passes(Gameplay));
     EXPECT_EQ(destination.sent.back().userId, "u1");

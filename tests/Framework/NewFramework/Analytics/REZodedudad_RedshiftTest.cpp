@@ -23,6 +23,7 @@
 #include "tests/Support/LockedCaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedClock.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -408,7 +409,7 @@ protected:
         sink->AddDestination("framework", Server1);
         REZodedudad::Instance()->Add(sink.get(), "ABCDEF123456", CVersion(1, 2, 3), true);
         REZodedudad::Instance()->Add(&watcher, "WATCH", CVersion(), true);
-        BRManager::GetManager()->GetSessionModule()->SetUserDetails(BRResponseUser{"u1"});
+        signIn.emplace(BRResponseUser{"u1"});
     }
     void TearDown() override
     {
@@ -416,6 +417,7 @@ protected:
         http.reset(); // no answer reaches the sink after this
         sink.reset();
         server.Stop();
+        signIn.reset();
         BRManager::ResetForTests();
         log.reset();
         CLogging::DestroySingleton();
@@ -455,6 +457,8 @@ protected:
     std::unique_ptr<CCurlHttpRequestManager> http;
     std::unique_ptr<CCountingSink> sink;
     CWatchingDestination watcher;
+    // The account the events are sent for: cleared in TearDown, before the services session goes.
+    std::optional<CScopedSignIn> signIn;
 };
 } // namespace
 

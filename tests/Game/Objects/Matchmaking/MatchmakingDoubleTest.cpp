@@ -66,6 +66,7 @@
 #include "tests/Game/Objects/Matchmaking/MatchmakingWorld.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/WallFrameClock.h"
@@ -116,7 +117,6 @@ protected:
         // The clients step made-up time in lockstep and wait out every reply each frame: a search
         // held for real seconds would stall both, so the double answers searches at once.
         ASSERT_TRUE(services.Start(std::string(), {"--search-hold-ms", "0"}));
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(settings);
@@ -131,7 +131,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -203,6 +202,7 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     // The client's nonces carry its time, which the double checks against its own clock.
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     std::vector<std::unique_ptr<SMatchmakingClient>> clients;
@@ -941,7 +941,6 @@ protected:
         // The clients step made-up time in lockstep and wait out every reply each frame: a search
         // held for real seconds would stall both, so the double answers searches at once.
         ASSERT_TRUE(services.Start(std::string(), {"--search-hold-ms", "0"}));
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(settings);

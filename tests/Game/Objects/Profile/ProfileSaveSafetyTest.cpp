@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/ScopedClock.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace
 {
@@ -176,7 +178,7 @@ class CSavedBySomeone
 public:
     CSavedBySomeone()
     {
-        BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{"someone"});
+        signedIn.emplace(BRResponseUser{"someone"});
         auto profile = world.MakeProfile();
         SetGeneration(*profile, 5);
         EXPECT_TRUE(profile->Save(world.m_pFileIO.get(), nullptr));
@@ -186,13 +188,15 @@ public:
     // A fresh record loaded from the file while the session belongs to the given account.
     std::unique_ptr<CPlayerProfileV1> LoadAs(const BRResponseUser& account)
     {
-        BRSession::GetActiveSession()->SetUserDetails(account);
+        signedIn.emplace(account);
         auto loaded = world.MakeProfile();
         EXPECT_TRUE(loaded->Load(world.m_pFileIO.get(), true));
         return loaded;
     }
 
     CProfileTestWorld world;
+    // The account the session belongs to, signed out when the test ends.
+    std::optional<CScopedSignIn> signedIn;
 };
 
 std::vector<std::string> DamagedFiles(const CProfileTestWorld& world)

@@ -46,6 +46,7 @@
 #include "Game/Objects/Replays/ReplayPrinter.h"
 #include "Game/Objects/Replays/SpectateClient.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -93,7 +94,6 @@ protected:
         BRSignature::ResetNonceCounterForTests();
         Replays::Settings::ResetToDefaults();
         ASSERT_TRUE(services.Start(data.Path().string()));
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         settings.liveReplayStore = services.BaseUrl() + "/replays";
@@ -113,7 +113,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         Replays::Settings::ResetToDefaults();
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
@@ -193,6 +192,7 @@ protected:
     CTempDir home;
     CScopedEnv dataHome{"XDG_DATA_HOME", home.Path().c_str()};
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     CLegacyNetConnectionManager m_connections;

@@ -16,6 +16,7 @@
 #include "Game/Application/LiveEvents/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -37,7 +38,6 @@ class OpenTokenGrantTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetClock(&clock);
         BRManager::ResetForTests();
         BRManager::GetManager()->StoreServerTime(kGrantNow);
         bag.m_pBankData = &bank;
@@ -53,12 +53,12 @@ protected:
         bag.m_pBankData = nullptr;
         bag.Nullify();
         BRManager::ResetForTests();
-        SetClock(nullptr);
     }
 
     int64_t Tokens() const { return bank.GetValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency); }
 
     CManualClock clock{100.0, 1'700'000'000};
+    CScopedClock scopedClock{clock};
     CProfileAnalytics analytics;
     CVornixSpecialEvents events;
     CBankData bank{false};

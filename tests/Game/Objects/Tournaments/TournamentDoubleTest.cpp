@@ -38,6 +38,7 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/Relay/RelayRawClients.h"
@@ -68,7 +69,6 @@ protected:
         BRSignature::ResetNonceCounterForTests();
         Settings::ResetToDefaults();
         ASSERT_TRUE(services.Start(std::string(), {"--test-controls"}));
-        SetClock(&clock);
         SBREndpointSettings settings;
         settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(settings);
@@ -84,7 +84,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         Settings::ResetToDefaults();
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
@@ -195,6 +194,7 @@ protected:
     CTempDir data;
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     CEventManager events;

@@ -39,7 +39,7 @@ public:
     std::vector<std::string> memberLookups;
 
 private:
-    GuildHubTest::SSignedInAs m_SignedIn{GuildHubTest::kMe};
+    CScopedSignIn m_SignedIn{BRResponseUser{GuildHubTest::kMe}};
 
 protected:
     uint32_t RequestNameCheck(const std::string& name) override

@@ -7,24 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Tasks/TaskBase.h"
+#include "tests/Support/ScopedSignIn.h"
 
 namespace GuildHubTest
 {
 inline constexpr const char* kMe = "me";
-
-// Signs the player in on the services session for as long as it lives, as the clan screens read
-// the signed-in id from there.
-struct SSignedInAs
-{
-    explicit SSignedInAs(const std::string& id) { BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{id}); }
-    ~SSignedInAs() { BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{}); }
-    SSignedInAs(const SSignedInAs&) = delete;
-    SSignedInAs& operator=(const SSignedInAs&) = delete;
-};
 
 // A fetch that, when updated, fills the hub's record with the prepared clan.
 class CPreparedFetch : public TaskBase
@@ -87,7 +77,7 @@ protected:
     }
 
 private:
-    SSignedInAs m_SignedIn{kMe};
+    CScopedSignIn m_SignedIn{BRResponseUser{kMe}}; // the clan screens read the signed-in id from the session
 };
 
 inline NGuild::SMemberInfo Member(const std::string& id, const std::string& name, int32_t level, int64_t score = 0)

@@ -25,6 +25,7 @@
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubDoubles.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace GuildHubTest
 {
@@ -65,7 +66,6 @@ protected:
         NGuild::SSettings::ResetToDefaults();
         NGuild::SStorage::ResetToDefaults();
         NGuild::Session::MembersKicked.clear();
-        SetClock(&clock);
         loc = std::make_unique<CLoc>(files.get());
         bag->m_pLoc = loc.get();
         menu->m_pLoc = loc.get();
@@ -86,7 +86,6 @@ protected:
         NGuild::SSettings::ResetToDefaults();
         NGuild::SStorage::ResetToDefaults();
         NGuild::Session::MembersKicked.clear();
-        SetClock(nullptr);
         PopupFixture::TearDown();
     }
 
@@ -142,6 +141,7 @@ protected:
     uint64_t NowMS() const { return static_cast<uint64_t>(clock.GetCalendarTimeMS()); }
 
     CManualClock clock{0.0, 1700000000};
+    CScopedClock scopedClock{clock};
     std::unique_ptr<CLoc> loc;
     std::unique_ptr<CRecordingChat> chat;
     CProfileAnalytics analytics;

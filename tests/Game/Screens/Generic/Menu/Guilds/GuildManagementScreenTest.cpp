@@ -40,7 +40,7 @@ class CTestManagementScreen : public CGuildManagementScreen
 {
 public:
     CTestManagementScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildManagementScreen(pointers), m_SignedIn(viewer)
+        : CGuildManagementScreen(pointers), m_SignedIn(BRResponseUser{viewer})
     {
     }
 
@@ -78,7 +78,7 @@ protected:
     }
 
 private:
-    GuildHubTest::SSignedInAs m_SignedIn;
+    CScopedSignIn m_SignedIn;
 };
 
 template <class T> class CManageEventCounter : public CObserver<T>

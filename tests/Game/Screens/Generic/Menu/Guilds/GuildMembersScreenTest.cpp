@@ -32,12 +32,12 @@ class CTestMembersScreen : public CGuildMembersScreen
 {
 public:
     CTestMembersScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildMembersScreen(pointers), m_SignedIn(viewer)
+        : CGuildMembersScreen(pointers), m_SignedIn(BRResponseUser{viewer})
     {
     }
 
 private:
-    GuildHubTest::SSignedInAs m_SignedIn;
+    CScopedSignIn m_SignedIn;
 };
 
 // The online services over a scripted HTTP client, signed in, with the server settings asking for

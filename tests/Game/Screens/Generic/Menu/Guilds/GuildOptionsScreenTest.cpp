@@ -29,7 +29,7 @@ class CTestOptionsScreen : public CGuildOptionsScreen
 {
 public:
     CTestOptionsScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildOptionsScreen(pointers), m_SignedIn(viewer)
+        : CGuildOptionsScreen(pointers), m_SignedIn(BRResponseUser{viewer})
     {
     }
     std::vector<SOptionsCall> calls;
@@ -57,7 +57,7 @@ protected:
     }
 
 private:
-    GuildHubTest::SSignedInAs m_SignedIn;
+    CScopedSignIn m_SignedIn;
 };
 
 // What the spinner is told to say, or "(hidden)" when it is told to go.

@@ -58,7 +58,7 @@ protected:
     }
 
 private:
-    GuildHubTest::SSignedInAs m_SignedIn{GuildHubTest::kMe};
+    CScopedSignIn m_SignedIn{BRResponseUser{GuildHubTest::kMe}};
 };
 
 class GuildRemoteMembersScreenTest : public GuildHubTest::GuildHubFixture

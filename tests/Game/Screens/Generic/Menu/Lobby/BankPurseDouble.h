@@ -29,6 +29,7 @@
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -142,7 +143,6 @@ protected:
         std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{{"settings", blocks}};
         ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string(),
                                                    "--app-id", std::to_string(kPurseDoubleAppID)}));
-        SetClock(&clock);
         SBREndpointSettings endpoints;
         endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(endpoints);
@@ -161,7 +161,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         CLogging::DestroySingleton();
         CCore::ResetForTests();
     }
@@ -247,6 +246,7 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     CTempDir settings;
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     int inFlight = 0;
