@@ -469,7 +469,6 @@ CDynamicScroller* CSpectatorCardLoadoutScreen::CreateAbilityScroller(unsigned in
     const std::shared_ptr<CFont> font = GetFont();
     CWeaponFactory* weapons = m_pGamePointers != nullptr ? m_pGamePointers->m_pWeaponFactory : nullptr;
     CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
-    CManualWeaponManager* manual = pointers->m_pManualWeaponManager;
     const float towerStep = m_pTowerBox != nullptr ? m_pTowerBox->fW * 1.45f : 0.0f;
     const float farmerStep = m_pFarmerBox != nullptr ? m_pFarmerBox->fW * 1.45f : 0.0f;
     for (const std::string& tower : list)
@@ -495,32 +494,15 @@ CDynamicScroller* CSpectatorCardLoadoutScreen::CreateAbilityScroller(unsigned in
                     row->DeleteItem(holder);
                     holder = nullptr;
                 }
-                const uint64_t type =
-                    towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, entry.type) : 0;
-                auto* button = new CTowerSelectionButtons(type, nullptr, Frame(kSheet, entry.icon), m_pFarmerBox,
-                                                          Frame(kSheet, "energy_icon"), tower, entry.icon, font, false);
+                CTowerSelectionButtons* button = MakeFarmerTile(pointers, towers, entry.type, entry.icon, tower, font);
                 button->SetXY(std::round(at * farmerStep), 0.0f);
-                button->SetScale(0.9f, 0.9f);
-                button->m_pGamePointers = pointers;
-                button->m_Availability = CTowerTileTexts::eAvailable;
-                button->m_PaymentKind = CTowerSelectionButtons::ePayment_InventoryOnly;
                 row->AddItem(button);
                 continue;
             }
             if (holder == nullptr)
                 continue;
-            const uint32_t weaponType =
-                weapons != nullptr
-                    ? static_cast<uint32_t>(weapons->StringToFlag(CWeaponFactory::eCategory_WeaponType, entry.type))
-                    : 0;
-            const CAbilityButton::tWeapons* set =
-                manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
-                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
+            CAbilityButton* button = AddAbilityButton(holder, pointers, weapons, entry.type, entry.icon, font);
             button->SetXY(std::round(at * towerStep), 0.0f);
-            const float scale = IsTablet() ? 0.9f : 0.75f;
-            button->SetScale(scale, scale);
-            button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         }
     }
 
@@ -533,16 +515,12 @@ CDynamicScroller* CSpectatorCardLoadoutScreen::CreateAbilityScroller(unsigned in
 
 CBasePositionableObject* CSpectatorCardLoadoutScreen::CreateBoostButtons(unsigned int side)
 {
-    if (side > 1 || m_pColumn[side] == nullptr)
+    CBasePositionableObject* container = NewPowerContainer(side);
+    if (container == nullptr)
         return nullptr;
-    auto* container = new CBasePositionableObject();
-    container->SetParent(m_pColumn[side]);
     const float containerScale = IsTablet() ? 0.72f : 0.6f;
     container->SetScale(containerScale, containerScale);
-    float scale = 1.0f;
-    FillPowerButtons(side, container, scale, false);
-    const float width = m_pColumn[side]->GetW();
-    container->SetXY(side == 0 ? width - 90.0f * scale : 90.0f * scale - width, 5.0f * scale);
+    FillPowerButtons(side, container, false);
     return container;
 }
 

@@ -272,7 +272,6 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
     const std::shared_ptr<CFont> font = GetFont();
     CTowerFactory* towers = pointers->m_pTowerFactory;
     CWeaponFactory* weapons = pointers->m_pWeaponFactory;
-    CManualWeaponManager* manual = pointers->m_pManualWeaponManager;
     size_t extra = 0;
     for (size_t i = 0; i < n; ++i)
     {
@@ -293,11 +292,8 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
                 // A farmer-type tower: shown only when the loadout brings it.
                 if (std::find(list.begin(), list.end(), entry.type) == list.end())
                     continue;
-                const uint64_t type =
-                    towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, entry.type) : 0;
-                auto* button =
-                    new CTowerSelectionButtons(type, nullptr, Frame(kSheet, entry.icon), m_pFarmerBox,
-                                               Frame(kSheet, "energy_icon"), list[i], entry.icon, font, false);
+                CTowerSelectionButtons* button =
+                    MakeFarmerTile(pointers, towers, entry.type, entry.icon, list[i], font);
                 if (m_bLive)
                 {
                     button->SetupLiveReplayMode(Frame(kIconSheet, "icon_generic_power"), m_pEventManager);
@@ -316,28 +312,15 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
                     button->ListenForTowerEvents(pointers->m_pEventManager);
                     button->RefreshAllowPlacement(pointers->m_pTowerManager);
                 }
-                button->SetScale(0.9f, 0.9f);
-                button->m_pGamePointers = pointers;
-                button->m_Availability = CTowerTileTexts::eAvailable;
-                button->m_PaymentKind = CTowerSelectionButtons::ePayment_InventoryOnly;
                 row->AddItem(button);
                 continue;
             }
             auto* holder = new CAbilityButtonScrollerItem();
             holder->SetScale(0.9f, 0.9f);
             row->AddItem(holder);
-            const uint32_t weaponType =
-                weapons != nullptr
-                    ? static_cast<uint32_t>(weapons->StringToFlag(CWeaponFactory::eCategory_WeaponType, entry.type))
-                    : 0;
-            const CAbilityButton::tWeapons* set =
-                manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
-            auto* button = holder->AddChild(std::make_unique<CAbilityButton>(
-                m_pInput, "Ability", m_pTextureManager, font, entry.icon, set, pointers->m_pGameProfile));
-            button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+            CAbilityButton* button = AddAbilityButton(holder, pointers, weapons, entry.type, entry.icon, font);
             if (m_bLive)
                 button->SetupLiveReplayMode();
-            button->SetScale(RowScale(), RowScale());
         }
     }
 
@@ -348,30 +331,65 @@ CDynamicScroller* CSpectatorTowerLoadoutScreen::CreateAbilityScroller(unsigned i
     return row;
 }
 
+CTowerSelectionButtons* CSpectatorTowerLoadoutScreen::MakeFarmerTile(CGameSystemPointers* pointers,
+                                                                     CTowerFactory* towers, const std::string& type,
+                                                                     const std::string& icon, const std::string& tower,
+                                                                     const std::shared_ptr<CFont>& font) const
+{
+    const uint64_t flag = towers != nullptr ? towers->StringToFlag(CTowerFactory::eCategory_TowerType, type) : 0;
+    auto* button = new CTowerSelectionButtons(flag, nullptr, Frame(kSheet, icon), m_pFarmerBox,
+                                              Frame(kSheet, "energy_icon"), tower, icon, font, false);
+    button->SetScale(0.9f, 0.9f);
+    button->m_pGamePointers = pointers;
+    button->m_Availability = CTowerTileTexts::eAvailable;
+    button->m_PaymentKind = CTowerSelectionButtons::ePayment_InventoryOnly;
+    return button;
+}
+
+CAbilityButton* CSpectatorTowerLoadoutScreen::AddAbilityButton(CBasePositionableObject* holder,
+                                                               CGameSystemPointers* pointers, CWeaponFactory* weapons,
+                                                               const std::string& type, const std::string& icon,
+                                                               const std::shared_ptr<CFont>& font)
+{
+    const uint32_t weaponType =
+        weapons != nullptr ? static_cast<uint32_t>(weapons->StringToFlag(CWeaponFactory::eCategory_WeaponType, type))
+                           : 0;
+    CManualWeaponManager* manual = pointers->m_pManualWeaponManager;
+    const CAbilityButton::tWeapons* set = manual != nullptr ? &manual->GetOrAddWeaponsOfType(weaponType) : nullptr;
+    auto* button = holder->AddChild(std::make_unique<CAbilityButton>(m_pInput, "Ability", m_pTextureManager, font, icon,
+                                                                     set, pointers->m_pGameProfile));
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    button->SetScale(RowScale(), RowScale());
+    return button;
+}
+
 CBasePositionableObject* CSpectatorTowerLoadoutScreen::CreatePowerButtons(unsigned int side)
 {
-    if (side > 1 || m_pColumn[side] == nullptr)
-        return nullptr;
     // 1. The container, empty when the rules take powers away.
-    auto* container = new CBasePositionableObject();
-    container->SetParent(m_pColumn[side]);
+    CBasePositionableObject* container = NewPowerContainer(side);
+    if (container == nullptr)
+        return nullptr;
     const CGameRules* rules = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameRules : nullptr;
     if (rules == nullptr && GetSidePointers(side) != nullptr)
         rules = GetSidePointers(side)->m_pGameRules;
     if (rules != nullptr && rules->GetInfo().DisablePowers)
         return container;
 
-    // 2.-3. The buttons.
-    float scale = 1.0f;
-    FillPowerButtons(side, container, scale, m_bLive);
-
-    // 4. Beside the rows, towards the middle.
-    const float width = m_pColumn[side]->GetW();
-    container->SetXY(side == 0 ? width - 90.0f * scale : 90.0f * scale - width, 5.0f * scale);
+    // 2.-4. The buttons, beside the rows.
+    FillPowerButtons(side, container, m_bLive);
     return container;
 }
 
-void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePositionableObject* container, float& scale,
+CBasePositionableObject* CSpectatorTowerLoadoutScreen::NewPowerContainer(unsigned int side)
+{
+    if (side > 1 || m_pColumn[side] == nullptr)
+        return nullptr;
+    auto* container = new CBasePositionableObject();
+    container->SetParent(m_pColumn[side]);
+    return container;
+}
+
+void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePositionableObject* container,
                                                     bool liveMode)
 {
     struct SLayout
@@ -387,7 +405,9 @@ void CSpectatorTowerLoadoutScreen::FillPowerButtons(unsigned int side, CBasePosi
          {{CVec2(-30.0f, 40.0f), CVec2(-30.0f, -5.0f), CVec2(15.0f, -5.0f)}, 0.59f}},
     };
     const SLayout& layout = kLayouts[IsTablet() ? 0 : 1][side];
-    scale = layout.scale;
+    // Beside the rows, towards the middle.
+    const float width = m_pColumn[side] != nullptr ? m_pColumn[side]->GetW() : 0.0f;
+    container->SetXY(side == 0 ? width - 90.0f * layout.scale : 90.0f * layout.scale - width, 5.0f * layout.scale);
     CGameSystemPointers* own = GetSidePointers(side);
     CGameSystemPointers* other = GetSidePointers(1 - side);
     if (m_pPacket == nullptr || own == nullptr || own->m_pPowerFactory == nullptr)

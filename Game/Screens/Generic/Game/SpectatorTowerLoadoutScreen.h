@@ -11,9 +11,13 @@
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CAbilityButton;
 class CDynamicScroller;
 class CFont;
 class CGame;
+class CTowerFactory;
+class CTowerSelectionButtons;
+class CWeaponFactory;
 struct SGameScreenPacket;
 struct SSpriteInfo;
 
@@ -86,8 +90,20 @@ protected:
     // Reads the shared data of both loadout screens.
     void CopyData(const SSpectatorTowerLoadoutData& data);
     bool HasOpponent() const { return m_SideGames[1] != nullptr; }
-    // The powers of a side's player, in the power buttons' places and scale, into the container.
-    void FillPowerButtons(unsigned int side, CBasePositionableObject* container, float& scale, bool liveMode);
+    // A container for a side's powers under its column; null without the column.
+    CBasePositionableObject* NewPowerContainer(unsigned int side);
+    // The powers of a side's player, in the power buttons' places and scale, into the container,
+    // which is placed beside the rows, towards the middle.
+    void FillPowerButtons(unsigned int side, CBasePositionableObject* container, bool liveMode);
+    // A farmer-type tower's tile in an ability row, for the row's tower it stands with: the type's
+    // tower in the farmer box, paid from the inventory alone.
+    CTowerSelectionButtons* MakeFarmerTile(CGameSystemPointers* pointers, CTowerFactory* towers,
+                                           const std::string& type, const std::string& icon, const std::string& tower,
+                                           const std::shared_ptr<CFont>& font) const;
+    // One of a tower's abilities, in the holder at the rows' scale; its presses reach this screen.
+    CAbilityButton* AddAbilityButton(CBasePositionableObject* holder, CGameSystemPointers* pointers,
+                                     CWeaponFactory* weapons, const std::string& type, const std::string& icon,
+                                     const std::shared_ptr<CFont>& font);
 
     CBasePositionableObject m_Root;
     std::array<CBasePositionableObject*, 2> m_pColumn{}; // children of the root
