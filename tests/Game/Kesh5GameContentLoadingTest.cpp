@@ -28,6 +28,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace
@@ -194,7 +195,7 @@ TEST_F(Kesh5GameContentLoadingTest, WithoutAServicesAddressTheSessionStaysClosed
 
 TEST_F(Kesh5GameContentLoadingTest, TheLiveProfileIsLoadedAtStartAndNotOverwrittenByTheFirstFrames)
 {
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     Start();
     CEventRecorder<CInitialProfileLoadEvent> loads(*game->m_pEventManager);
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
@@ -221,7 +222,7 @@ TEST_F(Kesh5GameContentLoadingTest, TheLiveProfileIsLoadedAtStartAndNotOverwritt
 
 TEST_F(Kesh5GameContentLoadingTest, TheFrameWritesASaveThatWasHeldBack)
 {
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     Start();
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
     profile->Validate();

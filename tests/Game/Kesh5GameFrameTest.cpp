@@ -26,6 +26,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -189,7 +190,7 @@ TEST_F(Kesh5GameFrameTest, EveryFrameRunsTheHooksInTheirOrder)
 
 TEST_F(Kesh5GameFrameTest, EnergyRechargesWholePeriodsUpToTheCapAndKeepsTheRest)
 {
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     CRecordingGame* recording = Start<CRecordingGame>();
     CPlayerProfileV1* profile = recording->GetGamePointers()->m_pPlayerProfile;
     BRManager::GetManager()->StoreServerTime(1'800'000'000'000);

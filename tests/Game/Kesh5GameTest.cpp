@@ -47,6 +47,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Settings/LocalSettings.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -217,7 +218,7 @@ TEST_F(Kesh5GameTest, AStoreMessageWhileTheGameRunsOpensTheGamesAlertAndTheFrame
 {
     const std::string offline = "An Internet Connection is required. Please Connect and try again.";
     CManualClock clock(0.0, 1700000000);
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
     ASSERT_NE(game->m_pStoreInterface, nullptr);
     const auto frame = [this, &clock]
@@ -379,7 +380,7 @@ TEST_F(Kesh5GameTest, LifecycleReactionsFollowTheOnlineMarkAndTheNotificationSet
 TEST_F(Kesh5GameTest, GoingToTheBackgroundPostsNotificationsOnlyWhenThePlayerAllowedThem)
 {
     CManualClock clock(0.0, 1700000000);
-    SetClock(&clock);
+    const CScopedClock scopedClock(clock);
     CNotificationManager::GetInstance()->SetNotifierAvailable(true);
     ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
     CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;

@@ -39,6 +39,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -326,13 +327,11 @@ protected:
         CCore::ResetForTests();
         LegacyFeatures::ResetForTests();
         capture.emplace();
-        SetClock(&clock);
         app = std::make_unique<CTestApp>(&world);
     }
     void TearDown() override
     {
         app.reset();
-        SetClock(nullptr);
         LegacyFeatures::ResetForTests();
         CCore::ResetForTests();
         CRenderManager::DestroySingleton();
@@ -369,6 +368,7 @@ protected:
     bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
     CManualClock clock{100.0};
+    CScopedClock scopedClock{clock};
     SWorld world;
     std::optional<CCaptureLog> capture;
     std::unique_ptr<CTestApp> app;

@@ -209,7 +209,6 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         BRFileClient::ResetForTests();
-        SetClock(&clock);
         br_set_http_interface(&http);
         root.WriteFile("Assets/.keep", "");
         files = std::make_unique<OSXFileIO>();
@@ -240,7 +239,6 @@ protected:
         BREndpoints::SetSettings(SBREndpointSettings());
         br_set_http_interface(nullptr);
         CGlobalVariables::DestroyInstance();
-        SetClock(nullptr);
         REZodedudad::DestroyInstance();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
@@ -261,6 +259,7 @@ protected:
     }
 
     CManualClock clock{0.0, 1'700'000'000};
+    CScopedClock scopedClock{clock};
     CScriptedHttp http;
     CTempDir root;
     CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};

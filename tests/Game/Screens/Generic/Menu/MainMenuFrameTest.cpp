@@ -32,6 +32,7 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/EventRecorder.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/ScopedClock.h"
 
 namespace
 {
@@ -196,7 +197,7 @@ TEST_F(MainMenuFrameTest, AnInvitationIsAnnouncedOnlyFromASettledMenuWithNothing
 TEST_F(MainMenuFrameTest, TheDailySpinButtonSaysSpinWhileASpinIsDueAndCountsDownToTheNextOtherwise)
 {
     // The clocks stand still, so that the countdown reads a whole day.
-    SetClock(&frozen);
+    const CScopedClock scopedClock(frozen);
     DailySpinPopup::Settings::Enabled = true;
     DailySpinPopup::Settings::SpinResetDuration = 86'400'000;
     BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
