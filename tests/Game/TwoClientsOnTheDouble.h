@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -66,7 +67,6 @@ protected:
         br_set_http_interface(nullptr);
         http.reset();
         BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
         LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
         LegacyFeatures::ResetForTests();
         REZodedudad::DestroyInstance();
@@ -80,7 +80,6 @@ protected:
     void StartDouble(const std::vector<std::string>& arguments = {})
     {
         ASSERT_TRUE(services.Start(std::string(), arguments));
-        SetClock(&clock);
         SBREndpointSettings endpoints;
         endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
         BREndpoints::SetSettings(endpoints);
@@ -110,6 +109,7 @@ protected:
     CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
     // The client's nonces carry its time, which the double checks against its own clock.
     CManualClock clock{0.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CServicesDouble services;
     std::unique_ptr<CCurlHttpRequestManager> http;
     CLegacyNetConnectionManager connections;

@@ -34,6 +34,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/ScopedClock.h"
 #include "tests/Support/ScopedSignIn.h"
 
 namespace
@@ -272,7 +273,6 @@ protected:
         NLeaderboard::SSettings::ResetToDefaults();
         NLeaderboard::SSettings::bSettingsInitialised = true;
         NLeaderboard::ResetSubmissions();
-        SetClock(&clock);
         player = MakePlayer("Scorer", 1); // an account the bank knows
         signIn.emplace(player.session);
         me.profile.LeaderboardCountryCode = "GB";
@@ -296,7 +296,6 @@ protected:
         me.bag.m_pApp = nullptr;
         NLeaderboard::ResetSubmissions();
         NLeaderboard::SSettings::ResetToDefaults();
-        SetClock(nullptr);
         PurseDouble::CBankPurseDouble::TearDown();
     }
     static int64_t Week() { return static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600); }
@@ -330,6 +329,7 @@ protected:
 
     // The double checks each request's nonce against its own clock: the calendar runs from now.
     CManualClock clock{1000.0, std::time(nullptr)};
+    CScopedClock scopedClock{clock};
     CScoreReachableApp app;
     CEventManager events;
     SOutcomes outcomes;
