@@ -16,6 +16,7 @@
 
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageTournament.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleTournament.h"
+#include "Http/OpenSeasonService.h"
 #include "tests/Support/TempDir.h"
 
 // The seasonal opens as the double runs them from the published schedule: entering pays the band
@@ -35,7 +36,8 @@ nlohmann::json Band(int64_t start, int64_t end, int percent, int64_t cost)
     return {{"startTime", start}, {"endTime", end}, {"percent", percent}, {"cost", cost}};
 }
 
-// An open of the season "S1" with the given window, first-stage room and bands.
+// An open of the season "S1" with the given window, first-stage field and bands, whose heats' winners
+// meet in a final.
 nlohmann::json Open(const std::string& id, int64_t start, int64_t end, int players, nlohmann::json bands)
 {
     return {{"id", id},
@@ -53,10 +55,10 @@ protected:
         const int64_t now = NowMs();
         const int64_t day = 24 * kHourMs;
         const nlohmann::json opens = {
-            // Running: 4 places, the band lets 50% of them in at 5 tokens.
-            Open("O1", now - day, now + day, 4, {Band(now - day, now + day, 50, 5)}),
+            // Running: two heats of four, 8 places, the band lets 25% of them in at 5 tokens.
+            Open("O1", now - day, now + day, 4, {Band(now - day, now + day, 25, 5)}),
             // Running with every place open, at 3 tokens.
-            Open("O2", now - day, now + day, 8, {Band(now - day, now + day, 100, 3)}),
+            Open("O2", now - day, now + day, 4, {Band(now - day, now + day, 100, 3)}),
             Open("Later", now + kHourMs, now + day, 8, {Band(now - day, now + day, 100, 3)}),
             Open("NoBand", now - day, now + day, 8, {Band(now - day, now - kHourMs, 100, 3)}),
             Open("NoCost", now - day, now + day, 8,
@@ -190,8 +192,8 @@ TEST_F(OpenSeasonServiceTest, AJoinPaysTheBandInForceOnceAndTheViewListsThePlaye
 
     const BRResponseTournamentSeasonOpen open = View("S1", "O1");
     EXPECT_TRUE(open.loaded);
-    EXPECT_EQ(open.maximumPlayers, 4u) << "the first stage's room";
-    // Its stages' tournaments: two heats of two, whose winners meet in the final.
+    EXPECT_EQ(open.maximumPlayers, 8u) << "two heats of four: the product of the stages' fields";
+    // Its stages' tournaments: two heats of four, whose winners meet in the final.
     ASSERT_EQ(open.stages.size(), 2u);
     EXPECT_EQ(open.stages[0].tournaments.size(), 2u);
     EXPECT_EQ(open.stages[1].tournaments.size(), 1u);
@@ -230,7 +232,7 @@ TEST_F(OpenSeasonServiceTest, ARefusedJoinTakesNothingAndGivesBackWhatWasSpentOn
     ASSERT_TRUE(Join(ann, "O1").response.success);
     ASSERT_TRUE(Join(bob, "O1").response.success);
 
-    // Half of the four places are taken: the band lets nobody else in.
+    // A quarter of the eight places are taken: the band lets nobody else in.
     Spend(cat, 5);
     const auto full = Join(cat, "O1");
     ASSERT_TRUE(full.error.has_value());
@@ -430,7 +432,7 @@ TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
 {
     const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
     ASSERT_TRUE(open.loaded);
-    EXPECT_EQ(open.maximumPlayers, 64u);
+    EXPECT_EQ(open.maximumPlayers, 1024u) << "sixteen heats of 64, as the game counts the places";
     const SDoublePlayer ann = MakePlayer("Ann");
     GrantTokens(ann, 5);
     PlayAs(ann);
@@ -449,7 +451,7 @@ TEST_F(OpenSeasonServiceTest, AnOpensStageTournamentsAreListedOnlyWhileItRuns)
     EXPECT_TRUE(Search(ann, "open.openId:Later").empty()) << "listed before the open starts";
     EXPECT_TRUE(View("S1", "Later").stages.empty());
 
-    // Two hours on by the double's clock the open runs: two heats of four and the final.
+    // Two hours on by the double's clock the open runs: two heats of eight and the final.
     ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", now + 2 * kHourMs}}));
     const nlohmann::json running = Search(ann, "open.openId:Later");
     EXPECT_EQ(running.size(), 3u);
@@ -488,9 +490,9 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const nlohmann::json found = Search(ann, "isOpen:true");
-    // Sixty-four players in eight heats of eight, whose winners play two semi-finals of four, whose
-    // winners meet in the final.
-    ASSERT_EQ(found.size(), 11u);
+    // The stages' counts are their tournaments' fields: 1024 players in sixteen heats of 64, whose
+    // winners play two semi-finals of eight, whose winners meet in the final.
+    ASSERT_EQ(found.size(), 19u);
     std::map<std::string, nlohmann::json> byId;
     std::map<std::pair<int, int>, std::string> byPlace;
     for (const nlohmann::json& summary : found)
@@ -500,9 +502,9 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
         byPlace[{open["stage"].get<int>(), open["index"].get<int>()}] = summary["id"].get<std::string>();
     }
     // Seats come in fours, so the final keeps two for byes.
-    const int seats[] = {8, 4, 4};
-    const int groups[] = {4, 2, 1};
-    const int counts[] = {8, 2, 1};
+    const int seats[] = {64, 8, 4};
+    const int groups[] = {8, 2, 1};
+    const int counts[] = {16, 2, 1};
     for (int stage = 0; stage < 3; ++stage)
         for (int index = 0; index < counts[stage]; ++index)
         {
@@ -605,4 +607,35 @@ TEST_F(OpenSeasonServiceTest, EntrantsAreSeatedInTheFirstHeatWithASeatWhichStart
     ASSERT_EQ(open.stages.size(), 2u);
     EXPECT_EQ(open.stages[0].tournaments[0].playerCount, 4u);
     EXPECT_EQ(open.stages[0].tournaments[0].tournamentState, "Active");
+}
+
+TEST(OpenSeasonServicePlanTest, AnOpensPlacesAreTheProductOfItsStagesFieldsAsTheGameCountsThem)
+{
+    struct SCase
+    {
+        std::vector<uint64_t> stages;
+        uint64_t places;
+        std::vector<uint64_t> tournaments; // a stage
+        std::vector<uint64_t> seats;       // a tournament of the stage
+    };
+    const SCase cases[] = {
+        {{64, 8, 2}, 1024, {16, 2, 1}, {64, 8, 4}}, // the shipped open
+        {{5, 5}, 25, {5, 1}, {8, 8}},               // fields short of their seats leave byes
+        {{8, 5}, 40, {5, 1}, {8, 8}},
+        {{4, 2}, 8, {2, 1}, {4, 4}},
+        {{}, 0, {}, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(nlohmann::json(c.stages).dump());
+        const std::vector<COpenSeasonService::SStagePlan> plan = COpenSeasonService::PlanStages(c.stages);
+        EXPECT_EQ(COpenSeasonService::PlacesOf(plan), c.places);
+        ASSERT_EQ(plan.size(), c.stages.size());
+        for (size_t k = 0; k < plan.size(); ++k)
+        {
+            EXPECT_EQ(plan[k].field, c.stages[k]);
+            EXPECT_EQ(plan[k].tournaments, c.tournaments[k]);
+            EXPECT_EQ(plan[k].seats, c.seats[k]);
+        }
+    }
 }
