@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageTournament.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleTournament.h"
 #include "Http/OpenSeasonService.h"
+#include "Http/TournamentBracketOutcome.h"
 #include "tests/Support/TempDir.h"
 
 // The seasonal opens as the double runs them from the published schedule: entering pays the band
@@ -638,4 +639,139 @@ TEST(OpenSeasonServicePlanTest, AnOpensPlacesAreTheProductOfItsStagesFieldsAsThe
             EXPECT_EQ(plan[k].seats, c.seats[k]);
         }
     }
+}
+
+TEST_F(OpenSeasonServiceTest, AHeatsWinnerMovesOnToTheFinalAndIsToldSoWhichStartsOnceBothHeatsHaveEnded)
+{
+    // O2: two heats of four whose winners meet in the final. Eight entrants fill both heats, which start.
+    std::vector<SDoublePlayer> players;
+    for (int i = 0; i < 8; ++i)
+    {
+        players.push_back(MakePlayer("W" + std::to_string(i)));
+        GrantTokens(players.back(), 3);
+        ASSERT_TRUE(Join(players.back(), "O2").response.success) << i;
+    }
+    const auto tournament = [&](int stage, int index)
+    {
+        for (const nlohmann::json& summary : Search(players[0], "open.openId:O2"))
+            if (summary["open"]["stage"] == stage && summary["open"]["index"] == index)
+                return summary;
+        return nlohmann::json();
+    };
+    const std::string final = tournament(1, 0).value("id", std::string());
+    ASSERT_FALSE(final.empty());
+    const auto byId = [&](const std::string& id)
+    {
+        for (const SDoublePlayer& player : players)
+            if (player.brapiID == id)
+                return player;
+        return SDoublePlayer();
+    };
+    // The moves the player's progression channel lists, as (source, destination), oldest first.
+    const auto moves = [&](const SDoublePlayer& player)
+    {
+        const auto [status, reply] =
+            Call("/pubsub/global/read", {{"channel", "S1_O2_" + player.brapiID}, {"lastUpdated", 0}}, player.session);
+        EXPECT_EQ(status, 200) << reply.dump();
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const nlohmann::json& message : reply["channel"]["messages"])
+        {
+            EXPECT_EQ(message["type"], 1052);
+            EXPECT_EQ(message["sender"], "SYSTEM");
+            const nlohmann::json move =
+                nlohmann::json::parse(message["messageData"]["payload"].get<std::string>(), nullptr, false);
+            EXPECT_EQ(move["id"], player.brapiID);
+            list.emplace_back(move["sourceTournament"], move["destinationTournament"]);
+        }
+        return list;
+    };
+    // Plays a started heat to its end by leaves: both second seats of the first round, then the
+    // second finalist; its winner, the first matchup's first seat.
+    const auto playOut = [&](int index)
+    {
+        const nlohmann::json heat = tournament(0, index);
+        const std::string id = heat["id"];
+        CTournamentBracketOutcome::SInput bracket;
+        bracket.players = heat["playerIds"].get<std::vector<std::string>>();
+        bracket.seed = heat["startAt"].get<uint64_t>();
+        bracket.maxPlayers = 4;
+        const auto seats = CTournamentBracketOutcome::SeatFirstRound(bracket);
+        const auto leave = [&](const std::string& player, int round, int matchup)
+        {
+            const nlohmann::json position = {{"round", round}, {"match", matchup}, {"map", 0}, {"side", 1}};
+            const nlohmann::json body = {{"id", player}, {"position", position.dump()}};
+            const auto [status, reply] = Call("/pubsub/global/send",
+                                              {{"channels", {"tournament_" + id}},
+                                               {"messageData", {{"payload", body.dump()}}},
+                                               {"expiresIn", 604800000},
+                                               {"type", 1003},
+                                               {"isPublic", true}},
+                                              byId(player).session);
+            EXPECT_EQ(status, 200) << reply.dump();
+        };
+        leave(seats[0][1], 0, 0);
+        leave(seats[1][1], 0, 1);
+        leave(seats[1][0], 1, 0);
+        return std::make_pair(id, seats[0][0]);
+    };
+    ASSERT_GT(tournament(0, 0)["startAt"].get<uint64_t>(), 0u);
+    ASSERT_GT(tournament(0, 1)["startAt"].get<uint64_t>(), 0u);
+
+    // 1. The first heat ends: its winner is seated in the final, whose feeders have not all ended.
+    const auto [firstHeat, firstWinner] = playOut(0);
+    EXPECT_EQ(tournament(0, 0)["completed"], true);
+    nlohmann::json seated = tournament(1, 0);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({firstWinner}));
+    EXPECT_EQ(seated["startAt"], 0) << "the final waits for the second heat";
+    // Its progression lists the heat it was seated in and its move from there to the final; its
+    // inbox names the final.
+    const SDoublePlayer winner = byId(firstWinner);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"", firstHeat}, {firstHeat, final}};
+    EXPECT_EQ(moves(winner), expected);
+    const auto [inboxStatus, inbox] =
+        Call("/pubsub/user/read", {{"channel", "tournament_inbox"}, {"lastUpdated", 0}}, winner.session);
+    ASSERT_EQ(inboxStatus, 200);
+    ASSERT_EQ(inbox["channel"]["messages"].size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(inbox["channel"]["messages"][0]["messageData"]["payload"].get<std::string>()),
+              (nlohmann::json{{"tournamentID", final}, {"openID", "O2"}, {"seasonID", "S1"}}));
+    // Those knocked out go nowhere: their progression keeps only their heat.
+    const nlohmann::json firstHeatPlayers = tournament(0, 0)["playerIds"];
+    ASSERT_EQ(firstHeatPlayers.size(), 4u);
+    for (const nlohmann::json& id : firstHeatPlayers)
+    {
+        if (id == firstWinner)
+            continue;
+        EXPECT_EQ(moves(byId(id)).size(), 1u) << id;
+    }
+
+    // 2. No player posts a move, not even its own.
+    const auto [forgedStatus, forged] = Call(
+        "/pubsub/global/send",
+        {{"channels", {"S1_O2_" + winner.brapiID}},
+         {"messageData",
+          {{"payload",
+            nlohmann::json{{"id", winner.brapiID}, {"sourceTournament", final}, {"destinationTournament", "elsewhere"}}
+                .dump()}}},
+         {"expiresIn", 604800000},
+         {"type", 1052},
+         {"isPublic", true}},
+        winner.session);
+    EXPECT_NE(forgedStatus, 200);
+    EXPECT_EQ(forged.value("type", std::string()), "ERR_PUBSUB_PERMISSION_DENIED");
+    EXPECT_EQ(moves(winner).size(), 2u);
+
+    // 3. The second heat ends: the final has both winners and starts.
+    const auto [secondHeat, secondWinner] = playOut(1);
+    seated = tournament(1, 0);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({firstWinner, secondWinner}));
+    EXPECT_GT(seated["startAt"].get<uint64_t>(), 0u) << "every heat feeding the final has ended";
+    const std::vector<std::pair<std::string, std::string>> second = {{"", secondHeat}, {secondHeat, final}};
+    EXPECT_EQ(moves(byId(secondWinner)), second);
+    // And the game's view of the open shows it.
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_TRUE(open.stages[0].tournaments[0].completed);
+    EXPECT_TRUE(open.stages[0].tournaments[1].completed);
+    EXPECT_EQ(open.stages[1].tournaments[0].playerCount, 2u);
+    EXPECT_EQ(open.stages[1].tournaments[0].tournamentState, "Active");
 }
