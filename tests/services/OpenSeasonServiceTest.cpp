@@ -433,7 +433,7 @@ TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
 {
     const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
     ASSERT_TRUE(open.loaded);
-    EXPECT_EQ(open.maximumPlayers, 1024u) << "sixteen heats of 64, as the game counts the places";
+    EXPECT_EQ(open.maximumPlayers, 64u) << "eight heats of eight, as the game counts the places";
     const SDoublePlayer ann = MakePlayer("Ann");
     GrantTokens(ann, 5);
     PlayAs(ann);
@@ -491,9 +491,9 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const nlohmann::json found = Search(ann, "isOpen:true");
-    // The stages' counts are their tournaments' fields: 1024 players in sixteen heats of 64, whose
-    // winners play two semi-finals of eight, whose winners meet in the final.
-    ASSERT_EQ(found.size(), 19u);
+    // The stages' counts are their tournaments' fields: sixty-four players in eight heats of eight,
+    // whose winners play two semi-finals of four, whose winners meet in the final.
+    ASSERT_EQ(found.size(), 11u);
     std::map<std::string, nlohmann::json> byId;
     std::map<std::pair<int, int>, std::string> byPlace;
     for (const nlohmann::json& summary : found)
@@ -503,9 +503,9 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
         byPlace[{open["stage"].get<int>(), open["index"].get<int>()}] = summary["id"].get<std::string>();
     }
     // Seats come in fours, so the final keeps two for byes.
-    const int seats[] = {64, 8, 4};
-    const int groups[] = {8, 2, 1};
-    const int counts[] = {16, 2, 1};
+    const int seats[] = {8, 4, 4};
+    const int groups[] = {4, 2, 1};
+    const int counts[] = {8, 2, 1};
     for (int stage = 0; stage < 3; ++stage)
         for (int index = 0; index < counts[stage]; ++index)
         {
@@ -620,8 +620,9 @@ TEST(OpenSeasonServicePlanTest, AnOpensPlacesAreTheProductOfItsStagesFieldsAsThe
         std::vector<uint64_t> seats;       // a tournament of the stage
     };
     const SCase cases[] = {
-        {{64, 8, 2}, 1024, {16, 2, 1}, {64, 8, 4}}, // the shipped open
-        {{5, 5}, 25, {5, 1}, {8, 8}},               // fields short of their seats leave byes
+        {{8, 4, 2}, 64, {8, 2, 1}, {8, 4, 4}}, // the shipped open
+        {{64, 8, 2}, 1024, {16, 2, 1}, {64, 8, 4}},
+        {{5, 5}, 25, {5, 1}, {8, 8}}, // fields short of their seats leave byes
         {{8, 5}, 40, {5, 1}, {8, 8}},
         {{4, 2}, 8, {2, 1}, {4, 4}},
         {{}, 0, {}, {}},
