@@ -761,7 +761,15 @@ TEST_F(OpenSeasonServiceTest, AHeatsWinnerMovesOnToTheFinalAndIsToldSoWhichStart
     EXPECT_EQ(forged.value("type", std::string()), "ERR_PUBSUB_PERMISSION_DENIED");
     EXPECT_EQ(moves(winner).size(), 2u);
 
-    // 3. The second heat ends: the final has both winners and starts.
+    // 3. The services restart: what the heats' channels hold is read back.
+    services.Stop();
+    ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
+    SBREndpointSettings settings;
+    settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(settings);
+    EXPECT_EQ(moves(winner).size(), 2u) << "a restart posts no move again";
+
+    // 4. The second heat ends: the final has both winners and starts.
     const auto [secondHeat, secondWinner] = playOut(1);
     seated = tournament(1, 0);
     EXPECT_EQ(seated["playerIds"], nlohmann::json::array({firstWinner, secondWinner}));
