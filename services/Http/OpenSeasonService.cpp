@@ -147,7 +147,9 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
                 open.seasonEnd = end;
                 open.startTime = ReadUnsigned(item, "startTime", 0);
                 open.endTime = ReadUnsigned(item, "endTime", 0);
-                open.maximumPlayers = ReadUnsigned(stages[0], "maxPlayerCount", 0);
+                // The places are the first stage's fields, one a tournament of it: the product of
+                // the stages' counts, as the game counts an open's places.
+                open.maximumPlayers = PlacesOf(PlanStages(open.stageMaxPlayers));
                 open.stageCount = stages.size();
                 const nlohmann::json bands = item.contains("stagedEntry") ? item["stagedEntry"] : nlohmann::json();
                 for (const nlohmann::json& band : bands.is_array() ? bands : nlohmann::json::array())
@@ -200,6 +202,17 @@ bool COpenSeasonService::Seat(const std::string& seasonID, const std::string& op
         return false;
     RunStages();
     const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
+    // A heat takes its stage's field, even where its seats come to more.
+    uint64_t field = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto open = m_opens.find(OpenKey(seasonID, openID));
+        if (open == m_opens.end() || open->second.stageMaxPlayers.empty())
+            return false;
+        field = PlanStages(open->second.stageMaxPlayers).front().field;
+    }
+    const auto heatField = [field](const nlohmann::json& document)
+    { return std::min(field, ReadCount(document, "maxPlayerCount")); };
     std::lock_guard<std::mutex> seating(m_stagesMutex);
     // The first heat by its place that has a seat and has not started.
     const nlohmann::json* heat = nullptr;
@@ -211,8 +224,7 @@ bool COpenSeasonService::Seat(const std::string& seasonID, const std::string& op
         if (ReadString(document, "creator") != CTournamentIndex::kServicesCreator ||
             ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID ||
             ReadUnsigned(open, "stage", 1) != 0 || document.value("completed", nlohmann::json(false)) == true ||
-            (startAt != 0 && startAt <= now) ||
-            ReadCount(document, "playerCount") >= ReadCount(document, "maxPlayerCount"))
+            (startAt != 0 && startAt <= now) || ReadCount(document, "playerCount") >= heatField(document))
             continue;
         if (heat == nullptr || ReadUnsigned(open, "index", 0) < ReadUnsigned(ReadObject(*heat, "open"), "index", 0))
             heat = &document;
@@ -223,9 +235,9 @@ bool COpenSeasonService::Seat(const std::string& seasonID, const std::string& op
     const std::string channel = std::string("tournament_") + id;
     if (!m_post(channel, kJoinByObjectMessage, nlohmann::json{{"id", brapiID}}.dump()))
         return false;
-    // A heat whose stage names no start starts once its seats are filled.
+    // A heat whose stage names no start starts once its field is filled.
     const nlohmann::json seated = m_pTournamentIndex->Document(id);
-    if (ReadCount(seated, "startAt") == 0 && ReadCount(seated, "playerCount") >= ReadCount(seated, "maxPlayerCount"))
+    if (ReadCount(seated, "startAt") == 0 && ReadCount(seated, "playerCount") >= heatField(seated))
         m_post(channel, kStartMessage, "0");
     return true;
 }
@@ -285,21 +297,37 @@ bool COpenSeasonService::IsRunning(const SOpen& open, uint64_t now)
 std::vector<COpenSeasonService::SStagePlan> COpenSeasonService::PlanStages(const std::vector<uint64_t>& maxPlayers)
 {
     std::vector<SStagePlan> plan(maxPlayers.size());
-    for (size_t k = 0; k < plan.size(); ++k)
+    // A stage's count is the field of each of its tournaments, and each tournament sends its
+    // winner on: the last stage holds one, every other as many as the next stage's tournaments
+    // take players in all.
+    for (size_t k = plan.size(); k-- > 0;)
     {
-        // Each tournament sends its winner on: as many as the next stage seats, one in the last
-        // (or where the next stage names no smaller field).
-        const uint64_t next = k + 1 < plan.size() ? maxPlayers[k + 1] : 0;
-        plan[k].tournaments =
-            std::clamp<uint64_t>(next != 0 && next <= maxPlayers[k] ? next : 1, 1, kMaxStageTournaments);
-        // Seats come in fours, as every tournament's rules take them.
-        const uint64_t share = (maxPlayers[k] + plan[k].tournaments - 1) / plan[k].tournaments;
-        plan[k].seats = std::max<uint64_t>(4, (share + 3) / 4 * 4);
+        if (maxPlayers[k] == 0 || maxPlayers[k] > kMaxStageField)
+            std::fprintf(stderr, "kesh5-services: an open's stage of %llu players is played by fields of %llu\n",
+                         static_cast<unsigned long long>(maxPlayers[k]),
+                         static_cast<unsigned long long>(std::clamp<uint64_t>(maxPlayers[k], 1, kMaxStageField)));
+        plan[k].field = std::clamp<uint64_t>(maxPlayers[k], 1, kMaxStageField);
+        if (k + 1 < plan.size())
+        {
+            const uint64_t wanted = plan[k + 1].tournaments * plan[k + 1].field;
+            if (wanted > kMaxStageTournaments)
+                std::fprintf(stderr, "kesh5-services: an open's stage of %llu tournaments holds %llu\n",
+                             static_cast<unsigned long long>(wanted),
+                             static_cast<unsigned long long>(kMaxStageTournaments));
+            plan[k].tournaments = std::min<uint64_t>(wanted, kMaxStageTournaments);
+            plan[k].groupSize =
+                std::max<uint64_t>(1, (plan[k].tournaments + plan[k + 1].tournaments - 1) / plan[k + 1].tournaments);
+        }
+        // Seats come in fours, as every tournament's rules take them; the seats past the field
+        // stay empty, byes in the bracket.
+        plan[k].seats = std::max<uint64_t>(4, (plan[k].field + 3) / 4 * 4);
     }
-    for (size_t k = 0; k + 1 < plan.size(); ++k)
-        plan[k].groupSize =
-            std::max<uint64_t>(1, (plan[k].tournaments + plan[k + 1].tournaments - 1) / plan[k + 1].tournaments);
     return plan;
+}
+
+uint64_t COpenSeasonService::PlacesOf(const std::vector<SStagePlan>& plan)
+{
+    return plan.empty() ? 0 : plan.front().tournaments * plan.front().field;
 }
 
 bool COpenSeasonService::ListStagesOf(const SOpen& open, uint64_t now)

@@ -27,34 +27,39 @@ class CTournamentIndex;
 // The stage tournaments: while an open is running (its season strictly inside its window, the
 // open from its start up to its end, by the double's clock), the services list its stages'
 // tournaments in the tournament index, once, as their own ("creator" kServiceSender), each
-// searchable as any summary is and wearing the season's theme in its "open": stage k holds as
-// many tournaments as the next stage takes players (one in the last stage), each seating its
-// share of the stage's "maxPlayerCount"; "groupSize" is how many of them send their winner to one
-// tournament of the next stage, which "nextTournament" names (seats come in fours, as every
-// tournament's do); "startAt" is the stage's scheduled start (0 while none is set). Each one's
+// searchable as any summary is and wearing the season's theme in its "open": a stage's
+// "maxPlayerCount" is the field of each of its tournaments, the last stage holds one tournament
+// and every other as many as the next stage's tournaments take players in all, so the open's
+// places are the product of the stages' counts, as the game counts them; "groupSize" is how many
+// of them send their winner to one tournament of the next stage, which "nextTournament" names
+// (seats come in fours, as every tournament's do, those past the field left as byes); "startAt"
+// is the stage's scheduled start (0 while none is set). Each one's
 // channel is opened with the services' create, whose record names the open. They are kept in the
 // database with the index and the channels, so a restart finds them and lists no second set.
 // Outside the open's window its tournaments are not listed.
 //
 // Seating: an entrant who joins is seated (the services' join by object on the channel) in the
-// first tournament of the first stage that has a seat and has not started; its inbox hears of
-// it. A tournament of a stage without a scheduled start starts once its seats are filled. An
-// entrant who leaves the open before its tournament starts gives the seat back.
+// first tournament of the first stage that has room in its field and has not started; its inbox
+// and its progression channel hear of it. A tournament of the first stage without a scheduled
+// start starts once its field is filled; one of a later stage takes the winners of the
+// tournaments that feed it and starts once they have all ended (the channels' rules). An entrant
+// who leaves the open before its tournament starts gives the seat back.
 //
 // "/tournament/season/open/view" {"seasonID","openID"} answers {"open":{"loaded":true,"stages":[],
 // "players":[{"userID","isNew","score","metadata"}],"maximumPlayers"}} for a scheduled open
 // ("loaded" false for any other): the players in the order they entered, "score" that order from 0,
-// "metadata" a JSON text of "status" ("joined") and "displayName". "stages" holds one list per
-// scheduled stage of the tournaments listed in the tournament index under this open (their
-// "open" names the season, the open, the stage and the index in it), each with every key the game
-// requires: "id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount".
+// "metadata" a JSON text of "status" ("joined") and "displayName", "maximumPlayers" the open's
+// places. "stages" holds one list per scheduled stage of the tournaments listed in the tournament
+// index under this open (their "open" names the season, the open, the stage and the index in it),
+// each with every key the game requires: "id", "completed", "nextTournament", "startAt",
+// "tournamentState", "playerCount".
 // Any signed request may view.
 //
 // "/tournament/season/open/join" {"seasonID","openID","rank","maxPercentPlayers"} enters the
 // session's account into an open that is running (season strictly inside its window, the open
 // from its start up to its end) while an entry band is in force (the latest-starting band whose
 // open interval holds now, with a percent and a cost), while fewer players have entered than
-// both the first stage's "maxPlayerCount" and that percent of it, and once per player. The price
+// both the open's places ("maximumPlayers" of the view) and that percent of them, and once per player. The price
 // is the band's cost, never the request's: paid from the tokens the player spent on it
 // beforehand, the rest from its "BR_OPEN" tokens, in the transaction that records the entry
 // ({"success":true}). A refused join takes nothing and gives back what the player had spent on it
@@ -91,12 +96,17 @@ public:
     struct SStagePlan
     {
         uint64_t tournaments = 1;
-        uint64_t seats = 2;
+        uint64_t field = 1; // the players one tournament of the stage takes
+        uint64_t seats = 4;
         uint64_t groupSize = 1;
     };
     static std::vector<SStagePlan> PlanStages(const std::vector<uint64_t>& maxPlayers);
-    // The most tournaments one stage holds.
+    // The players the plan seats in its first stage: the open's places.
+    static uint64_t PlacesOf(const std::vector<SStagePlan>& plan);
+    // The most tournaments one stage holds, and the largest field one tournament takes (the
+    // game's bound on a tournament's seats).
     static constexpr uint64_t kMaxStageTournaments = 64;
+    static constexpr uint64_t kMaxStageField = 256;
     // One stage tournament of the view, from its index document: every key present, a missing or
     // mistyped one at its empty value, the state worked out from "completed" and "startAt".
     static nlohmann::json StageTournament(const nlohmann::json& document, uint64_t now);
@@ -129,7 +139,7 @@ private:
         uint64_t seasonEnd = 0;
         uint64_t startTime = 0;
         uint64_t endTime = 0;
-        uint64_t maximumPlayers = 0; // the first stage's
+        uint64_t maximumPlayers = 0; // the places: the first stage's fields
         uint64_t stageCount = 0;
         std::vector<SBand> bands;
     };

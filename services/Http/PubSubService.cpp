@@ -324,6 +324,9 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
         // A player's inbox takes gifts from the service alone.
         if (!global && channel.get<std::string>() == kGiftChannel)
             return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the service posts to the inbox");
+        if (global && m_pTournamentChannels != nullptr &&
+            m_pTournamentChannels->IsProgressionChannel(channel.get<std::string>()))
+            return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the services post an open's progression");
     }
 
     std::vector<CTournamentChannels::SServicePost> replies;

@@ -84,6 +84,20 @@ std::array<int32_t, 2> CTournamentBracketOutcome::OverallOf(const SMatchup& matc
     return overall;
 }
 
+std::string CTournamentBracketOutcome::GoesOn(const SMatchup& matchup)
+{
+    if (matchup.players[0].empty() || matchup.players[1].empty())
+        return std::string();
+    const std::array<int32_t, 2> overall = OverallOf(matchup);
+    if (IsWin(overall[0]) && (IsLoss(overall[1]) || IsWin(overall[1])))
+        return matchup.players[0];
+    if (IsLoss(overall[0]) && IsWin(overall[1]))
+        return matchup.players[1];
+    if (overall[0] == overall[1] && IsLoss(overall[0]))
+        return kEmptySeat;
+    return std::string();
+}
+
 bool CTournamentBracketOutcome::IsDeadFeeder(const SMatchup& feeder)
 {
     const std::array<int32_t, 2> overall = OverallOf(feeder);
@@ -160,18 +174,7 @@ std::vector<CTournamentBracketOutcome::tRound> CTournamentBracketOutcome::Replay
             {
                 // Each slot takes its feeder's winner, or an empty seat when neither side goes on.
                 for (size_t side = 0; side < 2; ++side)
-                {
-                    const SMatchup& feeder = (*previousRound)[2 * k + side];
-                    if (feeder.players[0].empty() || feeder.players[1].empty())
-                        continue;
-                    const std::array<int32_t, 2> overall = OverallOf(feeder);
-                    if (IsWin(overall[0]) && (IsLoss(overall[1]) || IsWin(overall[1])))
-                        matchup.players[side] = feeder.players[0];
-                    else if (IsLoss(overall[0]) && IsWin(overall[1]))
-                        matchup.players[side] = feeder.players[1];
-                    else if (overall[0] == overall[1] && IsLoss(overall[0]))
-                        matchup.players[side] = kEmptySeat;
-                }
+                    matchup.players[side] = GoesOn((*previousRound)[2 * k + side]);
                 if (matchup.players[0].empty() || matchup.players[1].empty())
                     continue;
                 for (size_t side = 0; side < 2; ++side)
@@ -204,4 +207,13 @@ std::string CTournamentBracketOutcome::PlayerAt(const SInput& input, const tMatc
         matchup >= static_cast<int32_t>(rounds[static_cast<size_t>(round)].size()) || (side != 0 && side != 1))
         return std::string();
     return rounds[static_cast<size_t>(round)][static_cast<size_t>(matchup)].players[static_cast<size_t>(side)];
+}
+
+std::string CTournamentBracketOutcome::Winner(const SInput& input)
+{
+    const std::vector<tRound> rounds = Replay(input);
+    if (rounds.empty())
+        return std::string();
+    const std::string winner = GoesOn(rounds.back().front());
+    return winner == kEmptySeat ? std::string() : winner;
 }

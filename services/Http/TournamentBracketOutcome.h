@@ -40,6 +40,8 @@ public:
 
     // Whether the final has a result for both its sides.
     static bool IsFinalDecided(const SInput& input);
+    // The final's winner; empty while the final is undecided or when nobody won it.
+    static std::string Winner(const SInput& input);
     // The player seated on the side of the matchup; empty while the seat waits for its feeder.
     static std::string PlayerAt(const SInput& input, const tMatchupSide& seat);
     // The ids seated in round 0, left then right side of each matchup.
@@ -60,5 +62,8 @@ private:
     // Each side's overall result on the matchup: kPending while undecided.
     static std::array<int32_t, 2> OverallOf(const SMatchup& matchup);
     static bool IsDeadFeeder(const SMatchup& feeder);
+    // Who goes on from the matchup: a player, an empty seat when neither side does, empty while
+    // it is undecided or still waits for a player.
+    static std::string GoesOn(const SMatchup& matchup);
     static void ApplyPlay(SMatchup& matchup, const SInput& input, int32_t round, int32_t index);
 };

@@ -178,7 +178,10 @@ void CTournamentChannels::ApplyCreateLocked(STournament& tournament, const SPost
     tournament.created = true;
     tournament.openID = Member(open, "openId", std::string());
     tournament.seasonID = Member(open, "seasonId", std::string());
+    tournament.nextTournament = Member(open, "nextTournament", std::string());
     tournament.creator = post.sender;
+    if (post.sender == m_serviceSender && !tournament.openID.empty())
+        m_progressionPrefixes.insert(ProgressionChannel(tournament.seasonID, tournament.openID, std::string()));
     tournament.creatorIsPlayer = Member(rules, "creatorIsPlayer", false);
     tournament.maxPlayers = std::clamp<int32_t>(Member<int32_t>(rules, "maxPlayers", 0), 0, 1024);
     tournament.mapsPerGame = std::clamp<int32_t>(Member<int32_t>(rules, "mapsPerGame", 1), 1, 99);
@@ -221,6 +224,8 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
             tournament.players.push_back(player);
             changed = true;
             replies.push_back(InboxNote(player, id, &tournament));
+            if (IsOpenStageLocked(tournament))
+                replies.push_back(ProgressionNoteLocked(player, id, tournament));
         }
         break;
     }
@@ -241,7 +246,7 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         else if (TallyForfeitLocked(tournament, post))
         {
             changed = true;
-            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+            AppendCompletionLocked(id, tournament, replies);
         }
         break;
     }
@@ -249,7 +254,7 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         if (TallyForfeitLocked(tournament, post))
         {
             changed = true;
-            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+            AppendCompletionLocked(id, tournament, replies);
         }
         break;
     case kStart:
@@ -285,7 +290,7 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
             TallyVerdictLocked(tournament, post))
         {
             changed = true;
-            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+            AppendCompletionLocked(id, tournament, replies);
         }
         break;
     default:
@@ -457,6 +462,80 @@ bool CTournamentChannels::CompleteIfFinalDecidedLocked(STournament& tournament) 
         return false;
     tournament.completed = true;
     return true;
+}
+
+bool CTournamentChannels::IsOpenStageLocked(const STournament& tournament) const
+{
+    // Only the services' own create names an open whose progression they keep: a player's
+    // tournament that names one in its create moves nobody anywhere.
+    return tournament.created && tournament.creator == m_serviceSender && !tournament.openID.empty() &&
+           !tournament.seasonID.empty();
+}
+
+void CTournamentChannels::AppendCompletionLocked(const std::string& id, const STournament& tournament,
+                                                 std::vector<SServicePost>& replies) const
+{
+    // 1. The end, on the tournament's own channel.
+    replies.push_back({kChannelPrefix + id, std::string(), kComplete, std::string()});
+    if (!IsOpenStageLocked(tournament) || tournament.nextTournament.empty())
+        return;
+    const auto next = m_tournaments.find(tournament.nextTournament);
+    if (next == m_tournaments.end() || !IsOpenStageLocked(next->second) || next->second.openID != tournament.openID ||
+        next->second.seasonID != tournament.seasonID)
+        return;
+    // 2. An open's winner moves on: the services seat it in the next stage's tournament, which
+    // tells its inbox and its progression.
+    const std::string winner = CTournamentBracketOutcome::Winner(BracketOf(tournament));
+    if (!winner.empty())
+        replies.push_back({kChannelPrefix + tournament.nextTournament, std::string(), kJoinByObject,
+                           nlohmann::json{{"id", winner}}.dump()});
+    // 3. Once every tournament feeding it has ended, the next one has all the players it will
+    // get and starts, unless its stage keeps a start time of its own.
+    if (next->second.startAt != 0 || next->second.completed)
+        return;
+    const bool fed = std::all_of(m_tournaments.begin(), m_tournaments.end(),
+                                 [&](const auto& entry)
+                                 {
+                                     const STournament& feeder = entry.second;
+                                     return feeder.nextTournament != tournament.nextTournament ||
+                                            !IsOpenStageLocked(feeder) || feeder.completed;
+                                 });
+    if (fed)
+        replies.push_back({kChannelPrefix + tournament.nextTournament, std::string(), kStart, "0"});
+}
+
+CTournamentChannels::SServicePost CTournamentChannels::ProgressionNoteLocked(const std::string& player,
+                                                                             const std::string& tournamentId,
+                                                                             const STournament& tournament) const
+{
+    // The tournament the player came from: the ended feeder it won; none for a first seat.
+    std::string source;
+    for (const auto& [feederId, feeder] : m_tournaments)
+    {
+        if (feeder.nextTournament == tournamentId && feeder.completed && IsOpenStageLocked(feeder) &&
+            CTournamentBracketOutcome::Winner(BracketOf(feeder)) == player)
+        {
+            source = feederId;
+            break;
+        }
+    }
+    const nlohmann::json move = {{"id", player}, {"sourceTournament", source}, {"destinationTournament", tournamentId}};
+    return {ProgressionChannel(tournament.seasonID, tournament.openID, player), std::string(), kProgressionType,
+            move.dump()};
+}
+
+std::string CTournamentChannels::ProgressionChannel(const std::string& seasonID, const std::string& openID,
+                                                    const std::string& player)
+{
+    return seasonID + "_" + openID + "_" + player;
+}
+
+bool CTournamentChannels::IsProgressionChannel(const std::string& channel)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The prefixes are few: one an open.
+    return std::any_of(m_progressionPrefixes.begin(), m_progressionPrefixes.end(),
+                       [&](const std::string& prefix) { return channel.rfind(prefix, 0) == 0; });
 }
 
 void CTournamentChannels::PublishLocked(const std::string& id, const STournament& tournament)

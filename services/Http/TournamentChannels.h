@@ -32,8 +32,12 @@ class CUserStore;
 // join (naming the open and season of an open's tournament) and a leave (type 1999). When the relay decides a match
 // that a player posted as a map of the tournament, the services post the verdict (1107); the verdicts observed on the
 // channel, the services' own read back at start among them, and the leaves after the start complete the tournament
-// (1099) once they decide the final, whether by play or by a bye. Any thread; the caller posts what Observe and
-// MatchDecided answer.
+// (1099) once they decide the final, whether by play or by a bye. A stage tournament of an open the services created
+// that names a "nextTournament" then sends its winner there (join by object), and that one starts (1004) once every
+// tournament feeding it has ended, unless its stage keeps a start time. Each seat in an open's tournament is a move
+// on the player's progression channel "<season>_<open>_<player>" (1052: "id", "sourceTournament" the feeder it won
+// or empty, "destinationTournament"), a global channel only the services post on. Any thread; the caller posts what
+// Observe and MatchDecided answer.
 class CTournamentChannels
 {
 public:
@@ -41,6 +45,8 @@ public:
     static constexpr const char* kInboxChannel = "tournament_inbox";
     static constexpr uint64_t kInboxType = 1999;
     static constexpr uint64_t kCreateType = 1001;
+    // A move of a player from one of an open's stage tournaments to the next.
+    static constexpr uint64_t kProgressionType = 1052;
 
     // One message posted on a channel.
     struct SPost
@@ -63,6 +69,11 @@ public:
     CTournamentChannels(CTournamentIndex& index, CUserStore& users, std::string serviceSender);
 
     static bool IsTournamentChannel(const std::string& channel);
+    // The global channel that lists the player's moves through an open: "<season>_<open>_<player>".
+    static std::string ProgressionChannel(const std::string& seasonID, const std::string& openID,
+                                          const std::string& player);
+    // Whether the channel is a progression channel of an open the services run (which only they post on).
+    bool IsProgressionChannel(const std::string& channel);
     // Why the post is refused; empty when the channel takes it.
     std::string Admit(const SPost& post);
     // Takes note of a stored post; answers what the services post in reply. A replay (the
@@ -99,6 +110,8 @@ private:
         // The open and season an open's tournament belongs to; empty for a player's own.
         std::string openID;
         std::string seasonID;
+        // The tournament of the next stage an open's tournament sends its winner to; empty for none.
+        std::string nextTournament;
         int32_t maxPlayers = 0;
         int32_t mapsPerGame = 1;
         uint64_t startAt = 0;
@@ -125,6 +138,15 @@ private:
     static CTournamentBracketOutcome::SInput BracketOf(const STournament& tournament);
     // Whether the tournament, not yet completed, now has its final decided; marks it completed.
     bool CompleteIfFinalDecidedLocked(STournament& tournament) const;
+    // Whether the tournament is one of an open's stages as the services created it.
+    bool IsOpenStageLocked(const STournament& tournament) const;
+    // The end of a tournament the channel's verdicts or leaves decided, and for an open's stage the
+    // winner's seat in the next stage's tournament and that one's start once all its feeders ended.
+    void AppendCompletionLocked(const std::string& id, const STournament& tournament,
+                                std::vector<SServicePost>& replies) const;
+    // The player's move into the open's tournament, from the feeder it won (none for a first seat).
+    SServicePost ProgressionNoteLocked(const std::string& player, const std::string& tournamentId,
+                                       const STournament& tournament) const;
     // The index keys that follow the players and the end.
     void PublishLocked(const std::string& id, const STournament& tournament);
     SServicePost InboxNote(const std::string& player, const std::string& tournamentId,
@@ -137,4 +159,5 @@ private:
     std::map<std::string, STournament> m_tournaments; // by tournament id
     std::map<std::string, SMatch> m_matches;          // by relay match id
     std::array<std::string, 2> m_seatTogether;        // a test's wished first-round pair
+    std::set<std::string> m_progressionPrefixes;      // "<season>_<open>_" of the services' opens
 };

@@ -16,6 +16,8 @@
 
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageTournament.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleTournament.h"
+#include "Http/OpenSeasonService.h"
+#include "Http/TournamentBracketOutcome.h"
 #include "tests/Support/TempDir.h"
 
 // The seasonal opens as the double runs them from the published schedule: entering pays the band
@@ -35,7 +37,8 @@ nlohmann::json Band(int64_t start, int64_t end, int percent, int64_t cost)
     return {{"startTime", start}, {"endTime", end}, {"percent", percent}, {"cost", cost}};
 }
 
-// An open of the season "S1" with the given window, first-stage room and bands.
+// An open of the season "S1" with the given window, first-stage field and bands, whose heats' winners
+// meet in a final.
 nlohmann::json Open(const std::string& id, int64_t start, int64_t end, int players, nlohmann::json bands)
 {
     return {{"id", id},
@@ -53,10 +56,10 @@ protected:
         const int64_t now = NowMs();
         const int64_t day = 24 * kHourMs;
         const nlohmann::json opens = {
-            // Running: 4 places, the band lets 50% of them in at 5 tokens.
-            Open("O1", now - day, now + day, 4, {Band(now - day, now + day, 50, 5)}),
+            // Running: two heats of four, 8 places, the band lets 25% of them in at 5 tokens.
+            Open("O1", now - day, now + day, 4, {Band(now - day, now + day, 25, 5)}),
             // Running with every place open, at 3 tokens.
-            Open("O2", now - day, now + day, 8, {Band(now - day, now + day, 100, 3)}),
+            Open("O2", now - day, now + day, 4, {Band(now - day, now + day, 100, 3)}),
             Open("Later", now + kHourMs, now + day, 8, {Band(now - day, now + day, 100, 3)}),
             Open("NoBand", now - day, now + day, 8, {Band(now - day, now - kHourMs, 100, 3)}),
             Open("NoCost", now - day, now + day, 8,
@@ -190,8 +193,8 @@ TEST_F(OpenSeasonServiceTest, AJoinPaysTheBandInForceOnceAndTheViewListsThePlaye
 
     const BRResponseTournamentSeasonOpen open = View("S1", "O1");
     EXPECT_TRUE(open.loaded);
-    EXPECT_EQ(open.maximumPlayers, 4u) << "the first stage's room";
-    // Its stages' tournaments: two heats of two, whose winners meet in the final.
+    EXPECT_EQ(open.maximumPlayers, 8u) << "two heats of four: the product of the stages' fields";
+    // Its stages' tournaments: two heats of four, whose winners meet in the final.
     ASSERT_EQ(open.stages.size(), 2u);
     EXPECT_EQ(open.stages[0].tournaments.size(), 2u);
     EXPECT_EQ(open.stages[1].tournaments.size(), 1u);
@@ -230,7 +233,7 @@ TEST_F(OpenSeasonServiceTest, ARefusedJoinTakesNothingAndGivesBackWhatWasSpentOn
     ASSERT_TRUE(Join(ann, "O1").response.success);
     ASSERT_TRUE(Join(bob, "O1").response.success);
 
-    // Half of the four places are taken: the band lets nobody else in.
+    // A quarter of the eight places are taken: the band lets nobody else in.
     Spend(cat, 5);
     const auto full = Join(cat, "O1");
     ASSERT_TRUE(full.error.has_value());
@@ -430,7 +433,7 @@ TEST_F(ShippedOpenSeasonTest, TheShippedSeasonsOpenCanBeEnteredOnOneMachine)
 {
     const BRResponseTournamentSeasonOpen open = View("OpenSeason1", "Open1");
     ASSERT_TRUE(open.loaded);
-    EXPECT_EQ(open.maximumPlayers, 64u);
+    EXPECT_EQ(open.maximumPlayers, 64u) << "eight heats of eight, as the game counts the places";
     const SDoublePlayer ann = MakePlayer("Ann");
     GrantTokens(ann, 5);
     PlayAs(ann);
@@ -449,7 +452,7 @@ TEST_F(OpenSeasonServiceTest, AnOpensStageTournamentsAreListedOnlyWhileItRuns)
     EXPECT_TRUE(Search(ann, "open.openId:Later").empty()) << "listed before the open starts";
     EXPECT_TRUE(View("S1", "Later").stages.empty());
 
-    // Two hours on by the double's clock the open runs: two heats of four and the final.
+    // Two hours on by the double's clock the open runs: two heats of eight and the final.
     ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", now + 2 * kHourMs}}));
     const nlohmann::json running = Search(ann, "open.openId:Later");
     EXPECT_EQ(running.size(), 3u);
@@ -488,8 +491,8 @@ TEST_F(ShippedOpenSeasonTest, TheShippedOpensStageTournamentsAreFoundByAPlainSea
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const nlohmann::json found = Search(ann, "isOpen:true");
-    // Sixty-four players in eight heats of eight, whose winners play two semi-finals of four, whose
-    // winners meet in the final.
+    // The stages' counts are their tournaments' fields: sixty-four players in eight heats of eight,
+    // whose winners play two semi-finals of four, whose winners meet in the final.
     ASSERT_EQ(found.size(), 11u);
     std::map<std::string, nlohmann::json> byId;
     std::map<std::pair<int, int>, std::string> byPlace;
@@ -605,4 +608,179 @@ TEST_F(OpenSeasonServiceTest, EntrantsAreSeatedInTheFirstHeatWithASeatWhichStart
     ASSERT_EQ(open.stages.size(), 2u);
     EXPECT_EQ(open.stages[0].tournaments[0].playerCount, 4u);
     EXPECT_EQ(open.stages[0].tournaments[0].tournamentState, "Active");
+}
+
+TEST(OpenSeasonServicePlanTest, AnOpensPlacesAreTheProductOfItsStagesFieldsAsTheGameCountsThem)
+{
+    struct SCase
+    {
+        std::vector<uint64_t> stages;
+        uint64_t places;
+        std::vector<uint64_t> tournaments; // a stage
+        std::vector<uint64_t> seats;       // a tournament of the stage
+    };
+    const SCase cases[] = {
+        {{8, 4, 2}, 64, {8, 2, 1}, {8, 4, 4}}, // the shipped open
+        {{64, 8, 2}, 1024, {16, 2, 1}, {64, 8, 4}},
+        {{5, 5}, 25, {5, 1}, {8, 8}}, // fields short of their seats leave byes
+        {{8, 5}, 40, {5, 1}, {8, 8}},
+        {{4, 2}, 8, {2, 1}, {4, 4}},
+        {{}, 0, {}, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(nlohmann::json(c.stages).dump());
+        const std::vector<COpenSeasonService::SStagePlan> plan = COpenSeasonService::PlanStages(c.stages);
+        EXPECT_EQ(COpenSeasonService::PlacesOf(plan), c.places);
+        ASSERT_EQ(plan.size(), c.stages.size());
+        for (size_t k = 0; k < plan.size(); ++k)
+        {
+            EXPECT_EQ(plan[k].field, c.stages[k]);
+            EXPECT_EQ(plan[k].tournaments, c.tournaments[k]);
+            EXPECT_EQ(plan[k].seats, c.seats[k]);
+        }
+    }
+}
+
+TEST_F(OpenSeasonServiceTest, AHeatsWinnerMovesOnToTheFinalAndIsToldSoWhichStartsOnceBothHeatsHaveEnded)
+{
+    // O2: two heats of four whose winners meet in the final. Eight entrants fill both heats, which start.
+    std::vector<SDoublePlayer> players;
+    for (int i = 0; i < 8; ++i)
+    {
+        players.push_back(MakePlayer("W" + std::to_string(i)));
+        GrantTokens(players.back(), 3);
+        ASSERT_TRUE(Join(players.back(), "O2").response.success) << i;
+    }
+    const auto tournament = [&](int stage, int index)
+    {
+        for (const nlohmann::json& summary : Search(players[0], "open.openId:O2"))
+            if (summary["open"]["stage"] == stage && summary["open"]["index"] == index)
+                return summary;
+        return nlohmann::json();
+    };
+    const std::string final = tournament(1, 0).value("id", std::string());
+    ASSERT_FALSE(final.empty());
+    const auto byId = [&](const std::string& id)
+    {
+        for (const SDoublePlayer& player : players)
+            if (player.brapiID == id)
+                return player;
+        return SDoublePlayer();
+    };
+    // The moves the player's progression channel lists, as (source, destination), oldest first.
+    const auto moves = [&](const SDoublePlayer& player)
+    {
+        const auto [status, reply] =
+            Call("/pubsub/global/read", {{"channel", "S1_O2_" + player.brapiID}, {"lastUpdated", 0}}, player.session);
+        EXPECT_EQ(status, 200) << reply.dump();
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const nlohmann::json& message : reply["channel"]["messages"])
+        {
+            EXPECT_EQ(message["type"], 1052);
+            EXPECT_EQ(message["sender"], "SYSTEM");
+            const nlohmann::json move =
+                nlohmann::json::parse(message["messageData"]["payload"].get<std::string>(), nullptr, false);
+            EXPECT_EQ(move["id"], player.brapiID);
+            list.emplace_back(move["sourceTournament"], move["destinationTournament"]);
+        }
+        return list;
+    };
+    // Plays a started heat to its end by leaves: both second seats of the first round, then the
+    // second finalist; its winner, the first matchup's first seat.
+    const auto playOut = [&](int index)
+    {
+        const nlohmann::json heat = tournament(0, index);
+        const std::string id = heat["id"];
+        CTournamentBracketOutcome::SInput bracket;
+        bracket.players = heat["playerIds"].get<std::vector<std::string>>();
+        bracket.seed = heat["startAt"].get<uint64_t>();
+        bracket.maxPlayers = 4;
+        const auto seats = CTournamentBracketOutcome::SeatFirstRound(bracket);
+        const auto leave = [&](const std::string& player, int round, int matchup)
+        {
+            const nlohmann::json position = {{"round", round}, {"match", matchup}, {"map", 0}, {"side", 1}};
+            const nlohmann::json body = {{"id", player}, {"position", position.dump()}};
+            const auto [status, reply] = Call("/pubsub/global/send",
+                                              {{"channels", {"tournament_" + id}},
+                                               {"messageData", {{"payload", body.dump()}}},
+                                               {"expiresIn", 604800000},
+                                               {"type", 1003},
+                                               {"isPublic", true}},
+                                              byId(player).session);
+            EXPECT_EQ(status, 200) << reply.dump();
+        };
+        leave(seats[0][1], 0, 0);
+        leave(seats[1][1], 0, 1);
+        leave(seats[1][0], 1, 0);
+        return std::make_pair(id, seats[0][0]);
+    };
+    ASSERT_GT(tournament(0, 0)["startAt"].get<uint64_t>(), 0u);
+    ASSERT_GT(tournament(0, 1)["startAt"].get<uint64_t>(), 0u);
+
+    // 1. The first heat ends: its winner is seated in the final, whose feeders have not all ended.
+    const auto [firstHeat, firstWinner] = playOut(0);
+    EXPECT_EQ(tournament(0, 0)["completed"], true);
+    nlohmann::json seated = tournament(1, 0);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({firstWinner}));
+    EXPECT_EQ(seated["startAt"], 0) << "the final waits for the second heat";
+    // Its progression lists the heat it was seated in and its move from there to the final; its
+    // inbox names the final.
+    const SDoublePlayer winner = byId(firstWinner);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"", firstHeat}, {firstHeat, final}};
+    EXPECT_EQ(moves(winner), expected);
+    const auto [inboxStatus, inbox] =
+        Call("/pubsub/user/read", {{"channel", "tournament_inbox"}, {"lastUpdated", 0}}, winner.session);
+    ASSERT_EQ(inboxStatus, 200);
+    ASSERT_EQ(inbox["channel"]["messages"].size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(inbox["channel"]["messages"][0]["messageData"]["payload"].get<std::string>()),
+              (nlohmann::json{{"tournamentID", final}, {"openID", "O2"}, {"seasonID", "S1"}}));
+    // Those knocked out go nowhere: their progression keeps only their heat.
+    const nlohmann::json firstHeatPlayers = tournament(0, 0)["playerIds"];
+    ASSERT_EQ(firstHeatPlayers.size(), 4u);
+    for (const nlohmann::json& id : firstHeatPlayers)
+    {
+        if (id == firstWinner)
+            continue;
+        EXPECT_EQ(moves(byId(id)).size(), 1u) << id;
+    }
+
+    // 2. No player posts a move, not even its own.
+    const auto [forgedStatus, forged] = Call(
+        "/pubsub/global/send",
+        {{"channels", {"S1_O2_" + winner.brapiID}},
+         {"messageData",
+          {{"payload",
+            nlohmann::json{{"id", winner.brapiID}, {"sourceTournament", final}, {"destinationTournament", "elsewhere"}}
+                .dump()}}},
+         {"expiresIn", 604800000},
+         {"type", 1052},
+         {"isPublic", true}},
+        winner.session);
+    EXPECT_NE(forgedStatus, 200);
+    EXPECT_EQ(forged.value("type", std::string()), "ERR_PUBSUB_PERMISSION_DENIED");
+    EXPECT_EQ(moves(winner).size(), 2u);
+
+    // 3. The services restart: what the heats' channels hold is read back.
+    services.Stop();
+    ASSERT_TRUE(services.Start(std::string(), DoubleArguments()));
+    SBREndpointSettings settings;
+    settings.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(settings);
+    EXPECT_EQ(moves(winner).size(), 2u) << "a restart posts no move again";
+
+    // 4. The second heat ends: the final has both winners and starts.
+    const auto [secondHeat, secondWinner] = playOut(1);
+    seated = tournament(1, 0);
+    EXPECT_EQ(seated["playerIds"], nlohmann::json::array({firstWinner, secondWinner}));
+    EXPECT_GT(seated["startAt"].get<uint64_t>(), 0u) << "every heat feeding the final has ended";
+    const std::vector<std::pair<std::string, std::string>> second = {{"", secondHeat}, {secondHeat, final}};
+    EXPECT_EQ(moves(byId(secondWinner)), second);
+    // And the game's view of the open shows it.
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    EXPECT_TRUE(open.stages[0].tournaments[0].completed);
+    EXPECT_TRUE(open.stages[0].tournaments[1].completed);
+    EXPECT_EQ(open.stages[1].tournaments[0].playerCount, 2u);
+    EXPECT_EQ(open.stages[1].tournaments[0].tournamentState, "Active");
 }

@@ -153,7 +153,7 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
     ASSERT_TRUE(RunUntil([&] { return staging() != nullptr && staging()->ReadyForInput(); }, 900))
         << "the staging page never came in";
     CTournamentOpenSubScreen_StagingArea* page = staging();
-    EXPECT_EQ(page->GetPlayersText()->GetText(), "6/1024 PLAYERS WAITING...");
+    EXPECT_EQ(page->GetPlayersText()->GetText(), "6/64 PLAYERS WAITING...");
     std::vector<unsigned char> frame;
     ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_staging", frame, 0.7));
     // The panel's fill (the theme's "panel_mid") shows between the title and the player columns.
@@ -167,7 +167,7 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
 
     // The first qualifier starts: the live page with the open's stage map.
     Tournament::SOpenData running = Entrants(manager->GetActiveOpen(), me);
-    const std::vector<size_t> sizes = {16, 2, 1};
+    const std::vector<size_t> sizes = {8, 2, 1};
     for (size_t s = 0; s < sizes.size(); ++s)
     {
         Tournament::SOpenStage& stage = running.stages.emplace_back();

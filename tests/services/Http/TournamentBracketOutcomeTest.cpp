@@ -50,13 +50,14 @@ TEST(TournamentBracketOutcomeTest, SeatsTheSortedShuffledPlayersWithTheEmptySeat
     EXPECT_EQ(Outcome::PlayerAt(TwoInEight(9), {3, 0, 0}), "") << "no such round";
 }
 
-TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByABye)
+TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByAByeAndNamesItsWinner)
 {
     struct SCase
     {
         const char* name;
         Outcome::SInput input;
         bool decided;
+        const char* winner = "";
     };
     const auto with = [](Outcome::SInput input, auto change)
     {
@@ -72,7 +73,7 @@ TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByABye)
               [](auto& in) {
                   in.mapResults[{0, 0, 0}] = {0, 1};
               }),
-         true},
+         true, "b"},
         {"a best of three after one map",
          with(duel,
               [](auto& in)
@@ -89,13 +90,13 @@ TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByABye)
                   in.mapResults[{0, 0, 0}] = {1, 0};
                   in.mapResults[{0, 0, 2}] = {1, 0};
               }),
-         true},
+         true, "a"},
         {"the only semi-final played, the other one empty",
          with(TwoInEight(9),
               [](auto& in) {
                   in.mapResults[{1, 1, 0}] = {1, 0};
               }),
-         true},
+         true, "a"},
         {"a semi-final's map elsewhere decides nothing",
          with(TwoInEight(9),
               [](auto& in) {
@@ -106,10 +107,16 @@ TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByABye)
         {"both semi-finals byes, the final played",
          with(TwoInEight(1),
               [](auto& in) {
-                  in.mapResults[{2, 0, 0}] = {1, 0};
+                  in.mapResults[{2, 0, 0}] = {0, 1};
               }),
-         true},
-        {"a finalist leaves", with(four, [](auto& in) { in.forfeits.emplace_back(1, 0, 1); }), true},
+         true, "b"},
+        {"a finalist leaves", with(four, [](auto& in) { in.forfeits.emplace_back(1, 0, 1); }), true, "a"},
+        {"both finalists forfeit",
+         with(duel,
+              [](auto& in) {
+                  in.mapResults[{0, 0, 0}] = {Outcome::kForfeited, Outcome::kForfeited};
+              }),
+         true, ""},
         {"a leave in the first round of a full bracket",
          with(Bracket({"a", "b", "c", "d"}, 5, 4), [](auto& in) { in.forfeits.emplace_back(0, 0, 0); }), false},
         {"one seat", Bracket({"a"}, 5, 1), false},
@@ -118,6 +125,7 @@ TEST(TournamentBracketOutcomeTest, TheFinalIsDecidedByPlayOrByABye)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Outcome::IsFinalDecided(c.input), c.decided);
+        EXPECT_EQ(Outcome::Winner(c.input), c.winner) << "nobody wins an undecided final, nor an empty seat";
     }
 }
 
@@ -130,4 +138,5 @@ TEST(TournamentBracketOutcomeTest, ADoubleForfeitInASemiFinalGivesTheOtherFinali
     input.mapResults[{0, 1, 0}] = {0, 1};
     EXPECT_TRUE(Outcome::IsFinalDecided(input)) << "the second semi-final's winner has a bye";
     EXPECT_EQ(Outcome::PlayerAt(input, {1, 0, 1}), Outcome::SeatFirstRound(input)[1][1]);
+    EXPECT_EQ(Outcome::Winner(input), Outcome::SeatFirstRound(input)[1][1]);
 }

@@ -52,7 +52,7 @@ protected:
         TournamentOpenScreenFixture::SetUp();
         clock.SetCalendarTime(std::time(nullptr));
         BRSignature::ResetNonceCounterForTests();
-        // One season: "Wide" takes everybody at 3 tokens, "Narrow" lets one of its two places go.
+        // One season: "Wide" takes everybody at 3 tokens, "Narrow" lets one of its four places go.
         const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
         auto open = [now](const char* id, int places, int percent)
         {
@@ -76,7 +76,7 @@ protected:
                                                {"rewards", nlohmann::json::array()},
                                                {"metadata",
                                                 {{"season_theme", {{"theme_name", "1"}, {"display_name", "One"}}},
-                                                 {"opens", {open("Wide", 8, 100), open("Narrow", 2, 50)}}}}}});
+                                                 {"opens", {open("Wide", 8, 100), open("Narrow", 2, 25)}}}}}});
         const std::string path = (dataFolder.Path() / "settings.json").string();
         std::ofstream(path) << nlohmann::json{{"settings", nlohmann::json::object()}, {"events", seasonEvents}}.dump();
         ASSERT_TRUE(services.Start(std::string(), {"--server-settings", path, "--app-id", "2", "--sku-id", "43"}));
@@ -217,6 +217,24 @@ TEST_F(TournamentOpenDoubleTest, APlayerEntersAnOpenPaysOnceAndIsListedOnTheStag
     // The double lists her.
     openManager->Poll();
     ASSERT_TRUE(Until([&] { return page->GetPlayersText()->GetText() == "1/16 PLAYERS WAITING..."; }));
+}
+
+TEST_F(TournamentOpenDoubleTest, TheStagingPageCountsThePlacesTheDoubleSeats)
+{
+    // Wide's stages are two heats of eight whose winners meet in the final: sixteen places.
+    const SOpenPlayer ann = MakePlayer("Ann");
+    ASSERT_FALSE(ann.id.empty());
+    PlayAs(ann);
+    Follow("Wide");
+    CTournamentOpenScreen* screen = nullptr;
+    CTournamentOpenSubScreen_StagingArea* page = OpenPage(screen);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPlayersText()->GetText(), "0/16 PLAYERS WAITING...");
+    const Tournament::SOpenData& reported = openManager->GetOpenState();
+    EXPECT_EQ(reported.maximumPlayers, 16u) << "the double lets in as many as the page counts";
+    ASSERT_EQ(reported.stages.size(), 2u);
+    EXPECT_EQ(reported.stages[0].tournaments.size(), 2u);
+    EXPECT_EQ(reported.stages[1].tournaments.size(), 1u);
 }
 
 TEST_F(TournamentOpenDoubleTest, AJoinTheDoubleRefusesIsRefundedOnce)
