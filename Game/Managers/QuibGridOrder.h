@@ -200,9 +200,12 @@ void SortNearlySortedRest(tEntry* first, tEntry* from, tEntry* last, tEntry* scr
     tEntry* const asideEnd = scratch + aside;
     tEntry* out = last;
     uint32_t indexBits = 0;
-    if (InsertionSortFrom(scratch, scratch, asideEnd, aside + 16) != asideEnd)
+    // Where the packed keys may sort them the insertion gives up sooner: their sort costs less than
+    // the moves of one that takes long.
+    const bool mayPack = keys != nullptr && aside >= kLeastPackedSort;
+    if (InsertionSortFrom(scratch, scratch, asideEnd, mayPack ? aside / 16 + 16 : aside + 16) != asideEnd)
     {
-        if (keys != nullptr && aside >= kLeastPackedSort && SortByPackedKeys(scratch, aside, keys, indexBits))
+        if (mayPack && SortByPackedKeys(scratch, aside, keys, indexBits))
         {
             // The same merge, the entries set aside taken in their keys' order.
             while (aside > 0)

@@ -407,7 +407,8 @@ void CQuibGridStore::SortCellEntries()
     // unless too many overtook others: the sorted front then stays as it is, and of the rest those
     // that overtook are set aside, sorted and merged back, with no sort of the whole range. The quibs
     // that came in (children of a pop beside their parent, quibs from the next cell) are inserted
-    // after them the same way, until they too have moved too far.
+    // after them the same way, until they too have moved too far: half a move an entry, past which
+    // the rest's fix-up, its entries set aside sorted by packed keys, costs less than the moves.
     // The order is total (this rebuild has no distance that is not a number), so every way gives the
     // whole sort's answer.
     m_MergeScratch.resize(m_Slots.size());
@@ -426,12 +427,12 @@ void CQuibGridStore::SortCellEntries()
         SCellEntry* const first = order + range.begin;
         SCellEntry* const middle = first + stayers;
         SCellEntry* const last = order + range.end;
-        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, 4 * static_cast<size_t>(stayers) + 16);
+        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, static_cast<size_t>(stayers) / 2 + 16);
         if (sorted != middle)
             SortNearlySortedRest(first, sorted, middle, scratch, keys);
         if (middle == last)
             return;
-        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) + 8);
+        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) / 2 + 8);
         if (joined != last)
             SortNearlySortedRest(first, joined, last, scratch, keys);
     };
