@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The orders of the quib grid's lists over its entries (anything with a distance, an RBE and an
@@ -41,6 +43,66 @@ struct SBeforeByStrength
 {
     template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByStrength(a, b); }
 };
+
+// A distance's place in the descending order as an unsigned key: the further along, the smaller.
+// Both zeros are equal distances and take one key; there is no key for a distance that is not a number.
+inline uint32_t DescendingDistanceKey(float distance)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(distance == 0.0f ? 0.0f : distance);
+    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return ~ascending;
+}
+
+// Sorts count entries (no distance that is not a number among them) by distance without moving
+// them: keys[i] becomes the i-th key of the order, whose index (KeyedIndex) names its entry. Each
+// entry's distance, RBE and order, less their least values, are packed into one number with its
+// index beneath, which orders as the entries do and is never equal to another: a sort of plain
+// numbers, compared in one instruction, gives the order any sort of the entries gives. False,
+// nothing sorted, when the packed keys would not fit in 64 bits.
+template <class tEntry> bool SortByPackedKeys(const tEntry* entries, size_t count, uint64_t* keys, uint32_t& indexBits)
+{
+    if (count == 0)
+        return false;
+    uint32_t leastDistance = UINT32_MAX;
+    uint32_t mostDistance = 0;
+    uint32_t leastRbe = UINT32_MAX;
+    uint32_t mostRbe = 0;
+    uint32_t leastOrder = UINT32_MAX;
+    uint32_t mostOrder = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t distance = DescendingDistanceKey(entries[i].distance);
+        leastDistance = std::min(leastDistance, distance);
+        mostDistance = std::max(mostDistance, distance);
+        leastRbe = std::min(leastRbe, entries[i].rbe);
+        mostRbe = std::max(mostRbe, entries[i].rbe);
+        leastOrder = std::min(leastOrder, entries[i].order);
+        mostOrder = std::max(mostOrder, entries[i].order);
+    }
+    const uint32_t rbeBits = static_cast<uint32_t>(std::bit_width(mostRbe - leastRbe));
+    const uint32_t orderBits = static_cast<uint32_t>(std::bit_width(mostOrder - leastOrder));
+    indexBits = static_cast<uint32_t>(std::bit_width(count - 1));
+    if (std::bit_width(mostDistance - leastDistance) + rbeBits + orderBits + indexBits > 64)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const tEntry& entry = entries[i];
+        // The greater RBE first: its key counts down from the greatest.
+        uint64_t key = DescendingDistanceKey(entry.distance) - leastDistance;
+        key = (key << rbeBits) | (mostRbe - entry.rbe);
+        key = (key << orderBits) | (entry.order - leastOrder);
+        keys[i] = (key << indexBits) | i;
+    }
+    std::sort(keys, keys + count);
+    return true;
+}
+// Fewer entries than this are sorted as they are: the keys' passes would cost more than they save.
+constexpr size_t kLeastPackedSort = 64;
+// The index a packed key names.
+inline size_t KeyedIndex(uint64_t key, uint32_t indexBits)
+{
+    return static_cast<size_t>(key & ((uint64_t{1} << indexBits) - 1));
+}
 
 // Sorts the entries by distance with an insertion sort, which passes over a nearly sorted list in
 // one sweep; false, the entries left part sorted, once it has moved entries more than budget
@@ -113,8 +175,11 @@ template <class tEntry> void MergeSortedRuns(tEntry* first, tEntry* middle, tEnt
 // last order of quibs of mixed speeds, some of which overtook others): each entry that comes before
 // the last one kept is set aside, the rest stay in their order, and those set aside are sorted on
 // their own and merged in from the back. The range is never sorted whole: its kept entries are
-// passed over once. Scratch has room for the entries from from on.
-template <class tEntry> void SortNearlySortedRest(tEntry* first, tEntry* from, tEntry* last, tEntry* scratch)
+// passed over once. Scratch has room for the entries from from on, and so has keys, when given:
+// where the order is total (no distance that is not a number) the entries set aside are then
+// sorted by their packed keys.
+template <class tEntry>
+void SortNearlySortedRest(tEntry* first, tEntry* from, tEntry* last, tEntry* scratch, uint64_t* keys = nullptr)
 {
     // The entries already in order after the sorted front stay where they are, uncopied.
     tEntry* at = from == first && from < last ? from + 1 : from;
@@ -133,10 +198,32 @@ template <class tEntry> void SortNearlySortedRest(tEntry* first, tEntry* from, t
         return;
     // Those set aside came in their last order too, mostly in order among themselves.
     tEntry* const asideEnd = scratch + aside;
-    if (InsertionSortFrom(scratch, scratch, asideEnd, aside + 16) != asideEnd)
-        std::sort(scratch, asideEnd, SBeforeByDistance());
-    // From the back, the later of the two runs' last entries goes last.
     tEntry* out = last;
+    uint32_t indexBits = 0;
+    // Where the packed keys may sort them the insertion gives up sooner: their sort costs less than
+    // the moves of one that takes long.
+    const bool mayPack = keys != nullptr && aside >= kLeastPackedSort;
+    if (InsertionSortFrom(scratch, scratch, asideEnd, mayPack ? aside / 16 + 16 : aside + 16) != asideEnd)
+    {
+        if (mayPack && SortByPackedKeys(scratch, aside, keys, indexBits))
+        {
+            // The same merge, the entries set aside taken in their keys' order.
+            while (aside > 0)
+            {
+                const tEntry& next = scratch[KeyedIndex(keys[aside - 1], indexBits)];
+                if (kept > first && IsBeforeByDistance(next, kept[-1]))
+                {
+                    *--out = *--kept;
+                    continue;
+                }
+                *--out = next;
+                --aside;
+            }
+            return;
+        }
+        std::sort(scratch, asideEnd, SBeforeByDistance());
+    }
+    // From the back, the later of the two runs' last entries goes last.
     while (aside > 0)
     {
         if (kept > first && IsBeforeByDistance(scratch[aside - 1], kept[-1]))

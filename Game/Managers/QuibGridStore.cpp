@@ -33,6 +33,7 @@ constexpr size_t kGridKeysAhead = 4;
 }
 } // namespace
 
+using QuibGridOrder::DescendingDistanceKey;
 using QuibGridOrder::InsertionSortFrom;
 using QuibGridOrder::InsertionSortWithin;
 using QuibGridOrder::IsBeforeByDistance;
@@ -174,7 +175,7 @@ void CQuibGridStore::MakeGridRoom()
     MakeRoomFourfoldForEach(room, m_Slots, m_SearchKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder,
                             m_StrengthOrder, m_GridScratch, m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned,
                             m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder, m_ReachOrder,
-                            m_MergeScratch);
+                            m_MergeScratch, m_SortKeys);
     m_Runs.MakeRoom(room);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
@@ -406,12 +407,18 @@ void CQuibGridStore::SortCellEntries()
     // unless too many overtook others: the sorted front then stays as it is, and of the rest those
     // that overtook are set aside, sorted and merged back, with no sort of the whole range. The quibs
     // that came in (children of a pop beside their parent, quibs from the next cell) are inserted
-    // after them the same way, until they too have moved too far.
+    // after them the same way, until they too have moved too far: half a move an entry, past which
+    // the rest's fix-up, its entries set aside sorted by packed keys, costs less than the moves.
     // The order is total (this rebuild has no distance that is not a number), so every way gives the
     // whole sort's answer.
     m_MergeScratch.resize(m_Slots.size());
     SCellEntry* const scratch = m_MergeScratch.data();
-    auto sortRange = [order, scratch](const SSlotRange& range, uint32_t stayers)
+    // Sized once to its room: the keys are written before they are read, and a resize to each
+    // rebuild's count would clear the places it gains.
+    if (m_SortKeys.size() < m_Slots.size())
+        m_SortKeys.resize(std::max(m_SortKeys.capacity(), m_Slots.size()));
+    uint64_t* const keys = m_SortKeys.data();
+    auto sortRange = [order, scratch, keys](const SSlotRange& range, uint32_t stayers)
     {
         // A range of one entry is sorted; with no quib on the grid the order has no storage at all,
         // and a pointer past its first entry would be an offset from null.
@@ -420,14 +427,14 @@ void CQuibGridStore::SortCellEntries()
         SCellEntry* const first = order + range.begin;
         SCellEntry* const middle = first + stayers;
         SCellEntry* const last = order + range.end;
-        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, 4 * static_cast<size_t>(stayers) + 16);
+        SCellEntry* const sorted = InsertionSortFrom(first, first, middle, static_cast<size_t>(stayers) / 2 + 16);
         if (sorted != middle)
-            SortNearlySortedRest(first, sorted, middle, scratch);
+            SortNearlySortedRest(first, sorted, middle, scratch, keys);
         if (middle == last)
             return;
-        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) + 8);
+        SCellEntry* const joined = InsertionSortFrom(first, middle, last, static_cast<size_t>(last - middle) / 2 + 8);
         if (joined != last)
-            SortNearlySortedRest(first, joined, last, scratch);
+            SortNearlySortedRest(first, joined, last, scratch, keys);
     };
     for (const int cell : m_UsedCells)
         sortRange(m_SlotRanges[static_cast<size_t>(cell)], m_RangeStayers[static_cast<size_t>(cell)]);
@@ -726,15 +733,6 @@ void CQuibGridStore::SortByDistance()
 
 namespace
 {
-// A distance's place in the descending order as an unsigned key: the further along, the smaller.
-// Both zeros are equal distances and take one key; there is no key for a distance that is not a number.
-uint32_t DescendingDistanceKey(float distance)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(distance == 0.0f ? 0.0f : distance);
-    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-    return ~ascending;
-}
-
 // One stable pass of the radix sort over the digit of width kDigitBits at shift of the key that
 // keyOf reads, from keys to spare; false, nothing moved, when every key has the same digit there.
 constexpr uint32_t kDigitBits = 11;

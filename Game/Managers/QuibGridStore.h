@@ -295,6 +295,7 @@ private:
     // kept until the next rebuild.
     std::vector<SCellEntry> m_CellOrder;
     std::vector<SCellEntry> m_MergeScratch; // a range's sorted front while the rest merges into it
+    std::vector<uint64_t> m_SortKeys;       // the packed keys of the entries a range's sort set aside
     std::vector<uint32_t> m_ReachOrder;     // a cell's slots in object order, where its reach needs them
     // By range, in the rebuild: its quibs that stay from the last one, then the next place of those.
     std::array<uint32_t, kCellCount + 1> m_RangeStayers{};

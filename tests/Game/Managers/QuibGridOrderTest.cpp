@@ -243,3 +243,69 @@ TEST(QuibGridOrder, ANearlySortedRestFixedUpIsTheWholeSort)
         }
     }
 }
+
+// The rest of a range set aside in number, sorted by its packed keys and merged in, is the whole
+// sort's order: ties in distance (both zeros among them) decided by RBE and by the order, distances
+// of either sign. Where the keys would not fit in one number the rest is sorted as the entries.
+TEST(QuibGridOrder, ARestSortedByItsPackedKeysIsTheWholeSort)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t count;
+        uint32_t distances;
+        uint32_t rbes;
+        bool zeros; // every fifth distance a zero of either sign
+        bool wide;  // distances, RBEs and orders too far apart for one number
+        bool packs; // whether the keys fit
+    } cases[] = {
+        {"many distances", 400, 100000, 4, false, false, true},
+        {"ties in distance", 300, 5, 3, false, false, true},
+        {"ties in distance and RBE", 300, 3, 1, false, false, true},
+        {"zeros of both signs", 250, 50, 2, true, false, true},
+        {"a crowd at one place", 200, 1, 1, false, false, true},
+        {"too wide to pack", 300, 1000, 3, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SEntry> entries = MakeEntries(c.count, c.distances, c.rbes, c.count * 3 + 7);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            SEntry& entry = entries[i];
+            if (c.zeros && i % 5 == 0)
+                entry.distance = i % 10 == 0 ? -0.0f : 0.0f;
+            if (c.wide)
+            {
+                entry.distance *= i % 2 == 0 ? 1.0e30f : -1.0e-30f;
+                entry.rbe = i % 3 == 0 ? 1u : 0x7FFFFFFFu - entry.rbe;
+                entry.order = i % 4 == 0 ? static_cast<uint32_t>(i) : 0xF0000000u + static_cast<uint32_t>(i);
+            }
+        }
+        const std::vector<SEntry> expected = Sorted(entries);
+
+        // The keys alone: the order they give, when they fit.
+        std::vector<uint64_t> keys(entries.size());
+        uint32_t indexBits = 0;
+        ASSERT_EQ(QuibGridOrder::SortByPackedKeys(entries.data(), entries.size(), keys.data(), indexBits), c.packs);
+        if (c.packs)
+        {
+            std::vector<SEntry> byKeys;
+            for (const uint64_t key : keys)
+                byKeys.push_back(entries[QuibGridOrder::KeyedIndex(key, indexBits)]);
+            EXPECT_EQ(byKeys, expected);
+        }
+
+        // In a range: a sorted front, then the rest reversed, so that nearly all of it is set aside.
+        for (const size_t sortedFront : {size_t{0}, size_t{1}, entries.size() / 3})
+        {
+            SCOPED_TRACE(testing::Message() << "sorted front " << sortedFront);
+            std::vector<SEntry> fixed = expected;
+            std::reverse(fixed.begin() + static_cast<std::ptrdiff_t>(sortedFront), fixed.end());
+            std::vector<SEntry> scratch(fixed.size());
+            QuibGridOrder::SortNearlySortedRest(fixed.data(), fixed.data() + sortedFront, fixed.data() + fixed.size(),
+                                                scratch.data(), keys.data());
+            EXPECT_EQ(fixed, expected);
+        }
+    }
+}
