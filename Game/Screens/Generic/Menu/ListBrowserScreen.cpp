@@ -235,7 +235,7 @@ void CListBrowserScreen::RunDeferredButton()
     }
 }
 
-void CListBrowserScreen::InputButtonsAndList(const SGameTime& time)
+void CListBrowserScreen::Input(const SGameTime& time)
 {
     m_Buttons.InputAll(time);
     if (m_pList == nullptr)
@@ -243,6 +243,11 @@ void CListBrowserScreen::InputButtonsAndList(const SGameTime& time)
     if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
         m_pScroller->SetEnabled(true);
     m_pList->Input(time, true);
+}
+
+void CListBrowserScreen::Draw()
+{
+    m_pRoot->Draw(true);
 }
 
 void CListBrowserScreen::SetListDraggable(bool draggable, CVec2 rangeFrom, CVec2 rangeTo)

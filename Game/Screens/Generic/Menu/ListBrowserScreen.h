@@ -44,6 +44,9 @@ public:
     virtual void UpdateSearchText(const std::string& text) = 0;
     // Typed text reaches the search field with only what the field's font can draw.
     void TextInput(const std::string& text) override;
+    // The buttons, then the list; the scroller comes back once no touch holds it.
+    void Input(const SGameTime& time) override;
+    void Draw() override;
 
     CUIList* GetList() const { return m_pList; }
     CUIListController_Scroller* GetScroller() const { return m_pScroller.get(); }
@@ -83,8 +86,6 @@ protected:
     bool DeferFlashingButton(CBaseButton* button);
     // The kept button acts once its flash is over.
     void RunDeferredButton();
-    // The buttons, then the list; the scroller comes back once no touch holds it.
-    void InputButtonsAndList(const SGameTime& time);
     // A list that fits is not dragged; one that does not scrolls within the range.
     void SetListDraggable(bool draggable, CVec2 rangeFrom, CVec2 rangeTo);
 

@@ -538,12 +538,12 @@ void CReplaySelectScreen::Input(const SGameTime& time)
         return;
     if (m_pDeferredButton != nullptr || (m_pModalLayer && m_pModalLayer->m_bVisible))
         return;
-    InputButtonsAndList(time);
+    CListBrowserScreen::Input(time);
 }
 
 void CReplaySelectScreen::Draw()
 {
-    m_pRoot->Draw(true);
+    CListBrowserScreen::Draw();
     if (m_pModalLayer && m_pModalLayer->m_bVisible)
         m_pModalLayer->Draw(true);
 }

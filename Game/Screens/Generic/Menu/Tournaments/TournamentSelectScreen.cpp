@@ -468,16 +468,6 @@ void CTournamentSelectScreen::ProcessState()
     }
 }
 
-void CTournamentSelectScreen::Input(const SGameTime& time)
-{
-    InputButtonsAndList(time);
-}
-
-void CTournamentSelectScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CTournamentSelectScreen::Uninit()
 {
     if (CTournamentSearch* search = m_pGamePointers != nullptr ? m_pGamePointers->m_pTournamentSearch : nullptr)

@@ -62,8 +62,6 @@ public:
     void Uninit() override;
     void Show() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     // Acts only on clicks; the flashing buttons once their flash has ended.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
