@@ -15,7 +15,6 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
-#include "Framework/NewFramework/Graphics/Lists/UIListController_Click.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -28,7 +27,6 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
-#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -39,7 +37,6 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Replays/Replay.h"
 #include "Game/Objects/Replays/ReplayManager.h"
@@ -50,7 +47,6 @@
 #include "Game/Objects/UserInterface/StoreButton.h"
 #include "Game/Objects/UserInterface/UIHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Replays/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Replays/SpectateWaitScreen.h"
@@ -68,67 +64,13 @@ namespace Replays
 {
 namespace
 {
-constexpr const char* kSheet = "lobby_screen";
-constexpr const char* kYellowFont = "vudadure_30_yellow_grey_stroke";
-constexpr const char* kBlackFont = "vudadure_30_black_stroke";
-constexpr const char* kLayoutFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kCellHeight = 113.0f;
 constexpr int kColumns = 2;
-
-// The English wording of the numbered texts, for languages that do not number them.
-const char* EnglishText(uint32_t number)
-{
-    switch (number)
-    {
-    case 171:
-        return "REPLAYS";
-    case 172:
-        return "SEARCH";
-    case 173:
-        return "Searching for matches...";
-    case 174:
-        return "Loading match...";
-    case 175:
-        return "Player name or match ID";
-    case 176:
-        return "FILTER: %s";
-    case 177:
-        return "ANY";
-    case 178:
-        return "PRESTIGE";
-    case 179:
-        return "ASSAULT";
-    case 182:
-        return "LONG";
-    case 185:
-        return "LIVE";
-    case 186:
-        return "TRENDING";
-    case 187:
-        return "POPULAR";
-    case 188:
-        return "FOLLOWED";
-    case 189:
-        return "MY REPLAYS";
-    case 192:
-        return "ERROR";
-    case 193:
-        return "Unable to load this match. Please try again later.";
-    case 194:
-        return "This match could not be found.";
-    case 253:
-        return "SIGN IN";
-    case 254:
-        return "You must be signed in to see tournaments.";
-    default:
-        return "";
-    }
-}
-
 } // namespace
 
 CReplaySelectScreen::CReplaySelectScreen(CGameSystemPointers* pointers)
-    : CListBrowserScreen("ReplaySelectScreen", pointers), IAdListener(pointers ? pointers->m_pAdManager : nullptr)
+    : CListBrowserScreen("ReplaySelectScreen", pointers, "REPLAYS", kBrowserBlackFont),
+      IAdListener(pointers ? pointers->m_pAdManager : nullptr)
 {
     LoadCategory(kCategoryNames, kCategoryTable, 8, eIndexingMode_Enumeration);
 }
@@ -144,11 +86,6 @@ CReplaySelectScreen::~CReplaySelectScreen()
     if (m_pModalLayer)
         m_pModalLayer->DeleteChildren();
     m_pRoot->DeleteChildren();
-}
-
-std::string CReplaySelectScreen::Text(uint32_t number) const
-{
-    return LocTextOr(m_pLoc, number, EnglishText(number));
 }
 
 std::string CReplaySelectScreen::FilterLabelText(eReplayFilter filter) const
@@ -211,8 +148,8 @@ void CReplaySelectScreen::Init(IScreenData* data)
     for (const char* sheet : {"lobby_screen", "clans_sheet", "map_preview_thumbs", "shop_towers", "card_vornix_quibs",
                               "battle_cards", "power_cards", "in_game_hud", "rule_icons", "shared_sheet"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
-    for (const char* font :
-         {kBlackFont, "vudadure_44", kYellowFont, "vudadure_20", "vudadure_24", "vudadure_24_black_stroke"})
+    for (const char* font : {kBrowserBlackFont, "vudadure_44", kBrowserYellowFont, "vudadure_20", "vudadure_24",
+                             "vudadure_24_black_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 4. The transition that drives every slide, and the scene.
@@ -256,8 +193,8 @@ void CReplaySelectScreen::BuildHeader()
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float W = static_cast<float>(globals->screenWidth.load());
     const float H = static_cast<float>(globals->screenHeight.load());
-    std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kYellowFont) : nullptr;
-    std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBlackFont) : nullptr;
+    std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserYellowFont) : nullptr;
+    std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserBlackFont) : nullptr;
     auto frame = [this](const char* sheet, const std::string& name)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, name) : nullptr; };
 
@@ -270,8 +207,7 @@ void CReplaySelectScreen::BuildHeader()
     m_pListContainer->SetXY(0.0f, -1.2f * H);
 
     // The header panel.
-    CCompoundSprite* header =
-        PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, kLayoutFolder, "leaderboard_header.json");
+    CCompoundSprite* header = MakeHeaderPanel();
     header->SetXY(0.0f, header->GetH() * header->GetScale().y - H / 2.0f - 10.0f);
     m_pHeaderRoot->AddChild(header);
 
@@ -290,13 +226,13 @@ void CReplaySelectScreen::BuildHeader()
     games->SetXY(games->GetXY() + CVec2(shift, 0.0f));
     tournaments->SetXY(tournaments->GetXY() + CVec2(shift, 0.0f));
     CSprite* gamesRadio = nullptr;
-    SetupSprite(&gamesRadio, toggle, CVec2(games->GetXY().x - wG - 7.0f, -4.0f), kSheet, "radio_button",
+    SetupSprite(&gamesRadio, toggle, CVec2(games->GetXY().x - wG - 7.0f, -4.0f), kBrowserSheet, "radio_button",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     CSprite* gamesFill = nullptr;
-    SetupSprite(&gamesFill, gamesRadio, CVec2(), kSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
+    SetupSprite(&gamesFill, gamesRadio, CVec2(), kBrowserSheet, "radio_button_fill", SPRITE_ALIGNMENT_CENTRE,
                 SPRITE_ALIGNMENT_CENTRE);
     CSprite* tournamentsRadio = nullptr;
-    SetupSprite(&tournamentsRadio, toggle, CVec2(tournaments->GetXY().x - 7.0f, -4.0f), kSheet, "radio_button",
+    SetupSprite(&tournamentsRadio, toggle, CVec2(tournaments->GetXY().x - 7.0f, -4.0f), kBrowserSheet, "radio_button",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     auto* tournamentsButton = toggle->AddChild(std::make_unique<CColouredButton>(
         m_pInput, "tournaments", CVec2(tournaments->GetXY().x + wT / 2.0f, -4.0f), CVec2(wT + 16.0f, 30.0f), false));
@@ -305,21 +241,23 @@ void CReplaySelectScreen::BuildHeader()
 
     // The filter button with the current filter's name.
     auto* filter = header->AddChild(std::make_unique<CSpriteChangeButton>(
-        m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
-        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true));
+        m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kBrowserSheet, "leaderboard_button"),
+        frame(kBrowserSheet, "leaderboard_button_pressed"), frame(kBrowserSheet, "leaderboard_button_selected"), "TAP",
+        true));
     m_Buttons.Add(filter, this);
     m_pFilterLabel =
         MakeLabel(yellow, FilterLabelText(eReplayFilter_Any), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, filter);
 
     // The search button and the search box left of it.
     auto* search = header->AddChild(std::make_unique<CSpriteChangeButton>(
-        m_pInput, "search_go", CVec2(230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
-        frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true));
+        m_pInput, "search_go", CVec2(230.0f, 19.0f), frame(kBrowserSheet, "leaderboard_button"),
+        frame(kBrowserSheet, "leaderboard_button_pressed"), frame(kBrowserSheet, "leaderboard_button_selected"), "TAP",
+        true));
     m_Buttons.Add(search, this);
     FitLabel(MakeLabel(yellow, Text(172), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, search), search->GetW() - 6.0f);
     const float boxRight = search->GetXY().x - search->GetW() / 2.0f - 3.0f;
     CNineSlice* box = UIHelpers::CreateInset(CVec2(boxRight - 215.0f / 2.0f, 20.0f), CVec2(215.0f, 26.0f),
-                                             m_pTextureManager, kSheet, "small_recess_blue");
+                                             m_pTextureManager, kBrowserSheet, "small_recess_blue");
     header->AddChild(box);
     auto* edit =
         box->AddChild(std::make_unique<CColouredButton>(m_pInput, "search_edit", CVec2(), CVec2(215.0f, 30.0f), false));
@@ -344,7 +282,7 @@ void CReplaySelectScreen::BuildHeader()
 
 void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
 {
-    std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kYellowFont) : nullptr;
+    std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserYellowFont) : nullptr;
     auto* row = header->AddChild(std::make_unique<CBasePositionableObject>());
     float x = 0.0f;
     for (int category = eReplayCategory_Live; category <= eReplayCategory_MyReplays; ++category)
@@ -366,27 +304,21 @@ void CReplaySelectScreen::BuildBody()
     const float W = static_cast<float>(globals->screenWidth.load());
     const float H = static_cast<float>(globals->screenHeight.load());
     const float wide = std::max(H * globals->layoutAspectRatio, static_cast<float>(globals->fullWidth.load()));
-    std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBlackFont) : nullptr;
-    std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kYellowFont) : nullptr;
+    std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserBlackFont) : nullptr;
     const SSpriteInfo* wheel =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kSheet, "loading_wheel") : nullptr;
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kBrowserSheet, "loading_wheel") : nullptr;
 
     // The list: two columns of cards below the header.
-    m_pList = m_pListContainer->AddChild(
-        std::make_unique<CUIList>(this, CVec2(0.0f, 100.0f - H / 2.0f), CVec2(W, H - 100.0f)));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pList->m_vCellSize = c_vec2ReplayCardSize + c_vec2ReplayCardMargin;
-    m_pList->m_iMaxColumns = kColumns;
-    m_pScroller = std::make_shared<CUIListController_Scroller>(this, false, true);
-    m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS,
-                                       CVec2(0.0f, -(H - 105.0f) / 2.0f), CVec2(0.0f, 50.0f));
-    m_pScroller->SetScroll(CVec2(0.0f, 110.0f));
-    m_pScroller->m_fWheelFactor = 5.0f;
-    m_pScroller->m_bMomentumEnabled = true;
-    m_pList->AddController(m_pScroller);
-    auto click = std::make_shared<CUIListController_Click>(this, true, 10.0f);
-    click->AddListener(this);
-    m_pList->AddController(click);
+    SCardList cards;
+    cards.position = CVec2(0.0f, 100.0f - H / 2.0f);
+    cards.size = CVec2(W, H - 100.0f);
+    cards.cellSize = c_vec2ReplayCardSize + c_vec2ReplayCardMargin;
+    cards.columns = kColumns;
+    cards.rangeFrom = CVec2(0.0f, -(H - 105.0f) / 2.0f);
+    cards.rangeTo = CVec2(0.0f, 50.0f);
+    cards.scroll = CVec2(0.0f, 110.0f);
+    cards.momentum = true;
+    BuildCardList(m_pListContainer, cards);
 
     // "No replays found." at the centre.
     m_pNoReplaysText = MakeLabel(black, "No replays found.", CVec2(), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pListContainer);
@@ -409,21 +341,14 @@ void CReplaySelectScreen::BuildBody()
     m_pLoadingPanel->m_bVisible = false;
 
     // The back button at the bottom left.
-    m_pBackHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     PopupLayouts::SBackButton look;
-    look.textures = m_pTextureManager;
-    look.input = m_pInput;
-    look.delegate = this;
-    look.font = yellow;
     look.labelPosition = CVec2(20.0f, 5.0f);
     look.areaMargin = {0.0f, 0.0f, 10.0f, 15.0f};
-    m_pBackButton = PopupLayouts::MakeBackButton(look);
-    m_Buttons.Keep(m_pBackButton);
+    m_pBackButton = AddBackButton(look);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     const AnchoredPosition anchor(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 5.0f, 2.0f - bh));
     m_pBackButton->SetXY(std::round(static_cast<float>(anchor.m_x)), std::round(static_cast<float>(anchor.m_y)));
-    m_pBackHolder->AddChild(m_pBackButton);
     m_fBackRestX = 0.0f;
 
     // The modal layer, drawn over everything while an ad is due.
@@ -613,12 +538,12 @@ void CReplaySelectScreen::Input(const SGameTime& time)
         return;
     if (m_pDeferredButton != nullptr || (m_pModalLayer && m_pModalLayer->m_bVisible))
         return;
-    InputButtonsAndList(time);
+    CListBrowserScreen::Input(time);
 }
 
 void CReplaySelectScreen::Draw()
 {
-    m_pRoot->Draw(true);
+    CListBrowserScreen::Draw();
     if (m_pModalLayer && m_pModalLayer->m_bVisible)
         m_pModalLayer->Draw(true);
 }
@@ -936,17 +861,7 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
             // Opened from here, the browser is for watching, with the last search.
             CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(true));
         else
-        {
-            SSignInPopupData popup;
-            popup.title = Text(253);
-            popup.message = Text(254);
-            popup.delegate = this;
-            popup.showBadgeWins = false;
-            popup.origin = "Tournaments";
-            if (CQuibsBaseScreen* screen =
-                    GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
-        }
+            ShowSignInPopup(Text(253), Text(254), "Tournaments");
     }
     else if (name == "store_button")
         CloseToScreen("Store", nullptr);
@@ -956,30 +871,13 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
 
 void CReplaySelectScreen::ShowSignInPrompt()
 {
-    SSignInPopupData popup;
-    popup.title = "SIGN IN";
-    popup.message = "You must be signed in to find your replays in the 'My Replays' category.";
-    popup.delegate = this;
-    popup.showBadgeWins = false;
-    popup.origin = "CReplaySelectScreen";
-    if (CQuibsBaseScreen* screen =
-            GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
+    ShowSignInPopup("SIGN IN", "You must be signed in to find your replays in the 'My Replays' category.",
+                    "CReplaySelectScreen");
 }
 
 void CReplaySelectScreen::OpenKeyboardForField()
 {
-    m_pTextInputData = std::make_unique<STextInputScreenData>(this, m_sSearchText, "Search...", "Search", 1.0f, 137.0f,
-                                                              -1, 6, TextInputRules::None, 0, false);
-    // The index search takes the same text as the clan search, so it refuses the same characters.
-    m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    LoadWithData(new CTextInputScreen(), *m_pTextInputData, -10.0f, 0);
-}
-
-void CReplaySelectScreen::TextInput(const std::string& text)
-{
-    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBlackFont) : nullptr;
-    UpdateSearchText(font != nullptr ? FontHelper::GetAllowedTextForFont(text, font, {}) : text);
+    OpenSearchKeyboard(m_sSearchText, "Search...", "Search", TextInputRules::None);
 }
 
 void CReplaySelectScreen::TextInputAccept()

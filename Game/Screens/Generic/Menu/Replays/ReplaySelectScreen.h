@@ -7,7 +7,6 @@
 
 #include "Framework/NewFramework/AdServer/AdListener.h"
 #include "Framework/NewFramework/Events/Observer.h"
-#include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/AdWillNotShow.h"
 #include "Game/Events/ScreenResizedEvent.h"
@@ -46,8 +45,6 @@ using tSharedReplay = std::shared_ptr<CReplay>;
 class CReplaySelectScreen : public CListBrowserScreen,
                             public IAdListener,
                             public CFlagStringConvertor,
-                            public IUIListListener_Click,
-                            public ITextInputScreenDelegate,
                             public CObserver<LoginCompleted>,
                             public CObserver<ScreenResizedEvent>,
                             public CObserver<CAdWillNotShow>,
@@ -101,7 +98,6 @@ public:
     void HandleEvent(CAdWillNotShow* event, bool& handled) override;
     void HandleEvent(CWatchMatchEvent* event, bool& handled) override;
     void UIListClick(CUIList* list, int item) override;
-    void TextInput(const std::string& text) override;
     void TextInputCancel() override;
     void TextInputAccept() override;
 
@@ -109,7 +105,7 @@ public:
     void SelectCategory(eReplayCategory category, bool refresh);
     void SelectFilter(eReplayFilter filter, bool refresh);
     void UpdateFilter(eReplayCategory category, eReplayFilter filter);
-    void UpdateSearchText(const std::string& text);
+    void UpdateSearchText(const std::string& text) override;
     void SearchReplays(const CSearchFilter& filter, const std::string& hint);
     void ReplaySearchResults(std::vector<tSharedReplay> replays);
     void UpdateListScroller(const std::vector<tSharedReplay>& replays);
@@ -134,11 +130,8 @@ public:
     bool IsBusy() const { return m_bBusy; }
     bool IsWaitingForAd() const { return m_AdWait.IsWaiting(); }
     CTextObject* GetNoReplaysText() const { return m_pNoReplaysText; }
-    CTextObject* GetFilterLabel() const { return m_pFilterLabel; }
     CTextObject* GetSearchBoxText() const { return m_pSearchText; }
     bool IsLoadingPanelShown() const;
-    // The localised text of the number, or the English one when the languages have none.
-    std::string Text(uint32_t number) const;
 
 private:
     void BuildHeader();
@@ -192,16 +185,11 @@ private:
     CColouredQuad* m_pBottomShade = nullptr;
     CBasePositionableObject* m_pLoadingPanel = nullptr;
     CTextObject* m_pLoadingText = nullptr;
-    CBasePositionableObject* m_pBackHolder = nullptr;
     CFlashingButton* m_pBackButton = nullptr;
-    CTextObject* m_pFilterLabel = nullptr;
-    CTextObject* m_pSearchText = nullptr;
     std::vector<std::pair<eReplayCategory, CSprite*>> m_CategoryFills;
     std::unique_ptr<CBasePositionableObject> m_pModalLayer;
     float m_fHeaderRestY = 0.0f;
     float m_fShadeRestY = 0.0f;
     float m_fBackRestX = 0.0f;
-    // Text input screen data while it is open.
-    std::unique_ptr<STextInputScreenData> m_pTextInputData;
 };
 } // namespace Replays

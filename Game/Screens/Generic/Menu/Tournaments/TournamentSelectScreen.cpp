@@ -13,7 +13,6 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
-#include "Framework/NewFramework/Graphics/Lists/UIListController_Click.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -34,7 +33,6 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
@@ -44,7 +42,6 @@
 #include "Game/Objects/UserInterface/Spinner.h"
 #include "Game/Objects/UserInterface/Tournament/TournamentCardListItem.h"
 #include "Game/Objects/UserInterface/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Objects/UserInterface/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreenData.h"
@@ -59,9 +56,6 @@
 
 namespace
 {
-constexpr const char* kBrowserSheet = "lobby_screen";
-constexpr const char* kBrowserYellowFont = "vudadure_30_yellow_grey_stroke";
-constexpr const char* kBrowserBlackFont = "vudadure_30_black_stroke";
 constexpr const char* kBrowserFieldFont = "vudadure_24_black_stroke";
 constexpr const char* kBrowserSmallFont = "vudadure_24";
 constexpr const char* kBrowserSearchTag = "TournamentSearch";
@@ -75,53 +69,10 @@ constexpr float kBrowserSlideDelay = 0.3f;
 // Copied once when the program starts, so served settings do not change the page sizes.
 const uint32_t c_uSearchResultLimit = Tournament::Settings::uItemSearchCount;
 const uint32_t c_uAdditionalSearchResultLimit = Tournament::Settings::uItemAdditionalSearchCount;
-
-// English wording of the numbered texts, for languages that do not number them.
-const char* BrowserEnglishText(uint32_t number)
-{
-    switch (number)
-    {
-    case 171:
-        return "TOURNAMENTS";
-    case 172:
-        return "SEARCH";
-    case 176:
-        return "FILTER: %s";
-    case 177:
-        return "ANY";
-    case 179:
-        return "ASSAULT";
-    case 180:
-        return "DEFENSE";
-    case 183:
-        return "CARDS";
-    case 184:
-        return "CLUB";
-    case 185:
-        return "LIVE";
-    case 186:
-        return "TRENDING";
-    case 187:
-        return "POPULAR";
-    case 188:
-        return "FOLLOWED";
-    case 202:
-        return "JOIN TOURNAMENT";
-    case 203:
-        return "Tournament Code...";
-    case 209:
-        return "MY TOURNAMENTS";
-    case 210:
-        return "Searching for tournaments...";
-    default:
-        return "";
-    }
-}
-
 } // namespace
 
 CTournamentSelectScreen::CTournamentSelectScreen(CGameSystemPointers* pointers)
-    : CListBrowserScreen("TournamentSelectScreen", pointers)
+    : CListBrowserScreen("TournamentSelectScreen", pointers, "TOURNAMENTS", kBrowserFieldFont)
 {
     LoadCategory(kCategoryNames, kCategoryTable, 8, eIndexingMode_Enumeration);
 }
@@ -137,12 +88,6 @@ CTournamentSelectScreen::~CTournamentSelectScreen()
         }
     }
     m_pRoot->DeleteChildren();
-}
-
-std::string CTournamentSelectScreen::Text(uint32_t number) const
-{
-    std::string text = m_pLoc != nullptr ? m_pLoc->GetText(number) : std::string();
-    return text.empty() ? std::string(BrowserEnglishText(number)) : text;
 }
 
 size_t CTournamentSelectScreen::CountCards() const
@@ -238,8 +183,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     // 1. The anchor at the top centre, and the header panel above it.
     m_pHeader = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pHeader->SetXY(W / 2.0f, view ? 36.0f : 0.0f);
-    CCompoundSprite* panel = PopupLayouts::MakeCompound(
-        m_pTextureManager, m_pEventManager, "Assets/JSON/UILayout/Leaderboards/", "leaderboard_header.json");
+    CCompoundSprite* panel = MakeHeaderPanel();
     CBasePositionableObject* header = m_pHeader;
     if (panel != nullptr)
     {
@@ -342,20 +286,14 @@ void CTournamentSelectScreen::BuildList()
     // The list under the header, three cards a row, off screen until it enters.
     m_pListHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pListHolder->SetXY(W / 2.0f, m_fHeaderHeight);
-    m_pList =
-        m_pListHolder->AddChild(std::make_unique<CUIList>(this, CVec2(0.0f, 0.0f), CVec2(W, H - m_fHeaderHeight)));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pList->m_vCellSize = CTournamentCardListItem::c_vec2TournamentCardSize + c_vec2ReplayCardMargin;
-    m_pList->m_iMaxColumns = kColumns;
-    m_pScroller = std::make_shared<CUIListController_Scroller>(this, false, true);
-    m_pScroller->m_fWheelFactor = 5.0f;
-    m_pScroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_CONTENTS, CVec2(), CVec2());
-    m_pScroller->SetScroll(CVec2(0.0f, 100.0f));
-    m_pScroller->AddListener(this);
-    m_pList->AddController(m_pScroller);
-    auto click = std::make_shared<CUIListController_Click>(this, true, 10.0f);
-    click->AddListener(this);
-    m_pList->AddController(click);
+    SCardList cards;
+    cards.size = CVec2(W, H - m_fHeaderHeight);
+    cards.cellSize = CTournamentCardListItem::c_vec2TournamentCardSize + c_vec2ReplayCardMargin;
+    cards.columns = kColumns;
+    cards.scroll = CVec2(0.0f, 100.0f);
+    // A placeholder scrolled into view asks for the next page.
+    cards.scrollListener = this;
+    BuildCardList(m_pListHolder, cards);
     m_pNoResults =
         MakeLabel(black, "No tournaments found.", CVec2(0.0f, 100.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, m_pListHolder);
     m_pNoResults->m_bVisible = false;
@@ -387,16 +325,8 @@ void CTournamentSelectScreen::BuildBottomBar()
     m_pBottomBar->SetColour(0, 0, 0, 255, 3);
 
     // Back at the bottom left.
-    m_pBackHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
-    PopupLayouts::SBackButton look;
-    look.textures = m_pTextureManager;
-    look.input = m_pInput;
-    look.delegate = this;
-    look.font = yellow;
-    CFlashingButton* back = PopupLayouts::MakeBackButton(look);
+    CFlashingButton* back = AddBackButton(PopupLayouts::SBackButton());
     back->SetXY(back->GetW() / 2.0f + 10.0f, H - back->GetH() / 2.0f - 8.0f);
-    m_pBackHolder->AddChild(back);
-    m_Buttons.Keep(back);
 
     // Refresh at the bottom right.
     m_pRefreshHolder = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
@@ -536,16 +466,6 @@ void CTournamentSelectScreen::ProcessState()
     default:
         break;
     }
-}
-
-void CTournamentSelectScreen::Input(const SGameTime& time)
-{
-    InputButtonsAndList(time);
-}
-
-void CTournamentSelectScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 void CTournamentSelectScreen::Uninit()
@@ -1012,13 +932,8 @@ void CTournamentSelectScreen::UIListClick(CUIList* /*list*/, int index)
                   summary->open.openId.c_str());
         manager.reset();
     }
-    // 2.-3. The tournament screen, returning here in the same mode.
-    auto* data = new STournamentScreenData(manager);
-    data->publicData = *summary;
-    data->pollInterval = Tournament::Settings::PubSubUpdateRates[Tournament::EPlayerType::Viewer];
-    data->returnScreen = "TournamentSelectScreen";
-    data->fromLumo = m_bView;
-    CloseToScreen("TournamentScreen", data);
+    // 2.-3. The tournament screen.
+    OpenTournament(*summary, std::move(manager));
 }
 
 void CTournamentSelectScreen::TournamentSearchResult(std::shared_ptr<Tournament::STournamentPublicData> summary)
@@ -1049,9 +964,16 @@ void CTournamentSelectScreen::TournamentSearchResult(std::shared_ptr<Tournament:
     auto manager = std::make_shared<TournamentSeason::CTournamentOpenManager>(m_pGamePointers);
     if (!manager->SetActiveOpen(summary->open.openId))
         manager.reset();
-    auto* data = new STournamentScreenData(manager);
-    data->publicData = *summary;
+    OpenTournament(*summary, std::move(manager));
+}
+
+void CTournamentSelectScreen::OpenTournament(const Tournament::STournamentPublicData& summary,
+                                             std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager)
+{
+    auto* data = new STournamentScreenData(std::move(manager));
+    data->publicData = summary;
     data->pollInterval = Tournament::Settings::PubSubUpdateRates[Tournament::EPlayerType::Viewer];
+    // It returns here, in the same mode.
     data->returnScreen = "TournamentSelectScreen";
     data->fromLumo = m_bView;
     CloseToScreen("TournamentScreen", data);
@@ -1071,17 +993,11 @@ void CTournamentSelectScreen::ShowAlert(uint32_t title, uint32_t message)
 
 void CTournamentSelectScreen::OpenKeyboardForField()
 {
-    m_pTextInputData = std::make_unique<STextInputScreenData>(
-        this, m_Search.text, m_bView ? "Search..." : "Tournament Code...", m_bView ? "Search" : "Go", 1.0f, 137.0f, -1,
-        6, m_bView ? TextInputRules::None : TextInputRules::AllUpper, 0, false);
-    m_pTextInputData->excludedCharacters = NGuild::SSettings::IllegalSearchCharacters;
-    LoadWithData(new CTextInputScreen(), *m_pTextInputData, -10.0f, 0);
-}
-
-void CTournamentSelectScreen::TextInput(const std::string& text)
-{
-    std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBrowserFieldFont) : nullptr;
-    UpdateSearchText(font != nullptr ? FontHelper::GetAllowedTextForFont(text, font, {}) : text);
+    // A code is typed in capitals; a player's name as it is.
+    if (m_bView)
+        OpenSearchKeyboard(m_Search.text, "Search...", "Search", TextInputRules::None);
+    else
+        OpenSearchKeyboard(m_Search.text, "Tournament Code...", "Go", TextInputRules::AllUpper);
 }
 
 void CTournamentSelectScreen::TextInputAccept()
@@ -1109,15 +1025,8 @@ void CTournamentSelectScreen::ShowSignInPrompt()
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr && profile->SignInPromptShown)
         return;
-    SSignInPopupData popup;
-    popup.title = "SIGN IN";
-    popup.message = "You must be signed in to find your tournaments in the 'My Tournaments' category.";
-    popup.delegate = this;
-    popup.showBadgeWins = false;
-    popup.origin = "CTournamentSelectScreen";
-    if (CQuibsBaseScreen* screen =
-            GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        FindRootScreen(this, m_pScreenManager)->LoadWithData(screen, popup, -10.0f, 0);
+    ShowSignInPopup("SIGN IN", "You must be signed in to find your tournaments in the 'My Tournaments' category.",
+                    "CTournamentSelectScreen");
 }
 
 namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Scroller.h"
 #include "Game/Objects/Replays/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
@@ -22,6 +21,10 @@ class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
 struct STournamentSelectScreenData;
+namespace TournamentSeason
+{
+class CTournamentOpenManager;
+}
 
 // The tournament browser ("TournamentSelectScreen"). Join mode lists public tournaments still
 // gathering players and takes a tournament code; view mode lists running tournaments by
@@ -29,9 +32,7 @@ struct STournamentSelectScreenData;
 // tournament search; placeholders at the end fetch the next page when they scroll into view.
 // Main thread only; a new search or Uninit cancels every outstanding request.
 class CTournamentSelectScreen : public CListBrowserScreen,
-                                public IUIListListener_Click,
                                 public IUIListListener_Scroller,
-                                public ITextInputScreenDelegate,
                                 public CFlagStringConvertor,
                                 public CScreenDataReceiver<STournamentSelectScreenData>
 {
@@ -61,8 +62,6 @@ public:
     void Uninit() override;
     void Show() override;
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     // Acts only on clicks; the flashing buttons once their flash has ended.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -79,7 +78,7 @@ public:
     void SelectFilter(int32_t filter, bool search);
     // The filter button stretched to hold its label.
     void FitFilterButton();
-    void UpdateSearchText(const std::string& text);
+    void UpdateSearchText(const std::string& text) override;
     Tournament::STournamentSearchFilter BuildSearchFilter();
     void SearchTournaments(const Tournament::STournamentSearchFilter& filter, const std::string& tag);
     void TournamentSearchResults(tSummaries results);
@@ -93,7 +92,6 @@ public:
     // --- List and text input notices ---
     void UIListClick(CUIList* list, int index) override;
     void UIListScrollChanged(CUIList* list, CVec2 scroll) override;
-    void TextInput(const std::string& text) override;
     void TextInputCancel() override {}
     void TextInputAccept() override;
 
@@ -107,14 +105,11 @@ public:
     uint32_t GetRequestedCount() const { return m_uRequested; }
     bool IsWaitingForMore() const { return m_bWaitingForMore; }
     CTextObject* GetTitle() const { return m_pTitle; }
-    CTextObject* GetFilterLabel() const { return m_pFilterLabel; }
     CTextObject* GetSearchField() const { return m_pSearchText; }
     CTextObject* GetNoResultsText() const { return m_pNoResults; }
     // Cards with a summary, and placeholders still empty.
     size_t CountCards() const;
     size_t CountPlaceholders() const;
-    // The localised text of the number, or the English one.
-    std::string Text(uint32_t number) const;
 
 private:
     void InitHeader(const Tournament::STournamentSearch& search, bool view);
@@ -127,6 +122,9 @@ private:
     void OpenKeyboardForField();
     void ShowSignInPrompt();
     void ShowAlert(uint32_t title, uint32_t message);
+    // The tournament's page, coming back here in the same mode.
+    void OpenTournament(const Tournament::STournamentPublicData& summary,
+                        std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager);
     void StartSlide(int transition, float from, float to, float delay, int easing);
     float SlideValue(int transition) const;
     bool SlideEnded(int transition) const;
@@ -153,12 +151,8 @@ private:
     CBasePositionableObject* m_pListHolder = nullptr;
     CTextObject* m_pTitle = nullptr;
     float m_fFieldLeft = 0.0f; // the search field's left end in the header
-    CTextObject* m_pFilterLabel = nullptr;
-    CTextObject* m_pSearchText = nullptr;
     CTextObject* m_pNoResults = nullptr;
     CBasePositionableObject* m_pWaiting = nullptr;
     CColouredQuad* m_pBottomBar = nullptr;
-    CBasePositionableObject* m_pBackHolder = nullptr;
     CBasePositionableObject* m_pRefreshHolder = nullptr;
-    std::unique_ptr<STextInputScreenData> m_pTextInputData;
 };

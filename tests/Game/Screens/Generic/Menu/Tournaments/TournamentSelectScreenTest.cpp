@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/UserInterface/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/Replays/ReplaySelectScreen.h"
 #include "Game/Objects/UserInterface/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Settings/TournamentSession.h"
@@ -496,4 +499,54 @@ TEST_F(TournamentSelectScreenTest, MyTournamentsSignedOutPromptsAndItsSignInAsks
     Tick(0.1f);
     ASSERT_EQ(asked.seen.size(), 1u) << "the prompt's SIGN IN must lead to a login";
     EXPECT_EQ(asked.seen[0].sName, "ZelkLogin");
+}
+
+// The search field's keyboard takes a code in capitals in join mode and a player's name as typed in
+// view mode; both refuse what the clan search refuses, and the field shows what was typed.
+TEST_F(TournamentSelectScreenTest, TheSearchKeyboardTakesACodeInCapitalsAndANameAsTyped)
+{
+    struct SCase
+    {
+        bool view;
+        const char* placeholder;
+        const char* typed;
+    };
+    const SCase cases[] = {{false, "Tournament Code...", "ABCD"}, {true, "Search...", "abcd"}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.view ? "view" : "join");
+        CTournamentSelectScreen* screen = OpenBrowser(row.view);
+        ASSERT_NE(screen, nullptr);
+        AnswerFirstPage(screen, Page(3));
+        CBaseButton* edit = screen->GetButton("search_edit");
+        ASSERT_NE(edit, nullptr);
+        screen->HandleButton(edit);
+        Tick(0.1f);
+        auto* input = dynamic_cast<CTextInputScreen*>(screen->GetScreenRecursive("TextInputScreen"));
+        ASSERT_NE(input, nullptr) << "the field opened no keyboard";
+        ASSERT_NE(input->GetTextObject(), nullptr);
+        EXPECT_EQ(input->GetTextObject()->GetText(), row.placeholder);
+        const std::map<unsigned int, bool> noModifiers;
+        for (const char key : std::string("a\"b*c?d"))
+            input->KeyPressed(std::string(1, key), noModifiers);
+        EXPECT_EQ(input->GetEditText(), row.typed);
+        EXPECT_EQ(screen->GetSearchText(), row.typed);
+        EXPECT_EQ(screen->GetSearchField()->GetText(), row.typed);
+        screen->Unload(input);
+        manager->Unload(screen);
+        Tick(0.1f);
+    }
+}
+
+// Without a localised title, each browser words its own; the texts they share read alike.
+TEST_F(TournamentSelectScreenTest, TheTitlesEnglishIsEachBrowsersOwn)
+{
+    ASSERT_TRUE(loc->GetText(171u).empty()) << "the shipped languages now word the title";
+    CTournamentSelectScreen* screen = OpenBrowser(true);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetTitle()->GetText(), "TOURNAMENTS");
+    Replays::CReplaySelectScreen replays(bag.get());
+    EXPECT_EQ(replays.Text(171), "REPLAYS");
+    EXPECT_EQ(replays.Text(172), screen->Text(172));
+    EXPECT_EQ(screen->Text(172), "SEARCH");
 }
