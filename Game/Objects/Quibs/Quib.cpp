@@ -87,14 +87,16 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
       m_Health(info->initialHealth), m_StatusImmunity(prototype.m_StatusImmunity), m_pGameSystemPointers(pointers),
       m_DrawLayer(prototype.m_DrawLayer)
 {
-    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy, false);
 }
 
-void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy)
+void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy, bool reused)
 {
     if (m_pCompound != nullptr)
     {
-        if (prototype.GetDefinition() == m_pCompound)
+        if (prototype.GetDefinition() == m_pCompound && reused)
+            LoadLikeOwingParts(prototype, prototypeHasPartsToCopy);
+        else if (prototype.GetDefinition() == m_pCompound)
             LoadLike(prototype, prototypeHasPartsToCopy);
         else
             Load(m_pCompound, true, true);
@@ -162,7 +164,7 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
     CBasePositionableObject::SetXYZ(CVec3(0.0f, 0.0f, 0.0f));
     SetAngle(0.0f);
 
-    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy, true);
 }
 
 namespace

@@ -632,7 +632,9 @@ private:
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);
     // LoadSpriteLike's graphic, from the layout and scale set already, the prototype's bounds kept.
-    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy);
+    // Reused, a quib owes its parts' copies until its graphic is first drawn or read (see
+    // LoadLikeOwingParts): most children pop before they are drawn.
+    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy, bool reused);
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.
