@@ -14,6 +14,7 @@
 #include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 
@@ -137,6 +138,13 @@ void CQuibPops::PopQuib(CQuib* quib, tOwnedQuibs& children)
         {
             if (!effect->m_QuibFilter.Filter(child))
                 continue;
+            // A burn, the effect most children of a late game take, is copied and attached without
+            // the virtual calls: its Apply does nothing.
+            if (effect->IsBurn())
+            {
+                child->AddBurn(static_cast<const CDamageOverTimeStatusEffect*>(effect.get())->MakeCopy(), false);
+                continue;
+            }
             CStatusEffect* copy = effect->GetCopy();
             if (type == QSE_Regen && i == 0 && copy != nullptr)
                 static_cast<CRegenStatusEffect*>(copy)->m_RegrowthTimer =

@@ -711,6 +711,15 @@ template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& vis
 {
     const uint64_t type = it->first;
     CStatusEffect* effect = it->second.get();
+    // A burn's Remove does nothing and changes no map: the thousands of quibs that leave a step
+    // with one drop it without the call and the second lookup.
+    if (effect->IsBurn())
+    {
+        m_StatusEffects &= ~type;
+        CopyStatusEffectsToKeys();
+        m_StatusEffectMap.erase(it);
+        return;
+    }
     effect->Remove();
     m_StatusEffects &= ~type;
     CopyStatusEffectsToKeys();
