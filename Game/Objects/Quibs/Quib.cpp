@@ -116,12 +116,15 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
 
     // The constructor's fields, in their order.
     m_Id = ++iIDPool;
-    m_AncestorRing = {};
-    m_ProjectileRing = {};
+    m_AncestorRing.Clear();
+    m_ProjectileRing.Clear();
     m_bOwnDecal = false;
     m_GraphicBase = 0;
-    m_GlueSpritesAtDamageLevels.clear();
-    m_CorrosiveGlueSpritesAtDamageLevels.clear();
+    // Most kinds have no damage looks: their maps are empty already.
+    if (!m_GlueSpritesAtDamageLevels.empty())
+        m_GlueSpritesAtDamageLevels.clear();
+    if (!m_CorrosiveGlueSpritesAtDamageLevels.empty())
+        m_CorrosiveGlueSpritesAtDamageLevels.clear();
     m_bLeaveNoChildren = false;
     m_MaxHealth = info->initialHealth;
     m_Lifetime = 0.0f;
@@ -157,7 +160,8 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
     m_bHeadingKnown = false;
     m_MoveState = SMoveResult();
     m_HeadingDirection = 0;
-    m_SpritesAtDamageLevels.clear();
+    if (!m_SpritesAtDamageLevels.empty())
+        m_SpritesAtDamageLevels.clear();
 
     // The sprite as a new one stands: seen, at the origin, unturned.
     m_bVisible = true;

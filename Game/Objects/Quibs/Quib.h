@@ -218,6 +218,12 @@ template <size_t N> struct SQuibIdRing
         }
         return false;
     }
+    // Empty again. The ids past the count are never read, so they are left as they are.
+    void Clear()
+    {
+        count = 0;
+        index = 0;
+    }
     // Pushes every entry of another ring, in array order.
     template <size_t M> void PushAll(const SQuibIdRing<M>& other)
     {

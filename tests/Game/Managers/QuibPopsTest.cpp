@@ -86,6 +86,8 @@ TEST_F(QuibPopsTest, ChildrenOfALaterPopAreTheQuibsThatLeftMadeAsNewOnes)
         EXPECT_FLOAT_EQ(child->m_MaxHealth, fresh->m_MaxHealth);
         EXPECT_EQ(child->m_ProjectileRing.count, 0u);
         EXPECT_EQ(child->m_AncestorRing.count, 0u);
+        EXPECT_FALSE(child->m_ProjectileRing.Contains(77));
+        EXPECT_FALSE(child->m_AncestorRing.Contains(78));
         EXPECT_EQ(child->m_StatusEffects, 0u);
         EXPECT_TRUE(child->GetStatusEffects().empty());
         EXPECT_FALSE(child->m_bHoldMovement);
