@@ -41,6 +41,9 @@ void CQuibPops::Pop(CQuib* quib, tOwnedQuibs& joining, tOwnedQuibs& trash)
     RecursivePop(m_Children, trash);
     for (const std::unique_ptr<CQuib>& child : m_Children)
     {
+        // Looked up only behind its bit: most children carry no marker.
+        if ((child->m_StatusEffects & QSE_MultiLayerDamage) == 0)
+            continue;
         const auto* marker = static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
         if (marker != nullptr && marker->m_bRemoveOnPop)
             child->RemoveStatusEffect(QSE_MultiLayerDamage);
