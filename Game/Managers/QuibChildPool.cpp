@@ -69,6 +69,9 @@ size_t CQuibChildPool::GetKeptCount() const
 
 CQuibChildPool::SKind* CQuibChildPool::FindKind(const SQuibInfo* info)
 {
+    // A side whose pops made no children yet has nothing to find.
+    if (m_Kinds.empty())
+        return nullptr;
     // Fibonacci hashing of the address: records lie apart by their size, which the top bits of the
     // product spread over the slots.
     constexpr unsigned kSlotBits = std::countr_zero(kFoundSlots);

@@ -80,6 +80,23 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         CalculateBounds(false);
 }
 
+// Inlined into both loads: a late game makes hundreds of quibs a step by them.
+[[gnu::always_inline]] inline void CCompoundSprite::TakeLayoutOf(const CCompoundSprite& built)
+{
+    const SCompoundSprite* definition = built.m_pDefinition;
+    // Take the definition's alignment.
+    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
+    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+        SetCustomAlignmentOffset(definition->customOffset);
+    // The parts measure as the built ones did.
+    m_fMinX = built.m_fMinX;
+    m_fMinY = built.m_fMinY;
+    m_fMaxX = built.m_fMaxX;
+    m_fMaxY = built.m_fMaxY;
+    if (!m_parts.empty())
+        CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
+}
+
 void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 {
     LoadLike(built, HasPartsToCopy(built));
@@ -102,7 +119,8 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy
         Load(definition, true, true);
         return;
     }
-    const bool inPlace = CanLoadInPlace(built);
+    // A new compound (a quib just made) shows no definition yet.
+    const bool inPlace = m_pDefinition == definition && CanLoadInPlace(built);
     m_pDefinition = definition;
     m_uFrameRewrites = built.m_uFrameRewrites;
 
@@ -196,22 +214,6 @@ void CCompoundSprite::TakeOwedParts() const
         return;
     }
     CopyPartsInPlace(built);
-}
-
-void CCompoundSprite::TakeLayoutOf(const CCompoundSprite& built)
-{
-    const SCompoundSprite* definition = built.m_pDefinition;
-    // Take the definition's alignment.
-    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
-    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
-        SetCustomAlignmentOffset(definition->customOffset);
-    // The parts measure as the built ones did.
-    m_fMinX = built.m_fMinX;
-    m_fMinY = built.m_fMinY;
-    m_fMaxX = built.m_fMaxX;
-    m_fMaxY = built.m_fMaxY;
-    if (!m_parts.empty())
-        CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
 }
 
 bool CCompoundSprite::HasPartsToCopy(const CCompoundSprite& built)
