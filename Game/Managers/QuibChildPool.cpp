@@ -1,5 +1,7 @@
 #include "Game/Managers/QuibChildPool.h"
 
+#include <bit>
+
 #include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Objects/Quibs/Quib.h"
@@ -18,6 +20,7 @@ CQuib* CQuibChildPool::Make(CQuibFactory& factory, SQuibInfo* info)
                                 .madeThisStep = 0,
                                 .mostMadeInAStep = 0});
         kind = &m_Kinds.back();
+        m_Found.fill(SFound{});
     }
     ++kind->madeThisStep;
     if (kind->madeThisStep > kind->mostMadeInAStep)
@@ -39,7 +42,8 @@ void CQuibChildPool::Keep(std::unique_ptr<CQuib> quib)
     SKind* kind = FindKind(quib->m_pInfo);
     if (kind == nullptr || kind->kept.size() >= kind->mostMadeInAStep || quib->GetDefinition() != kind->definition)
         return;
-    MakeRoomFourfold(kind->kept, kind->mostMadeInAStep);
+    if (kind->kept.size() == kind->kept.capacity())
+        MakeRoomFourfold(kind->kept, kind->mostMadeInAStep);
     kind->kept.push_back(std::move(quib));
 }
 
@@ -65,10 +69,26 @@ size_t CQuibChildPool::GetKeptCount() const
 
 CQuibChildPool::SKind* CQuibChildPool::FindKind(const SQuibInfo* info)
 {
-    for (SKind& kind : m_Kinds)
+    // A side whose pops made no children yet has nothing to find.
+    if (m_Kinds.empty())
+        return nullptr;
+    // Fibonacci hashing of the address: records lie apart by their size, which the top bits of the
+    // product spread over the slots.
+    constexpr unsigned kSlotBits = std::countr_zero(kFoundSlots);
+    const auto slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(info) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    SFound& found = m_Found[slot];
+    if (found.info == info && info != nullptr)
+        return found.kind == kNoKind ? nullptr : &m_Kinds[found.kind];
+    uint32_t kind = kNoKind;
+    for (size_t i = 0; i < m_Kinds.size(); ++i)
     {
-        if (kind.info == info)
-            return &kind;
+        if (m_Kinds[i].info == info)
+        {
+            kind = static_cast<uint32_t>(i);
+            break;
+        }
     }
-    return nullptr;
+    found = SFound{.info = info, .kind = kind};
+    return kind == kNoKind ? nullptr : &m_Kinds[kind];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,4 +53,15 @@ private:
 
     // In the order of their first child: a side's pops make a few kinds.
     std::vector<SKind> m_Kinds;
+    // The answers of FindKind by a hash of the record's address, the records of no kind among
+    // them: every child made and every quib that leaves asks, and a late game's pops make a dozen
+    // kinds. Forgotten when a kind is added.
+    struct SFound
+    {
+        const SQuibInfo* info = nullptr;
+        uint32_t kind = kNoKind;
+    };
+    static constexpr uint32_t kNoKind = UINT32_MAX;
+    static constexpr size_t kFoundSlots = 64;
+    std::array<SFound, kFoundSlots> m_Found{};
 };

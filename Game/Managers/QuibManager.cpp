@@ -616,8 +616,8 @@ constexpr size_t kTrashOwnedAhead = 4;
     __builtin_prefetch(first + 3 * 64, 1);
     __builtin_prefetch(first + 4 * 64, 1);
     __builtin_prefetch(first + 5 * 64, 1);
-    __builtin_prefetch(&quib->GetParts(), 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(&quib->GetParts()) + 64, 1);
+    __builtin_prefetch(&quib->GetPartsAsHeld(), 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&quib->GetPartsAsHeld()) + 64, 1);
     // The quib's own fields with destructors or links.
     __builtin_prefetch(&static_cast<const tQuibNotSummonedHook&>(*quib), 1);
     __builtin_prefetch(&quib->m_Watchers, 1);
@@ -630,8 +630,11 @@ constexpr size_t kTrashOwnedAhead = 4;
 
 [[gnu::always_inline]] inline void PrefetchOwnedForDelete(const CQuib* quib)
 {
-    // A quib's graphic has one part, rarely more.
-    const CCompoundSprite::tParts& parts = quib->GetParts();
+    // A quib's graphic has one part, rarely more. A quib that owes its parts' copies was never
+    // drawn: kept, it is made again without them being touched.
+    if (quib->OwesParts())
+        return;
+    const CCompoundSprite::tParts& parts = quib->GetPartsAsHeld();
     if (!parts.empty())
         PrefetchForWrite(parts.front(), sizeof(CSprite));
     if (const CAnimationSystem* animation = quib->GetAnimationSystem(); animation != nullptr)

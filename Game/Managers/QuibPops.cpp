@@ -14,6 +14,7 @@
 #include "Game/Application/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/RegenStatusEffect.h"
 
@@ -40,6 +41,9 @@ void CQuibPops::Pop(CQuib* quib, tOwnedQuibs& joining, tOwnedQuibs& trash)
     RecursivePop(m_Children, trash);
     for (const std::unique_ptr<CQuib>& child : m_Children)
     {
+        // Looked up only behind its bit: most children carry no marker.
+        if ((child->m_StatusEffects & QSE_MultiLayerDamage) == 0)
+            continue;
         const auto* marker = static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
         if (marker != nullptr && marker->m_bRemoveOnPop)
             child->RemoveStatusEffect(QSE_MultiLayerDamage);
@@ -137,6 +141,13 @@ void CQuibPops::PopQuib(CQuib* quib, tOwnedQuibs& children)
         {
             if (!effect->m_QuibFilter.Filter(child))
                 continue;
+            // A burn, the effect most children of a late game take, is copied and attached without
+            // the virtual calls: its Apply does nothing.
+            if (effect->IsBurn())
+            {
+                child->AddBurn(static_cast<const CDamageOverTimeStatusEffect*>(effect.get())->MakeCopy(), false);
+                continue;
+            }
             CStatusEffect* copy = effect->GetCopy();
             if (type == QSE_Regen && i == 0 && copy != nullptr)
                 static_cast<CRegenStatusEffect*>(copy)->m_RegrowthTimer =

@@ -59,6 +59,15 @@ TEST_F(QuibGraphicContentTest, EveryShippedTypeCopiesThePartsItsLayoutGives)
         if (!info->spritesAtDamageLevels.empty())
             loaded.PlayLoopingRecursive(0.001f);
         ExpectSameParts(loaded, *made, name + " made");
+        // Made again after a life of its own (a kept child), it owes its parts' copies until they
+        // are first read, where it is the one loaded so. A type with damage levels starts its
+        // animation as it is made, so takes them at once.
+        made->PlayLoopingRecursive(0.5f);
+        made->GetParts()[0]->SetXY(40.0f, 50.0f);
+        factories.quibs.Reinstantiate(*made, info);
+        EXPECT_EQ(made->OwesParts(), info->spritesAtDamageLevels.empty());
+        ExpectSameParts(loaded, *made, name + " made again");
+        EXPECT_FALSE(made->OwesParts());
         // The factory noted that the prototype's parts are to be copied; a quib made without the
         // answer checks them itself and is the same.
         EXPECT_TRUE(info->prototypeHasPartsToCopy);

@@ -87,14 +87,16 @@ CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* in
       m_Health(info->initialHealth), m_StatusImmunity(prototype.m_StatusImmunity), m_pGameSystemPointers(pointers),
       m_DrawLayer(prototype.m_DrawLayer)
 {
-    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy, false);
 }
 
-void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy)
+void CQuib::LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy, bool reused)
 {
     if (m_pCompound != nullptr)
     {
-        if (prototype.GetDefinition() == m_pCompound)
+        if (prototype.GetDefinition() == m_pCompound && reused)
+            LoadLikeOwingParts(prototype, prototypeHasPartsToCopy);
+        else if (prototype.GetDefinition() == m_pCompound)
             LoadLike(prototype, prototypeHasPartsToCopy);
         else
             Load(m_pCompound, true, true);
@@ -114,12 +116,15 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
 
     // The constructor's fields, in their order.
     m_Id = ++iIDPool;
-    m_AncestorRing = {};
-    m_ProjectileRing = {};
+    m_AncestorRing.Clear();
+    m_ProjectileRing.Clear();
     m_bOwnDecal = false;
     m_GraphicBase = 0;
-    m_GlueSpritesAtDamageLevels.clear();
-    m_CorrosiveGlueSpritesAtDamageLevels.clear();
+    // Most kinds have no damage looks: their maps are empty already.
+    if (!m_GlueSpritesAtDamageLevels.empty())
+        m_GlueSpritesAtDamageLevels.clear();
+    if (!m_CorrosiveGlueSpritesAtDamageLevels.empty())
+        m_CorrosiveGlueSpritesAtDamageLevels.clear();
     m_bLeaveNoChildren = false;
     m_MaxHealth = info->initialHealth;
     m_Lifetime = 0.0f;
@@ -155,14 +160,15 @@ void CQuib::Reuse(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInf
     m_bHeadingKnown = false;
     m_MoveState = SMoveResult();
     m_HeadingDirection = 0;
-    m_SpritesAtDamageLevels.clear();
+    if (!m_SpritesAtDamageLevels.empty())
+        m_SpritesAtDamageLevels.clear();
 
     // The sprite as a new one stands: seen, at the origin, unturned.
     m_bVisible = true;
     CBasePositionableObject::SetXYZ(CVec3(0.0f, 0.0f, 0.0f));
     SetAngle(0.0f);
 
-    LoadGraphicLike(prototype, prototypeHasPartsToCopy);
+    LoadGraphicLike(prototype, prototypeHasPartsToCopy, true);
 }
 
 namespace
@@ -709,6 +715,15 @@ template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& vis
 {
     const uint64_t type = it->first;
     CStatusEffect* effect = it->second.get();
+    // A burn's Remove does nothing and changes no map: the thousands of quibs that leave a step
+    // with one drop it without the call and the second lookup.
+    if (effect->IsBurn())
+    {
+        m_StatusEffects &= ~type;
+        CopyStatusEffectsToKeys();
+        m_StatusEffectMap.erase(it);
+        return;
+    }
     effect->Remove();
     m_StatusEffects &= ~type;
     CopyStatusEffectsToKeys();

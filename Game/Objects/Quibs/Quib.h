@@ -218,6 +218,12 @@ template <size_t N> struct SQuibIdRing
         }
         return false;
     }
+    // Empty again. The ids past the count are never read, so they are left as they are.
+    void Clear()
+    {
+        count = 0;
+        index = 0;
+    }
     // Pushes every entry of another ring, in array order.
     template <size_t M> void PushAll(const SQuibIdRing<M>& other)
     {
@@ -632,7 +638,9 @@ private:
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);
     // LoadSpriteLike's graphic, from the layout and scale set already, the prototype's bounds kept.
-    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy);
+    // Reused, a quib owes its parts' copies until its graphic is first drawn or read (see
+    // LoadLikeOwingParts): most children pop before they are drawn.
+    void LoadGraphicLike(const CQuib& prototype, bool prototypeHasPartsToCopy, bool reused);
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.

@@ -4,16 +4,6 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
-CStatusEffect* CDamageOverTimeStatusEffect::GetCopy()
-{
-    auto* copy = new CDamageOverTimeStatusEffect(m_RemainingDepth, m_TickInterval, m_Range, m_bUseTowerRangeModifier);
-    copy->SetUserTower(GetUserTower());
-    copy->m_Depth = m_Depth;
-    copy->m_RemainingDepth = m_RemainingDepth;
-    copy->m_Elapsed = m_Elapsed;
-    return copy;
-}
-
 void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
 {
     if (m_pQuib == nullptr)

@@ -14,7 +14,18 @@ public:
     {
     }
 
-    CStatusEffect* GetCopy() override;
+    CStatusEffect* GetCopy() override { return MakeCopy(); }
+    // GetCopy without the virtual call, for the copies a pop hands its children by the thousand.
+    CDamageOverTimeStatusEffect* MakeCopy() const
+    {
+        auto* copy =
+            new CDamageOverTimeStatusEffect(m_RemainingDepth, m_TickInterval, m_Range, m_bUseTowerRangeModifier);
+        copy->SetUserTower(GetUserTower());
+        copy->m_Depth = m_Depth;
+        copy->m_RemainingDepth = m_RemainingDepth;
+        copy->m_Elapsed = m_Elapsed;
+        return copy;
+    }
     uint64_t GetType() override { return QSE_DamageOverTime; }
     void Apply() override {}
     void Remove() override {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Managers/QuibChildPool.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "tests/Game/Managers/QuibManagerTestSupport.h"
 
 namespace QuibManagerTesting
@@ -85,6 +86,8 @@ TEST_F(QuibPopsTest, ChildrenOfALaterPopAreTheQuibsThatLeftMadeAsNewOnes)
         EXPECT_FLOAT_EQ(child->m_MaxHealth, fresh->m_MaxHealth);
         EXPECT_EQ(child->m_ProjectileRing.count, 0u);
         EXPECT_EQ(child->m_AncestorRing.count, 0u);
+        EXPECT_FALSE(child->m_ProjectileRing.Contains(77));
+        EXPECT_FALSE(child->m_AncestorRing.Contains(78));
         EXPECT_EQ(child->m_StatusEffects, 0u);
         EXPECT_TRUE(child->GetStatusEffects().empty());
         EXPECT_FALSE(child->m_bHoldMovement);
@@ -161,6 +164,49 @@ TEST_F(QuibPopsTest, EachKindOfManyMakesItsChildrenOfItsOwnKeptQuibs)
     for (CQuib* child : second)
         EXPECT_EQ(firstByKind[child->m_pInfo], child) << "a child of " << child->GetId();
     EXPECT_EQ(Pool().GetKeptCount(), 0u);
+}
+
+// A popped quib's burn goes to each child as a burn of its own, with the parent's tower and the
+// time gathered toward its next tick; the children that leave drop theirs, letting the tower go.
+TEST_F(QuibPopsTest, EachChildTakesACopyOfTheBurnAndDropsItAsItLeaves)
+{
+    CBaseTower tower;
+    CQuib* ceramic = OnPath("Ceramic.quib", 500.0f);
+    auto* burn = new CDamageOverTimeStatusEffect(-1, 1.0f, -1.0f, false);
+    burn->SetUserTower(&tower);
+    burn->m_Elapsed = 0.25f;
+    ceramic->AddBurn(burn, false);
+    ceramic->AddStatusEffect(new CCamoStatusEffect(), false);
+    ASSERT_EQ(tower.GetRefCount(), 2);
+    ceramic->ApplyDamage(10.0f, 1, false);
+    Step();
+    std::vector<CQuib*> children(manager.GetQuibs().begin(), manager.GetQuibs().end());
+    ASSERT_EQ(children.size(), 2u);
+    std::vector<const CStatusEffect*> burns;
+    for (CQuib* child : children)
+    {
+        const auto* copy = static_cast<const CDamageOverTimeStatusEffect*>(child->GetStatusEffect(QSE_DamageOverTime));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsBurn());
+        EXPECT_EQ(copy->m_pQuib, child);
+        EXPECT_EQ(copy->GetUserTower(), &tower);
+        EXPECT_EQ(copy->m_Depth, -1);
+        EXPECT_FLOAT_EQ(copy->m_TickInterval, 1.0f);
+        EXPECT_GT(copy->m_Elapsed, 0.0f) << "the time gathered goes on in the copy";
+        EXPECT_NE(child->m_StatusEffects & QSE_DamageOverTime, 0u);
+        EXPECT_NE(child->GetStatusEffect(QSE_Camo), nullptr) << "the other effects are copied too";
+        burns.push_back(copy);
+    }
+    EXPECT_NE(burns[0], burns[1]);
+    EXPECT_EQ(tower.GetRefCount(), 3) << "the popped quib's burn went with it, each copy holds the tower";
+
+    PopAndLetGo(children);
+    for (CQuib* child : children)
+    {
+        EXPECT_EQ(child->m_StatusEffects, 0u);
+        EXPECT_TRUE(child->GetStatusEffects().empty());
+    }
+    EXPECT_EQ(tower.GetRefCount(), 1);
 }
 
 TEST_F(QuibPopsTest, APopWithNoKeptQuibMakesNewChildren)

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
@@ -40,6 +41,8 @@ CCompoundSprite::~CCompoundSprite()
 
 void CCompoundSprite::Clear()
 {
+    // Copies owed go with the parts.
+    m_pOwedPartsOf = nullptr;
     m_pAnimation.reset();
     for (CSprite* part : m_parts)
         delete part;
@@ -77,6 +80,23 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         CalculateBounds(false);
 }
 
+// Inlined into both loads: a late game makes hundreds of quibs a step by them.
+[[gnu::always_inline]] inline void CCompoundSprite::TakeLayoutOf(const CCompoundSprite& built)
+{
+    const SCompoundSprite* definition = built.m_pDefinition;
+    // Take the definition's alignment.
+    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
+    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+        SetCustomAlignmentOffset(definition->customOffset);
+    // The parts measure as the built ones did.
+    m_fMinX = built.m_fMinX;
+    m_fMinY = built.m_fMinY;
+    m_fMaxX = built.m_fMaxX;
+    m_fMaxY = built.m_fMaxY;
+    if (!m_parts.empty())
+        CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
+}
+
 void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 {
     LoadLike(built, HasPartsToCopy(built));
@@ -84,6 +104,9 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 
 void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy)
 {
+    // Copies owed from before are written over here, or dropped with the parts.
+    m_pOwedPartsOf = nullptr;
+    built.PayOwedParts();
     SCompoundSprite* definition = built.m_pDefinition;
     if (!definition)
         return;
@@ -96,28 +119,15 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy
         Load(definition, true, true);
         return;
     }
-    // A compound showing the definition already (a kept quib made again as its kind) takes the
-    // copies into the blocks it holds rather than dropping them and taking new ones: every part a
-    // plain sprite as the built one's are, and the clock there when the definition has one.
-    bool inPlace = m_pDefinition == definition && m_childCompounds.empty() && m_parts.size() == built.m_parts.size() &&
-                   (m_pAnimation != nullptr) == (definition->pAnimation != nullptr);
-    for (size_t i = 0; inPlace && i < m_parts.size(); ++i)
-        inPlace = typeid(*m_parts[i]) == typeid(CSprite) && built.m_parts[i]->GetSpriteKind() != kCompoundSprite;
+    // A new compound (a quib just made) shows no definition yet.
+    const bool inPlace = m_pDefinition == definition && CanLoadInPlace(built);
     m_pDefinition = definition;
     m_uFrameRewrites = built.m_uFrameRewrites;
 
     if (inPlace)
     {
-        // The same clock a new copy starts with, and the parts the copies would be, written into
-        // the blocks they hold: the parts keep their vertex arrays and the clock its list of
-        // keyframe places.
-        if (m_pAnimation)
-            m_pAnimation->ResetLike(*definition->pAnimation);
         SetTexture(definition->pTexture);
-        // Each part leaves the root and comes back last, so the parts end in actor order after
-        // whatever else the root holds, as new ones would.
-        for (size_t i = 0; i < m_parts.size(); ++i)
-            m_parts[i]->ResetAsCopyOf(*built.m_parts[i], *m_Root);
+        CopyPartsInPlace(built);
     }
     else
     {
@@ -142,22 +152,73 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy
                 m_parts.push_back(new CSprite(builtPart, *m_Root));
         }
     }
+    TakeLayoutOf(built);
+}
 
-    // Take the definition's alignment.
-    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
-    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
-        SetCustomAlignmentOffset(definition->customOffset);
-    // The parts measure as the built ones did.
-    m_fMinX = built.m_fMinX;
-    m_fMinY = built.m_fMinY;
-    m_fMaxX = built.m_fMaxX;
-    m_fMaxY = built.m_fMaxY;
-    if (!m_parts.empty())
-        CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
+void CCompoundSprite::LoadLikeOwingParts(const CCompoundSprite& built, bool hasPartsToCopy)
+{
+    built.PayOwedParts();
+    SCompoundSprite* definition = built.m_pDefinition;
+    // Owed only where LoadLike would copy in place. A compound owing the same copies still can:
+    // whatever changes its parts, clock or root takes or drops the copies first.
+    const bool owedAlready = m_pOwedPartsOf == &built && m_pDefinition == definition;
+    if (&built == this || !definition || !hasPartsToCopy || !m_Root ||
+        m_Root->GetDefaultDirtyState() != built.m_Root->GetDefaultDirtyState() ||
+        built.m_uFrameRewrites != SpriteInformation::GetRewriteCount() || (!owedAlready && !CanLoadInPlace(built)))
+    {
+        LoadLike(built, hasPartsToCopy);
+        return;
+    }
+    m_uFrameRewrites = built.m_uFrameRewrites;
+    SetTexture(definition->pTexture);
+    m_pOwedPartsOf = &built;
+    TakeLayoutOf(built);
+}
+
+bool CCompoundSprite::CanLoadInPlace(const CCompoundSprite& built) const
+{
+    // A compound showing the definition already (a kept quib made again as its kind) takes the
+    // copies into the blocks it holds rather than dropping them and taking new ones: every part a
+    // plain sprite as the built one's are, and the clock there when the definition has one.
+    const SCompoundSprite* definition = built.m_pDefinition;
+    bool inPlace = m_pDefinition == definition && m_childCompounds.empty() && m_parts.size() == built.m_parts.size() &&
+                   (m_pAnimation != nullptr) == (definition->pAnimation != nullptr);
+    for (size_t i = 0; inPlace && i < m_parts.size(); ++i)
+        inPlace = typeid(*m_parts[i]) == typeid(CSprite) && built.m_parts[i]->GetSpriteKind() != kCompoundSprite;
+    return inPlace;
+}
+
+void CCompoundSprite::CopyPartsInPlace(const CCompoundSprite& built) const
+{
+    // The same clock a new copy starts with, and the parts the copies would be, written into the
+    // blocks they hold: the parts keep their vertex arrays and the clock its list of keyframe
+    // places.
+    if (m_pAnimation)
+        m_pAnimation->ResetLike(*m_pDefinition->pAnimation);
+    // Each part leaves the root and comes back last, so the parts end in actor order after
+    // whatever else the root holds, as new ones would.
+    for (size_t i = 0; i < m_parts.size(); ++i)
+        m_parts[i]->ResetAsCopyOf(*built.m_parts[i], *m_Root);
+}
+
+void CCompoundSprite::TakeOwedParts() const
+{
+    const CCompoundSprite& built = *m_pOwedPartsOf;
+    m_pOwedPartsOf = nullptr;
+    // Built is as it was when the copies were owed, as LoadLikeOwingParts asks. One that changed
+    // its layout or parts since is not copied from: the parts stay as they were, drawable.
+    if (built.m_pDefinition != m_pDefinition || built.m_parts.size() != m_parts.size() ||
+        built.m_uFrameRewrites != m_uFrameRewrites)
+    {
+        LOG_ERROR("A compound's owed parts were of a compound that changed since; its parts stay as they were");
+        return;
+    }
+    CopyPartsInPlace(built);
 }
 
 bool CCompoundSprite::HasPartsToCopy(const CCompoundSprite& built)
 {
+    built.PayOwedParts();
     const SCompoundSprite* definition = built.m_pDefinition;
     if (!definition || !built.m_Root || built.m_parts.size() != definition->actors.size())
         return false;
@@ -207,6 +268,7 @@ CSprite* CCompoundSprite::MakePart(size_t index, const CStageObject& actor, bool
 
 void CCompoundSprite::CalculateBounds(bool visibleOnly)
 {
+    PayOwedParts();
     m_fMinX = m_fMinY = m_fMaxX = m_fMaxY = 0.0f;
     if (m_parts.empty())
         return;
@@ -229,6 +291,7 @@ void CCompoundSprite::CalculateBounds(bool visibleOnly)
 
 void CCompoundSprite::RemoveSprite(CSprite* sprite)
 {
+    PayOwedParts();
     m_parts.erase(std::remove(m_parts.begin(), m_parts.end(), sprite), m_parts.end());
     std::erase(m_childCompounds, sprite);
 }
@@ -237,6 +300,7 @@ void CCompoundSprite::RemoveSprite(CSprite* sprite)
 
 CSprite* CCompoundSprite::GetSpriteByID(const unsigned& id) const
 {
+    PayOwedParts();
     for (CSprite* part : m_parts)
     {
         if (part->GetId() == id)
@@ -247,11 +311,13 @@ CSprite* CCompoundSprite::GetSpriteByID(const unsigned& id) const
 
 CSprite* CCompoundSprite::GetSpriteByIndex(unsigned index) const
 {
+    PayOwedParts();
     return index < m_parts.size() ? m_parts[index] : nullptr;
 }
 
 CSprite* CCompoundSprite::GetSpriteByName(const std::string& name)
 {
+    PayOwedParts();
     // A compound without a definition has no name of its own to match.
     if (m_pDefinition && m_pDefinition->name == name)
         return this;
@@ -272,12 +338,14 @@ CSprite* CCompoundSprite::GetSpriteByName(const std::string& name)
 
 void CCompoundSprite::SetTime(const float& seconds)
 {
+    PayOwedParts();
     if (m_pAnimation)
         m_pAnimation->SetTime(seconds, false);
 }
 
 void CCompoundSprite::PlayLoopingRecursive(float seconds)
 {
+    PayOwedParts();
     if (!m_pAnimation)
         return;
     m_pAnimation->SetTime(seconds, false);
@@ -288,6 +356,7 @@ void CCompoundSprite::PlayLoopingRecursive(float seconds)
 
 void CCompoundSprite::PlayLoopingRecursiveOnChildren(float seconds)
 {
+    PayOwedParts();
     if (!m_pAnimation)
         return;
     for (CCompoundSprite* child : m_childCompounds)
@@ -326,6 +395,7 @@ void CCompoundSprite::AnimationLooped()
 
 void CCompoundSprite::PassColourToParts()
 {
+    PayOwedParts();
     for (CSprite* part : m_parts)
     {
         part->m_vColourMultiplier = ToMultiplier(m_colour);
@@ -353,6 +423,7 @@ void CCompoundSprite::SetAlpha(unsigned char alpha, eSpriteCorner /*corner*/)
 
 void CCompoundSprite::SetAlphaf(float alpha, eSpriteCorner corner)
 {
+    PayOwedParts();
     const auto alphaByte = static_cast<unsigned char>(static_cast<int>(alpha * 255.0f));
     m_colour = CRGBA(m_colour.R(), m_colour.G(), m_colour.B(), alphaByte);
     for (CSprite* part : m_parts)
@@ -371,6 +442,7 @@ void CCompoundSprite::SetAlphaf(float alpha, eSpriteCorner corner)
 
 void CCompoundSprite::SetAlphaf_r(float alpha, eSpriteCorner corner)
 {
+    PayOwedParts();
     SetAlphaf(alpha, corner);
     for (CSprite* part : m_parts)
         part->SetAlphaf_r(alpha, corner);
@@ -379,6 +451,7 @@ void CCompoundSprite::SetAlphaf_r(float alpha, eSpriteCorner corner)
 
 void CCompoundSprite::SetSecondaryColourMultiply_r(const CVec4& multiplier)
 {
+    PayOwedParts();
     SetSecondaryColourMultiply(multiplier);
     for (CSprite* part : m_parts)
         part->SetSecondaryColourMultiply_r(multiplier);
@@ -397,12 +470,14 @@ float CCompoundSprite::GetCornerAlpha(eSpriteCorner /*corner*/)
 
 void CCompoundSprite::SetShader(unsigned long shaderId)
 {
+    PayOwedParts();
     for (CSprite* part : m_parts)
         part->SetShader(shaderId);
 }
 
 bool CCompoundSprite::BindTexture()
 {
+    PayOwedParts();
     for (CSprite* part : m_parts)
     {
         if (part->BindTexture())
@@ -413,6 +488,7 @@ bool CCompoundSprite::BindTexture()
 
 char* CCompoundSprite::GetTextureName()
 {
+    PayOwedParts();
     for (CSprite* part : m_parts)
     {
         const SSpriteInfo* frame = part->GetSpriteInfoStruct();
@@ -462,6 +538,7 @@ CVec2 CCompoundSprite::GetMaxXY() const
 
 void CCompoundSprite::Process(const SGameTime& time)
 {
+    PayOwedParts();
     if (m_pAnimation)
         m_pAnimation->Process(time.fDeltaTime);
     for (CCompoundSprite* child : m_childCompounds)
@@ -470,6 +547,7 @@ void CCompoundSprite::Process(const SGameTime& time)
 
 void CCompoundSprite::Process_r(const SGameTime& time)
 {
+    PayOwedParts();
     if (m_pAnimation)
         m_pAnimation->Process(time.fDeltaTime);
     for (CBasePositionableObject& child : m_children)
@@ -524,6 +602,7 @@ void CCompoundSprite::UpdateAlignment()
 
 void CCompoundSprite::Draw(bool drawChildren)
 {
+    PayOwedParts();
     if (!m_bVisible)
         return;
     if (m_bAlignmentPending)
@@ -553,6 +632,7 @@ void CCompoundSprite::UpdateTransform(bool force)
 
 void CCompoundSprite::SetDefaultDirtyState(bool alwaysDirty)
 {
+    PayOwedParts();
     CBasePositionableObject::SetDefaultDirtyState(alwaysDirty);
     for (CSprite* part : m_parts)
         part->SetDefaultDirtyState(alwaysDirty);
@@ -560,6 +640,7 @@ void CCompoundSprite::SetDefaultDirtyState(bool alwaysDirty)
 
 void CCompoundSprite::_DeleteChildrenInternal()
 {
+    PayOwedParts();
     while (!m_parts.empty())
     {
         CSprite* part = m_parts.front();

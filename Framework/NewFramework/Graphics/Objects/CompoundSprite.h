@@ -66,6 +66,15 @@ public:
     // Whether built's parts are the plain copies of its definition's actors that LoadLike takes:
     // true of a compound loaded and left unchanged since.
     static bool HasPartsToCopy(const CCompoundSprite& built);
+    // LoadLike(built, hasPartsToCopy) where the copies go into the parts and clock the compound
+    // holds: the compound's own fields are set at once, the parts' and the clock's values only
+    // when something first reads or changes them (drawing, playing, colouring, the parts or the
+    // clock asked for). A late game's popped children, most of them gone before they are drawn,
+    // then never copy them. Built stays as it is until then, as LoadLike asks; where the copies
+    // cannot go in place it loads at once.
+    void LoadLikeOwingParts(const CCompoundSprite& built, bool hasPartsToCopy);
+    // True while the copies of LoadLikeOwingParts are not taken yet.
+    bool OwesParts() const { return m_pOwedPartsOf != nullptr; }
     void CalculateBounds(bool visibleOnly);
     // Takes the part out of the lists without detaching or deleting it.
     void RemoveSprite(CSprite* sprite);
@@ -79,10 +88,24 @@ public:
     // parts take recycled memory, so making one allocates nothing once a match has run a while, and
     // a list of one part (a quib's) lies in the compound itself.
     using tParts = boost::container::small_vector<CSprite*, 1, TRecyclingAllocator<CSprite*>>;
-    const tParts& GetParts() const { return m_parts; }
-    CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
+    const tParts& GetParts() const
+    {
+        PayOwedParts();
+        return m_parts;
+    }
+    // The list itself, owed copies left owed: for asking the cache for its lines.
+    const tParts& GetPartsAsHeld() const { return m_parts; }
+    CAnimationSystem* GetAnimationSystem() const
+    {
+        PayOwedParts();
+        return m_pAnimation.get();
+    }
     SCompoundSprite* GetDefinition() const { return m_pDefinition; }
-    CBasePositionableObject* GetRoot() const { return m_Root ? &*m_Root : nullptr; }
+    CBasePositionableObject* GetRoot() const
+    {
+        PayOwedParts();
+        return m_Root ? &*m_Root : nullptr;
+    }
 
     // --- Animation ---
     void SetTime(const float& seconds);
@@ -131,6 +154,19 @@ private:
     // The part of one actor of the definition, set as Load sets it and placed under the root.
     CSprite* MakePart(size_t index, const CStageObject& actor, bool allowStatic);
     void Clear();
+    // Whether LoadLike of built can take the copies into the parts and clock held.
+    bool CanLoadInPlace(const CCompoundSprite& built) const;
+    // The in-place copies of the built compound's parts and clock.
+    void CopyPartsInPlace(const CCompoundSprite& built) const;
+    // Takes the copies LoadLikeOwingParts left owed, if any.
+    void PayOwedParts() const
+    {
+        if (m_pOwedPartsOf != nullptr)
+            TakeOwedParts();
+    }
+    void TakeOwedParts() const;
+    // The built compound's alignment and measured bounds, as loading it gives them.
+    void TakeLayoutOf(const CCompoundSprite& built);
     void UpdateAlignment();
     void PassColourToParts();
 
@@ -150,4 +186,7 @@ private:
     float m_fMaxY = 0.0f;
     CRGBA m_colour{255, 255, 255, 255};
     bool m_bAlignmentPending = true;
+    // The compound whose parts' and clock's copies are owed (see LoadLikeOwingParts); taken by
+    // the const readers too, so it changes under them.
+    mutable const CCompoundSprite* m_pOwedPartsOf = nullptr;
 };

@@ -588,6 +588,128 @@ TEST_F(CompoundSpriteTest, LoadingLikeAgainResetsThePartsAndClockInPlace)
     ExpectSameParts(fresh, kept, "a part given a child");
 }
 
+// A compound loaded like the built one owing its parts leaves the parts and clock as they were
+// until the first thing that reads or changes them, which finds what a compound loaded like it anew
+// holds: the same parts and clock, drawn alike. Its own fields (bounds, layout) are set at once.
+TEST_F(CompoundSpriteTest, OwedPartsAreTakenByTheFirstReadOrChange)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "plain.json", R"({"stageOptions": {"Version": 1, "StageLength": 2},
+      "SpriteInfo": [{"SpriteInfo": "gem", "Texture": "menu"}],
+      "actors": [
+        {"type": 1, "uid": 1, "sprite": "gem", "Position": [-8, 2], "Scale": [1, 1], "Alignment": [1, 3], "Alpha": 1},
+        {"type": 1, "uid": 2, "sprite": "gem", "Position": [6, -4], "Scale": [2, 1], "Alignment": [0, 0], "Alpha": 1}],
+      "timelines": [{"spriteuid": 2, "stage": [{"Time": 0, "Position": [6, -4], "Scale": [2, 1]},
+                                              {"Time": 1, "Position": [16, 4], "Scale": [1, 1]}]}],
+      "Alignment": [2, 3]})");
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "plain.json", false);
+    ASSERT_NE(definition, nullptr);
+    CCompoundSprite built(CVec2(), definition, nullptr);
+    ASSERT_TRUE(CCompoundSprite::HasPartsToCopy(built));
+
+    SGameTime tick;
+    tick.fDeltaTime = 0.25f;
+    const struct
+    {
+        const char* name;
+        void (*read)(CCompoundSprite& sprite, const SGameTime& tick);
+    } reads[] = {
+        {"the parts asked for", [](CCompoundSprite& sprite, const SGameTime&) { (void)sprite.GetParts(); }},
+        {"the clock asked for", [](CCompoundSprite& sprite, const SGameTime&) { (void)sprite.GetAnimationSystem(); }},
+        {"the root asked for", [](CCompoundSprite& sprite, const SGameTime&) { (void)sprite.GetRoot(); }},
+        {"a part by index", [](CCompoundSprite& sprite, const SGameTime&) { (void)sprite.GetSpriteByIndex(1); }},
+        {"drawn", [](CCompoundSprite& sprite, const SGameTime&) { (void)DrawnVertices(sprite); }},
+        {"stepped", [](CCompoundSprite& sprite, const SGameTime& tick) { sprite.Process(tick); }},
+        {"stepped with its children", [](CCompoundSprite& sprite, const SGameTime& tick) { sprite.Process_r(tick); }},
+        {"set to a time", [](CCompoundSprite& sprite, const SGameTime&) { sprite.SetTime(0.5f); }},
+        {"played", [](CCompoundSprite& sprite, const SGameTime&) { sprite.PlayLoopingRecursive(0.75f); }},
+        {"tinted",
+         [](CCompoundSprite& sprite, const SGameTime&) { sprite.SetColour(CRGBA(9, 8, 7, 6), SPRITE_CORNER_ALL); }},
+        {"faded", [](CCompoundSprite& sprite, const SGameTime&) { sprite.SetAlphaf_r(0.5f, SPRITE_CORNER_ALL); }},
+        {"measured", [](CCompoundSprite& sprite, const SGameTime&) { sprite.CalculateBounds(true); }},
+        {"always dirty", [](CCompoundSprite& sprite, const SGameTime&) { sprite.SetDefaultDirtyState(true); }},
+    };
+    for (const auto& r : reads)
+    {
+        SCOPED_TRACE(r.name);
+        CCompoundSprite kept(CVec2(), nullptr, nullptr);
+        kept.LoadLike(built);
+        kept.PlayLoopingRecursive(0.75f);
+        kept.Process_r(tick);
+        kept.GetParts()[0]->SetXY(40.0f, 50.0f);
+        kept.GetParts()[1]->SetColour(CRGBA(1, 2, 3, 4), SPRITE_CORNER_ALL);
+        const std::vector<CSprite*> parts(kept.GetParts().begin(), kept.GetParts().end());
+        const CAnimationSystem* clock = kept.GetAnimationSystem();
+
+        kept.LoadLikeOwingParts(built, true);
+        ASSERT_TRUE(kept.OwesParts());
+        // Nothing of the parts is copied yet, and the compound's own fields are the built one's.
+        EXPECT_EQ(kept.GetPartsAsHeld()[0]->GetXY(), CVec2(40.0f, 50.0f));
+        EXPECT_EQ(kept.GetLocalMinXY(), built.GetLocalMinXY());
+        EXPECT_EQ(kept.GetLocalMaxXY(), built.GetLocalMaxXY());
+        EXPECT_EQ(kept.GetDefinition(), definition);
+        // Owing again is owing the same.
+        kept.LoadLikeOwingParts(built, true);
+        ASSERT_TRUE(kept.OwesParts());
+
+        CCompoundSprite fresh(CVec2(), nullptr, nullptr);
+        fresh.LoadLike(built);
+        r.read(kept, tick);
+        r.read(fresh, tick);
+        EXPECT_FALSE(kept.OwesParts());
+        EXPECT_EQ(std::vector<CSprite*>(kept.GetParts().begin(), kept.GetParts().end()), parts);
+        EXPECT_EQ(kept.GetAnimationSystem(), clock);
+        ExpectSameParts(fresh, kept, r.name);
+        EXPECT_EQ(kept.GetAnimationSystem()->GetTime(), fresh.GetAnimationSystem()->GetTime());
+        EXPECT_EQ(kept.GetAnimationSystem()->GetPlayMode(), fresh.GetAnimationSystem()->GetPlayMode());
+        const std::vector<STexturedVertex> drawn = DrawnVertices(fresh);
+        const std::vector<STexturedVertex> keptDrawn = DrawnVertices(kept);
+        EXPECT_FALSE(drawn.empty());
+        ASSERT_EQ(keptDrawn.size(), drawn.size());
+        EXPECT_TRUE(SameBits(keptDrawn.data(), drawn.data(), sizeof(STexturedVertex) * drawn.size()));
+    }
+
+    // A compound without the parts to copy in place loads at once; one loaded again drops what it
+    // owed with the parts.
+    CCompoundSprite empty(CVec2(), nullptr, nullptr);
+    empty.LoadLikeOwingParts(built, true);
+    EXPECT_FALSE(empty.OwesParts());
+    CCompoundSprite fresh(CVec2(), nullptr, nullptr);
+    fresh.LoadLike(built);
+    ExpectSameParts(fresh, empty, "loaded at once");
+    empty.LoadLikeOwingParts(built, true);
+    ASSERT_TRUE(empty.OwesParts());
+    empty.Load(definition, true, true);
+    EXPECT_FALSE(empty.OwesParts());
+    CCompoundSprite loaded(CVec2(), definition, nullptr);
+    ExpectSameParts(loaded, empty, "loaded anew over owed parts");
+
+    // A compound that owes its parts, taken as the built one, hands on the copies it owed.
+    CCompoundSprite middle(CVec2(), nullptr, nullptr);
+    middle.LoadLike(built);
+    middle.GetParts()[0]->SetXY(40.0f, 50.0f);
+    middle.LoadLikeOwingParts(built, true);
+    CCompoundSprite last(CVec2(), nullptr, nullptr);
+    last.LoadLike(middle);
+    ExpectSameParts(fresh, last, "copied from a compound owing its parts");
+
+    // Owed copies of a built compound that changed its layout since are not taken: logged, the
+    // parts stay as they were.
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    SCompoundSprite* menu = textures->LoadCompound(kLayouts, "menu.json", false);
+    ASSERT_NE(menu, nullptr);
+    CCompoundSprite changing(CVec2(), definition, nullptr);
+    CCompoundSprite owing(CVec2(), nullptr, nullptr);
+    owing.LoadLike(changing);
+    owing.LoadLikeOwingParts(changing, true);
+    ASSERT_TRUE(owing.OwesParts());
+    changing.Load(menu, true, true);
+    CCaptureLog log;
+    EXPECT_EQ(owing.GetParts().size(), 2u);
+    EXPECT_FALSE(owing.OwesParts());
+    EXPECT_TRUE(log.HasLineContaining("owed parts were of a compound that changed since"));
+}
+
 // RemoveSprite takes one part out of the compound's list, keeping the others in their order, and
 // leaves the part itself under the root; a sprite that is not a part changes nothing.
 TEST_F(CompoundSpriteTest, RemovingAPartLeavesTheOthersInOrder)
