@@ -151,7 +151,11 @@ std::string GetAllowedTextForFont(const std::string& text, const std::shared_ptr
 }
 } // namespace FontHelper
 
-CTextInputScreen::CTextInputScreen() : CBaseScreen("TextInputScreen") {}
+CTextInputScreen::CTextInputScreen() : CBaseScreen("TextInputScreen")
+{
+    // It covers the whole window: a press on it is never the screen's below.
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
+}
 
 CTextInputScreen::~CTextInputScreen()
 {
@@ -276,7 +280,9 @@ void CTextInputScreen::BuildNodes()
     {
         m_pPasteButton =
             new CSpriteButton(m_pInput, "PasteFromClipboard", CVec2(), frame("shared_sheet", "paste_icon"), true);
-        const float pasteX = -10.0f - buttonWidth - 13.0f - m_pPasteButton->GetW() / 2.0f;
+        // Both buttons stand about their centres: the icon's right edge keeps 13 points from the
+        // Accept button's left edge, clear of its label.
+        const float pasteX = -10.0f - buttonWidth - buttonWidth / 2.0f - 13.0f - m_pPasteButton->GetW() / 2.0f;
         const CVec2 offset = m_fMaxLines > 1.0f ? CVec2(-10.0f - buttonWidth / 2.0f,
                                                         -0.65f * m_fFieldHeight + m_pAcceptButton->GetH() + 5.0f)
                                                 : CVec2(pasteX, -0.65f * m_fFieldHeight);

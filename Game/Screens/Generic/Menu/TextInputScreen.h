@@ -109,6 +109,8 @@ public:
     const std::string& GetEditText() const { return m_sEditText; }
     CTextObject* GetTextObject() const { return m_pText; }
     CSpriteChangeButton* GetAcceptButton() const { return m_pAcceptButton; }
+    CSpriteChangeButton* GetCancelButton() const { return m_pCancelButton; }
+    CSpriteButton* GetPasteButton() const { return m_pPasteButton; }
     float GetFieldHeight() const { return m_fFieldHeight; }
     // The text's colour while the flash runs: red fading to white.
     bool IsFlashing() const;

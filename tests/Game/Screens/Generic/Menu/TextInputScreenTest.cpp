@@ -2,11 +2,15 @@
 // flash, pasting through the same filter, backspaces and the delegate's calls.
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 namespace
 {
@@ -29,6 +33,33 @@ public:
     bool HasClipboardText() override { return !clipboard.empty(); }
     std::string GetClipboardText() override { return clipboard; }
     std::string clipboard;
+};
+
+// A screen with one button, counting its presses: the screen a popup stands over.
+class CScreenWithAButton : public CBaseScreen, public IButtonDelegate
+{
+public:
+    explicit CScreenWithAButton(const std::string& name) : CBaseScreen(name) {}
+    ~CScreenWithAButton() override { delete button; }
+    void Init(IScreenData* data) override
+    {
+        CBaseScreen::Init(data);
+        button = new CColouredButton(m_pInput, GetName() + "Button", where, CVec2(120.0f, 40.0f), false);
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    }
+    void Input(const SGameTime& time) override { button->Input(time); }
+    void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override
+    {
+        ++presses;
+        // A popup closes on its own press.
+        if (closesOnPress && m_pParent)
+            m_pParent->Unload(this);
+    }
+
+    CVec2 where;
+    CColouredButton* button = nullptr;
+    int presses = 0;
+    bool closesOnPress = false;
 };
 
 using Modifiers = std::map<unsigned int, bool>;
@@ -73,8 +104,26 @@ protected:
         screen->Process(time);
     }
 
+    // A mouse click at the point through whole frames of the screen manager: down, held, up.
+    void ClickThroughFrames(const CVec2& at)
+    {
+        SGameTime time;
+        input.SetFirstTouch(0, at.x, at.y, &m_clickMouse, POINTER_MOUSE, 0.0f);
+        manager->Tick(time);
+        input.EndOfFrame();
+        manager->Tick(time);
+        input.EndOfFrame();
+        input.SetReleasedTouch(0, at.x, at.y, &m_clickMouse, POINTER_MOUSE);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            manager->Tick(time);
+            input.EndOfFrame();
+        }
+    }
+
     CClipboardPlatform platform;
     CRecordingTextDelegate delegate;
+    int m_clickMouse = 0;
 };
 } // namespace
 
@@ -230,4 +279,127 @@ TEST(TextInputFilterTest, MalformedUtf8EndsTheText)
     EXPECT_EQ(FontHelper::GetAllowedTextForFont("ab\xC3\xA9", nullptr, {}), "ab\xC3\xA9");
     EXPECT_EQ(FontHelper::GetAllowedTextForFont("ab\xC3x yz", nullptr, {}), "ab");
     EXPECT_EQ(FontHelper::GetAllowedTextForFont("abc", nullptr, {'b'}), "ac");
+}
+
+// The Paste icon stands clear of the Accept button and its label, whatever the label says and in a
+// full and a half-size window alike.
+TEST_F(TextInputScreenTest, ThePasteIconCoversNoLetterOfTheAcceptLabel)
+{
+    struct SCase
+    {
+        const char* label;
+        int width;
+        int height;
+    };
+    const SCase cases[] = {{"Search", 1024, 768}, {"Search", 512, 384}, {"Go", 1024, 768}, {"Accept", 512, 384}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        CGlobalVariables* display = CGlobalVariables::Instance();
+        display->screenWidth = c.width;
+        display->screenHeight = c.height;
+        display->fullWidth = c.width;
+        display->fullHeight = c.height;
+        STextInputScreenData data(&delegate, "", "Search...", c.label, 1.0f, 137.0f, -1, 6, TextInputRules::None, 0,
+                                  false);
+        auto* screen = new CTextInputScreen();
+        menu->Load(screen, &data, -10, 0);
+        Step(screen, 0.5f);
+        CSpriteChangeButton* accept = screen->GetAcceptButton();
+        CSpriteButton* paste = screen->GetPasteButton();
+        ASSERT_NE(accept, nullptr);
+        ASSERT_NE(paste, nullptr) << "the test's platform has a clipboard";
+        CTextObject* label = nullptr;
+        for (const CBasePositionableObject& child : accept->GetChildren())
+            label = label ? label : dynamic_cast<CTextObject*>(const_cast<CBasePositionableObject*>(&child));
+        ASSERT_NE(label, nullptr);
+        // Its size as drawn.
+        label->RefreshVertices();
+        ASSERT_EQ(label->GetText(), c.label);
+        const panel_boxes::SBox icon = panel_boxes::BoxOf(*paste);
+        ASSERT_GT(icon.Width(), 0.0f);
+        ASSERT_GT(panel_boxes::BoxOf(*label).Width(), 0.0f);
+        EXPECT_FALSE(panel_boxes::Overlap(icon, panel_boxes::BoxOf(*label)))
+            << "the icon " << panel_boxes::Describe(icon) << " covers the label "
+            << panel_boxes::Describe(panel_boxes::BoxOf(*label));
+        EXPECT_FALSE(panel_boxes::Overlap(icon, panel_boxes::BoxOf(*accept)))
+            << "the icon " << panel_boxes::Describe(icon) << " covers the button "
+            << panel_boxes::Describe(panel_boxes::BoxOf(*accept));
+        // Both inside the window.
+        EXPECT_TRUE(panel_boxes::Inside(
+            icon, panel_boxes::SBox{0.0f, 0.0f, static_cast<float>(c.width), static_cast<float>(c.height)}))
+            << panel_boxes::Describe(icon);
+        screen->Cancel();
+    }
+}
+
+// A press a popup takes never reaches the screen under it, also when it closes the popup: the
+// text input's Cancel over the browser's Back button, and any popup that closes on its own press.
+TEST_F(TextInputScreenTest, APressThatClosesAPopupNeverReachesTheScreenUnderIt)
+{
+    for (const bool textInput : {true, false})
+    {
+        SCOPED_TRACE(textInput ? "the text input's Cancel" : "a popup closing on its press");
+        auto* below = new CScreenWithAButton("Below");
+        menu->Load(below, nullptr, -5, 0);
+        manager->Tick(SGameTime());
+        CVec2 at;
+        std::string popup;
+        if (textInput)
+        {
+            STextInputScreenData data(&delegate, "", "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None,
+                                      0, false);
+            auto* typing = new CTextInputScreen();
+            below->Load(typing, &data, -10, 0);
+            manager->Tick(SGameTime());
+            at = typing->GetCancelButton()->GetXYConcat();
+            popup = typing->GetName();
+        }
+        else
+        {
+            auto* closing = new CScreenWithAButton("Popup");
+            closing->closesOnPress = true;
+            closing->where = CVec2(200.0f, 150.0f);
+            below->Load(closing, nullptr, -10, 0);
+            manager->Tick(SGameTime());
+            at = closing->where;
+            popup = closing->GetName();
+        }
+        // The button below lies right under the popup's.
+        below->button->SetXY(at);
+        delegate.calls.clear();
+        ClickThroughFrames(at);
+        EXPECT_EQ(below->GetScreen(popup), nullptr) << "the press did not close the popup";
+        if (textInput)
+        {
+            EXPECT_EQ(delegate.calls, std::vector<std::string>{"cancel"});
+        }
+        EXPECT_EQ(below->presses, 0) << "the press went through to the screen below";
+        // The screen below still answers a press of its own.
+        ClickThroughFrames(at);
+        EXPECT_EQ(below->presses, 1);
+        menu->Unload(below);
+        manager->Tick(SGameTime());
+    }
+}
+
+// A press on the text input's band, where nothing of it answers, is not the screen's below either.
+TEST_F(TextInputScreenTest, APressOnTheBandNeverReachesTheScreenUnderIt)
+{
+    auto* below = new CScreenWithAButton("Below");
+    menu->Load(below, nullptr, -5, 0);
+    manager->Tick(SGameTime());
+    STextInputScreenData data(&delegate, "", "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None, 0,
+                              false);
+    auto* screen = new CTextInputScreen();
+    below->Load(screen, &data, -10, 0);
+    manager->Tick(SGameTime());
+    // Between the Cancel and the Accept buttons, on the band.
+    const CVec2 at((screen->GetCancelButton()->GetXYConcat().x + screen->GetAcceptButton()->GetXYConcat().x) / 2.0f,
+                   screen->GetCancelButton()->GetXYConcat().y);
+    below->button->SetXY(at);
+    ClickThroughFrames(at);
+    EXPECT_EQ(below->presses, 0) << "the press went through the band";
+    EXPECT_EQ(below->GetScreen("TextInputScreen"), screen) << "a press on the band closed the input";
+    EXPECT_TRUE(delegate.calls.empty());
 }
