@@ -116,9 +116,11 @@ TEST_F(TextInputWindowTest, CancelOverTheBrowsersBackClosesTheInputAloneAndPaste
         << ", " << backBox.top << ".." << backBox.bottom;
     ClickAt(cancel);
     ASSERT_TRUE(RunUntil([this] { return Input() == nullptr; }, 300)) << "Cancel did not close the input";
-    RunForGameSeconds(0.5, 300);
-    ASSERT_EQ(Screens()->GetScreenRecursive("TournamentSelectScreen"), m_pBrowser);
-    EXPECT_EQ(static_cast<CBaseScreen*>(m_pBrowser)->GetState(), SCREEN_RUNNING)
+    // The Back button acts once its flash has run, after the input has gone: time enough for it.
+    RunForGameSeconds(2.0, 1200);
+    ASSERT_EQ(Screens()->GetScreenRecursive("TournamentSelectScreen"), m_pBrowser)
+        << "the click on Cancel also pressed the browser's Back";
+    EXPECT_EQ(m_pBrowser->GetState(), CTournamentSelectScreen::State_Ready)
         << "the click on Cancel also pressed the browser's Back";
     ASSERT_NO_FATAL_FAILURE(Shoot("text_input_tournament_after_cancel", frame, 0.2));
 }
