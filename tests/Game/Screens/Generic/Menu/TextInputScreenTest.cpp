@@ -291,7 +291,8 @@ TEST_F(TextInputScreenTest, ThePasteIconCoversNoLetterOfTheAcceptLabel)
         int width;
         int height;
     };
-    const SCase cases[] = {{"Search", 1024, 768}, {"Search", 512, 384}, {"Go", 1024, 768}, {"Accept", 512, 384}};
+    const SCase cases[] = {
+        {"Search", 1024, 768}, {"Search", 636, 477}, {"Search", 512, 384}, {"Go", 1024, 768}, {"Accept", 636, 477}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
