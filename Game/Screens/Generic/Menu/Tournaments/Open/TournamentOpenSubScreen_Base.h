@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentPage.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CNineSlice;
@@ -40,6 +41,7 @@ struct STournamentOpenSubScreenData : public IScreenData
 // manager, the page state the owner reads, a tween sequencer with a show and a hide group, the
 // manager's updates filtered to its own manager, and the themed panel. Main thread only.
 class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen,
+                                      public ITournamentPage,
                                       public CObserver<Tournament::COpenManagerUpdatedEvent>,
                                       public CScreenDataReceiver<STournamentOpenSubScreenData>
 {
@@ -64,11 +66,11 @@ public:
     bool HandleBackButton() override { return true; }
 
     // --- Driven by the owner ---
-    virtual bool HandleBack() { return false; }
-    virtual void HandleNext() {}
-    virtual void HideSubScreen(bool animated);
-    virtual bool SubScreenHidden();
-    virtual bool ReadyForInput() { return m_ePageState == PAGE_READY; }
+    bool HandleBack() override { return false; }
+    void HandleNext() override {}
+    void HideSubScreen(bool animated) override;
+    bool SubScreenHidden() override;
+    bool ReadyForInput() override { return m_ePageState == PAGE_READY; }
     virtual void ResizeResponse() {}
     virtual std::vector<std::string> GetBackBlockingSubScreens() { return {}; }
     virtual void OpenDataUpdated() = 0;
