@@ -11,6 +11,8 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentPage.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CBaseButton;
+class CBasePositionableObject;
 class CNineSlice;
 class CTextureManager;
 class CTournamentOpenScreen;
@@ -39,7 +41,8 @@ struct STournamentOpenSubScreenData : public IScreenData
 
 // The base of the open tournament screen's two pages (staging and live): the owner and the shared
 // manager, the page state the owner reads, a tween sequencer with a show and a hide group, the
-// manager's updates filtered to its own manager, and the themed panel. Main thread only.
+// manager's updates filtered to its own manager, the page's nodes with the themed panel sliding in
+// and out, and a flashed button acting once its flash is over. Main thread only.
 class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen,
                                       public ITournamentPage,
                                       public CObserver<Tournament::COpenManagerUpdatedEvent>,
@@ -55,7 +58,6 @@ public:
         PAGE_READY = 4
     };
 
-    CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers);
     ~CTournamentOpenSubScreen_Base() override;
 
     // Takes the owner and the manager; "Bad screen data" without them.
@@ -64,6 +66,11 @@ public:
     void Show() override;
     // The owner handles BACK for its pages.
     bool HandleBackButton() override { return true; }
+    void Draw() override;
+    // A click; a flashing button acts once its flash is over, through HandleButton.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // What a pressed (and flashed) button does.
+    virtual void HandleButton(CBaseButton* button) = 0;
 
     // --- Driven by the owner ---
     bool HandleBack() override { return false; }
@@ -90,8 +97,25 @@ public:
     int GetShowGroup() const { return m_iShowGroup; }
     int GetHideGroup() const { return m_iHideGroup; }
     CTransitionHelper* GetSequencer() const { return m_pSequencer.get(); }
+    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
+    CBasePositionableObject* GetPanel() const { return m_pPanel; }
 
 protected:
+    // `pressResetsInput`: a press drops the touches and presses still held.
+    CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers, bool pressResetsInput);
+
+    // The themed panel, 470 by 256, on the root and off the screen's left until the show; answers
+    // its background.
+    CNineSlice* AddThemedPanel();
+    // The panel comes in from the right with the show group and leaves to the left with the hide.
+    void AddPanelSlides();
+    // The page waits for the open's state, and asks the owner for it.
+    void AwaitOpenState();
+    // Hands a flashed button to HandleButton once its flash is over.
+    void ActOnFlashedButton();
+    // The panel's height on the screen: the middle of the room above the bottom buttons.
+    static float PanelY();
+
     // The page life cycle shared by both pages: the tweens, then the state's step. Answers true
     // on the frame the page entered its showing state (the page then builds its content).
     bool ProcessPageState(const SGameTime& time);
@@ -106,4 +130,10 @@ protected:
     int m_iShowGroup = 10000;
     int m_iHideGroup = 10000;
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pManager;
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CBasePositionableObject* m_pPanel = nullptr;
+    CBaseButton* m_pPressedButton = nullptr;
+
+private:
+    const bool m_bPressResetsInput;
 };

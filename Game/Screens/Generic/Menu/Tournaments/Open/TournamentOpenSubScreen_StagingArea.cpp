@@ -48,7 +48,6 @@ constexpr const char* kSmallFont = "vudadure_24";
 constexpr const char* kRowFont = "vudadure_22_black_stroke";
 const CVec2 c_vec2PlayerItemWH(100.0f, 18.0f);
 const CVec2 c_vec2VisiblePlayerItems(3.0f, 10.0f);
-constexpr TRANSITION_TYPE kElasticInOut = static_cast<TRANSITION_TYPE>(15);
 // The prize definitions' type of a badge.
 constexpr uint32_t kBadgePrizeType = 4096;
 
@@ -64,8 +63,7 @@ CTextObject* AddLabel(const std::shared_ptr<CFont>& font, const std::string& tex
 } // namespace
 
 CTournamentOpenSubScreen_StagingArea::CTournamentOpenSubScreen_StagingArea(CGameSystemPointers* pointers)
-    : CTournamentOpenSubScreen_Base(TournamentOpen::kStagingPage, pointers),
-      m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CTournamentOpenSubScreen_Base(TournamentOpen::kStagingPage, pointers, true)
 {
     if (pointers != nullptr && pointers->m_pBankData != nullptr)
         pointers->m_pBankData->GrabOnlineData(pointers->m_pEventManager);
@@ -129,16 +127,10 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const int32_t W = display->screenWidth;
     const int32_t H = display->screenHeight;
-    const float y = static_cast<float>(H - 60 + 4) / 2.0f;
     const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
     const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 4. and 5. The panel and its background.
-    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
-    m_pPanel->SetXY(-2.0f * static_cast<float>(W), y);
-    m_pPanel->SetWH(CVec2(470.0f, 256.0f));
-    CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
-    background->SetWH(CVec2(470.0f, 256.0f));
-    m_pPanel->AddChild(background);
+    CNineSlice* background = AddThemedPanel();
     // 6. The decorations along the lower edge.
     if (m_pTextureManager != nullptr)
     {
@@ -266,14 +258,9 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     // 15. Content.
     UpdateVisualisation();
     // 16. The panel comes in from the right and leaves to the left.
-    m_pSequencer->AddPositionChange(m_iShowGroup, m_pPanel, 0.2f, 0.3f, CVec2(2.0f * static_cast<float>(W), y),
-                                    CVec2(static_cast<float>(W / 2), y), kElasticInOut, true);
-    m_pSequencer->AddPositionChange(m_iHideGroup, m_pPanel, 0.2f, 0.3f, CVec2(static_cast<float>(W / 2), y),
-                                    CVec2(-2.0f * static_cast<float>(W), y), kElasticInOut, true);
+    AddPanelSlides();
     // 17. Waiting for the open's state.
-    m_ePageState = PAGE_WAITING;
-    if (m_pOwner != nullptr)
-        m_pOwner->TriggerUpdate();
+    AwaitOpenState();
 }
 
 void CTournamentOpenSubScreen_StagingArea::Uninit()
@@ -288,7 +275,7 @@ void CTournamentOpenSubScreen_StagingArea::Uninit()
     m_pBalanceLine = nullptr;
     m_pTokenDisplay = nullptr;
     m_StageTimeTexts = {};
-    m_pDeferredButton = nullptr;
+    m_pPressedButton = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,11 +306,7 @@ void CTournamentOpenSubScreen_StagingArea::Process(const SGameTime& time)
         m_pBalanceLine->SetX(
             (textWidth - displayWidth + static_cast<float>(CGlobalVariables::Instance()->screenWidth)) / 2.0f);
     }
-    if (m_pDeferredButton != nullptr)
-    {
-        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
-            HandleButton(button);
-    }
+    ActOnFlashedButton();
 }
 
 void CTournamentOpenSubScreen_StagingArea::Input(const SGameTime& time)
@@ -331,11 +314,6 @@ void CTournamentOpenSubScreen_StagingArea::Input(const SGameTime& time)
     InputAll(time);
     if (m_ePageState == PAGE_READY && m_pPlayerList != nullptr)
         m_pPlayerList->Input(time, true);
-}
-
-void CTournamentOpenSubScreen_StagingArea::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,20 +469,6 @@ void CTournamentOpenSubScreen_StagingArea::UIListScrollChanged(CUIList* list, CV
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
-
-void CTournamentOpenSubScreen_StagingArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)
-{
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
-}
 
 void CTournamentOpenSubScreen_StagingArea::HandleButton(CBaseButton* button)
 {
