@@ -85,8 +85,36 @@ void CTournamentOpenSubScreen_Base::HandleEvent(Tournament::COpenManagerUpdatedE
 
 CNineSlice* CTournamentOpenSubScreen_Base::CreateBackgroundNineSlice(CTextureManager* textures) const
 {
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    return CTournamentSubScreen::CreatePanelNineSlice(textures, sheet, "panel_");
+    return CTournamentSubScreen::CreatePanelNineSlice(textures, ThemeSheet(), "panel_");
+}
+
+std::string CTournamentOpenSubScreen_Base::ThemeSheet() const
+{
+    return m_pManager ? m_pManager->GetThemeTexture() : std::string();
+}
+
+std::string CTournamentOpenSubScreen_Base::ThemeLayoutFolder() const
+{
+    return (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
+}
+
+void CTournamentOpenSubScreen_Base::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    m_pRoot->DeleteChildren();
+    m_pPanel = nullptr;
+    m_pPressedButton = nullptr;
+    ForgetNodes();
+}
+
+void CTournamentOpenSubScreen_Base::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    m_pRoot->Process_r(time);
+    const ePageState before = m_ePageState;
+    const bool showing = ProcessPageState(time);
+    ProcessPage(before, showing);
+    ActOnFlashedButton();
 }
 
 bool CTournamentOpenSubScreen_Base::ProcessPageState(const SGameTime& time)

@@ -62,8 +62,13 @@ public:
 
     // Takes the owner and the manager; "Bad screen data" without them.
     void Init(IScreenData* data) override;
+    // The base screen's uninit; the page's nodes go and the page forgets its own (ForgetNodes).
+    void Uninit() override;
     // Shown with the owner's BACK button.
     void Show() override;
+    // The base screen's frame, the nodes, the page state's step and the page's own (ProcessPage),
+    // then a flashed button.
+    void Process(const SGameTime& time) override;
     // The owner handles BACK for its pages.
     bool HandleBackButton() override { return true; }
     void Draw() override;
@@ -104,6 +109,14 @@ protected:
     // `pressResetsInput`: a press drops the touches and presses still held.
     CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers, bool pressResetsInput);
 
+    // The page's own step in a frame: `before` is the page state the frame began in, and `showing`
+    // is true on the frame the page began showing.
+    virtual void ProcessPage(ePageState before, bool showing) = 0;
+    // Forgets the page's own nodes once the root's are gone (and frees those it holds outside it).
+    virtual void ForgetNodes() = 0;
+    // The theme's sprite sheet and its layout folder ("" and "UI/" without a manager).
+    std::string ThemeSheet() const;
+    std::string ThemeLayoutFolder() const;
     // The themed panel, 470 by 256, on the root and off the screen's left until the show; answers
     // its background.
     CNineSlice* AddThemedPanel();

@@ -65,16 +65,12 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     auto font = [this](const char* name)
     { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : std::shared_ptr<CFont>(); };
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const int32_t W = display->screenWidth;
-    const int32_t H = display->screenHeight;
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 3. The panel and its background.
     CNineSlice* background = AddThemedPanel();
     // 4. The two pieces along the lower edge, meeting in the middle.
     const float hw = 235.0f;
     const float hh = 128.0f;
+    const std::string layouts = ThemeLayoutFolder();
     if (m_pTextureManager != nullptr)
     {
         for (int side = 0; side < 2; ++side)
@@ -90,6 +86,7 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
         }
     }
     // 5. The title: the open's icon with its theme, the name above it and the season below.
+    const std::string sheet = ThemeSheet();
     SSpriteInfo* iconFrame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "br_open_icon") : nullptr;
     auto* icon = m_pPanel->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 43.0f - hh), iconFrame, false));
@@ -107,6 +104,9 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     season->SetScale(0.75f, 0.75f);
     season->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     // 6. The next-game line at the bottom of the screen.
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const int32_t W = display->screenWidth;
+    const int32_t H = display->screenHeight;
     m_pNextGameText = m_pRoot->AddChild(std::make_unique<CTextObject>(
         CVec2(static_cast<float>(W / 2), static_cast<float>(H - 20)), font("vudadure_24"), ""));
     m_pNextGameText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -117,13 +117,10 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     AwaitOpenState();
 }
 
-void CTournamentOpenSubScreen_LiveArea::Uninit()
+void CTournamentOpenSubScreen_LiveArea::ForgetNodes()
 {
-    CTournamentOpenSubScreen_Base::Uninit();
     // Collapsed groups' lists have no parent: they go here.
     DropQualifierLists();
-    m_pRoot->DeleteChildren();
-    m_pPanel = nullptr;
     m_pLineLayer = nullptr;
     m_pButtonLayer = nullptr;
     m_ClipRegions = {};
@@ -138,14 +135,10 @@ void CTournamentOpenSubScreen_LiveArea::Uninit()
     m_QualifierTimes = {};
     m_QualifierLabels = {};
     m_PathLines = {};
-    m_pPressedButton = nullptr;
 }
 
-void CTournamentOpenSubScreen_LiveArea::Process(const SGameTime& time)
+void CTournamentOpenSubScreen_LiveArea::ProcessPage(ePageState /*before*/, bool showing)
 {
-    CTournamentOpenSubScreen_Base::Process(time);
-    m_pRoot->Process_r(time);
-    const bool showing = ProcessPageState(time);
     FinishCollapses();
     if (showing)
     {
@@ -157,7 +150,6 @@ void CTournamentOpenSubScreen_LiveArea::Process(const SGameTime& time)
         StepPathLines();
         RefreshStageStateText();
     }
-    ActOnFlashedButton();
 }
 
 void CTournamentOpenSubScreen_LiveArea::Input(const SGameTime& time)

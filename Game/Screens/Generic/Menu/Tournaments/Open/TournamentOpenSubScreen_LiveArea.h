@@ -57,23 +57,25 @@ public:
     explicit CTournamentOpenSubScreen_LiveArea(CGameSystemPointers* pointers);
     ~CTournamentOpenSubScreen_LiveArea() override;
 
-    using CTournamentOpenSubScreen_Base::HandleEvent;
-
     // --- Screen ---
+    // The page state, the panel and the stage map's buttons and lines.
     void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Process(const SGameTime& time) override;
+    // Input only once the page is in.
     void Input(const SGameTime& time) override;
 
     // --- Page ---
-    void HandleNext() override;
-    void OpenDataUpdated() override;
     void InitVisualisation() override;
     void UpdateVisualisation() override;
     void RefreshStageStateText();
+    void OpenDataUpdated() override;
+    // GO: to the player's current tournament.
+    void HandleNext() override;
     void GoToTournament(uint32_t stageIndex, uint32_t tournamentIndex);
     void HandleButton(CBaseButton* button) override;
     bool SetupQualifierTransitions(uint32_t groupIndex);
+
+    // --- Events ---
+    using CTournamentOpenSubScreen_Base::HandleEvent;
     void HandleEvent(CTransitionHelperEvent_TransitionEnded* event) override;
 
     // --- Queries ---
@@ -91,6 +93,8 @@ public:
     std::map<int32_t, int32_t>& PlayerStageIndex() { return m_PlayerStageIndex; }
 
 private:
+    void ProcessPage(ePageState before, bool showing) override;
+    void ForgetNodes() override;
     void RefreshStageMap();
     void ShowPendingPrompt();
     void ToggleGroup(uint32_t group);

@@ -124,14 +124,10 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
         CObserver<Tournament::JoinOpenResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::LeaveOpenResultEvent>::Subscribe(m_pEventManager);
     }
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const int32_t W = display->screenWidth;
-    const int32_t H = display->screenHeight;
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 4. and 5. The panel and its background.
     CNineSlice* background = AddThemedPanel();
     // 6. The decorations along the lower edge.
+    const std::string layouts = ThemeLayoutFolder();
     if (m_pTextureManager != nullptr)
     {
         auto* left = background->AddChild(std::make_unique<CCompoundSprite>(
@@ -182,6 +178,7 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     m_pScroller->SetIncrementalScroll(
         CVec2(std::floor(static_cast<float>(m_pPlayerList->GetItems().size()) * 0.5f), 0.0f), m_pPlayerList);
     // 11. The arrows.
+    const std::string sheet = ThemeSheet();
     SSpriteInfo* left =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "left_arrow") : nullptr;
     SSpriteInfo* right =
@@ -246,6 +243,9 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
             AddLabel(small, "", CVec2(0.0f, -1.0f), 0.75f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
     }
     // 14. The balance line under the panel.
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const int32_t W = display->screenWidth;
+    const int32_t H = display->screenHeight;
     m_pBalanceLine = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBalanceLine->SetXY(static_cast<float>(W / 2), static_cast<float>(H - 25));
     m_pBalanceLine->m_bVisible = false;
@@ -263,11 +263,8 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     AwaitOpenState();
 }
 
-void CTournamentOpenSubScreen_StagingArea::Uninit()
+void CTournamentOpenSubScreen_StagingArea::ForgetNodes()
 {
-    CTournamentOpenSubScreen_Base::Uninit();
-    m_pRoot->DeleteChildren();
-    m_pPanel = nullptr;
     m_pPlayerList = nullptr;
     m_pPlayersText = nullptr;
     m_pLeftArrow = nullptr;
@@ -275,18 +272,14 @@ void CTournamentOpenSubScreen_StagingArea::Uninit()
     m_pBalanceLine = nullptr;
     m_pTokenDisplay = nullptr;
     m_StageTimeTexts = {};
-    m_pPressedButton = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Per frame
 
-void CTournamentOpenSubScreen_StagingArea::Process(const SGameTime& time)
+void CTournamentOpenSubScreen_StagingArea::ProcessPage(ePageState before, bool showing)
 {
-    CTournamentOpenSubScreen_Base::Process(time);
-    m_pRoot->Process_r(time);
-    const ePageState before = m_ePageState;
-    if (ProcessPageState(time))
+    if (showing)
     {
         m_pSequencer->Start(m_iShowGroup, 1.0f, false);
         UpdatePlayerList();
@@ -306,7 +299,6 @@ void CTournamentOpenSubScreen_StagingArea::Process(const SGameTime& time)
         m_pBalanceLine->SetX(
             (textWidth - displayWidth + static_cast<float>(CGlobalVariables::Instance()->screenWidth)) / 2.0f);
     }
-    ActOnFlashedButton();
 }
 
 void CTournamentOpenSubScreen_StagingArea::Input(const SGameTime& time)

@@ -48,26 +48,25 @@ public:
     explicit CTournamentOpenSubScreen_StagingArea(CGameSystemPointers* pointers);
     ~CTournamentOpenSubScreen_StagingArea() override;
 
-    using CTournamentOpenSubScreen_Base::HandleEvent;
-
     // --- Screen ---
     void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Process(const SGameTime& time) override;
+    // The buttons, then the list's scrolling once the page is in.
     void Input(const SGameTime& time) override;
 
     // --- Page ---
-    void HandleNext() override;
-    void OpenDataUpdated() override;
     void UpdateVisualisation() override;
     void UpdatePlayerList();
     CUIList* CreatePlayerColumn(unsigned int column);
     bool RefreshPlayerColumn(unsigned int column);
+    void OpenDataUpdated() override;
     void HandleButton(CBaseButton* button) override;
 
     // --- Entry and leaving ---
+    // JOIN or QUIT, by the player's entry.
+    void HandleNext() override;
     void PayIn();
     void LeaveOpen();
+    using CTournamentOpenSubScreen_Base::HandleEvent;
     void HandleEvent(Tournament::JoinOpenResultEvent* event) override;
     void HandleEvent(Tournament::LeaveOpenResultEvent* event) override;
     void UIListScrollChanged(CUIList* list, CVec2 offset) override;
@@ -84,6 +83,8 @@ public:
     bool IsEntryInFlight() const { return m_bEntryInFlight; }
 
 private:
+    void ProcessPage(ePageState before, bool showing) override;
+    void ForgetNodes() override;
     struct SLocalEntry
     {
         bool found = false;
