@@ -209,9 +209,9 @@ void CTournamentContainerScreen::AddSideButtons(const std::shared_ptr<CFont>& fo
     UIHelpers::FitLabelInButton(backLabel);
 
     // Forward button, bottom right.
-    m_sForwardLayout = "ok_button_right.json";
-    auto madeForward = std::make_unique<CFlashingButton>(
-        m_pInput, "Forward", CVec2(0.0f, 0.0f), LoadLayout("Assets/JSON/UILayout/", m_sForwardLayout), true, "TAP");
+    auto madeForward =
+        std::make_unique<CFlashingButton>(m_pInput, "Forward", CVec2(0.0f, 0.0f),
+                                          LoadLayout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
     madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
         10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x * m_fSizeShare),
@@ -416,11 +416,6 @@ void CTournamentContainerScreen::HideBackButton(bool instant, bool /*unused*/, f
         m_fBackCountdown = delay;
     }
     TournamentContainer::HideSlidingButton(m_pBackButton, *m_pSequencer, m_iBackHideGroup, instant, false);
-}
-
-bool CTournamentContainerScreen::IsBackShowRunning() const
-{
-    return m_pSequencer->GetGroupIsActive(m_iBackShowGroup);
 }
 
 void CTournamentContainerScreen::SetTaglineText(const std::string& text)

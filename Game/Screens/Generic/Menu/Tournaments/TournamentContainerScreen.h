@@ -86,12 +86,10 @@ public:
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     CFlashingButton* GetForwardButton() const { return m_pForwardButton; }
     CTextObject* GetForwardLabel() const { return m_pForwardLabel; }
-    const std::string& GetForwardLayout() const { return m_sForwardLayout; }
     CTextObject* GetTagline() const { return m_pTagline; }
     CSprite* GetTaglineIcon() const { return m_pTaglineIcon; }
     // Seconds until BACK slides in after its delay; 0 when none is counting.
     float GetBackCountdown() const { return m_fBackCountdown; }
-    bool IsBackShowRunning() const;
 
 protected:
     // `sizeShare` is the share of a node's size that places the side buttons and the tagline's
@@ -169,7 +167,6 @@ protected:
     CAnchoredObject* m_pForwardAnchor = nullptr;
     CFlashingButton* m_pForwardButton = nullptr;
     CTextObject* m_pForwardLabel = nullptr;
-    std::string m_sForwardLayout;
     CBasePositionableObject* m_pTaglineSlider = nullptr;
     CTextObject* m_pTagline = nullptr;
     CSprite* m_pTaglineIcon = nullptr;

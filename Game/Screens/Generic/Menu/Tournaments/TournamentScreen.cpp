@@ -394,7 +394,6 @@ void CTournamentScreen::OpenCancelledAlert()
 
 void CTournamentScreen::SetForwardButton(const std::string& folder, const std::string& file, const std::string& caption)
 {
-    m_sForwardLayout = file;
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
     if (m_pForwardLabel == nullptr)

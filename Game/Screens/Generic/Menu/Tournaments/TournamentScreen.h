@@ -94,8 +94,6 @@ public:
     void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
     CTournamentSubScreen* GetCurrentSubScreen() const { return m_Pages.current; }
-    float GetPollTimer() const { return m_fPollTimer; }
-    float GetPollInterval() const { return m_fPollInterval; }
     bool IsLoadingShown() const;
 
     // --- Flags the pages read and set ---

@@ -309,7 +309,6 @@ void CTournamentOpenScreen::TriggerUpdate()
 void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const std::string& file,
                                              const std::string& label, const std::string& subLabel)
 {
-    m_sForwardLayout = file;
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
     if (m_pForwardLabel != nullptr)

@@ -83,7 +83,6 @@ public:
     const std::vector<Tournament::COpenButton_Tournament>& GetSemiFinals() const { return m_SemiFinals; }
     const std::vector<Tournament::COpenButton_Group>& GetGroups() const { return m_Groups; }
     const std::vector<std::vector<Tournament::COpenButton_Qualifier>>& GetQualifiers() const { return m_Qualifiers; }
-    const Tournament::COpenButton_Tournament& GetFinal() const { return m_Final; }
     CTextObject* GetNextGameText() const { return m_pNextGameText; }
     CTextObject* GetFinalTimeText() const { return m_pFinalTime; }
     const std::array<CTextObject*, 2>& GetSemiTimeTexts() const { return m_SemiTimes; }
