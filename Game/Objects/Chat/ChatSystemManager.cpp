@@ -115,7 +115,7 @@ void CChatSystemManager::Process(const SGameTime& /*time*/)
         for (const BRChat::CChatMessage& received : polled)
         {
             CChatMessage message;
-            if (ConvertReceived(received, message))
+            if (!IsHeld(received) && ConvertReceived(received, message))
                 m_IncomingQueue.push_back(message);
         }
     }
@@ -154,6 +154,22 @@ bool CChatSystemManager::ConvertReceived(const BRChat::CChatMessage& received, C
     message.SetMessageText(text);
     out = message;
     return true;
+}
+
+bool CChatSystemManager::IsHeld(const BRChat::CChatMessage& received) const
+{
+    // Messages enter in time order, so only the newest need be looked at.
+    const auto same = [&](const CChatMessage& held)
+    { return held.GetMessageID() == received.GetMessageID() && held.GetBRID() == received.GetSender(); };
+    for (auto held = m_IncomingQueue.rbegin();
+         held != m_IncomingQueue.rend() && held->GetTimestampMS() >= received.GetReceiveTime(); ++held)
+        if (same(*held))
+            return true;
+    for (auto held = m_vMessages.rbegin();
+         held != m_vMessages.rend() && held->GetTimestampMS() >= received.GetReceiveTime(); ++held)
+        if (same(*held))
+            return true;
+    return false;
 }
 
 bool CChatSystemManager::GetIsAvailable() const

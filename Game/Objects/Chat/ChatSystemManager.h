@@ -102,6 +102,10 @@ protected:
                                                             const std::string& userID);
 
 private:
+    // Whether a received message is in the store or its queue already: a poll asks from the time
+    // of the newest message it has, so that message may come again with the next reply.
+    bool IsHeld(const BRChat::CChatMessage& received) const;
+
     CProfanityFilterConfig* m_pProfanityConfig = nullptr;
     std::unique_ptr<BRChat::CChatClient> m_pClient;
     bool m_bUnavailableAnnounced = false;

@@ -125,7 +125,7 @@ TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRo
     ASSERT_NE(tournament, nullptr);
     CTournamentScreen_StagingArea* page = Page(tournament);
     EXPECT_EQ(page->GetCountText()->GetText(), "3/8 PLAYERS WAITING...");
-    EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "START");
+    EXPECT_EQ(tournament->GetForwardLabel()->GetText(), "START");
 
     std::vector<unsigned char> frame;
     ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging", frame, 0.5));
@@ -150,7 +150,7 @@ TEST_F(TournamentStagingWindowTest, ALoneCreatorsPageKeepsTheServicesCodeAndItsC
     CTournamentScreen* tournament = OpenOnRecord(record, [](const std::string&) { return std::string("Ann"); });
     ASSERT_NE(tournament, nullptr);
     auto page = [tournament] { return Page(tournament); };
-    ASSERT_EQ(tournament->GetForwardCaption()->GetText(), "QUIT");
+    ASSERT_EQ(tournament->GetForwardLabel()->GetText(), "QUIT");
     ASSERT_NE(page()->GetCopyButton(), nullptr);
 
     std::vector<unsigned char> frame;
@@ -175,7 +175,7 @@ TEST_F(TournamentStagingWindowTest, ALoneCreatorsPageKeepsTheServicesCodeAndItsC
     ASSERT_NE(makePublic, nullptr);
     const SCaption captions[] = {
         {"MAKE PUBLIC", makePublic, makePublic->GetDescendantByType<CTextObject>()},
-        {"QUIT", tournament->GetForwardButton(), tournament->GetForwardCaption()},
+        {"QUIT", tournament->GetForwardButton(), tournament->GetForwardLabel()},
     };
     for (const SCaption& row : captions)
     {

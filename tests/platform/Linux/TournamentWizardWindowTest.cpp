@@ -55,7 +55,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     CTournamentScreen_BaseSetup* settings = page(1);
     EXPECT_EQ(settings->GetPlayersGroup()->GetSelectedID(), "8");
     EXPECT_EQ(settings->GetRoundLimitSlider()->GetStepCount(), 11u);
-    EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "OK");
+    EXPECT_EQ(tournament->GetForwardLabel()->GetText(), "OK");
 
     std::vector<unsigned char> frame;
     ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_settings", frame, 0.5));

@@ -286,6 +286,46 @@ TEST_F(ChatSystemManagerTest, ALineHeardInTheFrameASendIsRefusedIsKeptAndTheRefu
     EXPECT_EQ(available.count, 1);
 }
 
+// Lines a millisecond apart leave the cursor at the newer one's time (the cursor moves only past
+// times above it), so the next poll brings that line again: it is stored once.
+TEST_F(ChatSystemManagerTest, ALineThePollAfterBringsAgainIsStoredOnce)
+{
+    CChatOverDouble chat(&events, Settings());
+    auto scripted = std::make_unique<CScriptedHttp>();
+    CScriptedHttp& http = *scripted;
+    chat.SetClientForTests(
+        std::make_unique<BRChat::CChatClient>("g1", "g1:main", "ann", Settings(), std::move(scripted)));
+    chat.Process(frame);
+    ASSERT_EQ(http.sent.size(), 1u);
+    http.Reply(0, 204, "");
+    chat.Process(frame);
+    ASSERT_EQ(http.sent.size(), 2u) << "the poll";
+    const auto line = [](uint64_t time, const std::string& id, const std::string& from, const std::string& text)
+    {
+        return nlohmann::json{
+            {"time", time},      {"eventID", "rooms:message"},
+            {"id", id},          {"from", from},
+            {"addr", "g1:main"}, {"body", CChatMessage(CChatMessage::eCHAT_Regular, "Ann", text, 8).toJSON()}};
+    };
+    http.Reply(1, 200, nlohmann::json::array({line(7, "m1", "ann", "first"), line(8, "m2", "ann", "second")}).dump());
+    chat.Process(frame);
+    ASSERT_EQ(http.sent.size(), 3u);
+    ASSERT_NE(http.sent[2].request.m_sURL.find("/8/"), std::string::npos) << http.sent[2].request.m_sURL;
+    // Again the line at 8, beside another sender's line of the same time and id, and a new one.
+    http.Reply(2, 200,
+               nlohmann::json::array(
+                   {line(8, "m2", "ann", "second"), line(8, "m2", "bob", "same time"), line(9, "m3", "ann", "third")})
+                   .dump());
+    for (int i = 0; i < 6; ++i)
+        chat.Process(frame);
+    std::vector<CChatMessage> all;
+    chat.GetMessagesSince(all, 0);
+    std::vector<std::string> texts;
+    for (const CChatMessage& message : all)
+        texts.push_back(message.GetMessageText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second", "same time", "third"}));
+}
+
 TEST_F(ChatSystemManagerTest, ReceivedTextIsMaskedCutAndCleanedAndTheFilterOutlivesAnUnload)
 {
     CChatOverDouble chat(&events, Settings());

@@ -5,9 +5,16 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Game/Application/GameSystemPointers.h"
+#include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -95,6 +102,18 @@ void OpenReturnScreen(CBaseScreen* from, CBaseScreen* menuScreen, CMainMenuScree
         menuScreen->Load(next, data.get(), -1.0f, 0);
 }
 
+void HideMenuOverlays(CEventManager* events)
+{
+    if (events == nullptr)
+        return;
+    events->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
+    events->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
+    events->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
+    events->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
+    events->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
+    events->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
+}
+
 void RestoreMenuOverlays(CEventManager* events)
 {
     if (events == nullptr)
@@ -103,5 +122,13 @@ void RestoreMenuOverlays(CEventManager* events)
     events->SendEvent(std::make_unique<CShowOverlayVornixcore>(true));
     events->SendEvent(std::make_unique<CShowOverlayOpenTokens>(true));
     events->SendEvent(std::make_unique<CShowBuyInGameCurrencyButtonsEvent>());
+}
+
+void EndMatchmakingRoad(CEventManager* events, CGameSystemPointers* pointers)
+{
+    if (events != nullptr)
+        events->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
+    if (pointers != nullptr && pointers->m_pNetworkQueue != nullptr)
+        pointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
 }
 } // namespace TournamentContainer

@@ -34,6 +34,10 @@ void ForgetReplayUnlessReturningTo(const std::string& returnScreen);
 // menu screen with the data (the browser gets the last search, the hub the no-record marker).
 void OpenReturnScreen(CBaseScreen* from, CBaseScreen* menuScreen, CMainMenuScreen* menu, const std::string& name,
                       std::unique_ptr<IScreenData>& data, CGameSystemPointers* pointers);
+// The currency overlays and the earn buttons step aside while a container is open.
+void HideMenuOverlays(CEventManager* events);
 // The currency overlays that the containers hide while they are open.
 void RestoreMenuOverlays(CEventManager* events);
+// Ends the matchmaking road: its match finished and the network queues cleared.
+void EndMatchmakingRoad(CEventManager* events, CGameSystemPointers* pointers);
 } // namespace TournamentContainer

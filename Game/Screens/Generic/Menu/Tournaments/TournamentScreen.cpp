@@ -16,28 +16,14 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
-#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
-#include "Game/Events/HideEarnEnergyEvent.h"
-#include "Game/Events/HideEarnMedallionsEvent.h"
-#include "Game/Events/HideTitleEvent.h"
-#include "Game/Events/ShowOverlayBattlescore.h"
-#include "Game/Events/ShowOverlayOpenTokens.h"
-#include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
-#include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
-#include "Game/Objects/UserInterface/AnchoredObject.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -55,28 +41,19 @@ namespace
 {
 constexpr const char* kContainerCaptionFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kContainerTaglineFont = "vudadure_24";
-constexpr float kContainerSlideSeconds = 0.2f;
-constexpr float kContainerSlideDelay = 0.3f;
-constexpr TRANSITION_TYPE kContainerLinear = static_cast<TRANSITION_TYPE>(0);
-constexpr TRANSITION_TYPE kContainerElasticInOut = static_cast<TRANSITION_TYPE>(15);
 } // namespace
 
 CTournamentScreen::CTournamentScreen(CGameSystemPointers* pointers)
-    : CTournamentContainerScreen("TournamentScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
-      m_pTransitions(std::make_unique<CTransitions>())
+    : CTournamentContainerScreen("TournamentScreen", pointers, 1.0f)
 {
-    CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
-    m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen", events);
-    TakeGroupIds(*m_pTransitionHelper, {&m_iSlideInGroup, &m_iSlideOutGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
-                                        &m_iBackShowGroup, &m_iBackHideGroup});
-    if (events != nullptr)
-        CObserver<ScreenResizedEvent>::Subscribe(events);
+    if (pointers != nullptr && pointers->m_pEventManager != nullptr)
+        CObserver<ScreenResizedEvent>::Subscribe(pointers->m_pEventManager);
 }
 
 CTournamentScreen::~CTournamentScreen()
 {
     // A page still queued was never loaded: it goes before the nodes do.
-    m_pQueuedSubScreen.reset();
+    m_Pages.queued.reset();
     // A screen deleted without its Uninit (the whole tree going) still frees its nodes.
     m_pRoot->DeleteChildren();
 }
@@ -104,14 +81,9 @@ void CTournamentScreen::Init(IScreenData* data)
     // 1. The base screen.
     CQuibsBaseScreen::Init(data);
     // 2. The currency overlay steps aside.
+    TournamentContainer::HideMenuOverlays(m_pEventManager);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
-        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
-        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
-        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
-        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
-        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         // 3. The result events, the container before its pages.
         CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
@@ -141,7 +113,7 @@ void CTournamentScreen::Init(IScreenData* data)
         m_sReturnScreen = screenData->returnScreen;
         m_bFromLumo = screenData->fromLumo;
         m_bSpectating = screenData->fromLumo;
-        m_fBackButtonDelay = screenData->backButtonDelay;
+        m_fBackDelay = screenData->backButtonDelay;
         m_pOpenManager = screenData->openManager;
         m_bFromOpenScreen = m_sReturnScreen == "TournamentOpenScreen";
     }
@@ -168,7 +140,6 @@ void CTournamentScreen::Init(IScreenData* data)
         mine.BRID = me;
         m_PlayerStats.insert_or_assign(me, mine);
     }
-    m_eStateAfterSlideIn = STATE_SHOWN;
     // 10. The tournament's record, or the wizard for a new one.
     if (!m_PublicData.id.empty())
     {
@@ -188,18 +159,15 @@ void CTournamentScreen::Init(IScreenData* data)
     BuildLayout();
     HideForwardButton(true, false);
     // 12. The back button, at once or after its delay.
-    if (m_fBackButtonDelay > 0.0f)
+    if (m_fBackDelay > 0.0f)
     {
-        m_fBackButtonTimer = m_fBackButtonDelay;
-        HideBackButton(false, false, m_fBackButtonDelay);
+        m_fBackCountdown = m_fBackDelay;
+        HideBackButton(false, false, m_fBackDelay);
     }
     else
         HideBackButton(true, false, -1.0f);
     // 13. No match of the matchmaking road survives into the tournament screen.
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
-        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    TournamentContainer::EndMatchmakingRoad(m_pEventManager, m_pGamePointers);
 }
 
 void CTournamentScreen::BuildLayout()
@@ -207,34 +175,7 @@ void CTournamentScreen::BuildLayout()
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const auto W = static_cast<float>(display->screenWidth);
     const auto H = static_cast<float>(display->screenHeight);
-    auto layout = [this](const char* folder, const char* file)
-    { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
-
-    // Back button, bottom left.
-    auto madeBack =
-        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor = m_pRoot->AddChild(
-        std::make_unique<CAnchoredObject>(6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x + 5.0f),
-                                                   std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y))));
-    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
-    m_pBackCaption = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK"));
-    m_pBackCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    UIHelpers::FitLabelInButton(m_pBackCaption);
-
-    // Forward button, bottom right.
-    m_sForwardLayout = "ok_button_right.json";
-    auto madeForward = std::make_unique<CFlashingButton>(
-        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
-        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x),
-                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y))));
-    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
-    m_pForwardCaption =
-        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-28.0f, 0.0f), m_pCaptionFont, "FORWARD"));
-    m_pForwardCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    AddSideButtons(m_pCaptionFont, -28.0f);
 
     // Loading overlay over the whole window, beyond the design size too.
     const float coverW = std::max(W, static_cast<float>(display->fullWidth)) * 2.0f;
@@ -244,35 +185,10 @@ void CTournamentScreen::BuildLayout()
     m_pRoot->AddChild(m_pLoadingOverlay);
     m_pLoadingOverlay->m_bVisible = m_bRequestInProgress;
 
-    // Tagline at the top centre, above the screen until the slide-in.
-    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
-    m_pTaglineGroup = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
-    m_pTaglineGroup->SetXY(0.0f, -H / 2.0f);
-    m_pTagline = m_pTaglineGroup->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), m_pTaglineFont, ""));
-    SSpriteInfo* stopwatch =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = m_pTaglineGroup->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
-    m_pTaglineIcon->SetScale(0.6f, 0.6f);
-    m_pTaglineIcon->m_bVisible = false;
-
-    // Tween groups.
-    CTransitionHelper& tweens = *m_pTransitionHelper;
-    tweens.AddPositionChange(m_iSlideInGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
-                             CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kContainerElasticInOut, false);
-    tweens.AddPositionChange(m_iSlideOutGroup, m_pBackButton, kContainerSlideSeconds, kContainerSlideDelay,
-                             CVec2(0.0f, 0.0f), CVec2(-W, 0.0f), kContainerLinear, false);
-    tweens.AddPositionChange(m_iSlideOutGroup, m_pForwardButton, kContainerSlideSeconds, kContainerSlideDelay,
-                             CVec2(0.0f, 0.0f), CVec2(W, 0.0f), kContainerLinear, false);
-    tweens.AddButtonDisable(m_iSlideOutGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionChange(m_iSlideOutGroup, m_pTaglineGroup, kContainerSlideSeconds, kContainerSlideDelay,
-                             CVec2(0.0f, 0.0f), CVec2(0.0f, -H / 2.0f), kContainerElasticInOut, false);
-    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
-    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
-}
-
-void CTournamentScreen::StartIntro()
-{
-    m_pTransitionHelper->Start(m_iSlideInGroup, 1.0f, false);
+    AddTagline(m_pTaglineFont);
+    AddIntroTweens();
+    AddOutroTweens();
+    AddButtonTweens();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,24 +196,12 @@ void CTournamentScreen::StartIntro()
 
 void CTournamentScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
-    std::unique_ptr<IScreenData> owned(data);
-    auto* page = MakePage<CTournamentSubScreen>(name, "tournament page");
-    if (page == nullptr)
-        return;
-    // A second call before the load replaces the queued page.
-    const auto* subData = dynamic_cast<const STournamentSubScreenData*>(owned.get());
-    const bool forward = subData == nullptr || subData->forward;
-    m_pQueuedSubScreenData = std::move(owned);
-    QueuePage(page, forward, m_pQueuedSubScreen, m_pCurrentSubScreen, m_pOutgoingSubScreen);
+    QueuePage(m_Pages, name, data, "tournament page", &STournamentSubScreenData::forward);
 }
 
-void CTournamentScreen::LoadPendingSubScreen()
+IScreenData* CTournamentScreen::NewPageData()
 {
-    if (m_pQueuedSubScreen == nullptr)
-        return;
-    if (!m_pQueuedSubScreenData)
-        m_pQueuedSubScreenData = std::make_unique<STournamentSubScreenData>(this, &m_Tournament, true);
-    LoadQueuedPage(m_pQueuedSubScreen, m_pQueuedSubScreenData, m_pCurrentSubScreen);
+    return new STournamentSubScreenData(this, &m_Tournament, true);
 }
 
 void CTournamentScreen::SwitchToAppropriateSubScreen()
@@ -309,7 +213,7 @@ void CTournamentScreen::SwitchToAppropriateSubScreen()
     {
         const bool live = m_Tournament.state.startAt != 0 && !m_Tournament.bracket.rounds.empty();
         const std::string page = live ? "TournamentScreen_LiveArea" : "TournamentScreen_StagingArea";
-        if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->GetName() == page)
+        if (m_Pages.current != nullptr && m_Pages.current->GetName() == page)
             return;
         if (live && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
         {
@@ -347,7 +251,6 @@ bool CTournamentScreen::IsLoadingShown() const
 
 void CTournamentScreen::Process(const SGameTime& time)
 {
-    const float dt = time.fDeltaTime;
     // 1. The open's theme, once its information arrives.
     if (m_bOpenThemePending && m_pOpenManager && m_pOpenManager->IsOpenStateLoaded())
     {
@@ -367,110 +270,57 @@ void CTournamentScreen::Process(const SGameTime& time)
             service->ProcessUpdateTournament(untracked);
         }
     }
-    // 3. The base, the nodes and the tweens.
-    CQuibsBaseScreen::Process(time);
-    m_pRoot->Process_r(time);
-    m_pTransitions->ProcessTransitions(dt);
-    m_pTransitionHelper->Process(time);
-    // 4. By state.
-    switch (m_eState)
-    {
-    case STATE_OPENING:
-        if (!m_pTransitionHelper->GetGroupIsActive(m_iSlideInGroup))
-        {
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-            m_eState = m_eStateAfterSlideIn;
-        }
-        break;
-    case STATE_CLOSING:
-        if (!m_bSlideOutStarted || !m_pTransitionHelper->GetGroupIsActive(m_iSlideOutGroup))
-        {
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-            OnTransitionOut();
-            return;
-        }
-        break;
-    case STATE_SHOWN:
-    {
-        // (a) The overlay while a request runs or a page waits for statistics.
-        if (m_pLoadingOverlay != nullptr)
-            m_pLoadingOverlay->m_bVisible = m_bRequestInProgress || m_bPageSwitchPending;
-        // The first record never came (offline): back where the player came from.
-        if (m_fLoadingWait >= 0.0f)
-        {
-            m_fLoadingWait += dt;
-            if (m_fLoadingWait >= kLoadingDeadlineSeconds)
-            {
-                LOG_ERROR("Tournament %s did not load in %.0f s", m_PublicData.id.c_str(),
-                          static_cast<double>(kLoadingDeadlineSeconds));
-                m_fLoadingWait = -1.0f;
-                m_bRequestInProgress = false;
-                HandleLeaveScreen();
-                return;
-            }
-        }
-        // (b) A page switch held for statistics.
-        if (m_bPageSwitchPending && m_PendingStats.empty())
-        {
-            m_bPageSwitchPending = false;
-            SwitchToAppropriateSubScreen();
-        }
-        // (c) The poll of a tournament the service does not track; one read at a time.
-        Tournament::CService* service = Service();
-        if (m_PublicData.IsValid() && (service == nullptr || !service->HasPublicDataForTournament(m_PublicData.id)))
-        {
-            m_fPollTimer -= dt;
-            if (m_fPollTimer < 0.0f)
-            {
-                if (m_bPollInFlight)
-                    m_fPollTimer = 0.0f;
-                else
-                {
-                    m_bPollInFlight = true;
-                    TriggerUpdate();
-                }
-            }
-        }
-        // (d) The outgoing page once it has slid away.
-        UnloadHiddenPage(m_pOutgoingSubScreen);
-        // (e) A queued page.
-        if (m_pQueuedSubScreen != nullptr)
-        {
-            LoadPendingSubScreen();
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-        }
-        // (f) A cancelled tournament.
-        if (m_Tournament.state.cancelled && GetScreenRecursive("AlertScreen") == nullptr)
-            OpenCancelledAlert();
-        break;
-    }
-    }
-    // 5. The back button's delay.
-    if (m_fBackButtonTimer > 0.0f)
-    {
-        m_fBackButtonTimer -= dt;
-        if (m_fBackButtonTimer <= 0.0f)
-            ShowBackButton(false, false);
-    }
-    // 6. A flashing button acts once its flash is over.
-    if (m_pDeferredButton != nullptr)
-    {
-        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
-            HandleButton(button);
-    }
+    // 3. The container's frame.
+    CTournamentContainerScreen::Process(time);
 }
 
-void CTournamentScreen::Input(const SGameTime& time)
+bool CTournamentScreen::ProcessShown(float dt)
 {
-    InputAll(time);
-}
-
-void CTournamentScreen::Draw()
-{
-    m_pRoot->Draw(true);
+    // (a) The overlay while a request runs or a page waits for statistics.
+    if (m_pLoadingOverlay != nullptr)
+        m_pLoadingOverlay->m_bVisible = m_bRequestInProgress || m_bPageSwitchPending;
+    // The first record never came (offline): back where the player came from.
+    if (m_fLoadingWait >= 0.0f)
+    {
+        m_fLoadingWait += dt;
+        if (m_fLoadingWait >= kLoadingDeadlineSeconds)
+        {
+            LOG_ERROR("Tournament %s did not load in %.0f s", m_PublicData.id.c_str(),
+                      static_cast<double>(kLoadingDeadlineSeconds));
+            m_fLoadingWait = -1.0f;
+            m_bRequestInProgress = false;
+            HandleLeaveScreen();
+            return false;
+        }
+    }
+    // (b) A page switch held for statistics.
+    if (m_bPageSwitchPending && m_PendingStats.empty())
+    {
+        m_bPageSwitchPending = false;
+        SwitchToAppropriateSubScreen();
+    }
+    // (c) The poll of a tournament the service does not track; one read at a time.
+    Tournament::CService* service = Service();
+    if (m_PublicData.IsValid() && (service == nullptr || !service->HasPublicDataForTournament(m_PublicData.id)))
+    {
+        m_fPollTimer -= dt;
+        if (m_fPollTimer < 0.0f)
+        {
+            if (m_bPollInFlight)
+                m_fPollTimer = 0.0f;
+            else
+            {
+                m_bPollInFlight = true;
+                TriggerUpdate();
+            }
+        }
+    }
+    // (d) and (e) The outgoing page once it has slid away, and a queued page.
+    ProcessPages(m_Pages);
+    // (f) A cancelled tournament.
+    if (m_Tournament.state.cancelled && GetScreenRecursive("AlertScreen") == nullptr)
+        OpenCancelledAlert();
+    return true;
 }
 
 void CTournamentScreen::TriggerUpdate()
@@ -530,93 +380,21 @@ void CTournamentScreen::OpenCancelledAlert()
 
 void CTournamentScreen::SetForwardButton(const std::string& folder, const std::string& file, const std::string& caption)
 {
-    m_sForwardLayout = file;
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
-    if (m_pForwardCaption == nullptr)
+    if (m_pForwardLabel == nullptr)
         return;
     // Each caption is fitted from its own size: our button art is narrower than the captions'
     // offset was drawn for, and a short caption after a long one must not stay shrunk.
-    m_pForwardCaption->SetText(caption);
-    m_pForwardCaption->SetScale(1.0f, 1.0f);
-    UIHelpers::FitLabelInButton(m_pForwardCaption);
-}
-
-void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
-{
-    TournamentContainer::ShowSlidingButton(m_pForwardButton, *m_pTransitionHelper, m_iForwardShowGroup, immediate,
-                                           force);
-}
-
-void CTournamentScreen::HideForwardButton(bool immediate, bool /*unused*/)
-{
-    TournamentContainer::HideSlidingButton(m_pForwardButton, *m_pTransitionHelper, m_iForwardHideGroup, immediate,
-                                           false);
-}
-
-void CTournamentScreen::ShowBackButton(bool immediate, bool force)
-{
-    m_fBackButtonTimer = 0.0f;
-    TournamentContainer::ShowSlidingButton(m_pBackButton, *m_pTransitionHelper, m_iBackShowGroup, immediate, force);
-}
-
-void CTournamentScreen::HideBackButton(bool immediate, bool /*unused*/, float delay)
-{
-    if (delay >= 0.0f)
-    {
-        m_fBackButtonDelay = delay;
-        m_fBackButtonTimer = delay;
-    }
-    TournamentContainer::HideSlidingButton(m_pBackButton, *m_pTransitionHelper, m_iBackHideGroup, immediate, false);
-}
-
-void CTournamentScreen::SetTaglineText(const std::string& text)
-{
-    if (m_pTagline == nullptr)
-        return;
-    m_pTagline->SetText(text);
-    m_pTagline->RefreshVertices();
-}
-
-void CTournamentScreen::SetTaglineIcon(SSpriteInfo* icon)
-{
-    if (m_pTagline == nullptr || m_pTaglineIcon == nullptr)
-        return;
-    if (icon == nullptr)
-    {
-        m_pTaglineIcon->m_bVisible = false;
-        m_pTagline->SetX(0.0f);
-        return;
-    }
-    m_pTaglineIcon->SetTexture(icon, true);
-    m_pTaglineIcon->m_bVisible = true;
-    const float iconWidth = m_pTaglineIcon->GetW() * m_pTaglineIcon->GetScale().x;
-    m_pTaglineIcon->SetX(-(iconWidth + m_pTagline->GetW() * m_pTagline->GetScale().x));
-    m_pTagline->SetX(iconWidth);
-}
-
-void CTournamentScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
-{
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        // One press waits for its flash; a second quick one is dropped.
-        if (m_pDeferredButton == nullptr)
-            m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
+    m_pForwardLabel->SetText(caption);
+    m_pForwardLabel->SetScale(1.0f, 1.0f);
+    UIHelpers::FitLabelInButton(m_pForwardLabel);
 }
 
 void CTournamentScreen::HandleButton(CBaseButton* button)
 {
     const std::string& name = button->GetName();
-    if (name == "Back")
-        HandleBackButton();
-    else if (name == "JoinTournament")
+    if (name == "JoinTournament")
         Tournament::ScreenRequests().join(m_pEventManager, Reachability(), m_Tournament);
     else if (name == "LeaveTournament")
         LeaveTournament();
@@ -624,11 +402,6 @@ void CTournamentScreen::HandleButton(CBaseButton* button)
     {
         m_Tournament.lastUpdated = 0;
         Tournament::ScreenRequests().getData(m_pEventManager, Reachability(), m_Tournament);
-    }
-    else if (name == "Forward")
-    {
-        if (m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->ReadyForInput() && !m_bRequestInProgress)
-            m_pCurrentSubScreen->HandleNext();
     }
     else if (name == "AlertOk_Cancelled")
     {
@@ -652,22 +425,13 @@ void CTournamentScreen::HandleButton(CBaseButton* button)
         QuitOpenStage();
 }
 
-bool CTournamentScreen::TakesBackPress()
-{
-    // A page that is sliding, a rule popup, a disabled back button or a running request.
-    if (m_pCurrentSubScreen != nullptr && !m_pCurrentSubScreen->ReadyForInput())
-        return false;
-    return GetScreenRecursive("TournamentRuleInfoPopup") == nullptr &&
-           (m_pBackButton == nullptr || !m_pBackButton->IsDisabled()) && !m_bRequestInProgress;
-}
-
-bool CTournamentScreen::PageHandlesBack()
-{
-    return m_pCurrentSubScreen != nullptr && m_pCurrentSubScreen->HandleBack();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Closing
+
+ITournamentPage* CTournamentScreen::ShownPage() const
+{
+    return m_Pages.current;
+}
 
 bool CTournamentScreen::LeaveToOwnReturnScreen()
 {
@@ -682,49 +446,17 @@ IScreenData* CTournamentScreen::NewSubMenuReturnData() const
     return new SNoRecordScreenData();
 }
 
-void CTournamentScreen::HideCurrentPage()
-{
-    if (m_pCurrentSubScreen != nullptr)
-        m_pCurrentSubScreen->HideSubScreen(true);
-}
-
-void CTournamentScreen::StartSlideOut()
-{
-    m_eState = STATE_CLOSING;
-    m_bSlideOutStarted = true;
-    m_pTransitionHelper->Start(m_iSlideOutGroup, 1.0f, false);
-}
-
 void CTournamentScreen::Uninit()
 {
     // 1. The matchmaking road is left alone while a match is handed to the lobby.
     if (!m_bLobbyHandover)
-    {
-        if (m_pEventManager != nullptr)
-            m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
-        if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
-            m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-    }
+        TournamentContainer::EndMatchmakingRoad(m_pEventManager, m_pGamePointers);
     // 2. The service polls the tournament at its background rate again.
     if (Tournament::CService* service = Service())
         service->SetPriority(m_PublicData.id, Tournament::CService::PRIORITY_BACKGROUND);
-    // 3. The base and the nodes.
-    CQuibsBaseScreen::Uninit();
-    m_pRoot->DeleteChildren();
+    // 3. The nodes, and the currency overlay comes back.
+    CTournamentContainerScreen::Uninit();
     m_pLoadingOverlay = nullptr;
-    m_pBackAnchor = nullptr;
-    m_pBackButton = nullptr;
-    m_pBackCaption = nullptr;
-    m_pForwardAnchor = nullptr;
-    m_pForwardButton = nullptr;
-    m_pForwardCaption = nullptr;
-    m_pTaglineGroup = nullptr;
-    m_pTagline = nullptr;
-    m_pTaglineIcon = nullptr;
-    m_pDeferredButton = nullptr;
-    m_pTransitionHelper->ClearAll();
-    // 4. The currency overlay comes back.
-    TournamentContainer::RestoreMenuOverlays(m_pEventManager);
 }
 
 void CTournamentScreen::HandleEvent(ScreenResizedEvent* /*event*/) {}

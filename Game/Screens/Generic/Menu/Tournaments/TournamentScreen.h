@@ -15,16 +15,9 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentContainerScreen.h"
 
-class CAnchoredObject;
 class CBaseButton;
 class CBasePositionableObject;
-class CFlashingButton;
 class CFont;
-class CSprite;
-class CTextObject;
-class CTransitionHelper;
-class CTransitions;
-struct SSpriteInfo;
 class CTournamentSubScreen;
 
 struct STournamentScreenData;
@@ -53,13 +46,6 @@ class CTournamentScreen : public CTournamentContainerScreen,
                           public CScreenDataReceiver<STournamentScreenData>
 {
 public:
-    enum eState : int32_t
-    {
-        STATE_OPENING = 0,
-        STATE_CLOSING = 1,
-        STATE_SHOWN = 2
-    };
-
     // The first poll of an untracked tournament comes this long after opening.
     static constexpr float kFirstPollSeconds = 20.0f;
     // Polls never come closer than this, whatever the screen data asks.
@@ -73,22 +59,18 @@ public:
     // --- Screen ---
     void Init(IScreenData* data) override;
     void Uninit() override;
-    void StartIntro() override;
+    // The open's theme and the service's rules for an untracked tournament, then the container's frame.
     void Process(const SGameTime& time) override;
-    void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Pages ---
     // Creates the page of the name and loads it in the next frame; the current page is told to hide.
     void ShowSubScreen(const std::string& name, IScreenData* data);
     void SetForwardButton(const std::string& folder, const std::string& file, const std::string& caption);
-    void ShowForwardButton(bool immediate, bool force);
-    void HideForwardButton(bool immediate, bool unused);
-    void ShowBackButton(bool immediate, bool force);
-    void HideBackButton(bool immediate, bool unused, float delay);
-    void SetTaglineText(const std::string& text);
-    void SetTaglineIcon(SSpriteInfo* icon);
+    // The bracket's pages never force the forward button's hide.
+    void HideForwardButton(bool immediate, bool /*unused*/)
+    {
+        CTournamentContainerScreen::HideForwardButton(immediate, false);
+    }
     // Restarts the poll timer and reads the tournament's channel.
     void TriggerUpdate();
     void UpdateVisualisation() { RequestMissingPlayerData(); }
@@ -111,19 +93,8 @@ public:
     const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetOpenManager() const { return m_pOpenManager; }
     void SetReturnScreen(const std::string& name) { m_sReturnScreen = name; }
     const std::string& GetSavedReturnScreen() const { return m_sSavedReturnScreen; }
-    CTournamentSubScreen* GetCurrentSubScreen() const { return m_pCurrentSubScreen; }
-    CTournamentSubScreen* GetQueuedSubScreen() const { return m_pQueuedSubScreen.get(); }
-    eState GetScreenState() const { return m_eState; }
-    float GetPollTimer() const { return m_fPollTimer; }
-    float GetPollInterval() const { return m_fPollInterval; }
-    float GetBackButtonTimer() const { return m_fBackButtonTimer; }
+    CTournamentSubScreen* GetCurrentSubScreen() const { return m_Pages.current; }
     bool IsLoadingShown() const;
-    CFlashingButton* GetBackButton() const { return m_pBackButton; }
-    CFlashingButton* GetForwardButton() const { return m_pForwardButton; }
-    CTextObject* GetForwardCaption() const { return m_pForwardCaption; }
-    CTextObject* GetTagline() const { return m_pTagline; }
-    CSprite* GetTaglineIcon() const { return m_pTaglineIcon; }
-    const std::string& GetForwardLayout() const { return m_sForwardLayout; }
 
     // --- Flags the pages read and set ---
     bool m_bRequestInProgress = false;
@@ -152,13 +123,13 @@ public:
 
 private:
     void BuildLayout();
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
+    bool ProcessShown(float dt) override;
+    IScreenData* NewPageData() override;
     void SwitchToAppropriateSubScreen();
-    void LoadPendingSubScreen();
-    bool TakesBackPress() override;
-    bool PageHandlesBack() override;
-    void HideCurrentPage() override;
-    void StartSlideOut() override;
+    ITournamentPage* ShownPage() const override;
+    bool IsRequestRunning() const override { return m_bRequestInProgress; }
+    bool IsRulePopupOpen() override { return GetScreenRecursive("TournamentRuleInfoPopup") != nullptr; }
     bool CameFromReplays() const override { return m_bFromLumo; }
     bool LeaveToOwnReturnScreen() override;
     IScreenData* NewSubMenuReturnData() const override;
@@ -173,40 +144,11 @@ private:
     Tournament::CService* Service() const;
 
     // Nodes.
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pLoadingOverlay = nullptr;
-    CAnchoredObject* m_pBackAnchor = nullptr;
-    CFlashingButton* m_pBackButton = nullptr;
-    CTextObject* m_pBackCaption = nullptr;
-    CAnchoredObject* m_pForwardAnchor = nullptr;
-    CFlashingButton* m_pForwardButton = nullptr;
-    CTextObject* m_pForwardCaption = nullptr;
-    CBasePositionableObject* m_pTaglineGroup = nullptr;
-    CTextObject* m_pTagline = nullptr;
-    CSprite* m_pTaglineIcon = nullptr;
     std::shared_ptr<CFont> m_pCaptionFont;
     std::shared_ptr<CFont> m_pTaglineFont;
-    std::string m_sForwardLayout;
 
-    // Pages.
-    CTournamentSubScreen* m_pOutgoingSubScreen = nullptr;
-    CTournamentSubScreen* m_pCurrentSubScreen = nullptr;
-    std::unique_ptr<CTournamentSubScreen> m_pQueuedSubScreen; // until loaded
-    std::unique_ptr<IScreenData> m_pQueuedSubScreenData;
-
-    // Tweens.
-    std::unique_ptr<CTransitions> m_pTransitions;
-    std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
-    int m_iSlideInGroup = 10000;
-    int m_iSlideOutGroup = 10000;
-    int m_iForwardShowGroup = 10000;
-    int m_iForwardHideGroup = 10000;
-    int m_iBackShowGroup = 10000;
-    int m_iBackHideGroup = 10000;
-    bool m_bSlideOutStarted = false;
-
-    eState m_eState = STATE_OPENING;
-    eState m_eStateAfterSlideIn = STATE_SHOWN;
+    STournamentPages<CTournamentSubScreen> m_Pages;
 
     std::string m_sSavedReturnScreen;
 
@@ -221,12 +163,8 @@ private:
     float m_fPollTimer = kFirstPollSeconds;
     // A poll's read is answered before the next one is sent.
     bool m_bPollInFlight = false;
-    float m_fBackButtonDelay = -1.0f;
-    float m_fBackButtonTimer = 0.0f;
     // Seconds the first record has been awaited; negative once it arrived or none was asked for.
     float m_fLoadingWait = -1.0f;
     bool m_bPageSwitchPending = false;
     bool m_bOpenThemePending = false;
-
-    CBaseButton* m_pDeferredButton = nullptr;
 };

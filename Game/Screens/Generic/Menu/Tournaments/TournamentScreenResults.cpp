@@ -142,7 +142,7 @@ void CTournamentScreen::HandleEvent(Tournament::UpdateTournamentResultEvent* eve
                              .c_str());
     // 6. The page, once every player's statistics are known.
     // A record that arrives before the screen runs is shown once it does.
-    if ((m_PendingStats.empty() || m_pCurrentSubScreen != nullptr) && GetState() == SCREEN_RUNNING)
+    if ((m_PendingStats.empty() || m_Pages.current != nullptr) && GetState() == SCREEN_RUNNING)
         SwitchToAppropriateSubScreen();
     else
         m_bPageSwitchPending = true;

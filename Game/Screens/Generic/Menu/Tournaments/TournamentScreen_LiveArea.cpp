@@ -862,7 +862,7 @@ void CTournamentScreen_LiveArea::Show()
     const bool live = record.IsLivePlayerInTournament(me);
     const bool finished =
         record.state.completed && (record.open.IsValid() ? !record.open.nextTournament.empty() : (creator || live));
-    if (m_pContainer->GetBackButtonTimer() > 0.0f || finished)
+    if (m_pContainer->GetBackCountdown() > 0.0f || finished)
     {
         if (m_pContainer->m_bFromLumo)
             m_pContainer->ShowBackButton(false, false);

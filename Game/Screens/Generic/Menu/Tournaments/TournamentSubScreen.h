@@ -8,6 +8,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentPage.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -52,7 +53,9 @@ struct STournamentSubScreenData : public IScreenData
 // The base of the tournament screen's pages (the wizard, the staging page, the live bracket):
 // what a page keeps of the container, the operations by which the container drives it, the
 // themed panel behind every page, and the tower-restriction list's helpers.
-class CTournamentSubScreen : public CQuibsBaseScreen, public CScreenDataReceiver<STournamentSubScreenData>
+class CTournamentSubScreen : public CQuibsBaseScreen,
+                             public ITournamentPage,
+                             public CScreenDataReceiver<STournamentSubScreenData>
 {
 public:
     CTournamentSubScreen(const std::string& name, CGameSystemPointers* pointers);
@@ -62,13 +65,11 @@ public:
     void Init(IScreenData* data) override;
 
     // --- Driven by the container ---
-    // True when the page used the back press; false lets the container leave.
-    virtual bool HandleBack() { return false; }
-    virtual void HandleNext() {}
-    virtual void HideSubScreen(bool /*forward*/) {}
-    // True once the page has slid away and may be unloaded.
-    virtual bool SubScreenHidden() { return false; }
-    virtual bool ReadyForInput() { return true; }
+    bool HandleBack() override { return false; }
+    void HandleNext() override {}
+    void HideSubScreen(bool /*forward*/) override {}
+    bool SubScreenHidden() override { return false; }
+    bool ReadyForInput() override { return true; }
     virtual void ResizeResponse() {}
     virtual std::vector<std::string> GetBackBlockingSubScreens() { return {}; }
 

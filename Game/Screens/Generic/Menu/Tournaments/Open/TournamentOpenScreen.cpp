@@ -15,27 +15,13 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/IO/Input.h"
-#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
-#include "Game/Events/HideEarnEnergyEvent.h"
-#include "Game/Events/HideEarnMedallionsEvent.h"
-#include "Game/Events/HideTitleEvent.h"
-#include "Game/Events/ShowOverlayBattlescore.h"
-#include "Game/Events/ShowOverlayOpenTokens.h"
-#include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Application/GameSystemPointers.h"
-#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
-#include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
-#include "Game/Objects/UserInterface/AnchoredObject.h"
 #include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -55,13 +41,9 @@ namespace
 constexpr const char* kOpenLabelFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kOpenTaglineFont = "vudadure_24";
 constexpr const char* kOpenSubLabelFont = "vudadure_20_black_stroke";
-constexpr float kOpenSlideSeconds = 0.2f;
 constexpr float kOpenSubLabelY = 13.0f;
 constexpr float kOpenForwardLabelWidth = 70.0f;
 constexpr float kOpenLabelMargin = 4.0f;
-constexpr float kOpenSlideDelay = 0.3f;
-constexpr TRANSITION_TYPE kOpenLinear = static_cast<TRANSITION_TYPE>(0);
-constexpr TRANSITION_TYPE kOpenElasticInOut = static_cast<TRANSITION_TYPE>(15);
 // The open's state is given up on when the manager would itself count its view as lost.
 constexpr float kOpenStateWaitSeconds =
     static_cast<float>(TournamentSeason::CTournamentOpenManager::kViewAnswerDeadlineSeconds);
@@ -98,14 +80,10 @@ void FitForwardTexts(CTextObject* label, CTextObject* subLabel)
 } // namespace
 
 CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
-    : CTournamentContainerScreen("TournamentOpenScreen", pointers),
-      m_pRoot(std::make_unique<CBasePositionableObject>()), m_pTweens(std::make_unique<CTransitions>())
+    : CTournamentContainerScreen("TournamentOpenScreen", pointers, 0.5f)
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
-    m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "TournamentOpenScreen", events);
-    TakeGroupIds(*m_pSequencer, {&m_iIntroGroup, &m_iOutroGroup, &m_iForwardShowGroup, &m_iForwardHideGroup,
-                                 &m_iBackShowGroup, &m_iBackHideGroup});
     if (events != nullptr)
     {
         CObserver<ScreenResizedEvent>::Subscribe(events);
@@ -116,7 +94,7 @@ CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
 CTournamentOpenScreen::~CTournamentOpenScreen()
 {
     // A page never loaded goes before the nodes do.
-    m_pPendingPage.reset();
+    m_Pages.queued.reset();
     m_pRoot->DeleteChildren();
 }
 
@@ -127,14 +105,9 @@ void CTournamentOpenScreen::Init(IScreenData* data)
 {
     // 1. The base, the overlays out of the way, the rest of the events.
     CQuibsBaseScreen::Init(data);
+    TournamentContainer::HideMenuOverlays(m_pEventManager);
     if (m_pEventManager != nullptr)
     {
-        m_pEventManager->SendEvent(std::make_unique<CShowPlayerStatsOverlay>(false, 0, 0));
-        m_pEventManager->SendEvent(std::make_unique<CHideBuyInGameCurrencyButtonsEvent>());
-        m_pEventManager->SendEvent(std::make_unique<CShowOverlayVornixcore>(false));
-        m_pEventManager->SendEvent(std::make_unique<CShowOverlayOpenTokens>(false));
-        m_pEventManager->SendEvent(std::make_unique<CHideEarnMedallionsEvent>());
-        m_pEventManager->SendEvent(std::make_unique<CHideEarnEnergyEvent>());
         CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
@@ -166,7 +139,6 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         mine.BRID = me;
         m_PlayerStats.insert_or_assign(me, mine);
     }
-    m_eStateAfterIntro = STATE_RUNNING;
     // The pages ask for the open's state as they load, but a page comes only with that state: while
     // none is known the screen asks for it itself.
     if (m_pManager && !m_pManager->IsOpenStateLoaded())
@@ -183,10 +155,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
     else
         m_pBackButton->SetInvisibleAndDisabled();
     // 11. No match of the matchmaking road survives into the open.
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
-        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    TournamentContainer::EndMatchmakingRoad(m_pEventManager, m_pGamePointers);
 }
 
 void CTournamentOpenScreen::BuildLayout()
@@ -194,8 +163,6 @@ void CTournamentOpenScreen::BuildLayout()
     const CGlobalVariables* display = CGlobalVariables::Instance();
     const auto W = static_cast<float>(display->screenWidth);
     const auto H = static_cast<float>(display->screenHeight);
-    auto layout = [this](const char* folder, const char* file)
-    { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
     std::shared_ptr<CFont> subFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kOpenSubLabelFont) : nullptr;
     std::shared_ptr<CFont> taglineFont =
         m_pFontManager != nullptr ? m_pFontManager->GetFont(kOpenTaglineFont) : nullptr;
@@ -208,66 +175,18 @@ void CTournamentOpenScreen::BuildLayout()
     m_pRoot->AddChild(m_pLoadingPanel);
     m_pLoadingPanel->m_bVisible = m_bBusy;
 
-    // Back, bottom left.
-    auto madeBack =
-        std::make_unique<CFlashingButton>(m_pInput, "Back", CVec2(0.0f, 0.0f),
-                                          layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
-    madeBack->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pBackAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
-        6, CVec2(std::round(madeBack->GetW() * madeBack->GetScale().x * 0.5f + 5.0f),
-                 std::round(2.0f - madeBack->GetH() * madeBack->GetScale().y * 0.5f))));
-    m_pBackButton = m_pBackAnchor->AddChild(std::move(madeBack));
-    auto* backLabel = m_pBackButton->AddChild(std::make_unique<CTextObject>(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK"));
-    backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    UIHelpers::FitLabelInButton(backLabel);
-
-    // Forward, bottom right.
-    m_sForwardLayout = "ok_button_right.json";
-    auto madeForward = std::make_unique<CFlashingButton>(
-        m_pInput, "Forward", CVec2(0.0f, 0.0f), layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
-    madeForward->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pForwardAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(
-        10, CVec2(std::round(-madeForward->GetW() * madeForward->GetScale().x * 0.5f),
-                  std::round(2.0f - madeForward->GetH() * madeForward->GetScale().y * 0.5f))));
-    m_pForwardButton = m_pForwardAnchor->AddChild(std::move(madeForward));
-    m_pForwardLabel =
-        m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD"));
-    m_pForwardLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    // The side buttons; the forward button's price under its label.
+    AddSideButtons(m_pLabelFont, -29.0f);
     m_pForwardSubLabel =
         m_pForwardButton->AddChild(std::make_unique<CTextObject>(CVec2(38.0f, kOpenSubLabelY), subFont, ""));
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardSubLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 
-    // Tagline strip at the top centre, above the screen until the intro.
-    auto* taglineAnchor = m_pRoot->AddChild(std::make_unique<CAnchoredObject>(13, CVec2(0.0f, 0.0f)));
-    m_pTaglineSlider = taglineAnchor->AddChild(std::make_unique<CBasePositionableObject>());
-    m_pTaglineSlider->SetXY(0.0f, -H * 0.5f);
-    m_pTagline = m_pTaglineSlider->AddChild(std::make_unique<CTextObject>(CVec2(0.0f, 12.0f), taglineFont, ""));
-    SSpriteInfo* stopwatch =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
-    m_pTaglineIcon = m_pTaglineSlider->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 12.0f), stopwatch, false));
-    m_pTaglineIcon->SetScale(0.6f, 0.6f);
-    m_pTaglineIcon->m_bVisible = false;
-
-    // Tween groups.
-    CTransitionHelper& tweens = *m_pSequencer;
-    tweens.AddPositionChange(m_iIntroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay,
-                             CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kOpenElasticInOut, false);
-    AddButtonSlides(tweens, m_iForwardShowGroup, m_iForwardHideGroup, m_pForwardButton, W);
-    AddButtonSlides(tweens, m_iBackShowGroup, m_iBackHideGroup, m_pBackButton, -W);
-    tweens.AddPositionChange(m_iOutroGroup, m_pBackButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
-                             CVec2(-W, 0.0f), kOpenLinear, false);
-    tweens.AddPositionChange(m_iOutroGroup, m_pForwardButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
-                             CVec2(W, 0.0f), kOpenLinear, false);
-    tweens.AddButtonDisable(m_iOutroGroup, m_pForwardButton, 0.0f);
-    tweens.AddPositionChange(m_iOutroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
-                             CVec2(0.0f, -H / 2.0f), kOpenElasticInOut, false);
-}
-
-void CTournamentOpenScreen::StartIntro()
-{
-    m_pSequencer->Start(m_iIntroGroup, 1.0f, false);
+    AddTagline(taglineFont);
+    AddIntroTweens();
+    AddButtonTweens();
+    AddOutroTweens();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,7 +212,7 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
     // 3. and 4. The page for the state, unless it is already shown.
     const std::string page = TournamentOpen::ChoosePage(m_pManager->GetActiveOpen(), m_pManager->GetOpenState(),
                                                         static_cast<uint64_t>(BRManager::GetTimeMS()));
-    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage.get() : m_pCurrentPage;
+    const CTournamentOpenSubScreen_Base* latest = m_Pages.queued != nullptr ? m_Pages.queued.get() : m_Pages.current;
     if (latest != nullptr && latest->GetName() == page)
         return;
     ShowSubScreen(page, nullptr);
@@ -301,89 +220,35 @@ void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
 
 void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* data)
 {
-    std::unique_ptr<IScreenData> owned(data);
-    auto* page = MakePage<CTournamentOpenSubScreen_Base>(name, "open tournament page");
-    if (page == nullptr)
-        return;
-    const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
-    const bool animated = pageData == nullptr || pageData->hideAnimated;
-    m_pPendingData = std::move(owned);
-    QueuePage(page, animated, m_pPendingPage, m_pCurrentPage, m_pHidingPage);
+    QueuePage(m_Pages, name, data, "open tournament page", &STournamentOpenSubScreenData::hideAnimated);
 }
 
-void CTournamentOpenScreen::LoadPendingSubScreen()
+IScreenData* CTournamentOpenScreen::NewPageData()
 {
-    if (m_pPendingPage == nullptr)
-        return;
-    if (!m_pPendingData)
-        m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
-    LoadQueuedPage(m_pPendingPage, m_pPendingData, m_pCurrentPage);
+    return new STournamentOpenSubScreenData(this, m_pManager, true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Per frame
 
-void CTournamentOpenScreen::Process(const SGameTime& time)
+void CTournamentOpenScreen::IntroEnded()
 {
-    const float dt = time.fDeltaTime;
-    // 1. The base, the nodes and the tweens.
-    CQuibsBaseScreen::Process(time);
-    m_pRoot->Process_r(time);
-    m_pTweens->ProcessTransitions(dt);
-    m_pSequencer->Process(time);
-    // 2. to 4. By state.
-    switch (m_eState)
-    {
-    case STATE_INTRO:
-        if (!m_pSequencer->GetGroupIsActive(m_iIntroGroup))
-        {
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-            m_eState = m_eStateAfterIntro;
-            if (m_pManager && m_pManager->IsOpenStateLoaded())
-                SwitchToAppropriateSubScreen();
-        }
-        break;
-    case STATE_CLOSING:
-        if (!m_bOutroStarted || !m_pSequencer->GetGroupIsActive(m_iOutroGroup))
-        {
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-            OnTransitionOut();
-            return;
-        }
-        break;
-    case STATE_RUNNING:
-        WaitForOpenState(dt);
-        if (m_pLoadingPanel != nullptr)
-            m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
-        UnloadHiddenPage(m_pHidingPage);
-        if (m_pPendingPage != nullptr)
-        {
-            LoadPendingSubScreen();
-            if (m_pInput != nullptr)
-                m_pInput->ResetInput();
-        }
-        break;
-    }
-    // 5. The back button's delay.
-    if (m_fBackCountdown > 0.0f)
-    {
-        m_fBackCountdown -= dt;
-        if (m_fBackCountdown <= 0.0f)
-            ShowBackButton(false, false);
-    }
-    // 6. A flashing button acts once its flash is over.
-    if (m_pDeferredButton != nullptr)
-    {
-        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
-            HandleButton(button);
-    }
+    if (m_pManager && m_pManager->IsOpenStateLoaded())
+        SwitchToAppropriateSubScreen();
+}
+
+bool CTournamentOpenScreen::ProcessShown(float dt)
+{
+    WaitForOpenState(dt);
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
+    ProcessPages(m_Pages);
+    return true;
 }
 
 bool CTournamentOpenScreen::IsWaitingForOpenState() const
 {
-    return m_pCurrentPage == nullptr && m_pPendingPage == nullptr && m_pHidingPage == nullptr && !m_bLoadFailed;
+    return m_Pages.current == nullptr && m_Pages.queued == nullptr && m_Pages.hiding == nullptr && !m_bLoadFailed;
 }
 
 void CTournamentOpenScreen::WaitForOpenState(float dt)
@@ -418,16 +283,6 @@ void CTournamentOpenScreen::LoadPopup(const char* name, IScreenData* data)
         MenuScreen()->Load(popup, data, -10.0f, 0);
 }
 
-void CTournamentOpenScreen::Input(const SGameTime& time)
-{
-    InputAll(time);
-}
-
-void CTournamentOpenScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CTournamentOpenScreen::TriggerUpdate()
 {
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pTournamentService != nullptr)
@@ -440,7 +295,6 @@ void CTournamentOpenScreen::TriggerUpdate()
 void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const std::string& file,
                                              const std::string& label, const std::string& subLabel)
 {
-    m_sForwardLayout = file;
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
     if (m_pForwardLabel != nullptr)
@@ -450,91 +304,9 @@ void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const st
     FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 }
 
-void CTournamentOpenScreen::ShowForwardButton(bool instant, bool force)
-{
-    TournamentContainer::ShowSlidingButton(m_pForwardButton, *m_pSequencer, m_iForwardShowGroup, instant, force);
-}
-
-void CTournamentOpenScreen::HideForwardButton(bool instant, bool force)
-{
-    TournamentContainer::HideSlidingButton(m_pForwardButton, *m_pSequencer, m_iForwardHideGroup, instant, force);
-}
-
-void CTournamentOpenScreen::ShowBackButton(bool instant, bool force)
-{
-    m_fBackCountdown = 0.0f;
-    TournamentContainer::ShowSlidingButton(m_pBackButton, *m_pSequencer, m_iBackShowGroup, instant, force);
-}
-
-void CTournamentOpenScreen::HideBackButton(bool instant, bool /*force*/, float delay)
-{
-    if (delay >= 0.0f)
-    {
-        m_fBackDelay = delay;
-        m_fBackCountdown = delay;
-    }
-    TournamentContainer::HideSlidingButton(m_pBackButton, *m_pSequencer, m_iBackHideGroup, instant, false);
-}
-
-bool CTournamentOpenScreen::IsBackShowRunning() const
-{
-    return m_pSequencer->GetGroupIsActive(m_iBackShowGroup);
-}
-
-void CTournamentOpenScreen::SetTaglineText(const std::string& text)
-{
-    if (m_pTagline == nullptr)
-        return;
-    m_pTagline->SetText(text);
-    m_pTagline->RefreshVertices();
-}
-
-void CTournamentOpenScreen::SetTaglineIcon(const SSpriteInfo* icon)
-{
-    if (m_pTagline == nullptr || m_pTaglineIcon == nullptr)
-        return;
-    if (icon == nullptr)
-    {
-        m_pTaglineIcon->m_bVisible = false;
-        m_pTagline->SetX(0.0f);
-        return;
-    }
-    m_pTaglineIcon->SetTexture(const_cast<SSpriteInfo*>(icon), true);
-    m_pTaglineIcon->m_bVisible = true;
-    const float iconOffset = m_pTaglineIcon->GetW() * 0.5f * m_pTaglineIcon->GetScale().x;
-    const float textOffset = m_pTagline->GetW() * 0.5f * m_pTagline->GetScale().x;
-    m_pTaglineIcon->SetX(-(iconOffset + textOffset));
-    m_pTagline->SetX(iconOffset);
-}
-
-void CTournamentOpenScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
-{
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    m_sLastButton = button->GetName();
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        // One at a time: a second press while one flashes is dropped.
-        if (m_pDeferredButton == nullptr)
-            m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
-}
-
 void CTournamentOpenScreen::HandleButton(CBaseButton* button)
 {
-    const std::string& name = button->GetName();
-    if (name == "Back")
-        HandleBackButton();
-    else if (name == "Forward")
-    {
-        if (m_pCurrentPage != nullptr && m_pCurrentPage->ReadyForInput() && !m_bBusy)
-            m_pCurrentPage->HandleNext();
-    }
-    else if (name == "ConfirmYes_Quit")
+    if (button->GetName() == "ConfirmYes_Quit")
         HandleLeaveScreen();
 }
 
@@ -550,58 +322,22 @@ void CTournamentOpenScreen::ShowLeaveConfirmation(bool variant)
 // ---------------------------------------------------------------------------------------------
 // Leaving
 
-bool CTournamentOpenScreen::TakesBackPress()
+ITournamentPage* CTournamentOpenScreen::ShownPage() const
 {
-    if (m_pCurrentPage != nullptr && !m_pCurrentPage->ReadyForInput())
-        return false;
-    return GetScreen("TournamentRuleInfoPopup") == nullptr &&
-           (m_pBackButton == nullptr || !m_pBackButton->IsDisabled()) && !m_bBusy;
-}
-
-bool CTournamentOpenScreen::PageHandlesBack()
-{
-    return m_pCurrentPage != nullptr && m_pCurrentPage->HandleBack();
-}
-
-void CTournamentOpenScreen::HideCurrentPage()
-{
-    if (m_pCurrentPage != nullptr)
-        m_pCurrentPage->HideSubScreen(true);
-}
-
-void CTournamentOpenScreen::StartSlideOut()
-{
-    m_eState = STATE_CLOSING;
-    m_bOutroStarted = true;
-    m_pSequencer->Start(m_iOutroGroup, 1.0f, false);
+    return m_Pages.current;
 }
 
 void CTournamentOpenScreen::ReturnScreenOpened()
 {
     // The open's matchmaking road ends with the screen.
-    if (m_pEventManager != nullptr)
-        m_pEventManager->SendEvent(std::make_unique<MatchmakingEvents::CFinishedMatchEvent>());
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
-        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    TournamentContainer::EndMatchmakingRoad(m_pEventManager, m_pGamePointers);
 }
 
 void CTournamentOpenScreen::Uninit()
 {
-    CQuibsBaseScreen::Uninit();
-    m_pRoot->DeleteChildren();
-    m_pBackAnchor = nullptr;
-    m_pBackButton = nullptr;
-    m_pForwardAnchor = nullptr;
-    m_pForwardButton = nullptr;
-    m_pForwardLabel = nullptr;
+    CTournamentContainerScreen::Uninit();
     m_pForwardSubLabel = nullptr;
     m_pLoadingPanel = nullptr;
-    m_pTaglineSlider = nullptr;
-    m_pTagline = nullptr;
-    m_pTaglineIcon = nullptr;
-    m_pDeferredButton = nullptr;
-    m_pSequencer->ClearAll();
-    TournamentContainer::RestoreMenuOverlays(m_pEventManager);
 }
 
 // ---------------------------------------------------------------------------------------------

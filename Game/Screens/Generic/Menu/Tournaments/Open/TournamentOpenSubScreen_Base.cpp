@@ -1,18 +1,30 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
 
+#include <memory>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Application/GameSystemPointers.h"
+#include "Game/Objects/UserInterface/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
-CTournamentOpenSubScreen_Base::CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers)
-    : CQuibsBaseScreen(name, pointers), m_pTweens(std::make_unique<CTransitions>())
+namespace
+{
+constexpr TRANSITION_TYPE kOpenPageElasticInOut = static_cast<TRANSITION_TYPE>(15);
+} // namespace
+
+CTournamentOpenSubScreen_Base::CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers,
+                                                             bool pressResetsInput)
+    : CQuibsBaseScreen(name, pointers), m_pTweens(std::make_unique<CTransitions>()),
+      m_pRoot(std::make_unique<CBasePositionableObject>()), m_bPressResetsInput(pressResetsInput)
 {
     CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
     m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
@@ -73,8 +85,36 @@ void CTournamentOpenSubScreen_Base::HandleEvent(Tournament::COpenManagerUpdatedE
 
 CNineSlice* CTournamentOpenSubScreen_Base::CreateBackgroundNineSlice(CTextureManager* textures) const
 {
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    return CTournamentSubScreen::CreatePanelNineSlice(textures, sheet, "panel_");
+    return CTournamentSubScreen::CreatePanelNineSlice(textures, ThemeSheet(), "panel_");
+}
+
+std::string CTournamentOpenSubScreen_Base::ThemeSheet() const
+{
+    return m_pManager ? m_pManager->GetThemeTexture() : std::string();
+}
+
+std::string CTournamentOpenSubScreen_Base::ThemeLayoutFolder() const
+{
+    return (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
+}
+
+void CTournamentOpenSubScreen_Base::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    m_pRoot->DeleteChildren();
+    m_pPanel = nullptr;
+    m_pPressedButton = nullptr;
+    ForgetNodes();
+}
+
+void CTournamentOpenSubScreen_Base::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    m_pRoot->Process_r(time);
+    const ePageState before = m_ePageState;
+    const bool showing = ProcessPageState(time);
+    ProcessPage(before, showing);
+    ActOnFlashedButton();
 }
 
 bool CTournamentOpenSubScreen_Base::ProcessPageState(const SGameTime& time)
@@ -107,4 +147,65 @@ bool CTournamentOpenSubScreen_Base::ProcessPageState(const SGameTime& time)
         break;
     }
     return false;
+}
+
+void CTournamentOpenSubScreen_Base::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CTournamentOpenSubScreen_Base::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+{
+    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
+        return;
+    if (m_bPressResetsInput && m_pInput != nullptr)
+        m_pInput->ResetInput();
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+    {
+        m_pPressedButton = button;
+        return;
+    }
+    HandleButton(button);
+}
+
+void CTournamentOpenSubScreen_Base::ActOnFlashedButton()
+{
+    if (m_pPressedButton == nullptr)
+        return;
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPressedButton))
+        HandleButton(button);
+}
+
+float CTournamentOpenSubScreen_Base::PanelY()
+{
+    return static_cast<float>(CGlobalVariables::Instance()->screenHeight - 60 + 4) / 2.0f;
+}
+
+CNineSlice* CTournamentOpenSubScreen_Base::AddThemedPanel()
+{
+    const int32_t W = CGlobalVariables::Instance()->screenWidth;
+    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
+    m_pPanel->SetXY(-2.0f * static_cast<float>(W), PanelY());
+    m_pPanel->SetWH(CVec2(470.0f, 256.0f));
+    CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
+    background->SetWH(CVec2(470.0f, 256.0f));
+    m_pPanel->AddChild(background);
+    return background;
+}
+
+void CTournamentOpenSubScreen_Base::AddPanelSlides()
+{
+    const int32_t W = CGlobalVariables::Instance()->screenWidth;
+    const float y = PanelY();
+    m_pSequencer->AddPositionChange(m_iShowGroup, m_pPanel, 0.2f, 0.3f, CVec2(2.0f * static_cast<float>(W), y),
+                                    CVec2(static_cast<float>(W / 2), y), kOpenPageElasticInOut, true);
+    m_pSequencer->AddPositionChange(m_iHideGroup, m_pPanel, 0.2f, 0.3f, CVec2(static_cast<float>(W / 2), y),
+                                    CVec2(-2.0f * static_cast<float>(W), y), kOpenPageElasticInOut, true);
+}
+
+void CTournamentOpenSubScreen_Base::AwaitOpenState()
+{
+    m_ePageState = PAGE_WAITING;
+    if (m_pOwner != nullptr)
+        m_pOwner->TriggerUpdate();
 }

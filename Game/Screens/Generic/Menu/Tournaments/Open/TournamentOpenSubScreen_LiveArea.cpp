@@ -30,15 +30,8 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
 
-namespace
-{
-constexpr TRANSITION_TYPE kLiveElasticInOut = static_cast<TRANSITION_TYPE>(15);
-
-} // namespace
-
 CTournamentOpenSubScreen_LiveArea::CTournamentOpenSubScreen_LiveArea(CGameSystemPointers* pointers)
-    : CTournamentOpenSubScreen_Base(TournamentOpen::kLivePage, pointers),
-      m_pRoot(std::make_unique<CBasePositionableObject>()), m_dPageStart(CCore::getCurrentTime())
+    : CTournamentOpenSubScreen_Base(TournamentOpen::kLivePage, pointers, false), m_dPageStart(CCore::getCurrentTime())
 {
 }
 
@@ -72,22 +65,12 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     auto font = [this](const char* name)
     { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : std::shared_ptr<CFont>(); };
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const int32_t W = display->screenWidth;
-    const int32_t H = display->screenHeight;
-    const float y = static_cast<float>(H - 60 + 4) / 2.0f;
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 3. The panel and its background.
-    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
-    m_pPanel->SetXY(-2.0f * static_cast<float>(W), y);
-    m_pPanel->SetWH(CVec2(470.0f, 256.0f));
-    CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
-    background->SetWH(CVec2(470.0f, 256.0f));
-    m_pPanel->AddChild(background);
+    CNineSlice* background = AddThemedPanel();
     // 4. The two pieces along the lower edge, meeting in the middle.
     const float hw = 235.0f;
     const float hh = 128.0f;
+    const std::string layouts = ThemeLayoutFolder();
     if (m_pTextureManager != nullptr)
     {
         for (int side = 0; side < 2; ++side)
@@ -103,6 +86,7 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
         }
     }
     // 5. The title: the open's icon with its theme, the name above it and the season below.
+    const std::string sheet = ThemeSheet();
     SSpriteInfo* iconFrame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "br_open_icon") : nullptr;
     auto* icon = m_pPanel->AddChild(std::make_unique<CSprite>(CVec2(0.0f, 43.0f - hh), iconFrame, false));
@@ -120,28 +104,23 @@ void CTournamentOpenSubScreen_LiveArea::Init(IScreenData* data)
     season->SetScale(0.75f, 0.75f);
     season->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     // 6. The next-game line at the bottom of the screen.
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const int32_t W = display->screenWidth;
+    const int32_t H = display->screenHeight;
     m_pNextGameText = m_pRoot->AddChild(std::make_unique<CTextObject>(
         CVec2(static_cast<float>(W / 2), static_cast<float>(H - 20)), font("vudadure_24"), ""));
     m_pNextGameText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pNextGameText->m_bVisible = false;
     // 7. The panel enters from the right and leaves to the left.
-    m_pSequencer->AddPositionChange(m_iShowGroup, m_pPanel, 0.2f, 0.3f, CVec2(2.0f * static_cast<float>(W), y),
-                                    CVec2(static_cast<float>(W / 2), y), kLiveElasticInOut, true);
-    m_pSequencer->AddPositionChange(m_iHideGroup, m_pPanel, 0.2f, 0.3f, CVec2(static_cast<float>(W / 2), y),
-                                    CVec2(-2.0f * static_cast<float>(W), y), kLiveElasticInOut, true);
+    AddPanelSlides();
     // 8. Waiting for the open's state.
-    m_ePageState = PAGE_WAITING;
-    if (m_pOwner != nullptr)
-        m_pOwner->TriggerUpdate();
+    AwaitOpenState();
 }
 
-void CTournamentOpenSubScreen_LiveArea::Uninit()
+void CTournamentOpenSubScreen_LiveArea::ForgetNodes()
 {
-    CTournamentOpenSubScreen_Base::Uninit();
     // Collapsed groups' lists have no parent: they go here.
     DropQualifierLists();
-    m_pRoot->DeleteChildren();
-    m_pPanel = nullptr;
     m_pLineLayer = nullptr;
     m_pButtonLayer = nullptr;
     m_ClipRegions = {};
@@ -156,14 +135,10 @@ void CTournamentOpenSubScreen_LiveArea::Uninit()
     m_QualifierTimes = {};
     m_QualifierLabels = {};
     m_PathLines = {};
-    m_pPendingButton = nullptr;
 }
 
-void CTournamentOpenSubScreen_LiveArea::Process(const SGameTime& time)
+void CTournamentOpenSubScreen_LiveArea::ProcessPage(ePageState /*before*/, bool showing)
 {
-    CTournamentOpenSubScreen_Base::Process(time);
-    m_pRoot->Process_r(time);
-    const bool showing = ProcessPageState(time);
     FinishCollapses();
     if (showing)
     {
@@ -175,22 +150,12 @@ void CTournamentOpenSubScreen_LiveArea::Process(const SGameTime& time)
         StepPathLines();
         RefreshStageStateText();
     }
-    if (m_pPendingButton != nullptr)
-    {
-        if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
-            HandleButton(button);
-    }
 }
 
 void CTournamentOpenSubScreen_LiveArea::Input(const SGameTime& time)
 {
     if (m_ePageState == PAGE_READY)
         InputAll(time);
-}
-
-void CTournamentOpenSubScreen_LiveArea::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 void CTournamentOpenSubScreen_LiveArea::OpenDataUpdated()
@@ -289,18 +254,6 @@ void CTournamentOpenSubScreen_LiveArea::ShowPendingPrompt()
     CBaseScreen* manager = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
     if (popup != nullptr)
         (manager != nullptr ? manager : static_cast<CBaseScreen*>(this))->LoadWithData(popup, data, -10.0f, 0);
-}
-
-void CTournamentOpenSubScreen_LiveArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)
-{
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        m_pPendingButton = button;
-        return;
-    }
-    HandleButton(button);
 }
 
 void CTournamentOpenSubScreen_LiveArea::HandleButton(CBaseButton* button)

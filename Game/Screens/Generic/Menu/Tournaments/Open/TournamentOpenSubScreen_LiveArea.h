@@ -57,25 +57,25 @@ public:
     explicit CTournamentOpenSubScreen_LiveArea(CGameSystemPointers* pointers);
     ~CTournamentOpenSubScreen_LiveArea() override;
 
-    using CTournamentOpenSubScreen_Base::HandleEvent;
-
     // --- Screen ---
+    // The page state, the panel and the stage map's buttons and lines.
     void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Process(const SGameTime& time) override;
+    // Input only once the page is in.
     void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Page ---
-    void HandleNext() override;
-    void OpenDataUpdated() override;
     void InitVisualisation() override;
     void UpdateVisualisation() override;
     void RefreshStageStateText();
+    void OpenDataUpdated() override;
+    // GO: to the player's current tournament.
+    void HandleNext() override;
     void GoToTournament(uint32_t stageIndex, uint32_t tournamentIndex);
-    void HandleButton(CBaseButton* button);
+    void HandleButton(CBaseButton* button) override;
     bool SetupQualifierTransitions(uint32_t groupIndex);
+
+    // --- Events ---
+    using CTournamentOpenSubScreen_Base::HandleEvent;
     void HandleEvent(CTransitionHelperEvent_TransitionEnded* event) override;
 
     // --- Queries ---
@@ -83,9 +83,6 @@ public:
     const std::vector<Tournament::COpenButton_Tournament>& GetSemiFinals() const { return m_SemiFinals; }
     const std::vector<Tournament::COpenButton_Group>& GetGroups() const { return m_Groups; }
     const std::vector<std::vector<Tournament::COpenButton_Qualifier>>& GetQualifiers() const { return m_Qualifiers; }
-    const Tournament::COpenButton_Tournament& GetFinal() const { return m_Final; }
-    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
-    CBasePositionableObject* GetPanel() const { return m_pPanel; }
     CTextObject* GetNextGameText() const { return m_pNextGameText; }
     CTextObject* GetFinalTimeText() const { return m_pFinalTime; }
     const std::array<CTextObject*, 2>& GetSemiTimeTexts() const { return m_SemiTimes; }
@@ -95,6 +92,8 @@ public:
     std::map<int32_t, int32_t>& PlayerStageIndex() { return m_PlayerStageIndex; }
 
 private:
+    void ProcessPage(ePageState before, bool showing) override;
+    void ForgetNodes() override;
     void RefreshStageMap();
     void ShowPendingPrompt();
     void ToggleGroup(uint32_t group);
@@ -107,8 +106,6 @@ private:
                                  std::shared_ptr<float>& saturation, bool listen);
     CCompoundSprite* MakeLight(CSpriteButton* button);
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CBasePositionableObject* m_pPanel = nullptr;
     CBasePositionableObject* m_pLineLayer = nullptr;
     CBasePositionableObject* m_pButtonLayer = nullptr;
     std::array<CScissorObject*, 2> m_ClipRegions{};
@@ -129,7 +126,6 @@ private:
     std::array<int32_t, 2> m_ExpandGroupId{-1, -1};
     std::array<int32_t, 2> m_CollapseGroupId{-1, -1};
     std::array<bool, 2> m_CollapseEnded{false, false};
-    CBaseButton* m_pPendingButton = nullptr;
     std::array<int32_t, 2> m_SelectedGroup{-1, -1};
     double m_dPageStart = 0.0;
     bool m_bPendingPromptDone = false;

@@ -48,7 +48,6 @@ constexpr const char* kSmallFont = "vudadure_24";
 constexpr const char* kRowFont = "vudadure_22_black_stroke";
 const CVec2 c_vec2PlayerItemWH(100.0f, 18.0f);
 const CVec2 c_vec2VisiblePlayerItems(3.0f, 10.0f);
-constexpr TRANSITION_TYPE kElasticInOut = static_cast<TRANSITION_TYPE>(15);
 // The prize definitions' type of a badge.
 constexpr uint32_t kBadgePrizeType = 4096;
 
@@ -64,8 +63,7 @@ CTextObject* AddLabel(const std::shared_ptr<CFont>& font, const std::string& tex
 } // namespace
 
 CTournamentOpenSubScreen_StagingArea::CTournamentOpenSubScreen_StagingArea(CGameSystemPointers* pointers)
-    : CTournamentOpenSubScreen_Base(TournamentOpen::kStagingPage, pointers),
-      m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CTournamentOpenSubScreen_Base(TournamentOpen::kStagingPage, pointers, true)
 {
     if (pointers != nullptr && pointers->m_pBankData != nullptr)
         pointers->m_pBankData->GrabOnlineData(pointers->m_pEventManager);
@@ -126,20 +124,10 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
         CObserver<Tournament::JoinOpenResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::LeaveOpenResultEvent>::Subscribe(m_pEventManager);
     }
-    const CGlobalVariables* display = CGlobalVariables::Instance();
-    const int32_t W = display->screenWidth;
-    const int32_t H = display->screenHeight;
-    const float y = static_cast<float>(H - 60 + 4) / 2.0f;
-    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
-    const std::string layouts = (m_pManager ? m_pManager->GetThemeAssetsPath() : std::string()) + "UI/";
     // 4. and 5. The panel and its background.
-    m_pPanel = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
-    m_pPanel->SetXY(-2.0f * static_cast<float>(W), y);
-    m_pPanel->SetWH(CVec2(470.0f, 256.0f));
-    CNineSlice* background = CreateBackgroundNineSlice(m_pTextureManager);
-    background->SetWH(CVec2(470.0f, 256.0f));
-    m_pPanel->AddChild(background);
+    CNineSlice* background = AddThemedPanel();
     // 6. The decorations along the lower edge.
+    const std::string layouts = ThemeLayoutFolder();
     if (m_pTextureManager != nullptr)
     {
         auto* left = background->AddChild(std::make_unique<CCompoundSprite>(
@@ -190,6 +178,7 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     m_pScroller->SetIncrementalScroll(
         CVec2(std::floor(static_cast<float>(m_pPlayerList->GetItems().size()) * 0.5f), 0.0f), m_pPlayerList);
     // 11. The arrows.
+    const std::string sheet = ThemeSheet();
     SSpriteInfo* left =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, "left_arrow") : nullptr;
     SSpriteInfo* right =
@@ -254,6 +243,9 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
             AddLabel(small, "", CVec2(0.0f, -1.0f), 0.75f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, bar);
     }
     // 14. The balance line under the panel.
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const int32_t W = display->screenWidth;
+    const int32_t H = display->screenHeight;
     m_pBalanceLine = m_pRoot->AddChild(std::make_unique<CBasePositionableObject>());
     m_pBalanceLine->SetXY(static_cast<float>(W / 2), static_cast<float>(H - 25));
     m_pBalanceLine->m_bVisible = false;
@@ -266,21 +258,13 @@ void CTournamentOpenSubScreen_StagingArea::Init(IScreenData* data)
     // 15. Content.
     UpdateVisualisation();
     // 16. The panel comes in from the right and leaves to the left.
-    m_pSequencer->AddPositionChange(m_iShowGroup, m_pPanel, 0.2f, 0.3f, CVec2(2.0f * static_cast<float>(W), y),
-                                    CVec2(static_cast<float>(W / 2), y), kElasticInOut, true);
-    m_pSequencer->AddPositionChange(m_iHideGroup, m_pPanel, 0.2f, 0.3f, CVec2(static_cast<float>(W / 2), y),
-                                    CVec2(-2.0f * static_cast<float>(W), y), kElasticInOut, true);
+    AddPanelSlides();
     // 17. Waiting for the open's state.
-    m_ePageState = PAGE_WAITING;
-    if (m_pOwner != nullptr)
-        m_pOwner->TriggerUpdate();
+    AwaitOpenState();
 }
 
-void CTournamentOpenSubScreen_StagingArea::Uninit()
+void CTournamentOpenSubScreen_StagingArea::ForgetNodes()
 {
-    CTournamentOpenSubScreen_Base::Uninit();
-    m_pRoot->DeleteChildren();
-    m_pPanel = nullptr;
     m_pPlayerList = nullptr;
     m_pPlayersText = nullptr;
     m_pLeftArrow = nullptr;
@@ -288,18 +272,14 @@ void CTournamentOpenSubScreen_StagingArea::Uninit()
     m_pBalanceLine = nullptr;
     m_pTokenDisplay = nullptr;
     m_StageTimeTexts = {};
-    m_pDeferredButton = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Per frame
 
-void CTournamentOpenSubScreen_StagingArea::Process(const SGameTime& time)
+void CTournamentOpenSubScreen_StagingArea::ProcessPage(ePageState before, bool showing)
 {
-    CTournamentOpenSubScreen_Base::Process(time);
-    m_pRoot->Process_r(time);
-    const ePageState before = m_ePageState;
-    if (ProcessPageState(time))
+    if (showing)
     {
         m_pSequencer->Start(m_iShowGroup, 1.0f, false);
         UpdatePlayerList();
@@ -319,11 +299,6 @@ void CTournamentOpenSubScreen_StagingArea::Process(const SGameTime& time)
         m_pBalanceLine->SetX(
             (textWidth - displayWidth + static_cast<float>(CGlobalVariables::Instance()->screenWidth)) / 2.0f);
     }
-    if (m_pDeferredButton != nullptr)
-    {
-        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
-            HandleButton(button);
-    }
 }
 
 void CTournamentOpenSubScreen_StagingArea::Input(const SGameTime& time)
@@ -331,11 +306,6 @@ void CTournamentOpenSubScreen_StagingArea::Input(const SGameTime& time)
     InputAll(time);
     if (m_ePageState == PAGE_READY && m_pPlayerList != nullptr)
         m_pPlayerList->Input(time, true);
-}
-
-void CTournamentOpenSubScreen_StagingArea::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,20 +461,6 @@ void CTournamentOpenSubScreen_StagingArea::UIListScrollChanged(CUIList* list, CV
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
-
-void CTournamentOpenSubScreen_StagingArea::ButtonPressed(CBaseButton* button, SButtonCB& cb)
-{
-    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
-        return;
-    if (m_pInput != nullptr)
-        m_pInput->ResetInput();
-    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
-    {
-        m_pDeferredButton = button;
-        return;
-    }
-    HandleButton(button);
-}
 
 void CTournamentOpenSubScreen_StagingArea::HandleButton(CBaseButton* button)
 {

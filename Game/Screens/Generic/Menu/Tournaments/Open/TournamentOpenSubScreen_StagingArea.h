@@ -48,28 +48,25 @@ public:
     explicit CTournamentOpenSubScreen_StagingArea(CGameSystemPointers* pointers);
     ~CTournamentOpenSubScreen_StagingArea() override;
 
-    using CTournamentOpenSubScreen_Base::HandleEvent;
-
     // --- Screen ---
     void Init(IScreenData* data) override;
-    void Uninit() override;
-    void Process(const SGameTime& time) override;
+    // The buttons, then the list's scrolling once the page is in.
     void Input(const SGameTime& time) override;
-    void Draw() override;
-    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Page ---
-    void HandleNext() override;
-    void OpenDataUpdated() override;
     void UpdateVisualisation() override;
     void UpdatePlayerList();
     CUIList* CreatePlayerColumn(unsigned int column);
     bool RefreshPlayerColumn(unsigned int column);
-    void HandleButton(CBaseButton* button);
+    void OpenDataUpdated() override;
+    void HandleButton(CBaseButton* button) override;
 
     // --- Entry and leaving ---
+    // JOIN or QUIT, by the player's entry.
+    void HandleNext() override;
     void PayIn();
     void LeaveOpen();
+    using CTournamentOpenSubScreen_Base::HandleEvent;
     void HandleEvent(Tournament::JoinOpenResultEvent* event) override;
     void HandleEvent(Tournament::LeaveOpenResultEvent* event) override;
     void UIListScrollChanged(CUIList* list, CVec2 offset) override;
@@ -82,12 +79,12 @@ public:
     CBasePositionableObject* GetBalanceLine() const { return m_pBalanceLine; }
     CSpriteButton* GetLeftArrow() const { return m_pLeftArrow; }
     CSpriteButton* GetRightArrow() const { return m_pRightArrow; }
-    CBasePositionableObject* GetPanel() const { return m_pPanel; }
-    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
     // A spend at the bank or a join is under way: the forward button waits for its answer.
     bool IsEntryInFlight() const { return m_bEntryInFlight; }
 
 private:
+    void ProcessPage(ePageState before, bool showing) override;
+    void ForgetNodes() override;
     struct SLocalEntry
     {
         bool found = false;
@@ -104,8 +101,6 @@ private:
     void OpenAlert(uint32_t title, uint32_t message);
     void SendJoin(const TournamentSeason::CStagedEntry& band);
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CBasePositionableObject* m_pPanel = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CUIList* m_pPlayerList = nullptr;
     CTextObject* m_pPlayersText = nullptr;
@@ -114,7 +109,6 @@ private:
     CBasePositionableObject* m_pBalanceLine = nullptr;
     CValueDisplay* m_pTokenDisplay = nullptr;
     std::array<CTextObject*, 3> m_StageTimeTexts{};
-    CBaseButton* m_pDeferredButton = nullptr;
     bool m_bEntryInFlight = false;
     int32_t m_iJoinTag = -1; // the tag of the join this page sent
     // Answers of the bank that arrive after the page is gone do nothing.

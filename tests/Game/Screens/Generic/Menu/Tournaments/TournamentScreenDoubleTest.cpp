@@ -184,7 +184,7 @@ TEST_F(TournamentScreenDoubleTest, ACreatedPrivateTournamentsStagingPageShowsBot
             shown.push_back(slot->GetStats().BRID);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{ann.id, bob.id}));
-    EXPECT_EQ(screen->GetForwardCaption()->GetText(), "START") << "Ann's, private, with a second player";
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "START") << "Ann's, private, with a second player";
     EXPECT_EQ(screen->GetTagline()->GetText(), "Private Tournament");
 }
 

@@ -217,7 +217,7 @@ TEST_F(TournamentScreenTest, ASecondQuickForwardIsDroppedWhileTheFirstWaitsForIt
     STournamentData record = Record(kMe, {kMe, "p2"});
     CTournamentScreen* screen = OpenOn(record);
     ASSERT_TRUE(screen->GetForwardButton()->m_bVisible);
-    ASSERT_EQ(screen->GetForwardCaption()->GetText(), "START");
+    ASSERT_EQ(screen->GetForwardLabel()->GetText(), "START");
     screen->GetForwardButton()->SetClicked(); // the flash starts
     Click(screen, screen->GetForwardButton());
     Click(screen, screen->GetForwardButton());

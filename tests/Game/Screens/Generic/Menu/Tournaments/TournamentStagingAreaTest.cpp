@@ -36,7 +36,7 @@ protected:
         EXPECT_NE(page, nullptr);
         return page;
     }
-    static std::string Caption(CTournamentScreen* screen) { return screen->GetForwardCaption()->GetText(); }
+    static std::string Caption(CTournamentScreen* screen) { return screen->GetForwardLabel()->GetText(); }
     static std::string Tagline(CTournamentScreen* screen) { return screen->GetTagline()->GetText(); }
     // The forward button pressed: handled by the page once its flash is over.
     void Forward(CTournamentScreen* screen)

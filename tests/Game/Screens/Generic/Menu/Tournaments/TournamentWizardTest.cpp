@@ -210,7 +210,7 @@ TEST_F(TournamentWizardTest, ANewWizardStartsOnItsSettingsWithTheDefaults)
     EXPECT_FALSE(page->GetSetupState().isPublic);
     EXPECT_EQ(page->GetRules().roundLimit, 30u);
     EXPECT_EQ(page->GetRules().initialLives, 150u);
-    EXPECT_EQ(screen->GetForwardCaption()->GetText(), "OK");
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "OK");
 }
 
 TEST_F(TournamentWizardTest, CreationOffBuildsNothingAndBackLeaves)
@@ -236,7 +236,7 @@ TEST_F(TournamentWizardTest, StagesGoForwardAndBackCarryingTheSettings)
     CTournamentScreen_BaseSetup* page = Next(screen);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetStage(), Tournament::Setup_MapSelect);
-    EXPECT_EQ(screen->GetForwardCaption()->GetText(), "OK");
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "OK");
     const std::vector<std::string> pool = page->GetMapPool();
     if (pool.size() >= 3)
     {
@@ -245,7 +245,7 @@ TEST_F(TournamentWizardTest, StagesGoForwardAndBackCarryingTheSettings)
     page = Next(screen);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetStage(), Tournament::Setup_RestrictTowers);
-    EXPECT_EQ(screen->GetForwardCaption()->GetText(), "CREATE");
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "CREATE");
     const std::vector<std::string> maps = page->GetRules().maps;
     // Back to the maps: the same maps.
     EXPECT_TRUE(page->HandleBack());
@@ -373,7 +373,7 @@ TEST_F(TournamentWizardTest, TheWidgetsAreStoredIntoTheRulesAndComeBackOnTheSett
     EXPECT_EQ(page->GetRules().roundLimit, 27u);
     EXPECT_EQ(page->GetRules().initialLives, 50u);
     EXPECT_TRUE(page->GetRules().ruleSet.empty()) << "\"Default\" goes as no rule set";
-    EXPECT_EQ(wizard->GetForwardCaption()->GetText(), "CREATE") << "a card battle creates from its maps";
+    EXPECT_EQ(wizard->GetForwardLabel()->GetText(), "CREATE") << "a card battle creates from its maps";
     // Back: every widget as it was left.
     ASSERT_TRUE(page->HandleBack());
     Run(1.0f);
@@ -758,7 +758,7 @@ TEST_F(TournamentWizardTest, APoolWithFewerMapsThanRoundsShowsTheShortageAndCrea
     }
     EXPECT_LT(page->GetRules().maps.size(), 3u) << "never drawn twice from a short pool";
     // A card battle creates from this page: refused, nothing sent.
-    EXPECT_EQ(wizard->GetForwardCaption()->GetText(), "CREATE");
+    EXPECT_EQ(wizard->GetForwardLabel()->GetText(), "CREATE");
     page->HandleNext();
     Run(0.2f);
     EXPECT_TRUE(created.empty());
