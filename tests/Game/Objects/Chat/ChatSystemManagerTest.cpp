@@ -119,6 +119,20 @@ protected:
                                   session);
     }
 
+    // A scripted client in the chat, past its empty history, its first poll out.
+    CScriptedHttp& ScriptedPastHistory(CChatSystemManager& chat)
+    {
+        auto scripted = std::make_unique<CScriptedHttp>();
+        CScriptedHttp& http = *scripted;
+        chat.SetClientForTests(
+            std::make_unique<BRChat::CChatClient>("g1", "g1:main", "ann", Settings(), std::move(scripted)));
+        chat.Process(frame);
+        EXPECT_EQ(http.sent.size(), 1u) << "the history alone";
+        http.Reply(0, 204, "");
+        chat.Process(frame);
+        return http;
+    }
+
     static size_t Stored(const CChatSystemManager& chat)
     {
         std::vector<CChatMessage> all;
@@ -247,15 +261,8 @@ TEST_F(ChatSystemManagerTest, ALineHeardInTheFrameASendIsRefusedIsKeptAndTheRefu
     CEventCounter<CChatSystemBecameUnavailable> unavailable(events);
     CEventCounter<CChatSystemBecameAvailable> available(events);
     CChatOverDouble chat(&events, Settings());
-    auto scripted = std::make_unique<CScriptedHttp>();
-    CScriptedHttp& http = *scripted;
-    chat.SetClientForTests(
-        std::make_unique<BRChat::CChatClient>("g1", "g1:main", "ann", Settings(), std::move(scripted)));
-    chat.Process(frame);
-    ASSERT_EQ(http.sent.size(), 1u);
-    http.Reply(0, 204, "");
-    chat.Process(frame);
-    ASSERT_EQ(http.sent.size(), 2u) << "the poll";
+    CScriptedHttp& http = ScriptedPastHistory(chat);
+    ASSERT_EQ(http.sent.size(), 2u) << "the history, then the poll";
 
     // A refused send and the poll bringing a line both finish before the next frame; the poll was
     // sent first, so its reply is handed over first.
@@ -291,15 +298,8 @@ TEST_F(ChatSystemManagerTest, ALineHeardInTheFrameASendIsRefusedIsKeptAndTheRefu
 TEST_F(ChatSystemManagerTest, ALineThePollAfterBringsAgainIsStoredOnce)
 {
     CChatOverDouble chat(&events, Settings());
-    auto scripted = std::make_unique<CScriptedHttp>();
-    CScriptedHttp& http = *scripted;
-    chat.SetClientForTests(
-        std::make_unique<BRChat::CChatClient>("g1", "g1:main", "ann", Settings(), std::move(scripted)));
-    chat.Process(frame);
-    ASSERT_EQ(http.sent.size(), 1u);
-    http.Reply(0, 204, "");
-    chat.Process(frame);
-    ASSERT_EQ(http.sent.size(), 2u) << "the poll";
+    CScriptedHttp& http = ScriptedPastHistory(chat);
+    ASSERT_EQ(http.sent.size(), 2u) << "the history, then the poll";
     const auto line = [](uint64_t time, const std::string& id, const std::string& from, const std::string& text)
     {
         return nlohmann::json{
