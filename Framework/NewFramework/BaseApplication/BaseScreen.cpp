@@ -6,7 +6,6 @@
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/IO/Input.h"
 
 bool CompareScreenZValue(const CBaseScreen* a, const CBaseScreen* b)
 {
@@ -273,8 +272,8 @@ namespace
 {
 // The front-to-back walk the input and processing passes share: children in order, this
 // screen's own step just before the first child in front of it (depth above 0), and no further
-// once a screen whose subtree blocks the pass has had its turn. The own step and the child step
-// answer false when the walk must end at once (the screen went away during it).
+// once a screen whose subtree blocks the pass has had its turn. The own step answers false when
+// the walk must end at once (the screen went away during it).
 template <typename OwnStep, typename ChildStep>
 void WalkFrontToBack(CBaseScreen& screen, const std::vector<CBaseScreen*>& children, eScreenProperties skipOwn,
                      eScreenProperties blocks, OwnStep ownStep, ChildStep childStep)
@@ -293,7 +292,8 @@ void WalkFrontToBack(CBaseScreen& screen, const std::vector<CBaseScreen*>& child
             if (screen.IsScreenPropertyRecursive(blocks))
                 return;
         }
-        if (!childStep(child) || child->IsScreenPropertyRecursive(blocks))
+        childStep(child);
+        if (child->IsScreenPropertyRecursive(blocks))
             return;
     }
     if (!tookTurn && !screen.HasScreenProperty(skipOwn))
@@ -311,18 +311,7 @@ void CBaseScreen::_InputVector(const SGameTime& time)
             _Input(time);
             return true;
         },
-        [this, &time](CBaseScreen* child)
-        {
-            const bool wasRunning = child->GetState() == SCREEN_RUNNING;
-            child->_InputVector(time);
-            if (!wasRunning || child->GetState() != SCREEN_UNLOAD_REQUESTED)
-                return true;
-            // A screen that closed on this frame's press took that press: no screen behind it reads
-            // it now, and no button there keeps it for a later frame.
-            if (m_pInput)
-                m_pInput->ResetInput();
-            return false;
-        });
+        [&time](CBaseScreen* child) { child->_InputVector(time); });
 }
 
 void CBaseScreen::_ProcessVector(const SGameTime& time)
@@ -338,11 +327,7 @@ void CBaseScreen::_ProcessVector(const SGameTime& time)
             _Process(time);
             return !(parent && !parent->GetScreen(name));
         },
-        [&time](CBaseScreen* child)
-        {
-            child->_ProcessVector(time);
-            return true;
-        });
+        [&time](CBaseScreen* child) { child->_ProcessVector(time); });
 }
 
 void CBaseScreen::_Process(const SGameTime& time)

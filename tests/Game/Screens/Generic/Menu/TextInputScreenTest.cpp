@@ -44,22 +44,14 @@ public:
     void Init(IScreenData* data) override
     {
         CBaseScreen::Init(data);
-        button = new CColouredButton(m_pInput, GetName() + "Button", where, CVec2(120.0f, 40.0f), false);
+        button = new CColouredButton(m_pInput, GetName() + "Button", CVec2(), CVec2(120.0f, 40.0f), false);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     }
     void Input(const SGameTime& time) override { button->Input(time); }
-    void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override
-    {
-        ++presses;
-        // A popup closes on its own press.
-        if (closesOnPress && m_pParent)
-            m_pParent->Unload(this);
-    }
+    void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override { ++presses; }
 
-    CVec2 where;
     CColouredButton* button = nullptr;
     int presses = 0;
-    bool closesOnPress = false;
 };
 
 using Modifiers = std::map<unsigned int, bool>;
@@ -334,54 +326,30 @@ TEST_F(TextInputScreenTest, ThePasteIconCoversNoLetterOfTheAcceptLabel)
     }
 }
 
-// A press a popup takes never reaches the screen under it, also when it closes the popup: the
-// text input's Cancel over the browser's Back button, and any popup that closes on its own press.
-TEST_F(TextInputScreenTest, APressThatClosesAPopupNeverReachesTheScreenUnderIt)
+// A press the text input takes never reaches the screen under it, also when it closes the input:
+// its Cancel over the browser's Back button.
+TEST_F(TextInputScreenTest, APressThatClosesTheInputNeverReachesTheScreenUnderIt)
 {
-    for (const bool textInput : {true, false})
-    {
-        SCOPED_TRACE(textInput ? "the text input's Cancel" : "a popup closing on its press");
-        auto* below = new CScreenWithAButton("Below");
-        menu->Load(below, nullptr, -5, 0);
-        manager->Tick(SGameTime());
-        CVec2 at;
-        std::string popup;
-        if (textInput)
-        {
-            STextInputScreenData data(&delegate, "", "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None,
-                                      0, false);
-            auto* typing = new CTextInputScreen();
-            below->Load(typing, &data, -10, 0);
-            manager->Tick(SGameTime());
-            at = typing->GetCancelButton()->GetXYConcat();
-            popup = typing->GetName();
-        }
-        else
-        {
-            auto* closing = new CScreenWithAButton("Popup");
-            closing->closesOnPress = true;
-            closing->where = CVec2(200.0f, 150.0f);
-            below->Load(closing, nullptr, -10, 0);
-            manager->Tick(SGameTime());
-            at = closing->where;
-            popup = closing->GetName();
-        }
-        // The button below lies right under the popup's.
-        below->button->SetXY(at);
-        delegate.calls.clear();
-        ClickThroughFrames(at);
-        EXPECT_EQ(below->GetScreen(popup), nullptr) << "the press did not close the popup";
-        if (textInput)
-        {
-            EXPECT_EQ(delegate.calls, std::vector<std::string>{"cancel"});
-        }
-        EXPECT_EQ(below->presses, 0) << "the press went through to the screen below";
-        // The screen below still answers a press of its own.
-        ClickThroughFrames(at);
-        EXPECT_EQ(below->presses, 1);
-        menu->Unload(below);
-        manager->Tick(SGameTime());
-    }
+    auto* below = new CScreenWithAButton("Below");
+    menu->Load(below, nullptr, -5, 0);
+    manager->Tick(SGameTime());
+    STextInputScreenData data(&delegate, "", "Search...", "Search", 1.0f, 137.0f, -1, 6, TextInputRules::None, 0,
+                              false);
+    auto* typing = new CTextInputScreen();
+    below->Load(typing, &data, -10, 0);
+    manager->Tick(SGameTime());
+    const CVec2 at = typing->GetCancelButton()->GetXYConcat();
+    const std::string popup = typing->GetName();
+    // The button below lies right under Cancel.
+    below->button->SetXY(at);
+    delegate.calls.clear();
+    ClickThroughFrames(at);
+    EXPECT_EQ(below->GetScreen(popup), nullptr) << "the press did not close the input";
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"cancel"});
+    EXPECT_EQ(below->presses, 0) << "the press went through to the screen below";
+    // The screen below still answers a press of its own.
+    ClickThroughFrames(at);
+    EXPECT_EQ(below->presses, 1);
 }
 
 // A press on the text input's band, where nothing of it answers, is not the screen's below either.
